@@ -1,0 +1,29 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/Color.h"
+
+namespace engine {
+
+// CPU-side RGBA8 image (row 0 is the top row).
+class Texture {
+public:
+    Texture(std::string name, int width, int height);
+    const std::string& name() const { return name_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Color32 GetPixel(int x, int y) const;
+    void SetPixel(int x, int y, Color32 c);
+    std::vector<Color32>& pixels() { return pixels_; }
+    const std::vector<Color32>& pixels() const { return pixels_; }
+
+private:
+    std::string name_;
+    int width_, height_;
+    std::vector<Color32> pixels_;
+};
+
+}  // namespace engine
