@@ -1,0 +1,338 @@
+#include "engine/render/SoftwareRasterizer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/TextLayout.h"
+#include "engine/render/TtfFont.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDegPerRad = 57.29577951308232f;
+
+// Pixel bounds [x0, x1) x [y0, y1), y counted from the bottom row.
+struct PixelBounds {
+    int x0, y0, x1, y1;
+    bool empty() const { return x0 >= x1 || y0 >= y1; }
+};
+
+PixelBounds TargetBounds(const Texture& t, bool clipped, const RectF& clip) {
+    PixelBounds b{0, 0, t.width(), t.height()};
+    if (clipped) {
+        // A pixel is inside when its centre is.
+        b.x0 = std::max(b.x0, static_cast<int>(std::ceil(clip.x - 0.5f)));
+        b.y0 = std::max(b.y0, static_cast<int>(std::ceil(clip.y - 0.5f)));
+        b.x1 = std::min(b.x1, static_cast<int>(std::ceil(clip.xMax() - 0.5f)));
+        b.y1 = std::min(b.y1, static_cast<int>(std::ceil(clip.yMax() - 0.5f)));
+    }
+    return b;
+}
+
+inline std::uint8_t ToByte(float v) {
+    v = v < 0 ? 0 : (v > 1 ? 1 : v);
+    return static_cast<std::uint8_t>(v * 255.f + 0.5f);
+}
+
+inline void Blend(Color32& dst, int r, int g, int b, int a) {
+    if (a <= 0) return;
+    if (a >= 255) {
+        dst = {static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(b), 255};
+        return;
+    }
+    const int ia = 255 - a;
+    dst.r = static_cast<std::uint8_t>((r * a + dst.r * ia + 127) / 255);
+    dst.g = static_cast<std::uint8_t>((g * a + dst.g * ia + 127) / 255);
+    dst.b = static_cast<std::uint8_t>((b * a + dst.b * ia + 127) / 255);
+    dst.a = static_cast<std::uint8_t>(a + (dst.a * ia + 127) / 255);
+}
+
+// Sprite-pixel coordinate along one axis for a screen offset x within a drawn length len.
+// Borders keep their pixel size; the centre stretches. Borders that do not fit shrink together.
+inline float SliceMap(float x, float len, float spriteLen, float b0, float b1) {
+    if (b0 + b1 > len && b0 + b1 > 0) {
+        const float k = len / (b0 + b1);
+        b0 *= k;
+        b1 *= k;
+        if (x < b0) return x / k;
+        return spriteLen - (len - x) / k;
+    }
+    if (x < b0) return x;
+    if (x >= len - b1) return spriteLen - (len - x);
+    const float mid = len - b0 - b1;
+    const float spriteMid = spriteLen - b0 - b1;
+    return mid > 0 ? b0 + (x - b0) * spriteMid / mid : b0;
+}
+
+// Degrees in [0, 360).
+inline float Wrap360(float d) {
+    d = std::fmod(d, 360.f);
+    return d < 0 ? d + 360.f : d;
+}
+
+struct FillTest {
+    FillMethod method;
+    int origin;
+    float amount;
+    bool clockwise;
+
+    bool Visible(float s, float t) const {
+        switch (method) {
+            case FillMethod::Horizontal:
+                return origin == 1 ? s >= 1 - amount : s <= amount;
+            case FillMethod::Vertical:
+                return origin == 1 ? t >= 1 - amount : t <= amount;
+            case FillMethod::Radial90: {
+                static constexpr float cx[4] = {0, 0, 1, 1}, cy[4] = {0, 1, 1, 0};
+                static constexpr float low[4] = {0, 270, 180, 90};
+                const int o = origin & 3;
+                return Sweep(std::atan2(t - cy[o], s - cx[o]) * kDegPerRad, low[o], 90);
+            }
+            case FillMethod::Radial180: {
+                static constexpr float cx[4] = {0.5f, 0, 0.5f, 1}, cy[4] = {0, 0.5f, 1, 0.5f};
+                static constexpr float low[4] = {0, 270, 180, 90};
+                const int o = origin & 3;
+                float dx = s - cx[o], dy = t - cy[o];
+                // Each half is filled as its own square, as the engine splits it.
+                if (o == 0 || o == 2) dx *= 2;
+                else dy *= 2;
+                return Sweep(std::atan2(dy, dx) * kDegPerRad, low[o], 180);
+            }
+            case FillMethod::Radial360: {
+                static constexpr float start[4] = {270, 0, 90, 180};
+                const float a = std::atan2(t - 0.5f, s - 0.5f) * kDegPerRad;
+                const float st = start[origin & 3];
+                const float swept = clockwise ? Wrap360(st - a) : Wrap360(a - st);
+                return swept <= amount * 360.f;
+            }
+        }
+        return true;
+    }
+
+    // Directions [low, low + range] (degrees); clockwise fills start at the high end.
+    bool Sweep(float angle, float low, float range) const {
+        float rel = Wrap360(angle - low);
+        // Rounding can put points on the edges just outside the range.
+        if (rel > range) rel = rel > 180.f + range * 0.5f ? 0.f : range;
+        return clockwise ? (range - rel) <= amount * range : rel <= amount * range;
+    }
+};
+
+void DrawQuadImpl(const DrawQuad& q, Texture& target) {
+    if (q.color.a <= 0) return;
+    const bool filled = q.type == ImageType::Filled;
+    if (filled && q.fillAmount <= 0) return;
+    const Sprite* sprite = q.sprite.get();
+    const Texture* tex = sprite && sprite->texture ? sprite->texture.get() : nullptr;
+    if (sprite && (!tex || sprite->rect.width <= 0 || sprite->rect.height <= 0)) tex = nullptr;
+
+    Vector2 o = q.corners[0];
+    Vector2 u = q.corners[3] - q.corners[0];
+    Vector2 v = q.corners[1] - q.corners[0];
+    if (tex && q.preserveAspect && (q.type == ImageType::Simple || filled)) {
+        const float aspect = sprite->rect.width / sprite->rect.height;
+        const float w = u.magnitude(), h = v.magnitude();
+        if (w > 0 && h > 0) {
+            if (w / h > aspect) {
+                const float f = h * aspect / w;
+                o += u * ((1 - f) * 0.5f);
+                u *= f;
+            } else {
+                const float f = w / aspect / h;
+                o += v * ((1 - f) * 0.5f);
+                v *= f;
+            }
+        }
+    }
+    const float det = u.x * v.y - u.y * v.x;
+    if (std::fabs(det) < 1e-6f) return;
+
+    PixelBounds b = TargetBounds(target, q.clipped, q.clip);
+    {
+        const Vector2 pts[4] = {o, o + u, o + v, o + u + v};
+        float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
+        for (const auto& p : pts) {
+            minX = std::min(minX, p.x);
+            maxX = std::max(maxX, p.x);
+            minY = std::min(minY, p.y);
+            maxY = std::max(maxY, p.y);
+        }
+        b.x0 = std::max(b.x0, static_cast<int>(std::floor(minX)));
+        b.y0 = std::max(b.y0, static_cast<int>(std::floor(minY)));
+        b.x1 = std::min(b.x1, static_cast<int>(std::ceil(maxX)));
+        b.y1 = std::min(b.y1, static_cast<int>(std::ceil(maxY)));
+    }
+    if (b.empty()) return;
+
+    // s and t (the quad's own coordinates) are affine in the pixel centre.
+    const float dsdx = v.y / det, dsdy = -v.x / det;
+    const float dtdx = -u.y / det, dtdy = u.x / det;
+    const float quadW = u.magnitude(), quadH = v.magnitude();
+
+    const FillTest fill{q.fillMethod, q.fillOrigin, q.fillAmount, q.fillClockwise};
+    const bool testFill = filled && q.fillAmount < 1;
+
+    const float tint[4] = {q.color.r, q.color.g, q.color.b, q.color.a};
+    const int flatR = ToByte(q.color.r), flatG = ToByte(q.color.g), flatB = ToByte(q.color.b), flatA = ToByte(q.color.a);
+    int texX0 = 0, texY0 = 0, texX1 = 0, texY1 = 0, texH = 0;
+    float rx = 0, ry = 0, rw = 0, rh = 0;
+    float bl = 0, bb = 0, br = 0, bt = 0;
+    if (tex) {
+        rx = sprite->rect.x, ry = sprite->rect.y, rw = sprite->rect.width, rh = sprite->rect.height;
+        texX0 = std::clamp(static_cast<int>(std::floor(rx)), 0, tex->width() - 1);
+        texY0 = std::clamp(static_cast<int>(std::floor(ry)), 0, tex->height() - 1);
+        texX1 = std::clamp(static_cast<int>(std::ceil(rx + rw)) - 1, texX0, tex->width() - 1);
+        texY1 = std::clamp(static_cast<int>(std::ceil(ry + rh)) - 1, texY0, tex->height() - 1);
+        texH = tex->height();
+        bl = sprite->border[0], bb = sprite->border[1], br = sprite->border[2], bt = sprite->border[3];
+    }
+    const bool sliced = tex && q.type == ImageType::Sliced && (bl > 0 || bb > 0 || br > 0 || bt > 0);
+    const bool tiled = tex && q.type == ImageType::Tiled;
+
+    auto& dst = target.pixels();
+    const int W = target.width(), H = target.height();
+    for (int py = b.y0; py < b.y1; ++py) {
+        const float cy = static_cast<float>(py) + 0.5f - o.y;
+        const float cx0 = static_cast<float>(b.x0) + 0.5f - o.x;
+        float s = cx0 * dsdx + cy * dsdy;
+        float t = cx0 * dtdx + cy * dtdy;
+        Color32* row = dst.data() + static_cast<size_t>(H - 1 - py) * static_cast<size_t>(W);
+        for (int px = b.x0; px < b.x1; ++px, s += dsdx, t += dtdx) {
+            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
+            if (testFill && !fill.Visible(s, t)) continue;
+            Color32& d = row[px];
+            if (!tex) {
+                if (q.greyscale) {
+                    const int l = ToByte(q.color.grayscale());
+                    Blend(d, l, l, l, flatA);
+                } else {
+                    Blend(d, flatR, flatG, flatB, flatA);
+                }
+                continue;
+            }
+            float sx, sy;
+            if (sliced) {
+                sx = SliceMap(s * quadW, quadW, rw, bl, br);
+                sy = SliceMap(t * quadH, quadH, rh, bb, bt);
+            } else if (tiled) {
+                sx = std::fmod(s * quadW, rw);
+                sy = std::fmod(t * quadH, rh);
+            } else {
+                sx = s * rw;
+                sy = t * rh;
+            }
+            const int tx = std::clamp(static_cast<int>(rx + sx), texX0, texX1);
+            const int ty = std::clamp(static_cast<int>(ry + sy), texY0, texY1);
+            const Color32 c = tex->pixels()[static_cast<size_t>(texH - 1 - ty) * static_cast<size_t>(tex->width()) +
+                                            static_cast<size_t>(tx)];
+            if (c.a == 0) continue;
+            float r = c.r * tint[0], g = c.g * tint[1], bl2 = c.b * tint[2];
+            const float a = c.a * tint[3];
+            if (q.greyscale) r = g = bl2 = 0.299f * r + 0.587f * g + 0.114f * bl2;
+            Blend(d, static_cast<int>(std::min(255.f, r + 0.5f)), static_cast<int>(std::min(255.f, g + 0.5f)),
+                  static_cast<int>(std::min(255.f, bl2 + 0.5f)), static_cast<int>(std::min(255.f, a + 0.5f)));
+        }
+    }
+}
+
+void DrawTextImpl(const DrawText& dt, Texture& target) {
+    if (dt.text.empty() || dt.color.a <= 0) return;
+    FontPtr fontHolder = dt.font ? dt.font : Font::Default();
+    if (!fontHolder) return;
+    const Font& font = *fontHolder;
+    const int size = std::max(1, dt.size);
+
+    float minX = dt.corners[0].x, maxX = minX, minY = dt.corners[0].y, maxY = minY;
+    for (const auto& c : dt.corners) {
+        minX = std::min(minX, c.x);
+        maxX = std::max(maxX, c.x);
+        minY = std::min(minY, c.y);
+        maxY = std::max(maxY, c.y);
+    }
+    const float rectW = maxX - minX, rectH = maxY - minY;
+
+    auto lines = TextLayout::Lines(font, size, dt.text, rectW, dt.wrap);
+    const float lineHeight = font.LineHeight(size);
+    const float step = lineHeight * dt.lineSpacing;
+    if (!dt.overflowVertical) {
+        // Lines that do not fit whole are not drawn.
+        size_t fit = 0;
+        while (fit < lines.size() && TextLayout::BlockHeight(font, size, static_cast<int>(fit + 1), dt.lineSpacing) <= rectH + 0.5f)
+            ++fit;
+        lines.resize(fit);
+    }
+    if (lines.empty()) return;
+    const float blockH = TextLayout::BlockHeight(font, size, static_cast<int>(lines.size()), dt.lineSpacing);
+
+    const int a = static_cast<int>(dt.alignment);
+    const int vAlign = a / 3;  // 0 upper, 1 middle, 2 lower
+    const int hAlign = a % 3;  // 0 left, 1 centre, 2 right
+    float top = maxY;
+    if (vAlign == 1) top = minY + rectH * 0.5f + blockH * 0.5f;
+    else if (vAlign == 2) top = minY + blockH;
+
+    PixelBounds b = TargetBounds(target, dt.clipped, dt.clip);
+    if (!dt.overflowHorizontal) {
+        b.x0 = std::max(b.x0, static_cast<int>(std::ceil(minX - 0.5f)));
+        b.x1 = std::min(b.x1, static_cast<int>(std::ceil(maxX - 0.5f)));
+    }
+    if (b.empty()) return;
+
+    const int cr = ToByte(dt.color.r), cg = ToByte(dt.color.g), cb = ToByte(dt.color.b);
+    const float ca = dt.color.a;
+    auto& dst = target.pixels();
+    const int W = target.width(), H = target.height();
+
+    for (size_t li = 0; li < lines.size(); ++li) {
+        const auto& line = lines[li];
+        float x = minX;
+        if (hAlign == 1) x = minX + (rectW - line.width) * 0.5f;
+        else if (hAlign == 2) x = maxX - line.width;
+        const float lineTop = top - static_cast<float>(li) * step;
+        const int baseline = static_cast<int>(std::lround(lineTop - font.Ascent(size)));
+        float pen = std::round(x);
+        char32_t prev = 0;
+        const Font* prevFont = nullptr;
+        for (char32_t c : line.text) {
+            const Font& f = ResolveFont(font, c);
+            const auto* ttf = dynamic_cast<const TtfFont*>(&f);
+            if (prev && prevFont == &f && ttf) pen += ttf->Kerning(prev, c, size);
+            prev = c;
+            prevFont = &f;
+            if (!ttf) {
+                pen += f.Advance(c, size);
+                continue;
+            }
+            const TtfFont::Glyph* g = ttf->GetGlyph(c, size);
+            if (!g) continue;
+            const int gx = static_cast<int>(std::lround(pen)) + g->left;
+            const int gTop = baseline + g->top;  // y of the bitmap's top edge
+            for (int r = 0; r < g->height; ++r) {
+                const int py = gTop - 1 - r;
+                if (py < b.y0 || py >= b.y1) continue;
+                Color32* row = dst.data() + static_cast<size_t>(H - 1 - py) * static_cast<size_t>(W);
+                const std::uint8_t* src = g->alpha.data() + static_cast<size_t>(r) * static_cast<size_t>(g->width);
+                const int c0 = std::max(0, b.x0 - gx), c1 = std::min(g->width, b.x1 - gx);
+                for (int col = c0; col < c1; ++col) {
+                    if (!src[col]) continue;
+                    Blend(row[gx + col], cr, cg, cb, static_cast<int>(static_cast<float>(src[col]) * ca + 0.5f));
+                }
+            }
+            pen += g->advance;
+        }
+    }
+}
+
+}  // namespace
+
+void SoftwareRasterizer::FillQuad(const DrawQuad& quad, Texture& target) { DrawQuadImpl(quad, target); }
+void SoftwareRasterizer::FillText(const DrawText& text, Texture& target) { DrawTextImpl(text, target); }
+
+void SoftwareRasterizer::Draw(const DrawList& list, Texture& target) {
+    for (const auto& item : list.items) {
+        if (const auto* q = std::get_if<DrawQuad>(&item)) DrawQuadImpl(*q, target);
+        else DrawTextImpl(std::get<DrawText>(item), target);
+    }
+}
+
+}  // namespace engine
