@@ -37,7 +37,9 @@ AnimationCurve AnimationCurve::Constant(float timeStart, float timeEnd, float va
 int AnimationCurve::AddKey(Keyframe key) {
     auto it = std::lower_bound(keys_.begin(), keys_.end(), key, ByTime);
     if (it != keys_.end() && it->time == key.time) return -1;
-    return static_cast<int>(keys_.insert(it, key) - keys_.begin());
+    const auto index = it - keys_.begin();
+    keys_.insert(it, key);
+    return static_cast<int>(index);
 }
 
 int AnimationCurve::MoveKey(int index, Keyframe key) {

@@ -34,11 +34,11 @@ void ParticleSystem::Play() {
     playing_ = emitting_ = true;
     time_ = 0;
     emitDebt_ = 0;
-    Burst();
+    burstPending_ = true;
 }
 
 void ParticleSystem::Stop(bool clear) {
-    playing_ = emitting_ = paused_ = false;
+    playing_ = emitting_ = paused_ = burstPending_ = false;
     if (clear) Clear();
 }
 
@@ -68,14 +68,21 @@ void ParticleSystem::Emit(int count) {
 void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
 
 void ParticleSystem::Simulate(float dt) {
-    if (paused_ || dt <= 0) return;
-    for (auto& p : particles_) {
-        p.age += dt;
-        p.velocity.y -= kGravity * gravityModifier * dt;
-        p.position += p.velocity * dt;
+    if (paused_) return;
+    if (dt > 0) {
+        for (auto& p : particles_) {
+            p.age += dt;
+            p.velocity.y -= kGravity * gravityModifier * dt;
+            p.position += p.velocity * dt;
+        }
+        std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
     if (!playing_) return;
+    if (burstPending_) {
+        burstPending_ = false;
+        Burst();
+    }
+    if (dt <= 0) return;
     time_ += dt;
     if (emitting_ && rateOverTime > 0) {
         emitDebt_ += rateOverTime * dt;

@@ -14,8 +14,10 @@ namespace engine {
 
 // A simple particle effect: each cycle of `duration` seconds starts with a burst of burstCount
 // particles at the transform's position (plus rateOverTime more per second), flying out in
-// random directions at startSpeed and living startLifetime seconds on scaled time. Particles
-// live in world space and are drawn as small quads (the sprite, or flat squares).
+// random directions at startSpeed and living startLifetime seconds on scaled time. As in the
+// engine, a play's first burst comes out at the next simulation step (the frame's update), so
+// fields set right after creation still apply. Particles live in world space and are drawn as
+// small quads (the sprite, or flat squares).
 class ParticleSystem : public Component, public WorldDrawable {
 public:
     struct Particle {
@@ -62,7 +64,8 @@ public:
     float time() const { return time_; }
     const std::vector<Particle>& particles() const { return particles_; }
 
-    // Advances the simulation by dt seconds (Update does it with the frame's scaled delta time).
+    // Advances the simulation by dt seconds (Update does it with the frame's scaled delta time);
+    // dt 0 only releases a pending burst.
     void Simulate(float dt);
 
     void EmitWorld(const Camera& camera, std::vector<WorldDrawItem>& out) const override;
@@ -80,6 +83,7 @@ private:
     bool playing_ = false;
     bool emitting_ = false;
     bool paused_ = false;
+    bool burstPending_ = false;
 };
 
 }  // namespace engine
