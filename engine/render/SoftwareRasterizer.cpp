@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 #include "engine/render/TextLayout.h"
 #include "engine/render/TtfFont.h"
@@ -10,6 +12,7 @@ namespace engine {
 namespace {
 
 constexpr float kDegPerRad = 57.29577951308232f;
+constexpr int kMaxBands = 8;
 
 // Pixel bounds [x0, x1) x [y0, y1), y counted from the bottom row.
 struct PixelBounds {
@@ -118,7 +121,7 @@ struct FillTest {
     }
 };
 
-void DrawQuadImpl(const DrawQuad& q, Texture& target) {
+void DrawQuadImpl(const DrawQuad& q, Texture& target, int bandY0, int bandY1) {
     if (q.color.a <= 0) return;
     const bool filled = q.type == ImageType::Filled;
     if (filled && q.fillAmount <= 0) return;
@@ -148,6 +151,8 @@ void DrawQuadImpl(const DrawQuad& q, Texture& target) {
     if (std::fabs(det) < 1e-6f) return;
 
     PixelBounds b = TargetBounds(target, q.clipped, q.clip);
+    b.y0 = std::max(b.y0, bandY0);
+    b.y1 = std::min(b.y1, bandY1);
     {
         const Vector2 pts[4] = {o, o + u, o + v, o + u + v};
         float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
@@ -172,9 +177,12 @@ void DrawQuadImpl(const DrawQuad& q, Texture& target) {
     const FillTest fill{q.fillMethod, q.fillOrigin, q.fillAmount, q.fillClockwise};
     const bool testFill = filled && q.fillAmount < 1;
 
-    const float tint[4] = {q.color.r, q.color.g, q.color.b, q.color.a};
     const int flatR = ToByte(q.color.r), flatG = ToByte(q.color.g), flatB = ToByte(q.color.b), flatA = ToByte(q.color.a);
-    int texX0 = 0, texY0 = 0, texX1 = 0, texY1 = 0, texH = 0;
+    const int flatL = ToByte(q.color.grayscale());
+    // Tints as fixed point with 256 = 1, so a white tint leaves texels exact.
+    auto fixed = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.f, 1.f) * 256.f)); };
+    const int tr = fixed(q.color.r), tg = fixed(q.color.g), tb = fixed(q.color.b), ta = fixed(q.color.a);
+    int texX0 = 0, texY0 = 0, texX1 = 0, texY1 = 0, texW = 0, texH = 0;
     float rx = 0, ry = 0, rw = 0, rh = 0;
     float bl = 0, bb = 0, br = 0, bt = 0;
     if (tex) {
@@ -183,59 +191,90 @@ void DrawQuadImpl(const DrawQuad& q, Texture& target) {
         texY0 = std::clamp(static_cast<int>(std::floor(ry)), 0, tex->height() - 1);
         texX1 = std::clamp(static_cast<int>(std::ceil(rx + rw)) - 1, texX0, tex->width() - 1);
         texY1 = std::clamp(static_cast<int>(std::ceil(ry + rh)) - 1, texY0, tex->height() - 1);
+        texW = tex->width();
         texH = tex->height();
         bl = sprite->border[0], bb = sprite->border[1], br = sprite->border[2], bt = sprite->border[3];
     }
     const bool sliced = tex && q.type == ImageType::Sliced && (bl > 0 || bb > 0 || br > 0 || bt > 0);
     const bool tiled = tex && q.type == ImageType::Tiled;
+    const Color32* texels = tex ? tex->pixels().data() : nullptr;
+    auto mapX = [&](float s) {
+        if (sliced) return SliceMap(s * quadW, quadW, rw, bl, br);
+        if (tiled) return std::fmod(s * quadW, rw);
+        return s * rw;
+    };
+    auto mapY = [&](float t) {
+        if (sliced) return SliceMap(t * quadH, quadH, rh, bb, bt);
+        if (tiled) return std::fmod(t * quadH, rh);
+        return t * rh;
+    };
+    auto texRow = [&](float t) {
+        const int ty = std::clamp(static_cast<int>(ry + mapY(t)), texY0, texY1);
+        return texels + static_cast<size_t>(texH - 1 - ty) * static_cast<size_t>(texW);
+    };
 
     auto& dst = target.pixels();
     const int W = target.width(), H = target.height();
+    const float eps = 1e-6f;
     for (int py = b.y0; py < b.y1; ++py) {
         const float cy = static_cast<float>(py) + 0.5f - o.y;
         const float cx0 = static_cast<float>(b.x0) + 0.5f - o.x;
-        float s = cx0 * dsdx + cy * dsdy;
-        float t = cx0 * dtdx + cy * dtdy;
-        Color32* row = dst.data() + static_cast<size_t>(H - 1 - py) * static_cast<size_t>(W);
-        for (int px = b.x0; px < b.x1; ++px, s += dsdx, t += dtdx) {
-            if (s < 0 || s >= 1 || t < 0 || t >= 1) continue;
+        const float s0 = cx0 * dsdx + cy * dsdy;
+        const float t0 = cx0 * dtdx + cy * dtdy;
+        // The run of pixels whose centres have 0 <= s, t < 1, narrowed by both coordinates.
+        float lo = 0, hi = static_cast<float>(b.x1 - b.x0);
+        auto narrow = [&](float f0, float df) {
+            if (std::fabs(df) < eps) {
+                if (f0 < 0 || f0 >= 1) hi = -1;
+                return;
+            }
+            float a = (0 - f0) / df, c = (1 - f0) / df;
+            if (a > c) std::swap(a, c);
+            lo = std::max(lo, a);
+            hi = std::min(hi, c);
+        };
+        narrow(s0, dsdx);
+        narrow(t0, dtdx);
+        if (hi < lo) continue;
+        int i0 = std::max(0, static_cast<int>(std::floor(lo)) - 1);
+        int i1 = std::min(b.x1 - b.x0, static_cast<int>(std::ceil(hi)) + 1);
+        auto inside = [&](int i) {
+            const float s = s0 + dsdx * static_cast<float>(i), t = t0 + dtdx * static_cast<float>(i);
+            return s >= 0 && s < 1 && t >= 0 && t < 1;
+        };
+        while (i0 < i1 && !inside(i0)) ++i0;
+        while (i1 > i0 && !inside(i1 - 1)) --i1;
+        if (i0 >= i1) continue;
+
+        Color32* row = dst.data() + static_cast<size_t>(H - 1 - py) * static_cast<size_t>(W) + b.x0;
+        float s = s0 + dsdx * static_cast<float>(i0);
+        float t = t0 + dtdx * static_cast<float>(i0);
+        if (!tex) {
+            const int r = q.greyscale ? flatL : flatR, g = q.greyscale ? flatL : flatG, bl2 = q.greyscale ? flatL : flatB;
+            for (int i = i0; i < i1; ++i, s += dsdx, t += dtdx) {
+                if (testFill && !fill.Visible(s, t)) continue;
+                Blend(row[i], r, g, bl2, flatA);
+            }
+            continue;
+        }
+        // Unrotated quads keep one texture row per screen row.
+        const bool rowConstant = std::fabs(dtdx) < eps;
+        const Color32* trow = rowConstant ? texRow(t) : nullptr;
+        for (int i = i0; i < i1; ++i, s += dsdx, t += dtdx) {
             if (testFill && !fill.Visible(s, t)) continue;
-            Color32& d = row[px];
-            if (!tex) {
-                if (q.greyscale) {
-                    const int l = ToByte(q.color.grayscale());
-                    Blend(d, l, l, l, flatA);
-                } else {
-                    Blend(d, flatR, flatG, flatB, flatA);
-                }
-                continue;
-            }
-            float sx, sy;
-            if (sliced) {
-                sx = SliceMap(s * quadW, quadW, rw, bl, br);
-                sy = SliceMap(t * quadH, quadH, rh, bb, bt);
-            } else if (tiled) {
-                sx = std::fmod(s * quadW, rw);
-                sy = std::fmod(t * quadH, rh);
-            } else {
-                sx = s * rw;
-                sy = t * rh;
-            }
-            const int tx = std::clamp(static_cast<int>(rx + sx), texX0, texX1);
-            const int ty = std::clamp(static_cast<int>(ry + sy), texY0, texY1);
-            const Color32 c = tex->pixels()[static_cast<size_t>(texH - 1 - ty) * static_cast<size_t>(tex->width()) +
-                                            static_cast<size_t>(tx)];
+            const Color32* src = rowConstant ? trow : texRow(t);
+            const int tx = std::clamp(static_cast<int>(rx + mapX(s)), texX0, texX1);
+            const Color32 c = src[tx];
             if (c.a == 0) continue;
-            float r = c.r * tint[0], g = c.g * tint[1], bl2 = c.b * tint[2];
-            const float a = c.a * tint[3];
-            if (q.greyscale) r = g = bl2 = 0.299f * r + 0.587f * g + 0.114f * bl2;
-            Blend(d, static_cast<int>(std::min(255.f, r + 0.5f)), static_cast<int>(std::min(255.f, g + 0.5f)),
-                  static_cast<int>(std::min(255.f, bl2 + 0.5f)), static_cast<int>(std::min(255.f, a + 0.5f)));
+            int r = (c.r * tr + 128) >> 8, g = (c.g * tg + 128) >> 8, bl2 = (c.b * tb + 128) >> 8;
+            const int a = (c.a * ta + 128) >> 8;
+            if (q.greyscale) r = g = bl2 = (77 * r + 150 * g + 29 * bl2 + 128) >> 8;
+            Blend(row[i], r, g, bl2, a);
         }
     }
 }
 
-void DrawTextImpl(const DrawText& dt, Texture& target) {
+void DrawTextImpl(const DrawText& dt, Texture& target, int bandY0, int bandY1) {
     if (dt.text.empty() || dt.color.a <= 0) return;
     FontPtr fontHolder = dt.font ? dt.font : Font::Default();
     if (!fontHolder) return;
@@ -272,6 +311,8 @@ void DrawTextImpl(const DrawText& dt, Texture& target) {
     else if (vAlign == 2) top = minY + blockH;
 
     PixelBounds b = TargetBounds(target, dt.clipped, dt.clip);
+    b.y0 = std::max(b.y0, bandY0);
+    b.y1 = std::min(b.y1, bandY1);
     if (!dt.overflowHorizontal) {
         b.x0 = std::max(b.x0, static_cast<int>(std::ceil(minX - 0.5f)));
         b.x1 = std::min(b.x1, static_cast<int>(std::ceil(maxX - 0.5f)));
@@ -323,16 +364,35 @@ void DrawTextImpl(const DrawText& dt, Texture& target) {
     }
 }
 
+void DrawRange(const DrawList& list, Texture& target, int y0, int y1) {
+    for (const auto& item : list.items) {
+        if (const auto* q = std::get_if<DrawQuad>(&item)) DrawQuadImpl(*q, target, y0, y1);
+        else DrawTextImpl(std::get<DrawText>(item), target, y0, y1);
+    }
+}
+
 }  // namespace
 
-void SoftwareRasterizer::FillQuad(const DrawQuad& quad, Texture& target) { DrawQuadImpl(quad, target); }
-void SoftwareRasterizer::FillText(const DrawText& text, Texture& target) { DrawTextImpl(text, target); }
+void SoftwareRasterizer::FillQuad(const DrawQuad& quad, Texture& target) { DrawQuadImpl(quad, target, 0, target.height()); }
+void SoftwareRasterizer::FillText(const DrawText& text, Texture& target) { DrawTextImpl(text, target, 0, target.height()); }
 
 void SoftwareRasterizer::Draw(const DrawList& list, Texture& target) {
-    for (const auto& item : list.items) {
-        if (const auto* q = std::get_if<DrawQuad>(&item)) DrawQuadImpl(*q, target);
-        else DrawTextImpl(std::get<DrawText>(item), target);
+    // Large frames are drawn in horizontal bands on several threads; each band draws the whole
+    // list in order, so the result is the same as one pass.
+    const int h = target.height();
+    const long pixels = static_cast<long>(target.width()) * h;
+    const int hw = static_cast<int>(std::thread::hardware_concurrency());
+    const int bands = pixels < 256 * 256 ? 1 : std::clamp(hw, 1, kMaxBands);
+    if (bands == 1) {
+        DrawRange(list, target, 0, h);
+        return;
     }
+    std::vector<std::jthread> workers;
+    workers.reserve(static_cast<size_t>(bands - 1));
+    auto bandStart = [&](int i) { return static_cast<int>(static_cast<long>(h) * i / bands); };
+    for (int i = 1; i < bands; ++i)
+        workers.emplace_back([&, i] { DrawRange(list, target, bandStart(i), bandStart(i + 1)); });
+    DrawRange(list, target, 0, bandStart(1));
 }
 
 }  // namespace engine

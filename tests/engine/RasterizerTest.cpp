@@ -285,3 +285,34 @@ TEST(Rasterizer, TextDrawsDarkPixelsInsideItsRectWithAlignment) {
     // A rect lower than one line shows nothing unless it may overflow.
     EXPECT_EQ(CountWhere(*render(TextAnchor::UpperLeft, true, 10), 0, 0, 300, 120, Dark), 0);
 }
+
+TEST(Rasterizer, BandedFramesMatchOnePassDrawing) {
+    // Large targets are drawn by several threads in bands; items crossing band edges must not
+    // show seams or be drawn twice (alpha would double).
+    DrawList list;
+    for (int i = 0; i < 12; ++i) {
+        DrawQuad q = Flat(Rect(static_cast<float>(i * 37), static_cast<float>(i * 41), 180, 230),
+                          Color(0.1f * static_cast<float>(i % 10), 0.5f, 1, 0.45f));
+        if (i % 3 == 0) q.sprite = Sprites::Placeholder("band" + std::to_string(i));
+        if (i % 4 == 1) {
+            q.type = ImageType::Filled;
+            q.fillMethod = FillMethod::Radial180;
+            q.fillAmount = 0.6f;
+        }
+        list.items.emplace_back(q);
+    }
+    DrawText text;
+    text.text = "Seams would show across these lines of wrapped text";
+    text.size = 40;
+    text.corners = Rect(10, 100, 500, 400);
+    text.color = Color(0, 0, 0, 0.7f);
+    list.items.emplace_back(text);
+
+    Texture banded("b", 600, 600), single("s", 600, 600);
+    SoftwareRasterizer::Draw(list, banded);
+    for (const auto& item : list.items) {
+        if (const auto* q = std::get_if<DrawQuad>(&item)) SoftwareRasterizer::FillQuad(*q, single);
+        else SoftwareRasterizer::FillText(std::get<DrawText>(item), single);
+    }
+    EXPECT_TRUE(banded.pixels() == single.pixels());
+}
