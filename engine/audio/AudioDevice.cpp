@@ -30,6 +30,10 @@ struct DeviceState {
     int channels = 2;
     bool enabled = false;
     bool virtualDevice = false;
+    // A host that exits without switching sound off must not leave the callback running.
+    ~DeviceState() {
+        if (device) SDL_CloseAudioDevice(device);
+    }
 };
 DeviceState& D() {
     static DeviceState d;

@@ -289,6 +289,10 @@ void DrawTextImpl(const DrawText& dt, Texture& target, int bandY0, int bandY1) {
         maxY = std::max(maxY, c.y);
     }
     const float rectW = maxX - minX, rectH = maxY - minY;
+    // Bands far from a text that stays in its rect skip its layout.
+    const float margin = static_cast<float>(size);
+    if (!dt.overflowVertical && (maxY + margin < static_cast<float>(bandY0) || minY - margin > static_cast<float>(bandY1)))
+        return;
 
     auto lines = TextLayout::Lines(font, size, dt.text, rectW, dt.wrap);
     const float lineHeight = font.LineHeight(size);
