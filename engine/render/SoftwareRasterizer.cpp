@@ -51,20 +51,21 @@ inline void Blend(Color32& dst, int r, int g, int b, int a) {
 }
 
 // Sprite-pixel coordinate along one axis for a screen offset x within a drawn length len.
-// Borders keep their pixel size; the centre stretches. Borders that do not fit shrink together.
-inline float SliceMap(float x, float len, float spriteLen, float b0, float b1) {
-    if (b0 + b1 > len && b0 + b1 > 0) {
-        const float k = len / (b0 + b1);
-        b0 *= k;
-        b1 *= k;
-        if (x < b0) return x / k;
-        return spriteLen - (len - x) / k;
+// Borders keep their size (scale screen pixels per sprite pixel); the centre stretches. Borders
+// that do not fit shrink together.
+inline float SliceMap(float x, float len, float spriteLen, float b0, float b1, float scale) {
+    float s0 = b0 * scale, s1 = b1 * scale;
+    if (s0 + s1 > len && s0 + s1 > 0) {
+        const float k = len / (s0 + s1);
+        s0 *= k;
+        s1 *= k;
+        scale *= k;
     }
-    if (x < b0) return x;
-    if (x >= len - b1) return spriteLen - (len - x);
-    const float mid = len - b0 - b1;
+    if (x < s0) return x / scale;
+    if (x >= len - s1) return spriteLen - (len - x) / scale;
+    const float mid = len - s0 - s1;
     const float spriteMid = spriteLen - b0 - b1;
-    return mid > 0 ? b0 + (x - b0) * spriteMid / mid : b0;
+    return mid > 0 ? b0 + (x - s0) * spriteMid / mid : b0;
 }
 
 // Degrees in [0, 360).
@@ -198,14 +199,15 @@ void DrawQuadImpl(const DrawQuad& q, Texture& target, int bandY0, int bandY1) {
     const bool sliced = tex && q.type == ImageType::Sliced && (bl > 0 || bb > 0 || br > 0 || bt > 0);
     const bool tiled = tex && q.type == ImageType::Tiled;
     const Color32* texels = tex ? tex->pixels().data() : nullptr;
+    const float scale = q.borderScale > 0 ? q.borderScale : 1.f;
     auto mapX = [&](float s) {
-        if (sliced) return SliceMap(s * quadW, quadW, rw, bl, br);
-        if (tiled) return std::fmod(s * quadW, rw);
+        if (sliced) return SliceMap(s * quadW, quadW, rw, bl, br, scale);
+        if (tiled) return std::fmod(s * quadW / scale, rw);
         return s * rw;
     };
     auto mapY = [&](float t) {
-        if (sliced) return SliceMap(t * quadH, quadH, rh, bb, bt);
-        if (tiled) return std::fmod(t * quadH, rh);
+        if (sliced) return SliceMap(t * quadH, quadH, rh, bb, bt, scale);
+        if (tiled) return std::fmod(t * quadH / scale, rh);
         return t * rh;
     };
     auto texRow = [&](float t) {

@@ -192,10 +192,25 @@ TEST(Rasterizer, SlicedBordersKeepTheirSize) {
     for (int x : {10, 60, 109}) EXPECT_EQ(t.GetPixel(x, 40), kGreen) << x;
     for (int y : {0, 9, 70, 79}) EXPECT_EQ(t.GetPixel(60, y), kRed) << y;
     for (int y : {10, 69}) EXPECT_EQ(t.GetPixel(60, y), kGreen) << y;
+    // Borders scale with borderScale (sprites of another density than the canvas).
+    q.borderScale = 2;
+    SoftwareRasterizer::FillQuad(q, t);
+    EXPECT_EQ(t.GetPixel(15, 40), kRed);
+    EXPECT_EQ(t.GetPixel(104, 40), kRed);
+    EXPECT_EQ(t.GetPixel(21, 40), kGreen);
+    EXPECT_EQ(t.GetPixel(60, 21), kGreen);
+    q.borderScale = 1;
     // Simple drawing stretches the frame instead: 40 px wide on this quad.
     q.type = ImageType::Simple;
     SoftwareRasterizer::FillQuad(q, t);
     EXPECT_EQ(t.GetPixel(30, 40), kRed);
+    // Tiled repeats the sprite at its own size.
+    Texture tiles("tiles", 90, 30);
+    q.type = ImageType::Tiled;
+    q.corners = Rect(0, 0, 90, 30);
+    SoftwareRasterizer::FillQuad(q, tiles);
+    for (int x : {5, 35, 65}) EXPECT_EQ(tiles.GetPixel(x, 15), kRed) << x;
+    for (int x : {15, 45, 75}) EXPECT_EQ(tiles.GetPixel(x, 15), kGreen) << x;
     // Borders wider than the quad shrink together; no centre remains.
     Texture small("s", 10, 10);
     q.type = ImageType::Sliced;
