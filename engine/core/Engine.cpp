@@ -9,7 +9,12 @@
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
-}
+
+// Frame lengths do not sum exactly (1/60 three times is not 0.05, nor is 0.05f): a wait is
+// reached when the elapsed time is within a millionth of it. Relative, so any wait above zero
+// still never ends while time stands still.
+bool Reached(double elapsed, double wait) { return elapsed >= wait * (1 - 1e-6); }
+}  // namespace
 
 Engine::Engine(Clock::Mode clockMode) : clock_(clockMode) {
     previous_ = g_current;
@@ -296,7 +301,7 @@ void Engine::RegisterWait(const std::shared_ptr<detail::RoutineState>& st, const
     st->wait = w;
     st->wait.sinceFrame = time_.frameCount;
     if (w.kind == detail::WaitKind::ScaledSeconds) st->wait.seconds = 0;
-    if (w.kind == detail::WaitKind::RealSeconds) st->wait.target = clock_.realtimeSinceStartup() + w.seconds;
+    if (w.kind == detail::WaitKind::RealSeconds) st->wait.seconds = clock_.realtimeSinceStartup();
     if (w.kind == detail::WaitKind::EndOfFrame && phase_ == FramePhase::EndOfFrame) {
         // Asked during the end-of-frame pass: that pass has begun, so it is the next frame's.
         st->wait.sinceFrame = time_.frameCount;
@@ -353,10 +358,10 @@ void Engine::ResumeRoutines(bool endOfFrame) {
                 break;
             case WaitKind::ScaledSeconds:
                 w.seconds += time_.deltaTime;
-                if (w.seconds >= w.target) due.push_back(st);
+                if (Reached(w.seconds, w.target)) due.push_back(st);
                 break;
             case WaitKind::RealSeconds:
-                if (clock_.realtimeSinceStartup() >= w.target) due.push_back(st);
+                if (Reached(clock_.realtimeSinceStartup() - w.seconds, w.target)) due.push_back(st);
                 break;
             case WaitKind::Until:
             case WaitKind::While:
