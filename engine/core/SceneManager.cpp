@@ -243,6 +243,9 @@ Scene SceneManager::Activate(int buildIndex, LoadSceneMode mode) {
         build_[static_cast<size_t>(buildIndex)].second(scene);
     } catch (const std::exception& ex) {
         Debug::LogException(std::string("Scene build '") + scene.name() + "': " + ex.what());
+    } catch (...) {
+        // Anything else would leave the batch open and no component would ever awake again.
+        Debug::LogException(std::string("Scene build '") + scene.name() + "': unknown exception");
     }
     e->EndLifecycleBatch();
     const bool makeActive = mode == LoadSceneMode::Single || !data(savedActive) || !data(savedActive)->loaded;
@@ -259,7 +262,7 @@ Scene SceneManager::Activate(int buildIndex, LoadSceneMode mode) {
 void SceneManager::Unload(int handle) {
     Data* d = data(handle);
     if (!d || !d->loaded) return;
-    for (auto& r : std::vector<std::shared_ptr<GameObject>>(d->roots)) Object::DestroyImmediate(r.get());
+    DestroyRoots(*d);
     d->loaded = false;
     const Scene s(handle);
     // Drop the record; handles to it read as invalid from now on.
@@ -278,11 +281,15 @@ void SceneManager::Unload(int handle) {
 void SceneManager::UnloadAll() {
     std::vector<int> handles;
     for (auto& d : scenes_) handles.push_back(d->handle);
-    for (int h : handles) {
-        Data* d = data(h);
-        if (!d) continue;
-        for (auto& r : std::vector<std::shared_ptr<GameObject>>(d->roots)) Object::DestroyImmediate(r.get());
-    }
+    for (int h : handles)
+        if (Data* d = data(h)) DestroyRoots(*d);
+}
+
+void SceneManager::DestroyRoots(Data& d) {
+    // An OnDestroy may make new objects in this scene; they go too, or the record dropped
+    // below would free them without their destroy and leave the engine pointing at them.
+    while (!d.roots.empty())
+        for (auto& r : std::vector<std::shared_ptr<GameObject>>(d.roots)) Object::DestroyImmediate(r.get());
 }
 
 Scene SceneManager::CreateScene(const std::string& name) {
@@ -378,6 +385,8 @@ GameObject* Instantiate(const Template& t, Transform* parent) {
         if (t.build) t.build(*root);
     } catch (const std::exception& ex) {
         Debug::LogException(std::string("Instantiate '") + t.name + "': " + ex.what());
+    } catch (...) {
+        Debug::LogException(std::string("Instantiate '") + t.name + "': unknown exception");
     }
     e->EndLifecycleBatch();
     return root;
