@@ -267,6 +267,7 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
     st->handle = h;
     h.promise().state = st;
     routines_.emplace(st->id, st);
+    owner->routineCount_++;
     Resume(st);  // the first step runs inside the start call
     return RoutineHandle(st->id);
 }
@@ -291,6 +292,7 @@ void Engine::Finish(const std::shared_ptr<detail::RoutineState>& st) {
         st->handle = {};
     }
     routines_.erase(st->id);
+    if (Component* owner = st->owner.get()) owner->routineCount_--;
     // Routines that waited for this one carry on in the same frame.
     auto waiters = std::move(st->waiters);
     for (auto id : waiters)
@@ -317,6 +319,8 @@ void Engine::StopRoutine(std::uint64_t id) {
 }
 
 void Engine::StopRoutinesOf(const Component* owner) {
+    // Every deactivated or destroyed component comes here: skip the scan when it has none.
+    if (!owner || owner->routineCount_ == 0) return;
     std::vector<std::shared_ptr<detail::RoutineState>> mine;
     for (auto& [id, st] : routines_)
         if (st->owner.get() == owner) mine.push_back(st);

@@ -295,6 +295,32 @@ TEST_F(RoutineTest, RoutineStopsWhenItsObjectGoesAwayButNotWhenOnlyDisabled) {
     }
 }
 
+TEST_F(RoutineTest, DeactivationStopsOnlyTheRoutinesOfThatObjectsComponents) {
+    auto* other = MakeProbe("other");
+    auto* sibling = AddProbe(host->gameObject(), "sibling");
+    auto forever = []() -> Routine {
+        for (;;) co_await Wait::NextFrame();
+    };
+    auto brief = []() -> Routine { co_await Wait::NextFrame(); };
+    const RoutineHandle ended = host->StartRoutine(brief());
+    Frame(2);
+    EXPECT_FALSE(ended.running());
+    // Started after one of the host's routines has ended: still found and stopped.
+    const RoutineHandle mine = host->StartRoutine(forever());
+    const RoutineHandle siblings = sibling->StartRoutine(forever());
+    const RoutineHandle theirs = other->StartRoutine(forever());
+    Frame();
+    host->gameObject()->SetActive(false);
+    EXPECT_FALSE(mine.running());
+    EXPECT_FALSE(siblings.running());
+    EXPECT_TRUE(theirs.running());
+    host->gameObject()->SetActive(true);
+    const RoutineHandle again = host->StartRoutine(forever());
+    Object::DestroyImmediate(host);
+    EXPECT_FALSE(again.running());
+    EXPECT_TRUE(theirs.running());
+}
+
 TEST_F(RoutineTest, RoutineMayDestroyOrDeactivateItsOwnObject) {
     struct Case {
         const char* name;
