@@ -12,6 +12,19 @@ SceneManager* Mgr() {
     Engine* e = Engine::Current();
     return e ? &e->scenes() : nullptr;
 }
+
+// Scene events are raised from inside the frame: a failing listener is logged there, and the
+// frame (and the load that raised it) goes on.
+template <class... Args, class... Values>
+void Raise(const char* what, const Event<Args...>& event, Values&&... values) {
+    try {
+        event.Invoke(std::forward<Values>(values)...);
+    } catch (const std::exception& ex) {
+        Debug::LogException(std::string(what) + ": " + ex.what());
+    } catch (...) {
+        Debug::LogException(std::string(what) + ": unknown exception");
+    }
+}
 }  // namespace
 
 // ---- Scene handle ----
@@ -186,7 +199,7 @@ void SceneManager::Advance() {
             Unload(h);
             op->progress_ = 1;
             op->done_ = true;
-            op->completed.Invoke(op.get());
+            Raise("AsyncOperation.completed", op->completed, op.get());
             continue;
         }
         if (!p.synchronous) {
@@ -204,7 +217,7 @@ void SceneManager::Advance() {
         Activate(idx, mode);
         op->progress_ = 1;
         op->done_ = true;
-        op->completed.Invoke(op.get());
+        Raise("AsyncOperation.completed", op->completed, op.get());
     }
 }
 
@@ -250,8 +263,8 @@ Scene SceneManager::Activate(int buildIndex, LoadSceneMode mode) {
     e->EndLifecycleBatch();
     const bool makeActive = mode == LoadSceneMode::Single || !data(savedActive) || !data(savedActive)->loaded;
     if (!makeActive) active_ = savedActive;
-    if (makeActive && oldActive != scene) activeSceneChanged.Invoke(oldActive, scene);
-    sceneLoaded.Invoke(scene, mode);
+    if (makeActive && oldActive != scene) Raise("activeSceneChanged", activeSceneChanged, oldActive, scene);
+    Raise("sceneLoaded", sceneLoaded, scene, mode);
     if (first) {
         firstLoadDone_ = true;
         RunHooks(HookTime::AfterSceneLoad);
@@ -275,7 +288,7 @@ void SceneManager::Unload(int handle) {
                 break;
             }
     }
-    sceneUnloaded.Invoke(s);
+    Raise("sceneUnloaded", sceneUnloaded, s);
 }
 
 void SceneManager::UnloadAll() {
@@ -310,7 +323,7 @@ bool SceneManager::SetActiveScene(Scene scene) {
     if (active_ == scene.handle()) return true;
     const Scene old(active_);
     active_ = scene.handle();
-    activeSceneChanged.Invoke(old, scene);
+    Raise("activeSceneChanged", activeSceneChanged, old, scene);
     return true;
 }
 

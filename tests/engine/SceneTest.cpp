@@ -261,6 +261,22 @@ TEST_F(SceneTest, RuntimeHooksRunOnceAroundTheFirstLoad) {
     EXPECT_THAT(order, ElementsAre("before:0", "after:1:found"));
 }
 
+TEST_F(SceneTest, ExceptionInASceneEventListenerIsLoggedAndTheFrameGoesOn) {
+    scenes().sceneLoaded.Add([](Scene, LoadSceneMode) { throw std::runtime_error("listener failed"); });
+    scenes().activeSceneChanged.Add([](Scene, Scene) { throw 3; });
+    scenes().sceneUnloaded.Add([](Scene) { throw std::runtime_error("unload listener failed"); });
+    auto op = scenes().LoadSceneAsync("menu");
+    op->completed.Add([](AsyncOperation*) { throw std::runtime_error("completion failed"); });
+    Frame(4);
+    EXPECT_TRUE(op->isDone());
+    EXPECT_TRUE(log_.contains("listener failed"));
+    EXPECT_TRUE(log_.contains("completion failed"));
+    EXPECT_TRUE(log_.contains("unload listener failed"));
+    EXPECT_EQ(log_.count(LogType::Exception), 4u);
+    // The rest of the frame ran: the new scene's probe started and updated in it.
+    EXPECT_THAT(trace, ElementsAre("menu.Awake", "menu.OnEnable", "menu.Start", "menu.Update", "menu.LateUpdate"));
+}
+
 TEST_F(SceneTest, ExceptionInASceneBuilderIsLoggedAndLeavesTheEngineWorking) {
     scenes().AddToBuild("broken", [this](Scene) {
         MakeProbe("half");
