@@ -213,6 +213,12 @@ void Engine::Shutdown() {
         if (c && c->enableCalled_) SafeCall(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
     scenes_->UnloadAll();
     for (auto& a : std::vector<std::shared_ptr<DataAsset>>(assets_)) Object::DestroyImmediate(a.get());
+    // Routines an OnDestroy started have no next frame to notice their owner is gone. All are
+    // marked first, so ending one does not resume a waiter into a destroyed component.
+    std::vector<std::shared_ptr<detail::RoutineState>> left;
+    for (auto& [id, st] : routines_) left.push_back(st);
+    for (auto& st : left) st->stopped = true;
+    for (auto& st : left) Finish(st);
     FlushDestroys();
     shutDown_ = true;
 }
@@ -383,7 +389,17 @@ void Engine::ResumeRoutines(bool endOfFrame) {
         auto& w = st->wait;
         if (w.kind == WaitKind::Until || w.kind == WaitKind::While) {
             bool ok = false;
-            SafeCall(st->owner.get(), "WaitUntil", [&] { ok = w.condition(); });
+            bool threw = true;
+            SafeCall(st->owner.get(), "WaitUntil", [&] {
+                ok = w.condition();
+                threw = false;
+            });
+            // A failing condition ends its routine, as a failing step does, instead of
+            // failing again every frame.
+            if (threw) {
+                StopRoutine(st->id);
+                continue;
+            }
             if (w.kind == WaitKind::While) ok = !ok;
             if (!ok) continue;
         }

@@ -409,6 +409,38 @@ TEST_F(RoutineTest, ExceptionInARoutineIsLoggedAndEndsOnlyThatRoutine) {
     EXPECT_EQ(engine_.routineCount(), 0u);
 }
 
+TEST_F(RoutineTest, ExceptionInAWaitConditionIsLoggedOnceAndEndsTheRoutine) {
+    int checks = 0;
+    auto r = [&]() -> Routine {
+        co_await Wait::Until([&]() -> bool {
+            if (++checks > 1) throw std::runtime_error("condition failed");
+            return false;
+        });
+        Mark("never");
+    };
+    const RoutineHandle h = host->StartRoutine(r());
+    Frame(5);
+    EXPECT_FALSE(h.running());
+    EXPECT_EQ(log_.count(LogType::Exception), 1u);
+    EXPECT_TRUE(log_.contains("condition failed"));
+    EXPECT_THAT(Marks(), IsEmpty());
+}
+
+TEST_F(RoutineTest, RoutineStartedFromOnDestroyDoesNotOutliveItsComponent) {
+    auto wait = []() -> Routine {
+        for (;;) co_await Wait::NextFrame();
+    };
+    auto* p = MakeProbe("p");
+    p->onDestroy = [&] { p->StartRoutine(wait()); };
+    Object::Destroy(p->gameObject());
+    Frame(2);
+    EXPECT_EQ(engine_.routineCount(), 0u);
+    // At shutdown there is no next frame to notice: the engine still ends it (LeakSanitizer).
+    host->onDestroy = [&] { host->StartRoutine(wait()); };
+    engine_.Shutdown();
+    EXPECT_EQ(engine_.routineCount(), 0u);
+}
+
 TEST_F(RoutineTest, ManyRoutinesOnOneComponentAllResumeEachFrame) {
     int steps = 0;
     auto r = [&]() -> Routine {
