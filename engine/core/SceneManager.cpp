@@ -278,8 +278,6 @@ void SceneManager::Unload(int handle) {
     DestroyRoots(*d);
     d->loaded = false;
     const Scene s(handle);
-    // Drop the record; handles to it read as invalid from now on.
-    std::erase_if(scenes_, [&](const std::unique_ptr<Data>& x) { return x->handle == handle; });
     if (active_ == handle) {
         active_ = 0;
         for (auto& x : scenes_)
@@ -288,7 +286,10 @@ void SceneManager::Unload(int handle) {
                 break;
             }
     }
+    // Listeners still read the scene's name and build index; the record goes after them, and
+    // handles to it read as invalid from then on.
     Raise("sceneUnloaded", sceneUnloaded, s);
+    std::erase_if(scenes_, [&](const std::unique_ptr<Data>& x) { return x->handle == handle; });
 }
 
 void SceneManager::UnloadAll() {

@@ -209,6 +209,22 @@ TEST_F(SceneTest, AsyncUnloadDestroysTheScenesObjects) {
     EXPECT_EQ(scenes().UnloadSceneAsync(scenes().dontDestroyOnLoadScene()), nullptr);
 }
 
+TEST_F(SceneTest, UnloadedListenersStillSeeWhichSceneWent) {
+    scenes().LoadSceneNow("boot");
+    const Scene menu = scenes().LoadSceneNow("menu", LoadSceneMode::Additive);
+    std::string seen;
+    scenes().sceneUnloaded.Add([&](Scene s) {
+        seen = s.name() + "#" + std::to_string(s.buildIndex()) + (s.isLoaded() ? " loaded" : " unloaded") +
+               (GameObject::Find("menu.root") ? " with objects" : " empty");
+    });
+    scenes().UnloadSceneAsync(menu);
+    Frame();
+    EXPECT_EQ(seen, "menu#1 unloaded empty");
+    EXPECT_FALSE(menu.IsValid());  // afterwards the handle is stale
+    scenes().LoadSceneNow("level");  // a single load unloads the others the same way
+    EXPECT_EQ(seen, "boot#0 unloaded empty");
+}
+
 TEST_F(SceneTest, UnloadingTheActiveSceneMovesActivityToAnotherLoadedScene) {
     const Scene boot = scenes().LoadSceneNow("boot");
     scenes().LoadSceneNow("menu", LoadSceneMode::Additive);
