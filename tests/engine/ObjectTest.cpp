@@ -146,6 +146,8 @@ TEST_F(ObjectTest, ComponentsInChildrenIncludeOrExcludeInactiveOnes) {
     EXPECT_EQ(hidden->GetComponentInChildren<Scorer>(true), inHidden);
     EXPECT_EQ(root->GetComponentInChildren<Other>(true), nullptr);
 
+    inActive->setEnabled(false);  // a disabled component is still found
+    EXPECT_EQ(root->GetComponentInChildren<Scorer>(), inActive);
     auto* own = root->AddComponent<Scorer>(1);  // the object itself comes first
     EXPECT_EQ(root->GetComponentInChildren<Scorer>(), own);
     EXPECT_THAT(root->GetComponentsInChildren<Scorer>(true), ElementsAre(own, inActive, inHidden));

@@ -87,6 +87,22 @@ TEST_F(SceneTest, SceneBuilderRunsInALifecycleBatch) {
     EXPECT_EQ(GameObject::Find("first")->GetComponent<Probe>()->awakeValue, 3);
 }
 
+TEST_F(SceneTest, ObjectHiddenWhileItsSceneIsBuiltAwakesOnlyWhenShown) {
+    GameObject* popup = nullptr;
+    scenes().AddToBuild("popups", [&](Scene) {
+        popup = GameObject::Create("popup");
+        AddProbe(popup, "popup");
+        popup->SetActive(false);
+    });
+    scenes().LoadSceneNow("popups");
+    Frame();
+    EXPECT_THAT(trace, IsEmpty());
+    popup->SetActive(true);
+    Frame();
+    EXPECT_THAT(trace, ElementsAre("popup.Awake", "popup.OnEnable", "popup.Start", "popup.Update",
+                                   "popup.LateUpdate"));
+}
+
 TEST_F(SceneTest, SingleLoadDestroysEarlierScenesButNotSurvivors) {
     scenes().LoadSceneNow("boot");
     auto* keeper = MakeProbe("keeper");
@@ -220,7 +236,7 @@ TEST_F(SceneTest, UnloadedListenersStillSeeWhichSceneWent) {
     scenes().UnloadSceneAsync(menu);
     Frame();
     EXPECT_EQ(seen, "menu#1 unloaded empty");
-    EXPECT_FALSE(menu.IsValid());  // afterwards the handle is stale
+    EXPECT_FALSE(menu.IsValid());    // afterwards the handle is stale
     scenes().LoadSceneNow("level");  // a single load unloads the others the same way
     EXPECT_EQ(seen, "boot#0 unloaded empty");
 }
@@ -290,7 +306,8 @@ TEST_F(SceneTest, ExceptionInASceneEventListenerIsLoggedAndTheFrameGoesOn) {
     EXPECT_TRUE(log_.contains("unload listener failed"));
     EXPECT_EQ(log_.count(LogType::Exception), 4u);
     // The rest of the frame ran: the new scene's probe started and updated in it.
-    EXPECT_THAT(trace, ElementsAre("menu.Awake", "menu.OnEnable", "menu.Start", "menu.Update", "menu.LateUpdate"));
+    EXPECT_THAT(trace,
+                ElementsAre("menu.Awake", "menu.OnEnable", "menu.Start", "menu.Update", "menu.LateUpdate"));
 }
 
 TEST_F(SceneTest, ExceptionInASceneBuilderIsLoggedAndLeavesTheEngineWorking) {
