@@ -124,3 +124,16 @@ void BM_Destroy10kComponentsBeside1kRoutines(benchmark::State& state) {
 BENCHMARK(BM_Destroy10kComponentsBeside1kRoutines)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// The device's zone offset for an explicit zone (tz database lookup).
+void BM_ZoneOffset(benchmark::State& state) {
+    Clock clock;
+    clock.setTimeZone("Europe/Berlin");
+    std::int64_t t = 1768478400;
+    for (auto _ : state) benchmark::DoNotOptimize(clock.utcOffsetSeconds(t += 3600));
+}
+BENCHMARK(BM_ZoneOffset)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
