@@ -35,7 +35,8 @@ public:
     // Rounded to 15 significant digits, trailing zeros dropped, as the runtime converts doubles;
     // nothing for NaN, infinities and magnitudes of 2^96 and more.
     static std::optional<Decimal> FromDouble(double value);
-    // Invariant text ("-12.50", "1e3"); see text::TryParseDecimal for cultures and styles.
+    // Invariant text: signs, thousands separators, a point and an exponent ("-1,012.50", "1e3");
+    // text::TryParseDecimal takes cultures and styles.
     static std::optional<Decimal> Parse(std::string_view text);
     // From the digits of a parse or conversion; rounds beyond 28 places or 96 bits.
     static std::optional<Decimal> FromNumber(const NumberBuffer& number);

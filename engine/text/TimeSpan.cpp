@@ -310,11 +310,13 @@ std::optional<TimeSpan> TimeSpan::TryParse(std::string_view text, const CultureI
         fraction = f.value * Pow10(kMaxFractionDigits - f.digits);
     }
     if (h > 23 || m > 59 || s > 59 || d > 10'675'199) return std::nullopt;
-    std::int64_t ticks = 0;
-    if (__builtin_add_overflow(d * kTicksPerDay, h * kTicksPerHour + m * kTicksPerMinute + s * kTicksPerSecond + fraction,
-                               &ticks))
-        return std::nullopt;
-    return TimeSpan(negative ? -ticks : ticks);
+    // In unsigned ticks, so that MinValue (one tick more than MaxValue) reads back.
+    const std::uint64_t magnitude = static_cast<std::uint64_t>(d * kTicksPerDay) +
+                                    static_cast<std::uint64_t>(h * kTicksPerHour + m * kTicksPerMinute +
+                                                               s * kTicksPerSecond + fraction);
+    const std::uint64_t limit = static_cast<std::uint64_t>(kMax) + (negative ? 1 : 0);
+    if (magnitude > limit) return std::nullopt;
+    return TimeSpan(negative ? static_cast<std::int64_t>(~magnitude + 1) : static_cast<std::int64_t>(magnitude));
 }
 
 }  // namespace engine
