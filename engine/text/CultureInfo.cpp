@@ -16,9 +16,10 @@ constexpr NumberFormatInfo Separators(std::string_view decimal, std::string_view
     return n;
 }
 
-constexpr NumberFormatInfo Numbers(std::string_view decimal, std::string_view group, std::string_view currency,
-                                   int currencyDigits, int currencyPositive, int currencyNegative,
-                                   int percentPositive, int percentNegative, int numberNegative = 1) {
+constexpr NumberFormatInfo Numbers(std::string_view decimal, std::string_view group,
+                                   std::string_view currency, int currencyDigits, int currencyPositive,
+                                   int currencyNegative, int percentPositive, int percentNegative,
+                                   int numberNegative = 1) {
     NumberFormatInfo n = Separators(decimal, group);
     n.currencySymbol = currency;
     n.currencyDecimalDigits = currencyDigits;
@@ -30,8 +31,9 @@ constexpr NumberFormatInfo Numbers(std::string_view decimal, std::string_view gr
     return n;
 }
 
-constexpr DateTimeFormatInfo Dates(std::string_view shortDate, std::string_view longDate, std::string_view shortTime,
-                                   std::string_view longTime, std::string_view monthDay, std::string_view yearMonth,
+constexpr DateTimeFormatInfo Dates(std::string_view shortDate, std::string_view longDate,
+                                   std::string_view shortTime, std::string_view longTime,
+                                   std::string_view monthDay, std::string_view yearMonth,
                                    std::string_view dateSeparator, std::string_view am = "AM",
                                    std::string_view pm = "PM") {
     DateTimeFormatInfo d;
@@ -47,7 +49,9 @@ constexpr DateTimeFormatInfo Dates(std::string_view shortDate, std::string_view 
     return d;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
@@ -66,12 +70,14 @@ std::atomic<const CultureInfo*>& CurrentSlot() {
 std::span<const CultureInfo> CultureInfo::All() {
     static const std::array<CultureInfo, 14> table{
         CultureInfo("", "iv", NumberFormatInfo{}, DateTimeFormatInfo{}),
-        CultureInfo("en-US", "en", Numbers(".", ",", "$", 2, 0, 1, 1, 1),
-                    Dates("M/d/yyyy", "dddd, MMMM d, yyyy", "h:mm tt", "h:mm:ss tt", "MMMM d", "MMMM yyyy", "/")),
+        CultureInfo(
+            "en-US", "en", Numbers(".", ",", "$", 2, 0, 1, 1, 1),
+            Dates("M/d/yyyy", "dddd, MMMM d, yyyy", "h:mm tt", "h:mm:ss tt", "MMMM d", "MMMM yyyy", "/")),
         CultureInfo("en-GB", "en", Numbers(".", ",", "\u00A3", 2, 0, 1, 1, 1),
                     Dates("dd/MM/yyyy", "dd MMMM yyyy", "HH:mm", "HH:mm:ss", "d MMMM", "MMMM yyyy", "/")),
-        CultureInfo("de-DE", "de", Numbers(",", ".", "\u20AC", 2, 3, 8, 0, 0),
-                    Dates("dd.MM.yyyy", "dddd, d. MMMM yyyy", "HH:mm", "HH:mm:ss", "d. MMMM", "MMMM yyyy", ".")),
+        CultureInfo(
+            "de-DE", "de", Numbers(",", ".", "\u20AC", 2, 3, 8, 0, 0),
+            Dates("dd.MM.yyyy", "dddd, d. MMMM yyyy", "HH:mm", "HH:mm:ss", "d. MMMM", "MMMM yyyy", ".")),
         CultureInfo("fr-FR", "fr", Numbers(",", kNbsp, "\u20AC", 2, 3, 8, 0, 0),
                     Dates("dd/MM/yyyy", "dddd d MMMM yyyy", "HH:mm", "HH:mm:ss", "d MMMM", "MMMM yyyy", "/")),
         CultureInfo("es-ES", "es", Numbers(",", ".", "\u20AC", 2, 3, 8, 0, 0),
@@ -83,30 +89,37 @@ std::span<const CultureInfo> CultureInfo::All() {
                     Dates("dd/MM/yyyy", "dddd, d 'de' MMMM 'de' yyyy", "HH:mm", "HH:mm:ss", "d 'de' MMMM",
                           "MMMM 'de' yyyy", "/")),
         CultureInfo("ru-RU", "ru", Numbers(",", kNbsp, "\u20BD", 2, 3, 8, 0, 0),
-                    Dates("dd.MM.yyyy", "dddd, d MMMM yyyy '\u0433.'", "HH:mm", "HH:mm:ss", "d MMMM", "MMMM yyyy",
-                          ".")),
+                    Dates("dd.MM.yyyy", "dddd, d MMMM yyyy '\u0433.'", "HH:mm", "HH:mm:ss", "d MMMM",
+                          "MMMM yyyy", ".")),
         CultureInfo("tr-TR", "tr", Numbers(",", ".", "\u20BA", 2, 0, 1, 2, 2),
                     Dates("d.MM.yyyy", "d MMMM yyyy dddd", "HH:mm", "HH:mm:ss", "d MMMM", "MMMM yyyy", ".",
                           "\u00D6\u00D6", "\u00D6S")),
-        CultureInfo("ja-JP", "ja", Numbers(".", ",", "\u00A5", 0, 0, 1, 1, 1),
-                    Dates("yyyy/MM/dd", "yyyy'\u5E74'M'\u6708'd'\u65E5'", "H:mm", "H:mm:ss", "M'\u6708'd'\u65E5'",
-                          "yyyy'\u5E74'M'\u6708'", "/", "\u5348\u524D", "\u5348\u5F8C")),
-        CultureInfo("zh-CN", "zh", Numbers(".", ",", "\u00A5", 2, 0, 1, 1, 1),
-                    Dates("yyyy/M/d", "yyyy'\u5E74'M'\u6708'd'\u65E5'", "H:mm", "H:mm:ss", "M'\u6708'd'\u65E5'",
-                          "yyyy'\u5E74'M'\u6708'", "/", "\u4E0A\u5348", "\u4E0B\u5348")),
-        CultureInfo("ko-KR", "ko", Numbers(".", ",", "\u20A9", 0, 0, 1, 1, 1),
-                    Dates("yyyy-MM-dd", "yyyy'\uB144' M'\uC6D4' d'\uC77C' dddd", "tt h:mm", "tt h:mm:ss",
-                          "M'\uC6D4' d'\uC77C'", "yyyy'\uB144' M'\uC6D4'", "-", "\uC624\uC804", "\uC624\uD6C4")),
+        CultureInfo(
+            "ja-JP", "ja", Numbers(".", ",", "\u00A5", 0, 0, 1, 1, 1),
+            Dates("yyyy/MM/dd", "yyyy'\u5E74'M'\u6708'd'\u65E5'", "H:mm", "H:mm:ss", "M'\u6708'd'\u65E5'",
+                  "yyyy'\u5E74'M'\u6708'", "/", "\u5348\u524D", "\u5348\u5F8C")),
+        CultureInfo(
+            "zh-CN", "zh", Numbers(".", ",", "\u00A5", 2, 0, 1, 1, 1),
+            Dates("yyyy/M/d", "yyyy'\u5E74'M'\u6708'd'\u65E5'", "H:mm", "H:mm:ss", "M'\u6708'd'\u65E5'",
+                  "yyyy'\u5E74'M'\u6708'", "/", "\u4E0A\u5348", "\u4E0B\u5348")),
+        CultureInfo(
+            "ko-KR", "ko", Numbers(".", ",", "\u20A9", 0, 0, 1, 1, 1),
+            Dates("yyyy-MM-dd", "yyyy'\uB144' M'\uC6D4' d'\uC77C' dddd", "tt h:mm", "tt h:mm:ss",
+                  "M'\uC6D4' d'\uC77C'", "yyyy'\uB144' M'\uC6D4'", "-", "\uC624\uC804", "\uC624\uD6C4")),
         CultureInfo("ar-SA", "ar", Numbers(".", ",", "\u0631.\u0633.\u200F", 2, 2, 3, 1, 1, 3),
-                    Dates("dd/MM/yyyy", "dddd, dd MMMM, yyyy", "hh:mm tt", "hh:mm:ss tt", "dd MMMM", "MMMM, yyyy",
-                          "/", "\u0635", "\u0645")),
+                    Dates("dd/MM/yyyy", "dddd, dd MMMM, yyyy", "hh:mm tt", "hh:mm:ss tt", "dd MMMM",
+                          "MMMM, yyyy", "/", "\u0635", "\u0645")),
     };
     return table;
 }
 
-const CultureInfo& CultureInfo::Invariant() { return All().front(); }
+const CultureInfo& CultureInfo::Invariant() {
+    return All().front();
+}
 
-const CultureInfo& CultureInfo::Current() { return *CurrentSlot().load(std::memory_order_acquire); }
+const CultureInfo& CultureInfo::Current() {
+    return *CurrentSlot().load(std::memory_order_acquire);
+}
 
 bool CultureInfo::SetCurrent(std::string_view name) {
     const CultureInfo* culture = Find(name);
@@ -115,7 +128,9 @@ bool CultureInfo::SetCurrent(std::string_view name) {
     return true;
 }
 
-void CultureInfo::SetCurrent(const CultureInfo& culture) { CurrentSlot().store(&culture, std::memory_order_release); }
+void CultureInfo::SetCurrent(const CultureInfo& culture) {
+    CurrentSlot().store(&culture, std::memory_order_release);
+}
 
 const CultureInfo* CultureInfo::Find(std::string_view name) {
     const auto all = All();

@@ -13,7 +13,9 @@ constexpr std::int64_t kTicksPerDay = TimeSpan::kTicksPerDay;
 constexpr std::int64_t kTicksPerSecond = TimeSpan::kTicksPerSecond;
 constexpr std::int64_t kTicksPerMillisecond = TimeSpan::kTicksPerMillisecond;
 
-bool Leap(int year) { return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0); }
+bool Leap(int year) {
+    return year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+}
 
 std::int64_t DateToTicks(int year, int month, int day) {
     const int* days = Leap(year) ? kDaysTo366 : kDaysTo365;
@@ -244,14 +246,20 @@ bool AppendCustom(std::string& out, const DateTime& t, std::string_view f, const
     return true;
 }
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Reads 1..maxDigits digits.
-bool ReadNumber(std::string_view s, std::size_t& i, int minDigits, int maxDigits, int& value, int* digits = nullptr) {
+bool ReadNumber(std::string_view s, std::size_t& i, int minDigits, int maxDigits, int& value,
+                int* digits = nullptr) {
     const std::size_t begin = i;
     value = 0;
-    while (i < s.size() && IsDigit(s[i]) && static_cast<int>(i - begin) < maxDigits) value = value * 10 + (s[i++] - '0');
+    while (i < s.size() && IsDigit(s[i]) && static_cast<int>(i - begin) < maxDigits)
+        value = value * 10 + (s[i++] - '0');
     const int n = static_cast<int>(i - begin);
     if (digits) *digits = n;
     return n >= minDigits && !(i < s.size() && IsDigit(s[i]));
@@ -263,7 +271,9 @@ bool Consume(std::string_view s, std::size_t& i, std::string_view token) {
     return true;
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool ConsumeIgnoreCase(std::string_view s, std::size_t& i, std::string_view token) {
     if (token.empty() || s.size() - i < token.size()) return false;
@@ -280,7 +290,8 @@ struct Clock {
 
 // H:mm[:ss[.fffffff]] with the fraction truncated past seven digits.
 bool ReadTime(std::string_view s, std::size_t& i, Clock& c) {
-    if (!ReadNumber(s, i, 1, 2, c.hour) || !Consume(s, i, ":") || !ReadNumber(s, i, 2, 2, c.minute)) return false;
+    if (!ReadNumber(s, i, 1, 2, c.hour) || !Consume(s, i, ":") || !ReadNumber(s, i, 2, 2, c.minute))
+        return false;
     if (Consume(s, i, ":")) {
         if (!ReadNumber(s, i, 2, 2, c.second)) return false;
         if (i < s.size() && (s[i] == '.' || s[i] == ',') && i + 1 < s.size() && IsDigit(s[i + 1])) {
@@ -357,7 +368,8 @@ std::optional<DateTime> ParseCultureDate(std::string_view s, const DateTimeForma
         if (k > 0 && !IsDateSeparator(s, i, dfi.dateSeparator)) return std::nullopt;
         if (!ReadNumber(s, i, 1, 4, fields[k], &digits[k])) return std::nullopt;
     }
-    const std::string_view order = digits[0] == 4 ? std::string_view("ymd") : FieldOrder(dfi.shortDatePattern);
+    const std::string_view order =
+        digits[0] == 4 ? std::string_view("ymd") : FieldOrder(dfi.shortDatePattern);
     int year = 0, month = 0, day = 0, yearDigits = 0;
     for (int k = 0; k < 3; ++k) {
         if (order[static_cast<std::size_t>(k)] == 'y') {
@@ -391,7 +403,8 @@ std::optional<DateTime> ParseCultureDate(std::string_view s, const DateTimeForma
 
 }  // namespace
 
-DateTime::DateTime(int year, int month, int day, DateTimeKind kind) : DateTime(year, month, day, 0, 0, 0, 0, kind) {}
+DateTime::DateTime(int year, int month, int day, DateTimeKind kind)
+    : DateTime(year, month, day, 0, 0, 0, 0, kind) {}
 
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, DateTimeKind kind)
     : DateTime(year, month, day, hour, minute, second, 0, kind) {}
@@ -400,11 +413,14 @@ DateTime::DateTime(int year, int month, int day, int hour, int minute, int secon
                    DateTimeKind kind)
     : kind_(kind) {
     if (!IsValid(year, month, day, hour, minute, second, millisecond)) return;
-    ticks_ = DateToTicks(year, month, day) + hour * TimeSpan::kTicksPerHour + minute * TimeSpan::kTicksPerMinute +
-             second * kTicksPerSecond + millisecond * kTicksPerMillisecond;
+    ticks_ = DateToTicks(year, month, day) + hour * TimeSpan::kTicksPerHour +
+             minute * TimeSpan::kTicksPerMinute + second * kTicksPerSecond +
+             millisecond * kTicksPerMillisecond;
 }
 
-bool DateTime::IsLeapYear(int year) { return Leap(year); }
+bool DateTime::IsLeapYear(int year) {
+    return Leap(year);
+}
 
 int DateTime::DaysInMonth(int year, int month) {
     if (year < 1 || year > 9999 || month < 1 || month > 12) return 0;
@@ -446,11 +462,21 @@ std::int64_t DateTime::ToUnixTimeMilliseconds() const {
     return t >= 0 ? t / kTicksPerMillisecond : -((-t + kTicksPerMillisecond - 1) / kTicksPerMillisecond);
 }
 
-int DateTime::year() const { return DatePart(ticks_).year; }
-int DateTime::month() const { return DatePart(ticks_).month; }
-int DateTime::day() const { return DatePart(ticks_).day; }
-int DateTime::dayOfYear() const { return DatePart(ticks_).dayOfYear; }
-DayOfWeek DateTime::dayOfWeek() const { return static_cast<DayOfWeek>((ticks_ / kTicksPerDay + 1) % 7); }
+int DateTime::year() const {
+    return DatePart(ticks_).year;
+}
+int DateTime::month() const {
+    return DatePart(ticks_).month;
+}
+int DateTime::day() const {
+    return DatePart(ticks_).day;
+}
+int DateTime::dayOfYear() const {
+    return DatePart(ticks_).dayOfYear;
+}
+DayOfWeek DateTime::dayOfWeek() const {
+    return static_cast<DayOfWeek>((ticks_ / kTicksPerDay + 1) % 7);
+}
 
 DateTime DateTime::AddTicks(std::int64_t ticks) const {
     std::int64_t r = 0;
@@ -458,11 +484,21 @@ DateTime DateTime::AddTicks(std::int64_t ticks) const {
     return DateTime(r, kind_);
 }
 
-DateTime DateTime::AddMilliseconds(double milliseconds) const { return AddRoundedMilliseconds(*this, milliseconds, 1); }
-DateTime DateTime::AddSeconds(double seconds) const { return AddRoundedMilliseconds(*this, seconds, 1000); }
-DateTime DateTime::AddMinutes(double minutes) const { return AddRoundedMilliseconds(*this, minutes, 60'000); }
-DateTime DateTime::AddHours(double hours) const { return AddRoundedMilliseconds(*this, hours, 3'600'000); }
-DateTime DateTime::AddDays(double days) const { return AddRoundedMilliseconds(*this, days, 86'400'000); }
+DateTime DateTime::AddMilliseconds(double milliseconds) const {
+    return AddRoundedMilliseconds(*this, milliseconds, 1);
+}
+DateTime DateTime::AddSeconds(double seconds) const {
+    return AddRoundedMilliseconds(*this, seconds, 1000);
+}
+DateTime DateTime::AddMinutes(double minutes) const {
+    return AddRoundedMilliseconds(*this, minutes, 60'000);
+}
+DateTime DateTime::AddHours(double hours) const {
+    return AddRoundedMilliseconds(*this, hours, 3'600'000);
+}
+DateTime DateTime::AddDays(double days) const {
+    return AddRoundedMilliseconds(*this, days, 86'400'000);
+}
 
 DateTime DateTime::AddMonths(int months) const {
     const Ymd d = DatePart(ticks_);
@@ -481,20 +517,26 @@ DateTime DateTime::AddYears(int years) const {
     return AddMonths(years * 12);
 }
 
-void DateTime::SetLocalOffsetProvider(LocalOffsetProvider provider) { OffsetProvider() = std::move(provider); }
+void DateTime::SetLocalOffsetProvider(LocalOffsetProvider provider) {
+    OffsetProvider() = std::move(provider);
+}
 
 DateTime DateTime::ToLocalTime() const {
     if (kind_ == DateTimeKind::Local) return *this;
-    return DateTime(ticks_, DateTimeKind::Unspecified).AddTicks(OffsetAtUtc(ticks_) * kTicksPerSecond).SpecifyKind(
-        DateTimeKind::Local);
+    return DateTime(ticks_, DateTimeKind::Unspecified)
+        .AddTicks(OffsetAtUtc(ticks_) * kTicksPerSecond)
+        .SpecifyKind(DateTimeKind::Local);
 }
 
 DateTime DateTime::ToUniversalTime() const {
     if (kind_ == DateTimeKind::Utc) return *this;
-    return AddTicks(-static_cast<std::int64_t>(OffsetAtLocal(ticks_)) * kTicksPerSecond).SpecifyKind(DateTimeKind::Utc);
+    return AddTicks(-static_cast<std::int64_t>(OffsetAtLocal(ticks_)) * kTicksPerSecond)
+        .SpecifyKind(DateTimeKind::Utc);
 }
 
-TimeSpan DateTime::UtcOffset() const { return TimeSpan(static_cast<std::int64_t>(OffsetOf(*this)) * kTicksPerSecond); }
+TimeSpan DateTime::UtcOffset() const {
+    return TimeSpan(static_cast<std::int64_t>(OffsetOf(*this)) * kTicksPerSecond);
+}
 
 bool DateTime::AppendTo(std::string& out, std::string_view format, const CultureInfo& culture) const {
     const DateTimeFormatInfo& dfi = culture.dateTimeFormat();
@@ -513,26 +555,58 @@ bool DateTime::AppendTo(std::string& out, std::string_view format, const Culture
         ok = AppendCustom(out, *this, format, dfi);
     } else {
         switch (format.empty() ? 'G' : format[0]) {
-            case 'd': ok = one(dfi.shortDatePattern, dfi, *this); break;
-            case 'D': ok = one(dfi.longDatePattern, dfi, *this); break;
-            case 'f': ok = two(dfi.longDatePattern, dfi.shortTimePattern, *this); break;
-            case 'F': ok = two(dfi.longDatePattern, dfi.longTimePattern, *this); break;
-            case 'g': ok = two(dfi.shortDatePattern, dfi.shortTimePattern, *this); break;
-            case 'G': ok = two(dfi.shortDatePattern, dfi.longTimePattern, *this); break;
+            case 'd':
+                ok = one(dfi.shortDatePattern, dfi, *this);
+                break;
+            case 'D':
+                ok = one(dfi.longDatePattern, dfi, *this);
+                break;
+            case 'f':
+                ok = two(dfi.longDatePattern, dfi.shortTimePattern, *this);
+                break;
+            case 'F':
+                ok = two(dfi.longDatePattern, dfi.longTimePattern, *this);
+                break;
+            case 'g':
+                ok = two(dfi.shortDatePattern, dfi.shortTimePattern, *this);
+                break;
+            case 'G':
+                ok = two(dfi.shortDatePattern, dfi.longTimePattern, *this);
+                break;
             case 'm':
-            case 'M': ok = one(dfi.monthDayPattern, dfi, *this); break;
+            case 'M':
+                ok = one(dfi.monthDayPattern, dfi, *this);
+                break;
             case 'o':
-            case 'O': ok = one("yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK", invariant, *this); break;
+            case 'O':
+                ok = one("yyyy'-'MM'-'dd'T'HH':'mm':'ss'.'fffffffK", invariant, *this);
+                break;
             case 'r':
-            case 'R': ok = one("ddd, dd MMM yyyy HH':'mm':'ss 'GMT'", invariant, *this); break;
-            case 's': ok = one("yyyy'-'MM'-'dd'T'HH':'mm':'ss", invariant, *this); break;
-            case 't': ok = one(dfi.shortTimePattern, dfi, *this); break;
-            case 'T': ok = one(dfi.longTimePattern, dfi, *this); break;
-            case 'u': ok = one("yyyy'-'MM'-'dd HH':'mm':'ss'Z'", invariant, *this); break;
-            case 'U': ok = two(dfi.longDatePattern, dfi.longTimePattern, ToUniversalTime()); break;
+            case 'R':
+                ok = one("ddd, dd MMM yyyy HH':'mm':'ss 'GMT'", invariant, *this);
+                break;
+            case 's':
+                ok = one("yyyy'-'MM'-'dd'T'HH':'mm':'ss", invariant, *this);
+                break;
+            case 't':
+                ok = one(dfi.shortTimePattern, dfi, *this);
+                break;
+            case 'T':
+                ok = one(dfi.longTimePattern, dfi, *this);
+                break;
+            case 'u':
+                ok = one("yyyy'-'MM'-'dd HH':'mm':'ss'Z'", invariant, *this);
+                break;
+            case 'U':
+                ok = two(dfi.longDatePattern, dfi.longTimePattern, ToUniversalTime());
+                break;
             case 'y':
-            case 'Y': ok = one(dfi.yearMonthPattern, dfi, *this); break;
-            default: ok = false; break;
+            case 'Y':
+                ok = one(dfi.yearMonthPattern, dfi, *this);
+                break;
+            default:
+                ok = false;
+                break;
         }
     }
     if (!ok) out.resize(size);

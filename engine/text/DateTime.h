@@ -78,7 +78,9 @@ public:
     DateTime operator+(TimeSpan span) const { return Add(span); }
     DateTime operator-(TimeSpan span) const { return AddTicks(-span.ticks()); }
     TimeSpan operator-(DateTime other) const { return TimeSpan(ticks_ - other.ticks_); }
-    friend constexpr std::strong_ordering operator<=>(DateTime a, DateTime b) { return a.ticks_ <=> b.ticks_; }
+    friend constexpr std::strong_ordering operator<=>(DateTime a, DateTime b) {
+        return a.ticks_ <=> b.ticks_;
+    }
     friend constexpr bool operator==(DateTime a, DateTime b) { return a.ticks_ == b.ticks_; }
 
     // The local zone as a function of the UTC instant (unix seconds) to its offset in seconds;
@@ -99,13 +101,15 @@ public:
     bool AppendTo(std::string& out, std::string_view format = {},
                   const CultureInfo& culture = CultureInfo::Current()) const;
     // A bad format gives the "G" text.
-    std::string ToString(std::string_view format = {}, const CultureInfo& culture = CultureInfo::Current()) const;
+    std::string ToString(std::string_view format = {},
+                         const CultureInfo& culture = CultureInfo::Current()) const;
 
     // ISO forms yyyy-MM-dd[(T| )HH:mm[:ss[.fffffff]]][Z|+hh:mm] ("s" and "o" read back;
     // Z gives a Utc value, an offset the Local time of that instant, none Unspecified), and the
     // culture's numeric date (its day/month/year order, two-digit years up to 29 meaning
     // 20xx) with an optional time H:mm[:ss[.fffffff]] and AM/PM designator.
-    static std::optional<DateTime> TryParse(std::string_view text, const CultureInfo& culture = CultureInfo::Current());
+    static std::optional<DateTime> TryParse(std::string_view text,
+                                            const CultureInfo& culture = CultureInfo::Current());
 
 private:
     std::int64_t ticks_ = 0;

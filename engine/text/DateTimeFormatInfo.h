@@ -17,8 +17,9 @@ struct DateTimeFormatInfo {
     std::string_view timeSeparator = ":";
     std::string_view amDesignator = "AM";
     std::string_view pmDesignator = "PM";
-    std::array<std::string_view, 12> monthNames{"January", "February", "March",     "April",   "May",      "June",
-                                                "July",    "August",   "September", "October", "November", "December"};
+    std::array<std::string_view, 12> monthNames{"January",   "February", "March",    "April",
+                                                "May",       "June",     "July",     "August",
+                                                "September", "October",  "November", "December"};
     std::array<std::string_view, 12> abbreviatedMonthNames{"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     std::array<std::string_view, 7> dayNames{"Sunday",   "Monday", "Tuesday", "Wednesday",

@@ -99,7 +99,8 @@ std::optional<Decimal> Decimal::FromDouble(double value) {
 }
 
 std::optional<Decimal> Decimal::Parse(std::string_view text) {
-    return text::TryParseDecimal(text, NumberStyles::Number | NumberStyles::AllowExponent, CultureInfo::Invariant());
+    return text::TryParseDecimal(text, NumberStyles::Number | NumberStyles::AllowExponent,
+                                 CultureInfo::Invariant());
 }
 
 void Decimal::ToNumber(NumberBuffer& number) const {

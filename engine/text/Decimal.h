@@ -21,8 +21,8 @@ public:
 
     constexpr Decimal() = default;
     template <std::integral T>
-        requires(!std::same_as<T, bool>)
-    constexpr Decimal(T value)  // NOLINT(google-explicit-constructor): integers convert losslessly
+    requires(!std::same_as<T, bool>) constexpr Decimal(
+        T value)  // NOLINT(google-explicit-constructor): integers convert losslessly
         : negative_(value < 0) {
         if constexpr (std::signed_integral<T>)
             lo_ = value < 0 ? ~static_cast<std::uint64_t>(value) + 1 : static_cast<std::uint64_t>(value);
@@ -58,7 +58,8 @@ public:
     }
 
     // A format the type does not take gives the "G" text; text::TryToString reports it instead.
-    std::string ToString(std::string_view format = {}, const CultureInfo& culture = CultureInfo::Current()) const;
+    std::string ToString(std::string_view format = {},
+                         const CultureInfo& culture = CultureInfo::Current()) const;
 
     friend std::strong_ordering operator<=>(const Decimal& a, const Decimal& b);
     friend bool operator==(const Decimal& a, const Decimal& b) { return (a <=> b) == 0; }

@@ -5,7 +5,9 @@ namespace {
 
 constexpr int kLimit = 1'000'000;  // index and alignment stop growing here, as in the runtime
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 std::size_t CodePoints(std::string_view s) {
     std::size_t n = 0;
@@ -19,8 +21,8 @@ bool Fail(FormatError* error, FormatError::Code code, std::size_t position) {
     return false;
 }
 
-bool Compose(std::string& out, const CultureInfo& culture, std::string_view f, std::span<const FormatArg> args,
-             FormatError* error) {
+bool Compose(std::string& out, const CultureInfo& culture, std::string_view f,
+             std::span<const FormatArg> args, FormatError* error) {
     const std::size_t len = f.size();
     std::size_t pos = 0;
     std::string itemFormat;
@@ -126,7 +128,8 @@ bool TryFormatTo(std::string& out, const CultureInfo& culture, std::string_view 
     return false;
 }
 
-void FormatTo(std::string& out, const CultureInfo& culture, std::string_view format, std::span<const FormatArg> args) {
+void FormatTo(std::string& out, const CultureInfo& culture, std::string_view format,
+              std::span<const FormatArg> args) {
     if (!TryFormatTo(out, culture, format, args)) out += format;
 }
 

@@ -20,7 +20,8 @@ bool TryFormatTo(std::string& out, const CultureInfo& culture, std::string_view 
 
 // Unchecked form for log lines: a format that cannot be applied is appended unchanged, so the
 // message still shows.
-void FormatTo(std::string& out, const CultureInfo& culture, std::string_view format, std::span<const FormatArg> args);
+void FormatTo(std::string& out, const CultureInfo& culture, std::string_view format,
+              std::span<const FormatArg> args);
 
 // Format("{0} of {1:N0}", a, b) in the current culture; see FormatTo for errors.
 template <class... A>

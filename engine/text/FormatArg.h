@@ -64,8 +64,8 @@ public:
     constexpr FormatArg(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
 
     template <class T>
-        requires(std::integral<T> || std::is_enum_v<T>)
-    constexpr FormatArg(T value) {  // NOLINT(google-explicit-constructor)
+    requires(std::integral<T> ||
+             std::is_enum_v<T>) constexpr FormatArg(T value) {  // NOLINT(google-explicit-constructor)
         if constexpr (std::is_enum_v<T> && format_detail::FreeToString<T>) {
             kind_ = Kind::Enum;
             enum_ = {static_cast<std::int64_t>(value), [](std::int64_t v, std::string& out) {
@@ -80,7 +80,8 @@ public:
         } else if constexpr (std::same_as<T, char> || std::same_as<T, char8_t>) {
             kind_ = Kind::Char;
             c_ = static_cast<unsigned char>(value);
-        } else if constexpr (std::same_as<T, char16_t> || std::same_as<T, char32_t> || std::same_as<T, wchar_t>) {
+        } else if constexpr (std::same_as<T, char16_t> || std::same_as<T, char32_t> ||
+                             std::same_as<T, wchar_t>) {
             kind_ = Kind::CodePoint;
             c_ = static_cast<char32_t>(static_cast<std::make_unsigned_t<T>>(value));
         } else if constexpr (std::is_signed_v<T>) {
@@ -91,20 +92,22 @@ public:
             u_ = value;
         }
     }
-    constexpr FormatArg(float value) : kind_(Kind::Float), f_(value) {}    // NOLINT
-    constexpr FormatArg(double value) : kind_(Kind::Double), d_(value) {}  // NOLINT
-    FormatArg(const Decimal& value) : kind_(Kind::Decimal), dec_(value) {}  // NOLINT
+    constexpr FormatArg(float value) : kind_(Kind::Float), f_(value) {}      // NOLINT
+    constexpr FormatArg(double value) : kind_(Kind::Double), d_(value) {}    // NOLINT
+    FormatArg(const Decimal& value) : kind_(Kind::Decimal), dec_(value) {}   // NOLINT
     FormatArg(const DateTime& value) : kind_(Kind::DateTime), dt_(value) {}  // NOLINT
     FormatArg(const TimeSpan& value) : kind_(Kind::TimeSpan), ts_(value) {}  // NOLINT
-    constexpr FormatArg(std::string_view value) : kind_(Kind::String), s_{value.data(), value.size()} {}  // NOLINT
+    constexpr FormatArg(std::string_view value)
+        : kind_(Kind::String), s_{value.data(), value.size()} {}                 // NOLINT
     FormatArg(const std::string& value) : FormatArg(std::string_view(value)) {}  // NOLINT
     // A null pointer prints as empty text.
     constexpr FormatArg(const char* value)  // NOLINT
         : FormatArg(value ? std::string_view(value) : std::string_view()) {}
 
     template <class T>
-        requires(std::is_class_v<T> && format_detail::Hooked<T> && !std::convertible_to<const T&, std::string_view>)
-    FormatArg(const T& value) {  // NOLINT(google-explicit-constructor)
+    requires(std::is_class_v<T>&& format_detail::Hooked<T> &&
+             !std::convertible_to<const T&, std::string_view>)
+        FormatArg(const T& value) {  // NOLINT(google-explicit-constructor)
         SetHooked(value);
     }
 
@@ -135,7 +138,8 @@ private:
     template <class T>
     void SetHooked(const T& value) {
         kind_ = Kind::Custom;
-        custom_ = {&value, [](const void* object, std::string& out, std::string_view format, const CultureInfo& c) {
+        custom_ = {&value,
+                   [](const void* object, std::string& out, std::string_view format, const CultureInfo& c) {
                        const T& v = *static_cast<const T*>(object);
                        if constexpr (format_detail::MemberToStringWithFormat<T>) {
                            out += v.ToString(format, c);

@@ -22,12 +22,16 @@ struct FormatError {
     // The runtime's message for the fault.
     std::string_view message() const {
         switch (code) {
-            case Code::None: return {};
-            case Code::Malformed: return "Input string was not in a correct format.";
+            case Code::None:
+                return {};
+            case Code::Malformed:
+                return "Input string was not in a correct format.";
             case Code::IndexOutOfRange:
-                return "Index (zero based) must be greater than or equal to zero and less than the size of the "
+                return "Index (zero based) must be greater than or equal to zero and less than the size of "
+                       "the "
                        "argument list.";
-            case Code::BadSpecifier: return "Format specifier was invalid.";
+            case Code::BadSpecifier:
+                return "Format specifier was invalid.";
         }
         return {};
     }

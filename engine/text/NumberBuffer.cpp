@@ -72,8 +72,12 @@ bool BinaryToNumber(float value, int digits, NumberBuffer& number) {
     return ToNumber(value, digits, digits > 7 ? 9 : 7, number);
 }
 
-double NumberToDouble(const NumberBuffer& number) { return ToBinary<double>(number); }
+double NumberToDouble(const NumberBuffer& number) {
+    return ToBinary<double>(number);
+}
 
-float NumberToFloat(const NumberBuffer& number) { return ToBinary<float>(number); }
+float NumberToFloat(const NumberBuffer& number) {
+    return ToBinary<float>(number);
+}
 
 }  // namespace engine::text

@@ -13,8 +13,8 @@ namespace {
 constexpr std::string_view kPerMille = "\u2030";
 
 constexpr std::string_view kPositiveCurrency[] = {"$#", "#$", "$ #", "# $"};
-constexpr std::string_view kNegativeCurrency[] = {"($#)", "-$#",  "$-#",  "$#-",  "(#$)",  "-#$",
-                                                  "#-$",  "#$-",  "-# $", "-$ #", "# $-",  "$ #-",
+constexpr std::string_view kNegativeCurrency[] = {"($#)", "-$#",  "$-#",   "$#-",   "(#$)", "-#$",
+                                                  "#-$",  "#$-",  "-# $",  "-$ #",  "# $-", "$ #-",
                                                   "$ -#", "#- $", "($ #)", "(# $)", "$- #"};
 constexpr std::string_view kPositivePercent[] = {"# %", "#%", "%#", "% #"};
 constexpr std::string_view kNegativePercent[] = {"-# %", "-#%",  "-%#",  "%-#",  "%#-",  "#-%",
@@ -26,9 +26,15 @@ std::string_view Pattern(const std::string_view (&table)[N], int index, int fall
     return table[index >= 0 && index < static_cast<int>(N) ? index : fallback];
 }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+char Upper(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+bool IsLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // A standard format is one letter with up to two digits; anything else is custom (letter 0).
 struct Spec {
@@ -144,14 +150,16 @@ void AppendGeneral(std::string& out, Digits& d, int maxDigits, char symbol, bool
 }
 
 // C E F G N P for any number; false for letters these do not cover.
-bool AppendStandard(std::string& out, NumberBuffer& n, char letter, int precision, const NumberFormatInfo& nfi) {
+bool AppendStandard(std::string& out, NumberBuffer& n, char letter, int precision,
+                    const NumberFormatInfo& nfi) {
     Digits d{n};
     switch (Upper(letter)) {
         case 'C': {
             const int decimals = precision < 0 ? nfi.currencyDecimalDigits : precision;
             n.Round(n.scale + decimals);
-            const std::string_view pattern = n.negative ? Pattern(kNegativeCurrency, nfi.currencyNegativePattern, 0)
-                                                        : Pattern(kPositiveCurrency, nfi.currencyPositivePattern, 0);
+            const std::string_view pattern = n.negative
+                                                 ? Pattern(kNegativeCurrency, nfi.currencyNegativePattern, 0)
+                                                 : Pattern(kPositiveCurrency, nfi.currencyPositivePattern, 0);
             for (const char c : pattern) {
                 if (c == '#')
                     AppendFixed(out, n, d, decimals, &nfi.currencyGroupSizes, nfi.currencyDecimalSeparator,
@@ -175,7 +183,8 @@ bool AppendStandard(std::string& out, NumberBuffer& n, char letter, int precisio
         case 'N': {
             const int decimals = precision < 0 ? nfi.numberDecimalDigits : precision;
             n.Round(n.scale + decimals);
-            const std::string_view pattern = n.negative ? Pattern(kNegativeNumber, nfi.numberNegativePattern, 1) : "#";
+            const std::string_view pattern =
+                n.negative ? Pattern(kNegativeNumber, nfi.numberNegativePattern, 1) : "#";
             for (const char c : pattern) {
                 if (c == '#')
                     AppendFixed(out, n, d, decimals, &nfi.numberGroupSizes, nfi.numberDecimalSeparator,
@@ -216,8 +225,9 @@ bool AppendStandard(std::string& out, NumberBuffer& n, char letter, int precisio
             const int decimals = precision < 0 ? nfi.percentDecimalDigits : precision;
             n.scale += 2;
             n.Round(n.scale + decimals);
-            const std::string_view pattern = n.negative ? Pattern(kNegativePercent, nfi.percentNegativePattern, 0)
-                                                        : Pattern(kPositivePercent, nfi.percentPositivePattern, 0);
+            const std::string_view pattern = n.negative
+                                                 ? Pattern(kNegativePercent, nfi.percentNegativePattern, 0)
+                                                 : Pattern(kPositivePercent, nfi.percentPositivePattern, 0);
             for (const char c : pattern) {
                 if (c == '#')
                     AppendFixed(out, n, d, decimals, &nfi.percentGroupSizes, nfi.percentDecimalSeparator,
@@ -257,7 +267,9 @@ std::size_t FindSection(std::string_view f, int section) {
     return 0;
 }
 
-bool IsPerMille(std::string_view f, std::size_t at) { return f.substr(at, kPerMille.size()) == kPerMille; }
+bool IsPerMille(std::string_view f, std::size_t at) {
+    return f.substr(at, kPerMille.size()) == kPerMille;
+}
 
 void AppendCustom(std::string& out, NumberBuffer& n, std::string_view f, const NumberFormatInfo& nfi) {
     constexpr int kNone = 0x7FFFFFFF;
@@ -480,8 +492,8 @@ void IntegerToNumber(std::uint64_t magnitude, bool negative, int precision, Numb
 }
 
 // `bits` is the value in two's complement of `width` bits, for X.
-bool AppendInteger(std::string& out, std::uint64_t magnitude, bool negative, std::uint64_t bits, int precision,
-                   std::string_view format, const NumberFormatInfo& nfi) {
+bool AppendInteger(std::string& out, std::uint64_t magnitude, bool negative, std::uint64_t bits,
+                   int precision, std::string_view format, const NumberFormatInfo& nfi) {
     const Spec spec = ParseSpec(format);
     const char letter = Upper(spec.letter);
     if (letter == 'D' || (letter == 'G' && spec.precision < 1)) {
@@ -511,8 +523,8 @@ bool AppendInteger(std::string& out, std::uint64_t magnitude, bool negative, std
 }
 
 template <class F>
-bool AppendBinary(std::string& out, F value, std::string_view format, const NumberFormatInfo& nfi, int shortDigits,
-                  int longDigits) {
+bool AppendBinary(std::string& out, F value, std::string_view format, const NumberFormatInfo& nfi,
+                  int shortDigits, int longDigits) {
     if (std::isnan(value)) {
         out += nfi.nanSymbol;
         return true;
@@ -557,23 +569,25 @@ std::uint64_t Magnitude(std::int64_t v) {
 bool AppendNumber(std::string& out, std::int32_t value, std::string_view format, const CultureInfo& culture) {
     const std::size_t size = out.size();
     return Checked(out, size,
-                   AppendInteger(out, Magnitude(value), value < 0, static_cast<std::uint32_t>(value), 10, format,
-                                 culture.numberFormat()));
+                   AppendInteger(out, Magnitude(value), value < 0, static_cast<std::uint32_t>(value), 10,
+                                 format, culture.numberFormat()));
 }
 
 bool AppendNumber(std::string& out, std::int64_t value, std::string_view format, const CultureInfo& culture) {
     const std::size_t size = out.size();
     return Checked(out, size,
-                   AppendInteger(out, Magnitude(value), value < 0, static_cast<std::uint64_t>(value), 19, format,
-                                 culture.numberFormat()));
+                   AppendInteger(out, Magnitude(value), value < 0, static_cast<std::uint64_t>(value), 19,
+                                 format, culture.numberFormat()));
 }
 
-bool AppendNumber(std::string& out, std::uint32_t value, std::string_view format, const CultureInfo& culture) {
+bool AppendNumber(std::string& out, std::uint32_t value, std::string_view format,
+                  const CultureInfo& culture) {
     const std::size_t size = out.size();
     return Checked(out, size, AppendInteger(out, value, false, value, 10, format, culture.numberFormat()));
 }
 
-bool AppendNumber(std::string& out, std::uint64_t value, std::string_view format, const CultureInfo& culture) {
+bool AppendNumber(std::string& out, std::uint64_t value, std::string_view format,
+                  const CultureInfo& culture) {
     const std::size_t size = out.size();
     return Checked(out, size, AppendInteger(out, value, false, value, 20, format, culture.numberFormat()));
 }
@@ -588,7 +602,8 @@ bool AppendNumber(std::string& out, double value, std::string_view format, const
     return Checked(out, size, AppendBinary(out, value, format, culture.numberFormat(), 15, 17));
 }
 
-bool AppendNumber(std::string& out, const Decimal& value, std::string_view format, const CultureInfo& culture) {
+bool AppendNumber(std::string& out, const Decimal& value, std::string_view format,
+                  const CultureInfo& culture) {
     const std::size_t size = out.size();
     const Spec spec = ParseSpec(format);
     NumberBuffer n;

@@ -29,6 +29,7 @@ bool AppendNumber(std::string& out, std::uint32_t value, std::string_view format
 bool AppendNumber(std::string& out, std::uint64_t value, std::string_view format, const CultureInfo& culture);
 bool AppendNumber(std::string& out, float value, std::string_view format, const CultureInfo& culture);
 bool AppendNumber(std::string& out, double value, std::string_view format, const CultureInfo& culture);
-bool AppendNumber(std::string& out, const Decimal& value, std::string_view format, const CultureInfo& culture);
+bool AppendNumber(std::string& out, const Decimal& value, std::string_view format,
+                  const CultureInfo& culture);
 
 }  // namespace engine::text

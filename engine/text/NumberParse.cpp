@@ -11,10 +11,16 @@ namespace {
 constexpr std::string_view kNoBreakSpace = "\u00A0";
 constexpr std::string_view kNarrowNoBreakSpace = "\u202F";
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // Length of `value` found at text[pos]; 0 when it is not there or empty. A no-break space in the
 // culture's text also matches a plain blank (people type blanks for French and Russian groups).
@@ -49,7 +55,8 @@ bool ParseNumber(std::string_view text, NumberStyles styles, const NumberFormatI
     std::string_view currency = parsingCurrency ? nfi.currencySymbol : std::string_view{};
     const std::string_view decimalSeparator =
         parsingCurrency ? nfi.currencyDecimalSeparator : nfi.numberDecimalSeparator;
-    const std::string_view groupSeparator = parsingCurrency ? nfi.currencyGroupSeparator : nfi.numberGroupSeparator;
+    const std::string_view groupSeparator =
+        parsingCurrency ? nfi.currencyGroupSeparator : nfi.numberGroupSeparator;
     const auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
     const auto matchSign = [&](std::size_t p, std::size_t& length) {
         if ((length = Match(text, p, nfi.positiveSign)) != 0) return true;
@@ -122,7 +129,8 @@ bool ParseNumber(std::string_view text, NumberStyles styles, const NumberFormatI
         }
     }
     n.count = significant;
-    if (dropped && n.count == NumberBuffer::kCapacity - 1) n.digits[n.count++] = '1';  // keeps rounding honest
+    if (dropped && n.count == NumberBuffer::kCapacity - 1)
+        n.digits[n.count++] = '1';  // keeps rounding honest
     n.digits[n.count] = '\0';
     if (!(state & kDigits)) return false;
 
@@ -270,25 +278,29 @@ constexpr NumberStyles kFloatDefault = NumberStyles::Float | NumberStyles::Allow
 std::optional<std::int32_t> TryParseInt32(std::string_view text, const CultureInfo& culture) {
     return ParseInteger<std::int32_t>(text, NumberStyles::Integer, culture);
 }
-std::optional<std::int32_t> TryParseInt32(std::string_view text, NumberStyles styles, const CultureInfo& culture) {
+std::optional<std::int32_t> TryParseInt32(std::string_view text, NumberStyles styles,
+                                          const CultureInfo& culture) {
     return ParseInteger<std::int32_t>(text, styles, culture);
 }
 std::optional<std::int64_t> TryParseInt64(std::string_view text, const CultureInfo& culture) {
     return ParseInteger<std::int64_t>(text, NumberStyles::Integer, culture);
 }
-std::optional<std::int64_t> TryParseInt64(std::string_view text, NumberStyles styles, const CultureInfo& culture) {
+std::optional<std::int64_t> TryParseInt64(std::string_view text, NumberStyles styles,
+                                          const CultureInfo& culture) {
     return ParseInteger<std::int64_t>(text, styles, culture);
 }
 std::optional<std::uint32_t> TryParseUInt32(std::string_view text, const CultureInfo& culture) {
     return ParseInteger<std::uint32_t>(text, NumberStyles::Integer, culture);
 }
-std::optional<std::uint32_t> TryParseUInt32(std::string_view text, NumberStyles styles, const CultureInfo& culture) {
+std::optional<std::uint32_t> TryParseUInt32(std::string_view text, NumberStyles styles,
+                                            const CultureInfo& culture) {
     return ParseInteger<std::uint32_t>(text, styles, culture);
 }
 std::optional<std::uint64_t> TryParseUInt64(std::string_view text, const CultureInfo& culture) {
     return ParseInteger<std::uint64_t>(text, NumberStyles::Integer, culture);
 }
-std::optional<std::uint64_t> TryParseUInt64(std::string_view text, NumberStyles styles, const CultureInfo& culture) {
+std::optional<std::uint64_t> TryParseUInt64(std::string_view text, NumberStyles styles,
+                                            const CultureInfo& culture) {
     return ParseInteger<std::uint64_t>(text, styles, culture);
 }
 std::optional<double> TryParseDouble(std::string_view text, const CultureInfo& culture) {
@@ -306,7 +318,8 @@ std::optional<float> TryParseFloat(std::string_view text, NumberStyles styles, c
 std::optional<Decimal> TryParseDecimal(std::string_view text, const CultureInfo& culture) {
     return TryParseDecimal(text, NumberStyles::Number, culture);
 }
-std::optional<Decimal> TryParseDecimal(std::string_view text, NumberStyles styles, const CultureInfo& culture) {
+std::optional<Decimal> TryParseDecimal(std::string_view text, NumberStyles styles,
+                                       const CultureInfo& culture) {
     NumberBuffer n;
     if (!ParseNumber(text, styles, culture.numberFormat(), true, n)) return std::nullopt;
     n.kind = NumberBuffer::Kind::Decimal;

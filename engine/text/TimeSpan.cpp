@@ -31,9 +31,11 @@ TimeSpan Interval(double value, double millisecondsPerUnit) {
 TimeSpan FromParts(std::int64_t days, std::int64_t hours, std::int64_t minutes, std::int64_t seconds,
                    std::int64_t milliseconds) {
     // No overflow before the tick multiplication: every part is a 32-bit value.
-    const std::int64_t totalMs = ((days * 3600 * 24 + hours * 3600 + minutes * 60 + seconds) * 1000) + milliseconds;
+    const std::int64_t totalMs =
+        ((days * 3600 * 24 + hours * 3600 + minutes * 60 + seconds) * 1000) + milliseconds;
     std::int64_t ticks = 0;
-    if (__builtin_mul_overflow(totalMs, TimeSpan::kTicksPerMillisecond, &ticks)) return totalMs > 0 ? TimeSpan::MaxValue() : TimeSpan::MinValue();
+    if (__builtin_mul_overflow(totalMs, TimeSpan::kTicksPerMillisecond, &ticks))
+        return totalMs > 0 ? TimeSpan::MaxValue() : TimeSpan::MinValue();
     return TimeSpan(ticks);
 }
 
@@ -59,8 +61,11 @@ Parts Split(std::int64_t ticks) {
         days = -days;
         time = -time;
     }
-    return {ticks < 0, days, static_cast<int>(time / TimeSpan::kTicksPerHour % 24),
-            static_cast<int>(time / TimeSpan::kTicksPerMinute % 60), static_cast<int>(time / TimeSpan::kTicksPerSecond % 60),
+    return {ticks < 0,
+            days,
+            static_cast<int>(time / TimeSpan::kTicksPerHour % 24),
+            static_cast<int>(time / TimeSpan::kTicksPerMinute % 60),
+            static_cast<int>(time / TimeSpan::kTicksPerSecond % 60),
             time % TimeSpan::kTicksPerSecond};
 }
 
@@ -148,27 +153,48 @@ bool AppendCustom(std::string& out, const Parts& p, std::string_view f) {
     return true;
 }
 
-bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWhite(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
-TimeSpan::TimeSpan(int hours, int minutes, int seconds) : TimeSpan(FromParts(0, hours, minutes, seconds, 0)) {}
+TimeSpan::TimeSpan(int hours, int minutes, int seconds)
+    : TimeSpan(FromParts(0, hours, minutes, seconds, 0)) {}
 
 TimeSpan::TimeSpan(int days, int hours, int minutes, int seconds, int milliseconds)
     : TimeSpan(FromParts(days, hours, minutes, seconds, milliseconds)) {}
 
-TimeSpan TimeSpan::FromDays(double days) { return Interval(days, 86'400'000.0); }
-TimeSpan TimeSpan::FromHours(double hours) { return Interval(hours, 3'600'000.0); }
-TimeSpan TimeSpan::FromMinutes(double minutes) { return Interval(minutes, 60'000.0); }
-TimeSpan TimeSpan::FromSeconds(double seconds) { return Interval(seconds, 1000.0); }
-TimeSpan TimeSpan::FromMilliseconds(double milliseconds) { return Interval(milliseconds, 1.0); }
+TimeSpan TimeSpan::FromDays(double days) {
+    return Interval(days, 86'400'000.0);
+}
+TimeSpan TimeSpan::FromHours(double hours) {
+    return Interval(hours, 3'600'000.0);
+}
+TimeSpan TimeSpan::FromMinutes(double minutes) {
+    return Interval(minutes, 60'000.0);
+}
+TimeSpan TimeSpan::FromSeconds(double seconds) {
+    return Interval(seconds, 1000.0);
+}
+TimeSpan TimeSpan::FromMilliseconds(double milliseconds) {
+    return Interval(milliseconds, 1.0);
+}
 
-TimeSpan TimeSpan::Duration() const { return ticks_ < 0 ? Negate() : *this; }
+TimeSpan TimeSpan::Duration() const {
+    return ticks_ < 0 ? Negate() : *this;
+}
 
-TimeSpan TimeSpan::Negate() const { return TimeSpan(ticks_ == kMin ? kMax : -ticks_); }
+TimeSpan TimeSpan::Negate() const {
+    return TimeSpan(ticks_ == kMin ? kMax : -ticks_);
+}
 
-TimeSpan TimeSpan::operator+(TimeSpan other) const { return TimeSpan(SaturatingAdd(ticks_, other.ticks_)); }
+TimeSpan TimeSpan::operator+(TimeSpan other) const {
+    return TimeSpan(SaturatingAdd(ticks_, other.ticks_));
+}
 
 TimeSpan TimeSpan::operator-(TimeSpan other) const {
     std::int64_t r = 0;
@@ -311,12 +337,13 @@ std::optional<TimeSpan> TimeSpan::TryParse(std::string_view text, const CultureI
     }
     if (h > 23 || m > 59 || s > 59 || d > 10'675'199) return std::nullopt;
     // In unsigned ticks, so that MinValue (one tick more than MaxValue) reads back.
-    const std::uint64_t magnitude = static_cast<std::uint64_t>(d * kTicksPerDay) +
-                                    static_cast<std::uint64_t>(h * kTicksPerHour + m * kTicksPerMinute +
-                                                               s * kTicksPerSecond + fraction);
+    const std::uint64_t magnitude =
+        static_cast<std::uint64_t>(d * kTicksPerDay) +
+        static_cast<std::uint64_t>(h * kTicksPerHour + m * kTicksPerMinute + s * kTicksPerSecond + fraction);
     const std::uint64_t limit = static_cast<std::uint64_t>(kMax) + (negative ? 1 : 0);
     if (magnitude > limit) return std::nullopt;
-    return TimeSpan(negative ? static_cast<std::int64_t>(~magnitude + 1) : static_cast<std::int64_t>(magnitude));
+    return TimeSpan(negative ? static_cast<std::int64_t>(~magnitude + 1)
+                             : static_cast<std::int64_t>(magnitude));
 }
 
 }  // namespace engine

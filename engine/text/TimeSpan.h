@@ -65,11 +65,13 @@ public:
     bool AppendTo(std::string& out, std::string_view format = {},
                   const CultureInfo& culture = CultureInfo::Current()) const;
     // A bad format gives the "c" text.
-    std::string ToString(std::string_view format = {}, const CultureInfo& culture = CultureInfo::Current()) const;
+    std::string ToString(std::string_view format = {},
+                         const CultureInfo& culture = CultureInfo::Current()) const;
 
     // [ws][-]{ d | [d.]hh:mm[:ss[.fffffff]] | d:hh:mm:ss[.fffffff] }[ws]; hours 0-23, minutes and
     // seconds 0-59; the fraction may also use the culture's decimal separator.
-    static std::optional<TimeSpan> TryParse(std::string_view text, const CultureInfo& culture = CultureInfo::Current());
+    static std::optional<TimeSpan> TryParse(std::string_view text,
+                                            const CultureInfo& culture = CultureInfo::Current());
 
 private:
     std::int64_t ticks_ = 0;

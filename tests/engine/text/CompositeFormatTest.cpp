@@ -30,7 +30,9 @@ struct Named {
 };
 
 enum class Tint { Red = 1, Blue = 2 };
-std::string ToString(Tint t) { return t == Tint::Red ? "Red" : "Blue"; }
+std::string ToString(Tint t) {
+    return t == Tint::Red ? "Red" : "Blue";
+}
 
 enum class Plain { A = 7 };
 

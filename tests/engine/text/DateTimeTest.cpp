@@ -226,7 +226,8 @@ TEST(DateTime, Parse) {
     // "s", "o" and the default text read back.
     const DateTime utc(kSample.ticks() + 1234567, DateTimeKind::Utc);
     EXPECT_EQ(DateTime::TryParse(utc.ToString("o", CultureInfo::Invariant()), CultureInfo::Invariant()), utc);
-    EXPECT_EQ(DateTime::TryParse(kSample.ToString("s", CultureInfo::Invariant()), CultureInfo::Invariant()), kSample);
+    EXPECT_EQ(DateTime::TryParse(kSample.ToString("s", CultureInfo::Invariant()), CultureInfo::Invariant()),
+              kSample);
     for (const char* name : {"", "en-US", "de-DE", "fr-FR", "ja-JP", "ru-RU", "tr-TR"})
         EXPECT_EQ(DateTime::TryParse(kSample.ToString({}, Culture(name)), Culture(name)), kSample) << name;
 }

@@ -12,7 +12,9 @@ using engine::CultureInfo;
 using engine::Decimal;
 
 namespace {
-std::string Text(const std::optional<Decimal>& d) { return d ? d->ToString({}, CultureInfo::Invariant()) : "none"; }
+std::string Text(const std::optional<Decimal>& d) {
+    return d ? d->ToString({}, CultureInfo::Invariant()) : "none";
+}
 }  // namespace
 
 TEST(Decimal, ConstructionKeepsOrSetsTheScale) {

@@ -20,7 +20,7 @@ namespace {
 struct Row {
     FormatArg value;
     const char* format;
-    const char* culture;  // "" invariant
+    const char* culture;   // "" invariant
     const char* expected;  // "_" stands for a no-break space
 };
 
@@ -30,12 +30,14 @@ void Check(const std::vector<Row>& rows) {
         std::string out = "#";
         const bool ok = r.value.AppendTo(out, r.format, Culture(r.culture));
         EXPECT_TRUE(ok) << "row " << i << " format '" << r.format << "'";
-        EXPECT_EQ(out, "#" + Nbsp(r.expected)) << "row " << i << " format '" << r.format << "' culture '"
-                                               << r.culture << "'";
+        EXPECT_EQ(out, "#" + Nbsp(r.expected))
+            << "row " << i << " format '" << r.format << "' culture '" << r.culture << "'";
     }
 }
 
-Decimal Dec(const char* text) { return Decimal::Parse(text).value(); }
+Decimal Dec(const char* text) {
+    return Decimal::Parse(text).value();
+}
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -312,8 +314,8 @@ TEST(NumberFormat, FormatsATypeDoesNotTakeAreRefused) {
         const char* format;
     };
     const std::vector<Bad> rows = {
-        {1.5, "D"}, {1.5, "X2"}, {1.5f, "D"}, {Dec("1.5"), "X"}, {Dec("1.5"), "R"}, {5, "R"},
-        {5, "Z"},   {5, "Q2"},   {1.5, "K"},
+        {1.5, "D"}, {1.5, "X2"}, {1.5f, "D"}, {Dec("1.5"), "X"}, {Dec("1.5"), "R"},
+        {5, "R"},   {5, "Z"},    {5, "Q2"},   {1.5, "K"},
     };
     for (const Bad& r : rows) {
         std::string out = "kept";

@@ -127,7 +127,8 @@ TEST(NumberParse, FloatingPoint) {
 
     EXPECT_EQ(text::TryParseFloat("1.5", CultureInfo::Invariant()), 1.5f);
     EXPECT_EQ(text::TryParseFloat("12.345678", CultureInfo::Invariant()), 12.345678f);
-    EXPECT_EQ(text::TryParseFloat("3.4028235e38", CultureInfo::Invariant()), std::numeric_limits<float>::max());
+    EXPECT_EQ(text::TryParseFloat("3.4028235e38", CultureInfo::Invariant()),
+              std::numeric_limits<float>::max());
     EXPECT_EQ(text::TryParseFloat("3.5e38", CultureInfo::Invariant()), std::nullopt);
 }
 

@@ -62,7 +62,8 @@ TEST(TimeSpan, FromUnitsRoundsToMilliseconds) {
         {TimeSpan::FromDays(1e300), std::numeric_limits<std::int64_t>::max()},
         {TimeSpan::FromDays(-1e300), std::numeric_limits<std::int64_t>::min()},
     };
-    for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].value.ticks(), rows[i].ticks) << "row " << i;
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].value.ticks(), rows[i].ticks) << "row " << i;
 }
 
 TEST(TimeSpan, Formats) {
@@ -114,7 +115,8 @@ TEST(TimeSpan, Formats) {
 
 TEST(TimeSpan, BadFormatsAreRefused) {
     const TimeSpan t(1, 2, 3);
-    for (const char* format : {"hh:mm", "hhh", "d", "x", "%", "%%", "ddddddddd", "ffffffff", "'abc", "mm\\"}) {
+    for (const char* format :
+         {"hh:mm", "hhh", "d", "x", "%", "%%", "ddddddddd", "ffffffff", "'abc", "mm\\"}) {
         std::string out = "kept";
         EXPECT_FALSE(t.AppendTo(out, format, CultureInfo::Invariant())) << format;
         EXPECT_EQ(out, "kept") << format;
@@ -155,6 +157,7 @@ TEST(TimeSpan, Parse) {
         EXPECT_EQ(TimeSpan::TryParse(rows[i].text, Culture(rows[i].culture)), rows[i].expected)
             << "row " << i << " '" << rows[i].text << "'";
     // "c" reads back.
-    for (const TimeSpan t : {TimeSpan(1, 2, 3, 4, 5), -TimeSpan(0, 1, 30), TimeSpan(1234567), TimeSpan::MinValue()})
+    for (const TimeSpan t :
+         {TimeSpan(1, 2, 3, 4, 5), -TimeSpan(0, 1, 30), TimeSpan(1234567), TimeSpan::MinValue()})
         EXPECT_EQ(TimeSpan::TryParse(t.ToString("c", CultureInfo::Invariant()), CultureInfo::Invariant()), t);
 }
