@@ -36,6 +36,14 @@ bool ToNumber(double value, int digits, int precision, NumberBuffer& number) {
     const double magnitude = std::fabs(value);
     if (magnitude == 0) return true;
     char buf[64];
+    if (digits == 15 && std::isnormal(magnitude)) {
+        // Fast path: a normal double whose shortest round-trip text has at most 15 digits lies
+        // within half an ulp (2^-53 relative) of it, closer than half a step of the 15-digit grid
+        // (over 5e-16 relative), so that text is the exact rounding too.
+        const auto shortest = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific);
+        ReadScientific(buf, shortest.ptr, number);
+        if (number.count <= digits) return true;
+    }
     const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 24);
     ReadScientific(buf, r.ptr, number);
     number.Round(digits);
