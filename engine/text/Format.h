@@ -18,6 +18,11 @@ namespace engine::text {
 bool TryFormatTo(std::string& out, const CultureInfo& culture, std::string_view format,
                  std::span<const FormatArg> args, FormatError* error = nullptr);
 
+inline bool TryFormatTo(std::string& out, std::string_view format, std::span<const FormatArg> args,
+                        FormatError* error = nullptr) {
+    return TryFormatTo(out, CultureInfo::Current(), format, args, error);
+}
+
 // Unchecked form for log lines: a format that cannot be applied is appended unchanged, so the
 // message still shows.
 void FormatTo(std::string& out, const CultureInfo& culture, std::string_view format,

@@ -116,7 +116,8 @@ public:
     // Appends the value in the format (empty: its default text); false, `out` unchanged, when
     // the value does not take the format. Texts, characters and booleans ("True"/"False")
     // ignore the format.
-    bool AppendTo(std::string& out, std::string_view format, const CultureInfo& culture) const;
+    bool AppendTo(std::string& out, std::string_view format = {},
+                  const CultureInfo& culture = CultureInfo::Current()) const;
 
 private:
     using CustomFn = void (*)(const void* object, std::string& out, std::string_view format,

@@ -23,12 +23,18 @@ namespace engine::text {
 //   zero, and a negative zero, print without a sign.
 // - Decimal: its exact digits; "G" without precision keeps the scale's trailing zeros.
 // - NaN and the infinities print the culture's symbols whatever the format.
-bool AppendNumber(std::string& out, std::int32_t value, std::string_view format, const CultureInfo& culture);
-bool AppendNumber(std::string& out, std::int64_t value, std::string_view format, const CultureInfo& culture);
-bool AppendNumber(std::string& out, std::uint32_t value, std::string_view format, const CultureInfo& culture);
-bool AppendNumber(std::string& out, std::uint64_t value, std::string_view format, const CultureInfo& culture);
-bool AppendNumber(std::string& out, float value, std::string_view format, const CultureInfo& culture);
-bool AppendNumber(std::string& out, double value, std::string_view format, const CultureInfo& culture);
+bool AppendNumber(std::string& out, std::int32_t value, std::string_view format = {},
+                  const CultureInfo& culture = CultureInfo::Current());
+bool AppendNumber(std::string& out, std::int64_t value, std::string_view format = {},
+                  const CultureInfo& culture = CultureInfo::Current());
+bool AppendNumber(std::string& out, std::uint32_t value, std::string_view format = {},
+                  const CultureInfo& culture = CultureInfo::Current());
+bool AppendNumber(std::string& out, std::uint64_t value, std::string_view format = {},
+                  const CultureInfo& culture = CultureInfo::Current());
+bool AppendNumber(std::string& out, float value, std::string_view format = {},
+                  const CultureInfo& culture = CultureInfo::Current());
+bool AppendNumber(std::string& out, double value, std::string_view format = {},
+                  const CultureInfo& culture = CultureInfo::Current());
 bool AppendNumber(std::string& out, const Decimal& value, std::string_view format,
                   const CultureInfo& culture);
 

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,6 +68,8 @@ TEST(NumberFormat, DefaultTextsOfNumbers) {
         {1e14, "", "", "100000000000000"},
         {1e15, "", "", "1E+15"},
         {999999999999999.9, "", "", "1E+15"},
+        {1000000000000005.0, "", "", "1.00000000000001E+15"},  // exact ties round away from zero
+        {523970244226294.5, "", "", "523970244226295"},
         {123456789012345680.0, "", "", "1.23456789012346E+17"},
         {0.0001, "", "", "0.0001"},
         {0.00001, "", "", "1E-05"},
@@ -333,4 +340,48 @@ TEST(NumberFormat, ToStringFallsBackToTheDefaultText) {
     EXPECT_FALSE(engine::text::TryToString(1.5, "X", CultureInfo::Invariant()).has_value());
     EXPECT_EQ(engine::text::TryToString(255, "X4", CultureInfo::Invariant()), "00FF");
     EXPECT_EQ(Dec("2.50").ToString("R", CultureInfo::Invariant()), "2.50");
+}
+
+namespace {
+// 16 significant digits ending in 5 and nothing after: the 15-digit rounding is a tie.
+bool IsExactTieAfter15Digits(double v) {
+    char buf[96];
+    const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 60).ptr;
+    const std::string digits(buf, static_cast<std::size_t>(end - buf));
+    const std::string mantissa = digits.substr(0, 1) + digits.substr(2, digits.find('e') - 2);
+    return mantissa[15] == '5' && mantissa.find_first_not_of('0', 16) == std::string::npos;
+}
+}  // namespace
+
+// The 15 display digits of a double are its exact value correctly rounded, whichever way they
+// are found (shortest text for short values, 25 digits otherwise); "E14" shows all 15.
+TEST(NumberFormat, DisplayDigitsAreTheExactValueRounded) {
+    std::mt19937_64 random(20261227);
+    std::vector<double> values;
+    for (int i = 0; i < 4000; ++i) {
+        // short decimals (the shortest-text path) ...
+        const std::string text = std::to_string(random() % 1000000000000000ull) + "e" +
+                                 std::to_string(static_cast<int>(random() % 600) - 300);
+        const double shortValue = std::strtod(text.c_str(), nullptr);
+        if (std::isfinite(shortValue)) values.push_back(shortValue);
+        // ... and any bit pattern, subnormals included
+        double any = 0;
+        const std::uint64_t bits = random();
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any)) values.push_back(any);
+    }
+    values.push_back(5e-324);
+    values.push_back(std::numeric_limits<double>::max());
+    for (const double v : values) {
+        if (v == 0 || IsExactTieAfter15Digits(v)) continue;  // ties go away from zero, not to even
+        char buf[64];
+        char* end = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14).ptr;
+        const std::string expected(buf, end);  // d.dddddddddddddde+XX
+        std::string out;
+        ASSERT_TRUE(engine::text::AppendNumber(out, v, "e14", CultureInfo::Invariant()));
+        const std::size_t e = out.find('e');
+        ASSERT_NE(e, std::string::npos) << out;
+        EXPECT_EQ(out.substr(0, e), expected.substr(0, expected.find('e'))) << expected;
+        EXPECT_EQ(std::stoi(out.substr(e + 1)), std::stoi(expected.substr(expected.find('e') + 1))) << expected;
+    }
 }
