@@ -37,20 +37,20 @@ bool IsDigit(char c) {
 }
 
 // A standard format is one letter with up to two digits; anything else is custom (letter 0).
-struct Spec {
+struct Standard {
     char letter = 0;
     int precision = -1;
 };
 
-Spec ParseSpec(std::string_view format) {
+Standard ParseStandard(std::string_view format) {
     if (format.empty()) return {'G', -1};
     if (!IsLetter(format[0]) || format.size() > 3) return {};
-    Spec spec{format[0], format.size() == 1 ? -1 : 0};
+    Standard standard{format[0], format.size() == 1 ? -1 : 0};
     for (std::size_t i = 1; i < format.size(); ++i) {
         if (!IsDigit(format[i])) return {};
-        spec.precision = spec.precision * 10 + (format[i] - '0');
+        standard.precision = standard.precision * 10 + (format[i] - '0');
     }
-    return spec;
+    return standard;
 }
 
 void AppendZeros(std::string& out, int count) {
@@ -494,32 +494,32 @@ void IntegerToNumber(std::uint64_t magnitude, bool negative, int precision, Numb
 // `bits` is the value in two's complement of `width` bits, for X.
 bool AppendInteger(std::string& out, std::uint64_t magnitude, bool negative, std::uint64_t bits,
                    int precision, std::string_view format, const NumberFormatInfo& nfi) {
-    const Spec spec = ParseSpec(format);
-    const char letter = Upper(spec.letter);
-    if (letter == 'D' || (letter == 'G' && spec.precision < 1)) {
+    const Standard standard = ParseStandard(format);
+    const char letter = Upper(standard.letter);
+    if (letter == 'D' || (letter == 'G' && standard.precision < 1)) {
         if (negative) out += nfi.negativeSign;
         char buf[24];
         const char* end = std::to_chars(buf, buf + sizeof buf, magnitude).ptr;
-        AppendZeros(out, spec.precision - static_cast<int>(end - buf));
+        AppendZeros(out, standard.precision - static_cast<int>(end - buf));
         out.append(buf, static_cast<std::size_t>(end - buf));
         return true;
     }
     if (letter == 'X') {
         char buf[24];
         char* end = std::to_chars(buf, buf + sizeof buf, bits, 16).ptr;
-        if (spec.letter == 'X')
+        if (standard.letter == 'X')
             for (char* p = buf; p < end; ++p) *p = Upper(*p);
-        AppendZeros(out, spec.precision - static_cast<int>(end - buf));
+        AppendZeros(out, standard.precision - static_cast<int>(end - buf));
         out.append(buf, static_cast<std::size_t>(end - buf));
         return true;
     }
     NumberBuffer n;
     IntegerToNumber(magnitude, negative, precision, n);
-    if (spec.letter == 0) {
+    if (standard.letter == 0) {
         AppendCustom(out, n, format, nfi);
         return true;
     }
-    return AppendStandard(out, n, spec.letter, spec.precision, nfi);
+    return AppendStandard(out, n, standard.letter, standard.precision, nfi);
 }
 
 template <class F>
@@ -533,25 +533,25 @@ bool AppendBinary(std::string& out, F value, std::string_view format, const Numb
         out += value > 0 ? nfi.positiveInfinitySymbol : nfi.negativeInfinitySymbol;
         return true;
     }
-    const Spec spec = ParseSpec(format);
+    const Standard standard = ParseStandard(format);
     NumberBuffer n;
-    if (spec.letter == 0) {
+    if (standard.letter == 0) {
         BinaryToNumber(value, shortDigits, n);
         AppendCustom(out, n, format, nfi);
         return true;
     }
-    const char letter = Upper(spec.letter);
+    const char letter = Upper(standard.letter);
     if (letter == 'R') {
         BinaryToNumber(value, shortDigits, n);
         const F back = std::is_same_v<F, float> ? NumberToFloat(n) : static_cast<F>(NumberToDouble(n));
         if (back != value) BinaryToNumber(value, longDigits, n);
-        return AppendStandard(out, n, spec.letter == 'R' ? 'G' : 'g', -1, nfi);
+        return AppendStandard(out, n, standard.letter == 'R' ? 'G' : 'g', -1, nfi);
     }
     if (letter == 'D' || letter == 'X') return false;
-    const bool longForm =
-        (letter == 'G' && spec.precision > shortDigits) || (letter == 'E' && spec.precision >= shortDigits);
+    const bool longForm = (letter == 'G' && standard.precision > shortDigits) ||
+                          (letter == 'E' && standard.precision >= shortDigits);
     BinaryToNumber(value, longForm ? longDigits : shortDigits, n);
-    return AppendStandard(out, n, spec.letter, spec.precision, nfi);
+    return AppendStandard(out, n, standard.letter, standard.precision, nfi);
 }
 
 // Restores `out` when the format was refused.
@@ -605,14 +605,15 @@ bool AppendNumber(std::string& out, double value, std::string_view format, const
 bool AppendNumber(std::string& out, const Decimal& value, std::string_view format,
                   const CultureInfo& culture) {
     const std::size_t size = out.size();
-    const Spec spec = ParseSpec(format);
+    const Standard standard = ParseStandard(format);
     NumberBuffer n;
     value.ToNumber(n);
-    if (spec.letter == 0) {
+    if (standard.letter == 0) {
         AppendCustom(out, n, format, culture.numberFormat());
         return true;
     }
-    return Checked(out, size, AppendStandard(out, n, spec.letter, spec.precision, culture.numberFormat()));
+    return Checked(out, size,
+                   AppendStandard(out, n, standard.letter, standard.precision, culture.numberFormat()));
 }
 
 }  // namespace engine::text
