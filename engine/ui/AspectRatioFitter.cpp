@@ -21,7 +21,7 @@ void AspectRatioFitter::UpdateRect() {
     auto* rt = rectTransform();
     if (!isActiveAndEnabled() || !rt || updating_) return;
     updating_ = true;
-    auto* parent = dynamic_cast<RectTransform*>(rt->parent());
+    auto* parent = RectTransform::From(rt->parent());
     const Vector2 parentSize = parent ? parent->size() : Vector2{};
     switch (mode_) {
         case AspectMode::None:

@@ -8,7 +8,7 @@
 namespace engine {
 namespace {
 Canvas* EnabledCanvasOn(const GameObject* g) {
-    if (auto* r = dynamic_cast<RectTransform*>(g->transform())) return r->canvas();
+    if (auto* r = RectTransform::From(g->transform())) return r->canvas();
     return nullptr;
 }
 }  // namespace

@@ -41,7 +41,7 @@ void Graphic::CrossFadeAlpha(float alpha, float, bool) { setTint(tint_.withAlpha
 
 Canvas* Graphic::canvas() const {
     for (const GameObject* g = gameObject(); g; g = g->parent())
-        if (auto* r = dynamic_cast<RectTransform*>(g->transform()))
+        if (auto* r = RectTransform::From(g->transform()))
             if (Canvas* c = r->canvas()) return c;
     return nullptr;
 }

@@ -24,11 +24,11 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
     if (!gameObject()) return;
     for (auto& ch : gameObject()->children()) {
         if (ch->destroyed() || !ch->activeInHierarchy()) continue;
-        auto* rt = dynamic_cast<RectTransform*>(ch->transform());
+        auto* rt = RectTransform::From(ch->transform());
         if (!rt) continue;
         // A child takes part unless every layout ignorer on it says to ignore it.
         bool any = false, include = false;
-        for (auto* ig : ch->GetComponents<ILayoutIgnorer>()) {
+        for (auto* ig : rt->roles().ignorers) {
             any = true;
             if (!ig->ignoreLayout()) include = true;
         }

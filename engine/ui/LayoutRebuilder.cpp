@@ -8,21 +8,18 @@
 namespace engine {
 namespace {
 template <class I>
-std::vector<I*> Enabled(const RectTransform* rect) {
+std::vector<I*> EnabledOf(const std::vector<I*>& items, const std::vector<const Component*>& owners) {
     std::vector<I*> out;
-    for (auto& c : rect->gameObject()->components())
-        if (!c->destroyed() && c->isActiveAndEnabled())
-            if (auto* i = dynamic_cast<I*>(c.get())) out.push_back(i);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!owners[i]->destroyed() && owners[i]->isActiveAndEnabled()) out.push_back(items[i]);
     return out;
 }
 
 bool HasEnabled(const RectTransform* rect, bool groupOnly) {
     if (!rect || !rect->gameObject() || !rect->gameObject()->activeInHierarchy()) return false;
-    for (auto& c : rect->gameObject()->components()) {
-        if (c->destroyed() || !c->isActiveAndEnabled()) continue;
-        if (groupOnly ? dynamic_cast<ILayoutGroup*>(c.get()) != nullptr : dynamic_cast<ILayoutController*>(c.get()) != nullptr)
-            return true;
-    }
+    const auto& roles = rect->roles();
+    for (const Component* c : groupOnly ? roles.groupOwners : roles.controllerOwners)
+        if (!c->destroyed() && c->isActiveAndEnabled()) return true;
     return false;
 }
 
@@ -30,14 +27,14 @@ std::vector<RectTransform*> RectChildren(const RectTransform* rect) {
     std::vector<RectTransform*> out;
     for (auto& ch : rect->gameObject()->children())
         if (!ch->destroyed())
-            if (auto* r = dynamic_cast<RectTransform*>(ch->transform())) out.push_back(r);
+            if (auto* r = RectTransform::From(ch->transform())) out.push_back(r);
     return out;
 }
 
 template <class Fn>
 void Calculate(RectTransform* rect, Fn fn) {
     if (!rect || !rect->gameObject()->activeInHierarchy()) return;
-    auto elements = Enabled<ILayoutElement>(rect);
+    auto elements = EnabledOf(rect->roles().elements, rect->roles().elementOwners);
     // A rectangle with no layout elements ends the walk: controllers deeper down are roots of their own.
     if (elements.empty() && !HasEnabled(rect, true)) return;
     for (RectTransform* ch : RectChildren(rect)) Calculate(ch, fn);
@@ -47,7 +44,7 @@ void Calculate(RectTransform* rect, Fn fn) {
 template <class Fn>
 void Control(RectTransform* rect, Fn fn) {
     if (!rect || !rect->gameObject()->activeInHierarchy()) return;
-    auto controllers = Enabled<ILayoutController>(rect);
+    auto controllers = EnabledOf(rect->roles().controllers, rect->roles().controllerOwners);
     if (controllers.empty()) return;
     // Self-fitting first, so groups lay children out in the fitted rectangle.
     for (ILayoutController* c : controllers)
@@ -61,10 +58,10 @@ void Control(RectTransform* rect, Fn fn) {
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
     if (!rect || rect->destroyed() || !rect->gameObject()) return;
     RectTransform* root = rect;
-    auto* parent = dynamic_cast<RectTransform*>(rect->parent());
+    auto* parent = RectTransform::From(rect->parent());
     while (parent && HasEnabled(parent, true)) {
         root = parent;
-        parent = dynamic_cast<RectTransform*>(parent->parent());
+        parent = RectTransform::From(parent->parent());
     }
     if (root == rect && !HasEnabled(root, false)) return;
     if (UiSystem* ui = UiSystem::Get()) ui->QueueLayoutRebuild(root);

@@ -12,10 +12,11 @@ float LayoutUtility::GetLayoutProperty(const RectTransform* rect,
     if (!rect || !rect->gameObject()) return 0;
     float value = defaultValue;
     int priority = -1 << 30;
-    for (auto& c : rect->gameObject()->components()) {
+    const auto& roles = rect->roles();
+    for (size_t i = 0; i < roles.elements.size(); ++i) {
+        const Component* c = roles.elementOwners[i];
         if (c->destroyed() || !c->isActiveAndEnabled()) continue;
-        const auto* e = dynamic_cast<const ILayoutElement*>(c.get());
-        if (!e) continue;
+        const ILayoutElement* e = roles.elements[i];
         const float v = get(*e);
         if (v < 0) continue;
         const int p = e->layoutPriority();
@@ -27,6 +28,38 @@ float LayoutUtility::GetLayoutProperty(const RectTransform* rect,
         }
     }
     return value;
+}
+
+LayoutUtility::Sizes LayoutUtility::GetSizes(const RectTransform* rect, int axis) {
+    Sizes out;
+    if (!rect || !rect->gameObject()) return out;
+    struct Pick {
+        float value = 0;
+        int priority = -1 << 30;
+        void Offer(float v, int p) {
+            if (v < 0) return;
+            if (p > priority) {
+                value = v;
+                priority = p;
+            } else if (p == priority && v > value) {
+                value = v;
+            }
+        }
+    } mn, pf, fx;
+    const auto& roles = rect->roles();
+    for (size_t i = 0; i < roles.elements.size(); ++i) {
+        const Component* c = roles.elementOwners[i];
+        if (c->destroyed() || !c->isActiveAndEnabled()) continue;
+        const ILayoutElement* e = roles.elements[i];
+        const int p = e->layoutPriority();
+        mn.Offer(axis == 0 ? e->minWidth() : e->minHeight(), p);
+        pf.Offer(axis == 0 ? e->preferredWidth() : e->preferredHeight(), p);
+        fx.Offer(axis == 0 ? e->flexibleWidth() : e->flexibleHeight(), p);
+    }
+    out.min = mn.value;
+    out.preferred = std::max(mn.value, pf.value);
+    out.flexible = fx.value;
+    return out;
 }
 
 float LayoutUtility::GetMinSize(const RectTransform* rect, int axis) {

@@ -1,16 +1,23 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/UIBehaviour.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
 namespace {
-RectTransform* AsRect(Transform* t) { return dynamic_cast<RectTransform*>(t); }
+RectTransform* AsRect(Transform* t) { return RectTransform::From(t); }
 
 template <class Fn>
 void ForEachUiBehaviour(const GameObject* go, Fn fn) {
+    if (RectTransform* rt = AsRect(go->transform())) {
+        const auto list = rt->roles().behaviours;
+        for (UIBehaviour* b : list)
+            if (!b->destroyed() && b->isActiveAndEnabled()) fn(b);
+        return;
+    }
     for (auto& c : std::vector<std::shared_ptr<Component>>(go->components()))
         if (!c->destroyed() && c->isActiveAndEnabled())
             if (auto* b = dynamic_cast<UIBehaviour*>(c.get())) fn(b);
@@ -267,6 +274,26 @@ const Affine2D& RectTransform::worldMatrix() const {
     }
     worldDirty_ = false;
     return world_;
+}
+
+const RectTransform::Roles& RectTransform::roles() const {
+    const auto& comps = gameObject()->components();
+    bool same = comps.size() == roles_.snapshot.size();
+    for (size_t i = 0; same && i < comps.size(); ++i)
+        same = comps[i].get() == roles_.snapshot[i].first && comps[i]->GetInstanceID() == roles_.snapshot[i].second;
+    if (same) return roles_;
+    Roles r;
+    for (auto& c : comps) {
+        Component* p = c.get();
+        r.snapshot.emplace_back(p, p->GetInstanceID());
+        if (auto* b = dynamic_cast<UIBehaviour*>(p)) r.behaviours.push_back(b);
+        if (auto* e = dynamic_cast<ILayoutElement*>(p)) r.elements.push_back(e), r.elementOwners.push_back(p);
+        if (auto* lc = dynamic_cast<ILayoutController*>(p)) r.controllers.push_back(lc), r.controllerOwners.push_back(p);
+        if (auto* g = dynamic_cast<ILayoutGroup*>(p)) r.groups.push_back(g), r.groupOwners.push_back(p);
+        if (auto* ig = dynamic_cast<ILayoutIgnorer*>(p)) r.ignorers.push_back(ig);
+    }
+    roles_ = std::move(r);
+    return roles_;
 }
 
 bool RectTransform::RevalidatePlainParent() const {

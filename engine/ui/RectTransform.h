@@ -1,5 +1,8 @@
 #pragma once
 #include <array>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Transform.h"
 #include "engine/math/Vector2.h"
@@ -12,12 +15,22 @@ class Canvas;
 class CanvasGroup;
 class Graphic;
 class UiClipper;
+class UIBehaviour;
+class ILayoutElement;
+class ILayoutController;
+class ILayoutGroup;
+class ILayoutIgnorer;
 
 // A transform with a rectangle: anchors in the parent's rectangle, a pivot, an anchored position
 // and a size delta. The rectangle, the local position and the world matrix follow from them;
 // a change recomputes what depends on it (children's rectangles, world caches) and nothing else.
-class RectTransform : public Transform {
+class RectTransform final : public Transform {
 public:
+    // The rect transform behind a transform, or null; cheaper than a dynamic cast.
+    static RectTransform* From(Transform* t) {
+        return t && typeid(*t) == typeid(RectTransform) ? static_cast<RectTransform*>(t) : nullptr;
+    }
+
     enum class Edge { Left, Right, Top, Bottom };
     enum class Axis { Horizontal, Vertical };
 
@@ -68,6 +81,18 @@ public:
     Canvas* canvas() const { return canvas_; }
     UiClipper* clipper() const { return clipper_; }
 
+    // The object's components by UI role, cast once and kept while the component list is the same.
+    struct Roles {
+        std::vector<std::pair<const Component*, int>> snapshot;  // pointer and instance id
+        std::vector<UIBehaviour*> behaviours;
+        std::vector<ILayoutElement*> elements;
+        std::vector<ILayoutController*> controllers;
+        std::vector<ILayoutGroup*> groups;
+        std::vector<ILayoutIgnorer*> ignorers;
+        std::vector<const Component*> elementOwners, controllerOwners, groupOwners;
+    };
+    const Roles& roles() const;
+
     std::string typeName() const override { return "RectTransform"; }
 
     void OnEnable() override;
@@ -104,6 +129,7 @@ private:
     mutable bool worldDirty_ = true;
     mutable Affine2D world_;
     mutable Affine2D plainParent_;
+    mutable Roles roles_;
 
     Graphic* graphic_ = nullptr;
     CanvasGroup* group_ = nullptr;

@@ -70,7 +70,7 @@ void Scrollbar::UpdateVisuals() {
 }
 
 float Scrollbar::PointerValue(const PointerEventData& e) const {
-    auto* area = handleRect_ ? dynamic_cast<RectTransform*>(handleRect_->parent()) : rectTransform();
+    auto* area = handleRect_ ? RectTransform::From(handleRect_->parent()) : rectTransform();
     if (!area) return value();
     const Canvas* c = area->gameObject()->GetComponentInParent<Canvas>();
     const Vector2 local = area->WorldToLocal(c ? c->ScreenToWorld(e.position) : e.position);
@@ -87,7 +87,7 @@ float Scrollbar::PointerValue(const PointerEventData& e) const {
 void Scrollbar::OnBeginDrag(PointerEventData& e) {
     if (e.button != PointerEventData::InputButton::Left || !IsActive() || !IsInteractable()) return;
     // Grabbing the handle keeps the grab point under the pointer; elsewhere centres it.
-    auto* area = handleRect_ ? dynamic_cast<RectTransform*>(handleRect_->parent()) : nullptr;
+    auto* area = handleRect_ ? RectTransform::From(handleRect_->parent()) : nullptr;
     dragOffset_ = 0;
     if (area) {
         const RectF r = area->rect();

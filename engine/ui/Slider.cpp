@@ -100,8 +100,8 @@ void Slider::UpdateVisuals() {
 }
 
 void Slider::UpdateDrag(const PointerEventData& e) {
-    RectTransform* area = handleRect_ ? dynamic_cast<RectTransform*>(handleRect_->parent()) : nullptr;
-    if (!area && fillRect_) area = dynamic_cast<RectTransform*>(fillRect_->parent());
+    RectTransform* area = handleRect_ ? RectTransform::From(handleRect_->parent()) : nullptr;
+    if (!area && fillRect_) area = RectTransform::From(fillRect_->parent());
     if (!area) area = rectTransform();
     if (!area) return;
     const Canvas* c = area->gameObject()->GetComponentInParent<Canvas>();

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-RectTransform* UIBehaviour::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* UIBehaviour::rectTransform() const { return RectTransform::From(transform()); }
 
 RectTransform* UIBehaviour::EnsureRectTransform() {
     if (RectTransform* r = rectTransform()) return r;

@@ -22,7 +22,7 @@ nlohmann::json DumpUi(const GameObject& go) {
     j["active"] = active;
     j["activeSelf"] = go.activeSelf();
 
-    if (auto* rt = dynamic_cast<RectTransform*>(go.transform())) {
+    if (auto* rt = RectTransform::From(go.transform())) {
         const auto c = rt->GetWorldCorners();
         float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
         for (const auto& p : c) {

@@ -219,7 +219,7 @@ void UiSystem::Prepare() {
     std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     auto walk = [&](auto& self, GameObject* go, WalkState st, size_t bi) -> void {
-        if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) {
+        if (auto* rt = RectTransform::From(go->transform())) {
             Canvas* cv = rt->canvas();
             if (cv && cv != batches_[bi].canvas && cv->overrideSorting()) bi = newBatch(cv);
             if (CanvasGroup* g = rt->canvasGroup()) {
