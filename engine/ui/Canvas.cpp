@@ -4,6 +4,7 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/world/Camera.h"
 
 namespace engine {
 namespace {
@@ -63,13 +64,35 @@ int Canvas::effectiveSortingOrder() const {
     return sortingOrder_;
 }
 
+void Canvas::setWorldCamera(Camera* c) {
+    worldCamera_ = c;
+    UiSystem::Touch();
+}
+
+Camera* Canvas::mappingCamera() const {
+    const Canvas* root = rootCanvas();
+    if (root->renderMode_ != RenderMode::WorldSpace) return nullptr;
+    if (Camera* c = root->worldCamera_.get()) return c;
+    return Camera::main();
+}
+
+// Screen-space canvases are laid out in pixels already; world-space ones go through their camera
+// (one unit to a pixel without one).
 Vector2 Canvas::WorldToScreen(Vector2 world) const {
-    // Screen-space canvases are laid out in pixels already; world-space ones map one unit to a
-    // pixel until a camera is given.
+    if (const Camera* c = mappingCamera()) {
+        const Vector3 p = c->WorldToScreenPoint({world.x, world.y, 0});
+        return {p.x, p.y};
+    }
     return world;
 }
 
-Vector2 Canvas::ScreenToWorld(Vector2 screen) const { return screen; }
+Vector2 Canvas::ScreenToWorld(Vector2 screen) const {
+    if (const Camera* c = mappingCamera()) {
+        const Vector3 p = c->ScreenToWorldPoint({screen.x, screen.y, 0});
+        return {p.x, p.y};
+    }
+    return screen;
+}
 
 void Canvas::ForceUpdateCanvases() {
     if (UiSystem* ui = UiSystem::Get()) {

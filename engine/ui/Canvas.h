@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -9,6 +10,8 @@ enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 // Where UI elements below it are drawn. A root canvas in screen space drives its own rectangle
 // to cover the screen (origin bottom-left, one unit = scaleFactor pixels). A nested canvas draws
 // with its parent unless it overrides sorting, in which case it sorts among the roots.
+class Camera;
+
 class Canvas : public UIBehaviour {
 public:
     RenderMode renderMode() const { return renderMode_; }
@@ -24,6 +27,11 @@ public:
     float planeDistance() const { return planeDistance_; }
     void setPlaneDistance(float d) { planeDistance_ = d; }
     bool pixelPerfect = false;
+    // The camera a world-space canvas is seen through (the main camera when none is set).
+    Camera* worldCamera() const { return worldCamera_.get(); }
+    void setWorldCamera(Camera* c);
+    // The camera that maps this canvas's world to the screen, or null (screen-space canvases).
+    Camera* mappingCamera() const;
 
     bool isRootCanvas() const;
     Canvas* rootCanvas() const;
@@ -55,6 +63,7 @@ private:
     float scaleFactor_ = 1;
     float referencePixelsPerUnit_ = 100;
     float planeDistance_ = 100;
+    Ref<Camera> worldCamera_;
 };
 
 }  // namespace engine

@@ -185,9 +185,12 @@ void UiSystem::RunLayoutPhase() {
 }
 
 void UiSystem::EnsurePrepared() {
-    for (Canvas* c : canvases_)
-        if (c->isRootCanvas())
-            if (auto* rt = c->rectTransform(); rt && rt->RevalidatePlainParent()) Touch();
+    for (Canvas* c : canvases_) {
+        if (!c->isRootCanvas()) continue;
+        if (auto* rt = c->rectTransform(); rt && rt->RevalidatePlainParent()) Touch();
+        // Cameras do not tell when they move: world-space canvases are prepared every time.
+        if (c->isActiveAndEnabled() && c->mappingCamera()) Touch();
+    }
     if (preparedVersion_ == g_version && preparedWidth_ == Screen::width() && preparedHeight_ == Screen::height())
         return;
     Prepare();
@@ -218,6 +221,12 @@ void UiSystem::Prepare() {
         if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.emplace_back(HierarchyKey(c->gameObject()), c);
     std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
+    const Canvas* mapper = nullptr;
+    auto toScreen = [&](std::array<Vector2, 4> c) {
+        if (mapper)
+            for (auto& p : c) p = mapper->WorldToScreen(p);
+        return c;
+    };
     auto walk = [&](auto& self, GameObject* go, WalkState st, size_t bi) -> void {
         if (auto* rt = RectTransform::From(go->transform())) {
             Canvas* cv = rt->canvas();
@@ -239,7 +248,7 @@ void UiSystem::Prepare() {
                     UiDrawItem item;
                     item.graphic = gr;
                     item.rect = rt;
-                    item.corners = Corners(m, rt->rect());
+                    item.corners = toScreen(Corners(m, rt->rect()));
                     item.bounds = Bounds(item.corners);
                     item.groupAlpha = st.alpha;
                     item.clipped = st.clipped;
@@ -249,7 +258,7 @@ void UiSystem::Prepare() {
                     batches_[bi].items.push_back(item);
                 }
                 if (cl) {
-                    const RectF r = Bounds(Corners(m, cl->LocalClipRect()));
+                    const RectF r = Bounds(toScreen(Corners(m, cl->LocalClipRect())));
                     st.clip = st.clipped ? Intersect(st.clip, r) : r;
                     st.clipped = true;
                 }
@@ -258,7 +267,10 @@ void UiSystem::Prepare() {
         for (auto& ch : go->children())
             if (!ch->destroyed() && ch->activeSelf()) self(self, ch.get(), st, bi);
     };
-    for (auto& [key, c] : roots) walk(walk, c->gameObject(), WalkState{}, newBatch(c));
+    for (auto& [key, c] : roots) {
+        mapper = c->mappingCamera() ? c : nullptr;
+        walk(walk, c->gameObject(), WalkState{}, newBatch(c));
+    }
 
     for (size_t i = used; i < batches_.size(); ++i) batches_[i].items.clear();
     batches_.resize(used);
@@ -310,11 +322,12 @@ std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screen) {
     EnsurePrepared();
     std::vector<RaycastResult> hits;
     for (auto b = batches_.rbegin(); b != batches_.rend(); ++b) {
+        const Vector2 world = b->canvas->rootCanvas()->ScreenToWorld(screen);
         for (size_t i = b->items.size(); i-- > 0;) {
             const UiDrawItem& item = b->items[i];
             if (!item.raycast || !BoundsContain(item.bounds, screen)) continue;
             if (item.clipped && !BoundsContain(item.clip, screen)) continue;
-            const Vector2 local = item.rect->WorldToLocal(screen);
+            const Vector2 local = item.rect->WorldToLocal(world);
             const RectF r = item.rect->rect();
             if (local.x < r.x || local.x >= r.xMax() || local.y < r.y || local.y >= r.yMax()) continue;
             if (!item.graphic->IsRaycastLocationValid(screen)) continue;
@@ -326,7 +339,7 @@ std::vector<RaycastResult> UiSystem::RaycastAll(Vector2 screen) {
             h.depth = static_cast<int>(i);
             h.sortingOrder = b->sortingOrder;
             h.screenPosition = screen;
-            h.worldPosition = Vector3{screen.x, screen.y, 0};
+            h.worldPosition = Vector3{world.x, world.y, 0};
             hits.push_back(h);
         }
     }

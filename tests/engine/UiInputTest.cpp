@@ -374,3 +374,33 @@ TEST(UiDump, ReportsRectAlphaTextAndTypes) {
 }
 
 }  // namespace
+
+#include "engine/world/Camera.h"
+
+namespace {
+
+TEST(UiRaycast, WorldSpaceCanvasGoesThroughItsCamera) {
+    UiWorld ui(1080, 1920);
+    auto* camGo = GameObject::Create("Main Camera");
+    camGo->tag = "MainCamera";
+    camGo->transform()->setPosition({0, 0, -10});
+    camGo->AddComponent<Camera>()->orthographicSize = 5;  // 192 px per unit
+    auto* worldGo = GameObject::Create("WorldCanvas");
+    auto* worldRect = worldGo->AddComponent<RectTransform>();
+    worldGo->AddComponent<Canvas>()->setRenderMode(RenderMode::WorldSpace);
+    worldRect->setLocalPosition({0, 0, 0});  // it covered the screen while it was an overlay
+    worldRect->setSizeDelta({10, 10});
+    MakeImage("badge", worldGo->transform(), {1, 1}, {1, 0});
+    ui.canvas->gameObject()->SetActive(false);
+
+    DrawList dl;
+    UiSystem::Get()->BuildDrawList(dl);
+    ASSERT_EQ(dl.items.size(), 1u);
+    const auto& q = std::get<DrawQuad>(dl.items[0]);
+    EXPECT_NEAR(q.corners[0].x, 540 + 192 * 0.5f, 0.01f);
+    EXPECT_NEAR(q.corners[2].y, 960 + 192 * 0.5f, 0.01f);
+    EXPECT_EQ(Names(EventSystem::RaycastAll({540 + 192, 960})), (std::vector<std::string>{"badge"}));
+    EXPECT_TRUE(EventSystem::RaycastAll({540, 960}).empty());
+}
+
+}  // namespace
