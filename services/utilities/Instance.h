@@ -75,7 +75,9 @@ Instance Instance::FromShared(std::shared_ptr<T> object) {
 
 template <class T>
 Instance Instance::Box(T value) {
-    if constexpr (detail::IsSharedPtr<T>::value) {
+    if constexpr (std::is_same_v<T, Instance>) {
+        return value;
+    } else if constexpr (detail::IsSharedPtr<T>::value) {
         return FromShared(std::move(value));
     } else {
         auto holder = std::make_shared<T>(std::move(value));

@@ -46,7 +46,14 @@ const Type* DeclaredTypeOf() {
 template <class S>
 StorageOperations StorageOperationsFor() {
     StorageOperations ops;
-    if constexpr (detail::IsSharedPtr<S>::value) {
+    if constexpr (std::is_same_v<S, Instance>) {
+        // An "object" slot holds any value as it is.
+        ops.box = [](const void* storage) { return *static_cast<const Instance*>(storage); };
+        ops.assign = [](void* storage, const Instance& value) {
+            *static_cast<Instance*>(storage) = value;
+            return true;
+        };
+    } else if constexpr (detail::IsSharedPtr<S>::value) {
         using E = typename detail::IsSharedPtr<S>::element;
         ops.box = [](const void* storage) { return Instance::FromShared(*static_cast<const S*>(storage)); };
         ops.assign = [](void* storage, const Instance& value) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/DataAsset.h"
+#include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
 #include "services/utilities/ReflectionUtility.h"
 
@@ -67,8 +69,13 @@ struct Point {
 struct Hidden {
     int z = 0;
 };
+class Settings : public engine::DataAsset {
+public:
+    int volume = 3;
+};
 class Holder {
 public:
+    Instance anything;
     std::vector<int> numbers;
     std::map<std::string, int> counts;
     std::shared_ptr<IService> service;
@@ -101,7 +108,9 @@ void RegisterTestTypes(TypeRegistrar& r) {
 
     r.Struct<Point>();  // a repeated registration changes nothing
     r.Struct<Hidden>("Tests.HiddenValue").NonPublic();
+    r.Class<Settings>().Field("volume", &Settings::volume);
     r.Class<Holder>()
+        .Field("anything", &Holder::anything)
         .Field("numbers", &Holder::numbers)
         .Field("counts", &Holder::counts)
         .Field("service", &Holder::service)
@@ -311,6 +320,15 @@ TEST_F(Registry, CreatesInstancesAndCastsToTheirContracts) {
     EXPECT_FALSE(ReflectionUtility::CreateInstance("No.Such.Type"));
 }
 
+TEST_F(Registry, DataAssetsAreMadeByTheEngine) {
+    EXPECT_FALSE(ReflectionUtility::CreateInstance(TypeOf<Tests::Settings>()));  // no engine running
+    engine::Engine engine;
+    Instance settings = ReflectionUtility::CreateInstance("Tests.Settings");
+    ASSERT_TRUE(settings);
+    EXPECT_EQ(settings.As<Tests::Settings>()->volume, 3);
+    EXPECT_EQ(engine.FindAssetsOfType<Tests::Settings>(), std::vector<Tests::Settings*>{settings.As<Tests::Settings>()});
+}
+
 TEST_F(Registry, DefaultValuesOfValueTypes) {
     Instance zero = ReflectionUtility::GetDefaultValue(TypeOf<int>());
     ASSERT_TRUE(zero.As<int>());
@@ -384,6 +402,14 @@ TEST_F(Registry, DescribesListsArraysAndDictionaries) {
     EXPECT_FALSE(service->SetValue(object, ReflectionUtility::CreateInstance(TypeOf<Tests::Tree>())));
     EXPECT_TRUE(service->SetValue(object, Instance()));
     EXPECT_EQ(h->service, nullptr);
+
+    // An object slot takes any value as it is.
+    const FieldInfo* anything = holder->GetField("anything");
+    EXPECT_EQ(anything->FieldType(), ReflectionUtility::GetType("System.Object"));
+    EXPECT_TRUE(anything->SetValue(object, Instance::Box(std::string("text"))));
+    EXPECT_EQ(*anything->GetValue(object).As<std::string>(), "text");
+    EXPECT_TRUE(anything->SetValue(object, activity));
+    EXPECT_TRUE(anything->GetValue(object).ReferenceEquals(activity));
 }
 
 }  // namespace
