@@ -107,6 +107,16 @@ void Log::Write(Severity severity, const LogText& message, std::uint32_t priorit
         l->Log(message.text(), priority, severity, message.site());
 }
 
+void Log::Write(Severity severity, const MessageArgs& message, std::uint32_t priority, const engine::Object* context,
+                const CallSite& site) {
+    Logger* l = GetLogger();
+    if (!l) return PrintDirect(severity, message.GetMessage(), context);
+    if (context)
+        l->LogFormat(message, priority, severity, context, site);
+    else
+        l->LogFormat(message, priority, severity, site);
+}
+
 void Log::Write(Severity severity, const LogBuilder& builder, std::uint32_t priority, const engine::Object* context) {
     Logger* l = GetLogger();
     if (!l) return PrintDirect(severity, builder.build() ? builder.build()() : std::string(), context);

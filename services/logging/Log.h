@@ -1,12 +1,19 @@
 #pragma once
+#include <array>
+#include <concepts>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
+#include "engine/text/FormatArg.h"
+
 #include "services/logging/ILoggerOutputConfig.h"
+#include "services/logging/FormatText.h"
 #include "services/logging/LogBuilder.h"
 #include "services/logging/LogText.h"
 #include "services/logging/Logger.h"
+#include "services/logging/MessageArgs.h"
 #include "services/logging/Severity.h"
 
 namespace engine {
@@ -14,6 +21,10 @@ class Object;
 }
 
 namespace Palvorn::FilteredLogger {
+
+// Values a composite format takes: numbers, texts, characters, enumerations and ToString types.
+template <class... A>
+concept FormatArguments = (std::constructible_from<engine::FormatArg, const A&> && ...);
 
 // The publisher layers' logging facade over the one process-wide Logger, made on first use.
 // Callers pass no category: the logger derives it from the calling method when a filter needs it.
@@ -87,8 +98,131 @@ public:
     static void Error(const LogBuilder& builder, std::uint32_t priority, const engine::Object* context) {
         Write(Severity::Error, builder, priority, context);
     }
+    template <class... A>
+        requires FormatArguments<A...>
+    static void InfoFormat(const FormatText& format, const A&... args) {
+        WriteFormat(Severity::Info, format, Logger::DefaultPriority, nullptr, args...);
+    }
+    template <class... A>
+        requires FormatArguments<A...>
+    static void InfoFormat(std::uint32_t priority, const FormatText& format, const A&... args) {
+        WriteFormat(Severity::Info, format, priority, nullptr, args...);
+    }
+    template <class... A>
+        requires FormatArguments<A...>
+    static void InfoFormat(const engine::Object* context, const FormatText& format, const A&... args) {
+        WriteFormat(Severity::Info, format, Logger::DefaultPriority, context, args...);
+    }
+    template <class... A>
+        requires FormatArguments<A...>
+    static void InfoFormat(std::uint32_t priority, const engine::Object* context, const FormatText& format,
+                          const A&... args) {
+        WriteFormat(Severity::Info, format, priority, context, args...);
+    }
+    static void InfoFormat(const FormatText& format, std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Info, MessageArgs(format.text(), parameters), Logger::DefaultPriority, nullptr, format.site());
+    }
+    static void InfoFormat(std::uint32_t priority, const FormatText& format,
+                          std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Info, MessageArgs(format.text(), parameters), priority, nullptr, format.site());
+    }
+    static void InfoFormat(const engine::Object* context, const FormatText& format,
+                          std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Info, MessageArgs(format.text(), parameters), Logger::DefaultPriority, context, format.site());
+    }
+    static void InfoFormat(std::uint32_t priority, const engine::Object* context, const FormatText& format,
+                          std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Info, MessageArgs(format.text(), parameters), priority, context, format.site());
+    }
+
+    template <class... A>
+        requires FormatArguments<A...>
+    static void WarningFormat(const FormatText& format, const A&... args) {
+        WriteFormat(Severity::Warning, format, Logger::DefaultPriority, nullptr, args...);
+    }
+    template <class... A>
+        requires FormatArguments<A...>
+    static void WarningFormat(std::uint32_t priority, const FormatText& format, const A&... args) {
+        WriteFormat(Severity::Warning, format, priority, nullptr, args...);
+    }
+    template <class... A>
+        requires FormatArguments<A...>
+    static void WarningFormat(const engine::Object* context, const FormatText& format, const A&... args) {
+        WriteFormat(Severity::Warning, format, Logger::DefaultPriority, context, args...);
+    }
+    template <class... A>
+        requires FormatArguments<A...>
+    static void WarningFormat(std::uint32_t priority, const engine::Object* context, const FormatText& format,
+                          const A&... args) {
+        WriteFormat(Severity::Warning, format, priority, context, args...);
+    }
+    static void WarningFormat(const FormatText& format, std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Warning, MessageArgs(format.text(), parameters), Logger::DefaultPriority, nullptr, format.site());
+    }
+    static void WarningFormat(std::uint32_t priority, const FormatText& format,
+                          std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Warning, MessageArgs(format.text(), parameters), priority, nullptr, format.site());
+    }
+    static void WarningFormat(const engine::Object* context, const FormatText& format,
+                          std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Warning, MessageArgs(format.text(), parameters), Logger::DefaultPriority, context, format.site());
+    }
+    static void WarningFormat(std::uint32_t priority, const engine::Object* context, const FormatText& format,
+                          std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Warning, MessageArgs(format.text(), parameters), priority, context, format.site());
+    }
+
+    template <class... A>
+        requires FormatArguments<A...>
+    static void ErrorFormat(const FormatText& format, const A&... args) {
+        WriteFormat(Severity::Error, format, Logger::DefaultPriority, nullptr, args...);
+    }
+    template <class... A>
+        requires FormatArguments<A...>
+    static void ErrorFormat(std::uint32_t priority, const FormatText& format, const A&... args) {
+        WriteFormat(Severity::Error, format, priority, nullptr, args...);
+    }
+    template <class... A>
+        requires FormatArguments<A...>
+    static void ErrorFormat(const engine::Object* context, const FormatText& format, const A&... args) {
+        WriteFormat(Severity::Error, format, Logger::DefaultPriority, context, args...);
+    }
+    template <class... A>
+        requires FormatArguments<A...>
+    static void ErrorFormat(std::uint32_t priority, const engine::Object* context, const FormatText& format,
+                          const A&... args) {
+        WriteFormat(Severity::Error, format, priority, context, args...);
+    }
+    static void ErrorFormat(const FormatText& format, std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Error, MessageArgs(format.text(), parameters), Logger::DefaultPriority, nullptr, format.site());
+    }
+    static void ErrorFormat(std::uint32_t priority, const FormatText& format,
+                          std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Error, MessageArgs(format.text(), parameters), priority, nullptr, format.site());
+    }
+    static void ErrorFormat(const engine::Object* context, const FormatText& format,
+                          std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Error, MessageArgs(format.text(), parameters), Logger::DefaultPriority, context, format.site());
+    }
+    static void ErrorFormat(std::uint32_t priority, const engine::Object* context, const FormatText& format,
+                          std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Error, MessageArgs(format.text(), parameters), priority, context, format.site());
+    }
 
 private:
+    template <class... A>
+    static void WriteFormat(Severity severity, const FormatText& format, std::uint32_t priority,
+                            const engine::Object* context, const A&... args) {
+        if constexpr (sizeof...(A) <= 3) {
+            Write(severity, MessageArgs(format.text(), engine::FormatArg(args)...), priority, context, format.site());
+        } else {
+            const std::array<engine::FormatArg, sizeof...(A)> list{engine::FormatArg(args)...};
+            Write(severity, MessageArgs(format.text(), std::span<const engine::FormatArg>(list)), priority, context,
+                  format.site());
+        }
+    }
+    static void Write(Severity severity, const MessageArgs& message, std::uint32_t priority,
+                      const engine::Object* context, const CallSite& site);
     static void Write(Severity severity, const LogText& message, std::uint32_t priority,
                       const engine::Object* context = nullptr);
     static void Write(Severity severity, const LogBuilder& builder, std::uint32_t priority,

@@ -92,6 +92,17 @@ void Logger::Log(const MessageBuilder& builder, std::uint32_t priority, Severity
     });
 }
 
+void Logger::LogFormat(const MessageArgs& message, std::uint32_t priority, Severity severity, CallSite site) {
+    Dispatch(priority, severity, site,
+             [&](Output::ILoggerOutput& out) { out.Log(message.GetMessage(), priority, severity); });
+}
+
+void Logger::LogFormat(const MessageArgs& message, std::uint32_t priority, Severity severity,
+                       const engine::Object* context, CallSite site) {
+    Dispatch(priority, severity, site,
+             [&](Output::ILoggerOutput& out) { out.Log(message.GetMessage(), priority, severity, context); });
+}
+
 bool Logger::CanDisplayLog(const OutputConfiguration* configuration, std::uint32_t priority, Severity severity,
                            CallCategories& categories, const CallSite& site) const {
     if (!configuration) return true;

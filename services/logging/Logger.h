@@ -10,6 +10,7 @@
 
 #include "services/logging/CallSite.h"
 #include "services/logging/ILoggerOutputConfig.h"
+#include "services/logging/MessageArgs.h"
 #include "services/logging/OutputConfiguration.h"
 #include "services/logging/Severity.h"
 
@@ -47,6 +48,11 @@ public:
     void Log(const MessageBuilder& builder, std::uint32_t priority, Severity severity, CallSite site = {});
     void Log(const MessageBuilder& builder, std::uint32_t priority, Severity severity, const engine::Object* context,
              CallSite site = {});
+
+    // The text is built for each accepting output.
+    void LogFormat(const MessageArgs& message, std::uint32_t priority, Severity severity, CallSite site = {});
+    void LogFormat(const MessageArgs& message, std::uint32_t priority, Severity severity,
+                   const engine::Object* context, CallSite site = {});
 
     // The filter decision for one configuration; fills `categories` from the call site when needed.
     bool CanDisplayLog(const OutputConfiguration* configuration, std::uint32_t priority, Severity severity,

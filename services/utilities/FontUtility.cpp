@@ -55,8 +55,8 @@ engine::FontPtr FontUtility::ValidateText(const engine::FontPtr& sourceFont, std
         U8_NEXT(bytes, i, length, c);
         if (c < 0 || c > 0xFFFF) continue;  // outside one UTF-16 unit
         if (FontHasCharacter(sourceFont.get(), static_cast<char32_t>(c))) continue;
-        FilteredLogger::Log::Warning("Unsupported character " + std::string(text.substr(start, i - start)) + " (" +
-                                     std::to_string(c) + ") in text \"" + std::string(text) + "\"");
+        FilteredLogger::Log::WarningFormat("Unsupported character {0} ({1}) in text \"{2}\"",
+                                           text.substr(start, static_cast<size_t>(i - start)), c, text);
         return DefaultFont();
     }
     return sourceFont;

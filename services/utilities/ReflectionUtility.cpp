@@ -159,15 +159,15 @@ LoadResult TryGetFormerType(const std::string& fullTypeName, const std::string& 
 const Type* TryMappingGenericType(const std::string& strippedTypeNameWithAssembly, const std::string& arguments) {
     const std::vector<std::string> names = ReflectionUtility::ParseGenericArguments(arguments);
     if (names.empty()) {
-        Log::Error("Invalid generic arguments format for type '" + strippedTypeNameWithAssembly +
-                   "'. Passed arguments string was: '" + arguments + "'");
+        Log::ErrorFormat("Invalid generic arguments format for type '{0}'. Passed arguments string was: '{1}'",
+                         strippedTypeNameWithAssembly, arguments);
         return nullptr;
     }
     std::vector<const Type*> types;
     for (const std::string& argument : names) {
         const Type* t = ReflectionUtility::GetTypeIncludingFormerNames(argument);
         if (!t) {
-            Log::Error("Unknown type '" + argument + "' while resolving generic type.");
+            Log::ErrorFormat("Unknown type '{0}' while resolving generic type.", argument);
             return nullptr;
         }
         types.push_back(t);
@@ -217,8 +217,9 @@ const Type* ReflectionUtility::GetTypeIncludingFormerNames(std::string_view type
         type = former.type;
     }
     if (!type && genericWithoutModule) {
-        Log::Error("Invalid type name exception for type '" + requested +
-                   "'. Generic types names are required to have assembly name specified");
+        Log::ErrorFormat("Invalid type name exception for type '{0}'. Generic types names are required to have "
+                         "assembly name specified",
+                         requested);
         return nullptr;
     }
     if (former.loadError) {
@@ -387,7 +388,7 @@ std::vector<std::string> ReflectionUtility::ParseGenericArguments(std::string_vi
                     *current += c;
                 }
             } else if (depth >= 2) {
-                Log::Error("'" + std::string(genericArguments) + "' is not a valid generic arguments format.");
+                Log::ErrorFormat("'{0}' is not a valid generic arguments format.", genericArguments);
             }
             --depth;
         } else if (current) {

@@ -347,3 +347,83 @@ TEST(LogFacade, ForwardsToTheProcessLoggerAndAnswersFilterQuestions) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Counted {
+    static inline int formatted = 0;
+    std::string ToString() const {
+        ++formatted;
+        return "counted";
+    }
+};
+
+TEST(MessageArgsText, FormatsWithTheCompositeRules) {
+    engine::Debug::SetEchoToStderr(false);
+    engine::LogCapture console;
+    const std::string name = "Tree";
+    const engine::FormatArg many[] = {1, 2, 3, 4};
+    struct Case {
+        MessageArgs args;
+        const char* text;
+    } cases[] = {
+        {MessageArgs("plain {0} {{x}}"), "plain {0} {{x}}"},  // no arguments: the format itself
+        {MessageArgs("type '{0}'", name), "type 'Tree'"},
+        {MessageArgs("{1}-{0}", 1, 2), "2-1"},
+        {MessageArgs("{0}{1}{2} {{ok}}", "a", 'b', 3), "ab3 {ok}"},
+        {MessageArgs("[{0,5}] [{1,-4}] [{2:0.00}]", 42, "ab", 1.5), "[   42] [ab  ] [1.50]"},
+        {MessageArgs("{3}{2}{1}{0}", std::span<const engine::FormatArg>(many)), "4321"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.args.GetMessage(), c.text);
+    EXPECT_TRUE(console.entries().empty());
+
+    MessageArgs unknownCount("{0} stays", 1);
+    unknownCount.argsCount = 5;
+    EXPECT_EQ(unknownCount.GetMessage(), "{0} stays");
+
+    for (MessageArgs broken : {MessageArgs("{0", 1), MessageArgs("{1}", 1), MessageArgs("oops }", 1)}) {
+        console.clear();
+        EXPECT_EQ(broken.GetMessage(), std::string(broken.format));
+        EXPECT_EQ(console.count(engine::LogType::Error), 1u);
+        EXPECT_EQ(console.entries().size(), 1u);
+    }
+}
+
+TEST_F(LoggerTest, FormatTextIsBuiltOnlyForAcceptingOutputs) {
+    Add(std::nullopt, Severity::Error);
+    Add(std::nullopt, Severity::Error);
+    Counted counted;
+    Counted::formatted = 0;
+    logger.LogFormat(MessageArgs("{0}!", counted), 0, Severity::Info);
+    EXPECT_EQ(Counted::formatted, 0);
+    logger.LogFormat(MessageArgs("{0}!", counted), 0, Severity::Error);
+    EXPECT_EQ(Counted::formatted, 2);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"counted!", "counted!"}));
+}
+
+TEST(LogFacade, FormatForms) {
+    engine::Debug::SetEchoToStderr(false);
+    engine::LogCapture console;
+    engine::Engine engine;
+    engine::GameObject* object = engine::GameObject::Create("Context");
+    Log::InfoFormat("one {0}", 1);
+    Log::WarningFormat(7u, "two {0} {1}", 1, "b");
+    Log::ErrorFormat(object, "three {0}{1}{2}", 'x', 2.5, true);
+    Log::InfoFormat(1u, object, "many {0}{1}{2}{3}", 1, 2, 3, 4);
+    const std::vector<engine::FormatArg> array{"p", "q"};
+    Log::WarningFormat("array {1}{0}", array);
+    Log::ErrorFormat("broken {0", 1);
+    const auto entries = console.entries();
+    ASSERT_EQ(entries.size(), 7u);
+    EXPECT_EQ(entries[0].message, "one 1");
+    EXPECT_EQ(entries[1].message, "two 1 b");
+    EXPECT_EQ(entries[1].type, engine::LogType::Warning);
+    EXPECT_EQ(entries[2].message, "three x2.5True");
+    EXPECT_EQ(entries[2].contextInstanceId, object->GetInstanceID());
+    EXPECT_EQ(entries[3].message, "many 1234");
+    EXPECT_EQ(entries[4].message, "array qp");
+    EXPECT_EQ(entries[5].type, engine::LogType::Error);  // the format error line
+    EXPECT_EQ(entries[6].message, "broken {0");
+}
+
+}  // namespace
