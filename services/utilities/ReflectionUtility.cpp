@@ -89,21 +89,30 @@ struct LoadResult {
     std::string failedName;
 };
 
-void AddFormer(FormerNames& f, const std::string& previous, const std::string& current) {
-    auto [it, added] = f.map.emplace(previous, current);
-    if (!added && it->second != current)
-        Log::Error("Former type name '" + previous + "' is declared for both '" + it->second + "' and '" + current +
-                   "'. The first declaration is used.");
+// Messages are logged only once the registry lock is released: a logger being created on another
+// thread may be waiting for that lock.
+using Messages = std::vector<std::string>;
+
+void LogAll(const Messages& messages) {
+    for (const std::string& m : messages) Log::Error(m);
 }
 
-FormerNames& BuiltFormerNames() {
+void AddFormer(FormerNames& f, const std::string& previous, const std::string& current, Messages& messages) {
+    auto [it, added] = f.map.emplace(previous, current);
+    if (!added && it->second != current)
+        messages.push_back("Former type name '" + previous + "' is declared for both '" + it->second + "' and '" +
+                           current + "'. The first declaration is used.");
+}
+
+// Call with the registry lock held.
+FormerNames& BuiltFormerNames(Messages& messages) {
     FormerNames& f = Former();
     const std::vector<const Type*> all = TypeRegistry::All();
     for (; f.scanned < all.size(); ++f.scanned) {
         const Type* t = all[f.scanned];
         for (const FormerlyKnownAsAttribute* a : t->GetAttributesOf<FormerlyKnownAsAttribute>())
-            AddFormer(f, a->PreviousName(), ReflectionUtility::StripAssemblyFullyQualifiedTypeName(
-                                                t->AssemblyQualifiedName()));
+            AddFormer(f, a->PreviousName(),
+                      ReflectionUtility::StripAssemblyFullyQualifiedTypeName(t->AssemblyQualifiedName()), messages);
     }
     return f;
 }
@@ -123,16 +132,17 @@ LoadResult TryGetFormerType(const std::string& fullTypeName, const std::string& 
     const std::string key = assemblyName.empty() ? baseName : baseName + ", " + assemblyName;
 
     std::string current;
+    Messages messages;
     {
         std::lock_guard lock(TypeRegistry::Mutex());
-        FormerNames& f = BuiltFormerNames();
+        FormerNames& f = BuiltFormerNames(messages);
         auto it = f.map.find(key);
-        if (it == f.map.end()) {
-            if (genericArguments.empty()) return result;
-            result.type = TryMappingGenericType(key, genericArguments);
-            return result;
-        }
-        current = it->second;
+        if (it != f.map.end()) current = it->second;
+    }
+    LogAll(messages);
+    if (current.empty()) {
+        if (!genericArguments.empty()) result.type = TryMappingGenericType(key, genericArguments);
+        return result;
     }
     if (!genericArguments.empty()) current = ReflectionUtility::CreateGenericTypeName(current, genericArguments);
     if (isArray) {
@@ -399,8 +409,14 @@ std::vector<std::string> ReflectionUtility::ParseGenericArguments(std::string_vi
 }
 
 std::map<std::string, std::string> ReflectionUtility::FormerTypeNamesMap() {
-    std::lock_guard lock(TypeRegistry::Mutex());
-    return BuiltFormerNames().map;
+    Messages messages;
+    std::map<std::string, std::string> copy;
+    {
+        std::lock_guard lock(TypeRegistry::Mutex());
+        copy = BuiltFormerNames(messages).map;
+    }
+    LogAll(messages);
+    return copy;
 }
 
 bool ReflectionUtility::AddFormerTypeName(const Type* type, std::string_view previousName) {
@@ -409,15 +425,20 @@ bool ReflectionUtility::AddFormerTypeName(const Type* type, std::string_view pre
 }
 
 bool ReflectionUtility::AddFormerTypeName(std::string_view currentTypeName, std::string_view previousName) {
-    std::lock_guard lock(TypeRegistry::Mutex());
-    FormerNames& f = BuiltFormerNames();
-    const std::string current = StripAssemblyFullyQualifiedTypeName(currentTypeName);
-    auto [it, added] = f.map.emplace(std::string(previousName), current);
-    if (!added) {
-        Log::Error("Former type name '" + std::string(previousName) + "' is already mapped to '" + it->second + "'.");
-        return false;
+    Messages messages;
+    bool added = false;
+    {
+        std::lock_guard lock(TypeRegistry::Mutex());
+        FormerNames& f = BuiltFormerNames(messages);
+        const std::string current = StripAssemblyFullyQualifiedTypeName(currentTypeName);
+        auto [it, inserted] = f.map.emplace(std::string(previousName), current);
+        added = inserted;
+        if (!added)
+            messages.push_back("Former type name '" + std::string(previousName) + "' is already mapped to '" +
+                               it->second + "'.");
     }
-    return true;
+    LogAll(messages);
+    return added;
 }
 
 void ReflectionUtility::AddModule(const std::string& moduleName, TypeRegistry::ModuleRegistration registration) {
