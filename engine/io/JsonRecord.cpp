@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstring>
+#include <optional>
 #include <nlohmann/json.hpp>
 
 namespace engine::json {
@@ -226,7 +228,8 @@ bool ReadString(std::string& out, Scalar& ev) {
 
 namespace {
 
-// SAX handler: walks the JSON events and writes straight into the record through the ops tables.
+// SAX handler (the event interface of nlohmann::json's SAX, driven by FastParser below): walks the
+// events and writes straight into the record through the ops tables.
 class Reader {
 public:
     Reader(void* root, const ReadOps& ops, ReadReport& report) : root_(root), rootOps_(ops), report_(report) {
@@ -258,7 +261,7 @@ public:
         ev.u = v;
         return Value(ev);
     }
-    bool number_float(double v, const std::string& text) {
+    bool number_float_text(double v, std::string_view text) {
         Scalar ev;
         ev.kind = Scalar::Kind::Float;
         ev.d = v;
@@ -269,10 +272,6 @@ public:
         Scalar ev;
         ev.kind = Scalar::Kind::String;
         ev.str = &v;
-        return Value(ev);
-    }
-    bool binary(nlohmann::json::binary_t&) {
-        Scalar ev;
         return Value(ev);
     }
     bool start_object(std::size_t) {
@@ -307,7 +306,7 @@ public:
         Mismatch();
         return ++skip_, true;
     }
-    bool key(std::string& k) {
+    bool key(std::string_view k) {
         if (skip_) return true;
         Frame& f = frames_.back();
         f.field = Find(f, k);
@@ -350,10 +349,6 @@ public:
         return ++skip_, true;
     }
     bool end_array() { return End(); }
-    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
-        report_.error = "JSON parse error at byte " + std::to_string(position) + ": " + ex.what();
-        return false;
-    }
 
 private:
     struct Frame {
@@ -441,15 +436,443 @@ private:
 
 }  // namespace
 
+namespace {
+
+// A strict RFC 8259 parser that emits the same SAX events as nlohmann::json::sax_parse (nlohmann's
+// lexer copies strings one character at a time and dominated the read time). It accepts exactly
+// what nlohmann accepts (a differential test holds it to that); nlohmann still words the error.
+enum class ParseStatus { Ok, Stopped, SyntaxError };
+
+template <class Sax>
+class FastParser {
+public:
+    FastParser(std::string_view text, Sax& sax) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), sax_(sax) {}
+
+    ParseStatus Run() {
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;  // as nlohmann: skip a BOM
+        enum class Next { Value, Key, After } next = Next::Value;
+        for (;;) {
+            if (next == Next::Key) {
+                SkipWs();
+                if (p_ >= end_ || *p_ != '"') return Fail("object key expected");
+                std::string_view k;
+                if (!Key(k)) return ParseStatus::SyntaxError;
+                if (!sax_.key(k)) return ParseStatus::Stopped;
+                SkipWs();
+                if (p_ >= end_ || *p_ != ':') return Fail("':' expected");
+                ++p_;
+                next = Next::Value;
+                continue;
+            }
+            if (next == Next::Value) {
+                SkipWs();
+                if (p_ >= end_) return Fail("unexpected end of input");
+                const char c = *p_;
+                if (c == '{') {
+                    ++p_;
+                    if (!sax_.start_object(static_cast<std::size_t>(-1))) return ParseStatus::Stopped;
+                    SkipWs();
+                    if (p_ < end_ && *p_ == '}') {
+                        ++p_;
+                        if (!sax_.end_object()) return ParseStatus::Stopped;
+                        next = Next::After;
+                    } else {
+                        stack_.push_back('{');
+                        next = Next::Key;
+                    }
+                    continue;
+                }
+                if (c == '[') {
+                    ++p_;
+                    if (!sax_.start_array(static_cast<std::size_t>(-1))) return ParseStatus::Stopped;
+                    SkipWs();
+                    if (p_ < end_ && *p_ == ']') {
+                        ++p_;
+                        if (!sax_.end_array()) return ParseStatus::Stopped;
+                        next = Next::After;
+                    } else {
+                        stack_.push_back('[');
+                    }
+                    continue;
+                }
+                bool ok;
+                if (c == '"') {
+                    if (!String()) return ParseStatus::SyntaxError;
+                    ok = sax_.string(buf_);
+                } else if (c == '-' || (c >= '0' && c <= '9')) {
+                    ParseStatus st = ParseStatus::Ok;
+                    ok = Number(st);
+                    if (st != ParseStatus::Ok) return st;
+                } else if (Literal("true")) {
+                    ok = sax_.boolean(true);
+                } else if (Literal("false")) {
+                    ok = sax_.boolean(false);
+                } else if (Literal("null")) {
+                    ok = sax_.null();
+                } else {
+                    return Fail("value expected");
+                }
+                if (!ok) return ParseStatus::Stopped;
+                next = Next::After;
+                continue;
+            }
+            // After a value.
+            SkipWs();
+            // As nlohmann: a NUL byte where a token would start reads as the end of the input.
+            if (stack_.empty()) return p_ == end_ || *p_ == '\0' ? ParseStatus::Ok : Fail("end of input expected");
+            if (p_ >= end_) return Fail("unexpected end of input");
+            const char c = *p_++;
+            const char top = stack_.back();
+            if (c == ',') {
+                next = top == '{' ? Next::Key : Next::Value;
+            } else if (c == '}' && top == '{') {
+                stack_.pop_back();
+                if (!sax_.end_object()) return ParseStatus::Stopped;
+            } else if (c == ']' && top == '[') {
+                stack_.pop_back();
+                if (!sax_.end_array()) return ParseStatus::Stopped;
+            } else {
+                --p_;
+                return Fail(top == '{' ? "',' or '}' expected" : "',' or ']' expected");
+            }
+        }
+    }
+
+    std::size_t errorPosition() const { return static_cast<std::size_t>(errorAt_ - begin_); }
+    const char* errorText() const { return error_; }
+
+private:
+    ParseStatus Fail(const char* what) {
+        error_ = what;
+        errorAt_ = p_;
+        return ParseStatus::SyntaxError;
+    }
+
+    void SkipWs() {
+        while (p_ < end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    bool Literal(std::string_view word) {
+        if (static_cast<std::size_t>(end_ - p_) < word.size()) return false;
+        for (std::size_t i = 0; i < word.size(); ++i)
+            if (p_[i] != word[i]) return false;
+        p_ += word.size();
+        return true;
+    }
+
+    static int Hex(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    bool Hex4(unsigned& out) {
+        if (end_ - p_ < 4) return false;
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int h = Hex(p_[i]);
+            if (h < 0) return false;
+            out = out * 16 + static_cast<unsigned>(h);
+        }
+        p_ += 4;
+        return true;
+    }
+
+    void AppendUtf8(unsigned cp) {
+        if (cp < 0x80) {
+            buf_ += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            buf_ += static_cast<char>(0xC0 | (cp >> 6));
+            buf_ += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            buf_ += static_cast<char>(0xE0 | (cp >> 12));
+            buf_ += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            buf_ += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            buf_ += static_cast<char>(0xF0 | (cp >> 18));
+            buf_ += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            buf_ += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            buf_ += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+
+    // A key: a view into the text when it has no escapes and is plain ASCII (the usual case),
+    // else the decoded text in buf_.
+    bool Key(std::string_view& out) {
+        const char* start = p_ + 1;
+        const char* q = start;
+        while (q < end_) {
+            const auto c = static_cast<unsigned char>(*q);
+            if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+            ++q;
+        }
+        if (q < end_ && *q == '"') {
+            out = std::string_view(start, static_cast<std::size_t>(q - start));
+            p_ = q + 1;
+            return true;
+        }
+        if (!String()) return false;
+        out = buf_;
+        return true;
+    }
+
+    // p_ at the opening quote; the value goes to buf_.
+    bool String() {
+        ++p_;
+        buf_.clear();
+        for (;;) {
+            const char* run = p_;
+            while (p_ < end_) {
+                const auto c = static_cast<unsigned char>(*p_);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80) break;
+                ++p_;
+            }
+            buf_.append(run, static_cast<std::size_t>(p_ - run));
+            if (p_ >= end_) return Fail("unterminated string"), false;
+            const auto c = static_cast<unsigned char>(*p_);
+            if (c == '"') {
+                ++p_;
+                return true;
+            }
+            if (c < 0x20) return Fail("control character in string"), false;
+            if (c >= 0x80) {
+                const std::string_view rest(p_, static_cast<std::size_t>(end_ - p_));
+                const std::size_t n = Utf8SequenceLength(rest, 0);
+                if (n == 0) return Fail("invalid UTF-8 in string"), false;
+                buf_.append(p_, n);
+                p_ += n;
+                continue;
+            }
+            // An escape.
+            const char* at = p_;
+            ++p_;
+            if (p_ >= end_) return Fail("unterminated string"), false;
+            const char e = *p_++;
+            switch (e) {
+                case '"': buf_ += '"'; break;
+                case '\\': buf_ += '\\'; break;
+                case '/': buf_ += '/'; break;
+                case 'b': buf_ += '\b'; break;
+                case 'f': buf_ += '\f'; break;
+                case 'n': buf_ += '\n'; break;
+                case 'r': buf_ += '\r'; break;
+                case 't': buf_ += '\t'; break;
+                case 'u': {
+                    unsigned cp = 0;
+                    if (!Hex4(cp)) return p_ = at, Fail("bad \\u escape"), false;
+                    if (cp >= 0xDC00 && cp <= 0xDFFF) return p_ = at, Fail("lone low surrogate"), false;
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        unsigned lo = 0;
+                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return p_ = at, Fail("lone high surrogate"), false;
+                        p_ += 2;
+                        if (!Hex4(lo) || lo < 0xDC00 || lo > 0xDFFF) return p_ = at, Fail("bad surrogate pair"), false;
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                    }
+                    AppendUtf8(cp);
+                    break;
+                }
+                default: return p_ = at, Fail("bad escape"), false;
+            }
+        }
+    }
+
+    static bool Digit(char c) { return c >= '0' && c <= '9'; }
+
+    bool Number(ParseStatus& st) {
+        const char* s = p_;
+        const bool negative = *p_ == '-';
+        if (negative) ++p_;
+        if (p_ >= end_) return st = Fail("digit expected"), false;
+        if (*p_ == '0') {
+            ++p_;
+        } else if (Digit(*p_)) {
+            while (p_ < end_ && Digit(*p_)) ++p_;
+        } else {
+            return st = Fail("digit expected"), false;
+        }
+        bool real = false;
+        if (p_ < end_ && *p_ == '.') {
+            ++p_;
+            if (p_ >= end_ || !Digit(*p_)) return st = Fail("digit expected after '.'"), false;
+            while (p_ < end_ && Digit(*p_)) ++p_;
+            real = true;
+        }
+        if (p_ < end_ && (*p_ == 'e' || *p_ == 'E')) {
+            ++p_;
+            if (p_ < end_ && (*p_ == '+' || *p_ == '-')) ++p_;
+            if (p_ >= end_ || !Digit(*p_)) return st = Fail("digit expected in exponent"), false;
+            while (p_ < end_ && Digit(*p_)) ++p_;
+            real = true;
+        }
+        if (!real) {
+            if (negative) {
+                std::int64_t v = 0;
+                auto r = std::from_chars(s, p_, v);
+                if (r.ec == std::errc()) return sax_.number_integer(v);
+            } else {
+                std::uint64_t v = 0;
+                auto r = std::from_chars(s, p_, v);
+                if (r.ec == std::errc()) return sax_.number_unsigned(v);
+            }
+            // Too large for 64 bits: a real, as nlohmann reads it.
+        }
+        double d = 0;
+        auto r = std::from_chars(s, p_, d);
+        if (r.ec == std::errc::result_out_of_range) {
+            if (DecimalExponent(s, p_) > 0) return p_ = s, st = Fail("number overflow"), false;
+            d = negative ? -0.0 : 0.0;  // underflow reads as zero, as strtod gives it
+        } else if (r.ec != std::errc()) {
+            return p_ = s, st = Fail("bad number"), false;
+        }
+        return sax_.number_float_text(d, std::string_view(s, static_cast<std::size_t>(p_ - s)));
+    }
+
+    // Rough decimal exponent of a number token (only its sign matters, for out-of-range values).
+    static long DecimalExponent(const char* s, const char* e) {
+        if (*s == '-') ++s;
+        long intDigits = 0, leadingZeros = 0;
+        bool seenNonZero = false;
+        const char* q = s;
+        for (; q < e && Digit(*q); ++q) {
+            if (*q != '0') seenNonZero = true;
+            if (seenNonZero) ++intDigits;
+        }
+        if (q < e && *q == '.') {
+            for (++q; q < e && Digit(*q); ++q) {
+                if (seenNonZero) continue;
+                if (*q == '0')
+                    ++leadingZeros;
+                else
+                    seenNonZero = true;
+            }
+        }
+        long exp = 0;
+        if (q < e && (*q == 'e' || *q == 'E')) {
+            ++q;
+            const bool neg = q < e && *q == '-';
+            if (q < e && (*q == '+' || *q == '-')) ++q;
+            for (; q < e && Digit(*q); ++q) exp = std::min(exp * 10 + (*q - '0'), 100000000L);
+            if (neg) exp = -exp;
+        }
+        return (intDigits > 0 ? intDigits : -leadingZeros) + exp;
+    }
+
+    const char* begin_;
+    const char* p_;
+    const char* end_;
+    Sax& sax_;
+    std::string buf_;
+    std::vector<char> stack_;
+    const char* error_ = "";
+    const char* errorAt_ = nullptr;
+};
+
+// Only the parse error of nlohmann's reading (its wording of what is wrong).
+struct ErrorOnlySax {
+    std::string error;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(std::int64_t) { return true; }
+    bool number_unsigned(std::uint64_t) { return true; }
+    bool number_float(double, const std::string&) { return true; }
+    bool string(std::string&) { return true; }
+    bool binary(nlohmann::json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(std::string&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t position, const std::string&, const nlohmann::detail::exception& ex) {
+        error = "JSON parse error at byte " + std::to_string(position) + ": " + ex.what();
+        return false;
+    }
+};
+
+std::string NlohmannError(std::string_view text) {
+    ErrorOnlySax sax;
+    try {
+        nlohmann::json::sax_parse(text.begin(), text.end(), &sax);
+    } catch (const std::exception& ex) {
+        sax.error = std::string("JSON parse error: ") + ex.what();
+    }
+    return sax.error;
+}
+
+// A transcript of SAX events, for the differential test of the two parsers.
+struct TranscriptSax {
+    std::string out;
+    bool null() { return out += "n;", true; }
+    bool boolean(bool b) { return out += b ? "t;" : "f;", true; }
+    bool number_integer(std::int64_t v) { return out += "i" + std::to_string(v) + ";", true; }
+    bool number_unsigned(std::uint64_t v) { return out += "u" + std::to_string(v) + ";", true; }
+    bool number_float(double v, const std::string& t) { return number_float_text(v, t); }
+    bool number_float_text(double v, std::string_view t) {
+        char buf[40];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        out += "d";
+        out.append(buf, r.ptr);
+        out += "(";
+        out += t;
+        out += ");";
+        return true;
+    }
+    bool string(std::string& s) { return out += "s" + std::to_string(s.size()) + ":" + s + ";", true; }
+    bool binary(nlohmann::json::binary_t&) { return out += "b;", true; }
+    bool start_object(std::size_t) { return out += "{", true; }
+    bool key(std::string& s) { return key(std::string_view(s)); }
+    bool key(std::string_view s) {
+        out += "k" + std::to_string(s.size()) + ":";
+        out += s;
+        out += ";";
+        return true;
+    }
+    bool end_object() { return out += "}", true; }
+    bool start_array(std::size_t) { return out += "[", true; }
+    bool end_array() { return out += "]", true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+}  // namespace
+
+std::optional<std::string> ParseTranscript(std::string_view text, bool withNlohmann) {
+    TranscriptSax sax;
+    if (withNlohmann) {
+        try {
+            if (!nlohmann::json::sax_parse(text.begin(), text.end(), &sax)) return std::nullopt;
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        return sax.out;
+    }
+    FastParser<TranscriptSax> parser(text, sax);
+    if (parser.Run() != ParseStatus::Ok) return std::nullopt;
+    return sax.out;
+}
+
 ReadReport ReadInto(std::string_view text, void* target, const ReadOps& ops) {
     ReadReport report;
     Reader reader(target, ops, report);
     try {
-        const bool ok = nlohmann::json::sax_parse(text.begin(), text.end(), &reader);
-        if (!ok && report.error.empty()) report.error = "JSON text could not be read";
-        if (ok && !reader.finished()) report.error = "JSON text is not an object";
+        FastParser<Reader> parser(text, reader);
+        const ParseStatus status = parser.Run();
+        if (status == ParseStatus::SyntaxError) {
+            report.error = NlohmannError(text);
+            if (report.error.empty())  // nlohmann would accept it: a disagreement, worded by us
+                report.error = "JSON parse error at byte " + std::to_string(parser.errorPosition()) + ": " +
+                               parser.errorText();
+        } else if (status == ParseStatus::Stopped && report.error.empty()) {
+            report.error = "JSON text could not be read";
+        } else if (status == ParseStatus::Ok && !reader.finished()) {
+            report.error = "JSON text is not an object";
+        }
     } catch (const std::exception& ex) {
         report.error = std::string("JSON text could not be read: ") + ex.what();
+    }
+    if (!report.ok()) {
+        report.present.clear();
+        report.mismatched.clear();
+        report.unknown.clear();
     }
     return report;
 }

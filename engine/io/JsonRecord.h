@@ -32,7 +32,12 @@
 // are written as UTF-8, and bytes that are not valid UTF-8 are written as U+FFFD. prettyPrint
 // lays the same text out with 4-space indents.
 //
-// Reading (FromJson / FromJsonOverwrite): the text must be one JSON object. Fields present are
+// Reading (FromJson / FromJsonOverwrite): events from a strict RFC 8259 parser of this module go
+// straight into the fields (no document tree). It accepts exactly the texts nlohmann-json accepts
+// (held to that by a differential test; a leading UTF-8 BOM is skipped and a NUL byte after the
+// value ends the input, as there), and nlohmann-json words the error of a rejected text. It exists
+// because nlohmann's lexer copied strings a character at a time and took 3/4 of the read time.
+// The text must be one JSON object. Fields present are
 // set; missing fields keep their values (the record's defaults); unknown keys are ignored (and
 // listed in report.unknown). A text that is not JSON, or not an object, fails with an error text
 // and leaves the target untouched (no exception). Type mismatches do not fail the read: the field
@@ -59,6 +64,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <tuple>
@@ -398,6 +404,10 @@ const ReadOps& OpsOf() {
 // Reads text into the record at target (JsonRecord.cpp). The target may be partly written on
 // failure; the public functions read into a copy.
 ReadReport ReadInto(std::string_view text, void* target, const ReadOps& ops);
+
+// Test support: the SAX event transcript of text from the record reader's own parser, or from
+// nlohmann::json::sax_parse; std::nullopt when the text is not JSON. The two must agree.
+std::optional<std::string> ParseTranscript(std::string_view text, bool withNlohmann);
 
 template <class M>
 bool ValueEquals(const M& a, const M& b) {

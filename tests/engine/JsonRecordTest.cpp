@@ -5,6 +5,7 @@
 #include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <random>
@@ -558,4 +559,115 @@ TEST(JsonRecord, AllZeroRecordCheck) {
     e.currency = CurrencyType::Energy;
     e.tint.a = 0;
     EXPECT_TRUE(json::IsZeroRecord(e));
+}
+
+// ---- The reader's parser accepts exactly what nlohmann accepts ---------------------------
+
+namespace {
+
+std::string RandomString(std::mt19937& rng) {
+    static const char* pieces[] = {"a", "Z", " ", "\\\"", "\\\\", "\\/", "\\b", "\\f", "\\n", "\\r", "\\t",
+                                   "\\u0000", "\\u00e9", "\\u20AC", "\\ud83d\\ude00", "\xC3\xA9", "\xE2\x82\xAC",
+                                   "\xF0\x9F\x98\x80", "\x7f", "{", "]", ":", ","};
+    std::string s = "\"";
+    const int n = static_cast<int>(rng() % 6);
+    for (int i = 0; i < n; ++i) s += pieces[rng() % std::size(pieces)];
+    return s + "\"";
+}
+
+std::string RandomNumber(std::mt19937& rng) {
+    static const char* fixed[] = {"0", "-0", "1", "-1", "0.5", "-0.0", "1e5", "1E+5", "1e-5", "2.5E-3", "123456789",
+                                  "9223372036854775807", "-9223372036854775808", "9223372036854775808",
+                                  "18446744073709551615", "18446744073709551616", "-9223372036854775809",
+                                  "123456789012345678901234567890", "1e308", "1e309", "-1e400", "1e-400", "3e-324",
+                                  "2e-324", "4.9406564584124654e-324", "2.4703282292062328e-324",
+                                  "1.7976931348623157e308", "1.7976931348623159e308", "0.000000000000000000001e-300",
+                                  "100000000000000000000000e-330", "0.1", "0.30000000000000004"};
+    if (rng() % 2) return fixed[rng() % std::size(fixed)];
+    std::string s;
+    if (rng() % 2) s += '-';
+    s += std::to_string(rng() % 100000);
+    if (rng() % 2) s += "." + std::to_string(rng() % 1000);
+    if (rng() % 3 == 0) s += std::string(rng() % 2 ? "e" : "E") + (rng() % 2 ? "-" : "+") + std::to_string(rng() % 40);
+    return s;
+}
+
+std::string Ws(std::mt19937& rng) {
+    static const char* ws[] = {"", "", "", " ", "\n", "\t", "\r\n  "};
+    return ws[rng() % std::size(ws)];
+}
+
+std::string RandomValue(std::mt19937& rng, int depth) {
+    const unsigned kind = rng() % (depth > 3 ? 5 : 7);
+    switch (kind) {
+        case 0: return RandomString(rng);
+        case 1: return RandomNumber(rng);
+        case 2: return "true";
+        case 3: return rng() % 2 ? "false" : "null";
+        case 4: return RandomNumber(rng);
+        case 5: {
+            std::string s = "{" + Ws(rng);
+            const int n = static_cast<int>(rng() % 4);
+            for (int i = 0; i < n; ++i) {
+                if (i) s += "," + Ws(rng);
+                s += RandomString(rng) + Ws(rng) + ":" + Ws(rng) + RandomValue(rng, depth + 1) + Ws(rng);
+            }
+            return s + "}";
+        }
+        default: {
+            std::string s = "[" + Ws(rng);
+            const int n = static_cast<int>(rng() % 4);
+            for (int i = 0; i < n; ++i) {
+                if (i) s += "," + Ws(rng);
+                s += RandomValue(rng, depth + 1) + Ws(rng);
+            }
+            return s + "]";
+        }
+    }
+}
+
+void Mutate(std::mt19937& rng, std::string& s) {
+    static const char interesting[] = "{}[]\",:\\ 0123456789eE.-+tfnu\x01\x1f\x7f\x80\xbf\xc0\xc3\xed\xef\xf4\xf5\xff";
+    if (s.empty()) s = "x";
+    const size_t at = rng() % s.size();
+    const char c = interesting[rng() % (sizeof interesting - 1)];
+    switch (rng() % 4) {
+        case 0: s.erase(at, 1); break;
+        case 1: s.insert(s.begin() + static_cast<long>(at), c); break;
+        case 2: s[at] = c; break;
+        default: s.resize(at); break;
+    }
+}
+
+}  // namespace
+
+TEST(JsonRecord, ItsParserAgreesWithNlohmannOnAcceptanceAndEvents) {
+    const std::string fixed[] = {
+        "", " ", "{}", "[]", "\xEF\xBB\xBF{}", "\xEF\xBB{}", "{} ", "{}{}", "{\"a\":1,}", "[1,]", "[1 2]",
+        "{\"a\" 1}", "{1:2}", "\"\\u12\"", "\"\\ud800\"", "\"\\udc00\"", "\"\\ud800\\u0041\"", "\"\\x\"",
+        "\"\t\"", "\"\xc0\xaf\"", "\"\xed\xa0\x80\"", "\"\xf4\x90\x80\x80\"", "\"\xf0\x8f\xbf\xbf\"", "01", "-", "1.",
+        ".5", "1e", "+1", "tru", "nul", "NaN", "Infinity", "[1e309]", "[-1e-400]", "[1e-400]", std::string("[0]\0", 4),
+        std::string("\"a\0b\"", 5), "[\"\\u0000\"]", "{\"a\":[{\"b\":[[],{}]}]}",
+    };
+    for (const std::string& text : fixed) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(json::detail::ParseTranscript(text, false), json::detail::ParseTranscript(text, true));
+    }
+    // TOLVANNE_FUZZ_ITERATIONS / TOLVANNE_FUZZ_SEED run a longer or another search by hand.
+    const char* envIterations = std::getenv("TOLVANNE_FUZZ_ITERATIONS");
+    const char* envSeed = std::getenv("TOLVANNE_FUZZ_SEED");
+    const int iterations = envIterations ? std::atoi(envIterations) : 20000;
+    std::mt19937 rng(envSeed ? static_cast<unsigned>(std::atoi(envSeed)) : 777u);
+    int accepted = 0;
+    for (int i = 0; i < iterations; ++i) {
+        std::string text = RandomValue(rng, 0);
+        const int mutations = static_cast<int>(rng() % 4);  // 0: valid as generated
+        for (int m = 0; m < mutations; ++m) Mutate(rng, text);
+        const auto ours = json::detail::ParseTranscript(text, false);
+        const auto theirs = json::detail::ParseTranscript(text, true);
+        accepted += theirs.has_value();
+        ASSERT_EQ(ours, theirs) << "text: " << text;
+    }
+    EXPECT_GT(accepted, iterations / 4);
+    EXPECT_LT(accepted, iterations - iterations / 20);
 }
