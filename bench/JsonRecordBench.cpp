@@ -27,9 +27,9 @@ struct BenchCell {
     bool isLocked = false;
     float progress = 0;
     std::string tag;
-    TOLVANNE_RECORD(BenchCell, gridSlotID, treeID, nodeID, initialized, isInBubble, BubbleTimestamp, limitedSpawnUses,
-                    slotState, availableItemsToSpawn, lastCooldownTimestamp, isRecharging, lastRechargeTimestamp,
-                    isUnlocking, isLocked, progress, tag)
+    TOLVANNE_RECORD(BenchCell, gridSlotID, treeID, nodeID, initialized, isInBubble, BubbleTimestamp,
+                    limitedSpawnUses, slotState, availableItemsToSpawn, lastCooldownTimestamp, isRecharging,
+                    lastRechargeTimestamp, isUnlocking, isLocked, progress, tag)
 };
 
 struct BenchBoard {

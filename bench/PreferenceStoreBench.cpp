@@ -43,7 +43,8 @@ void Timed(benchmark::State& state, Fn fn) {
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         fn();
-        us.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        us.push_back(
+            std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     ReportPercentiles(state, us);
 }

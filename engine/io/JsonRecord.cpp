@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstring>
-#include <optional>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace engine::json {
 
@@ -94,13 +94,27 @@ void AppendEscaped(std::string& out, std::string_view s) {
             continue;
         }
         switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
+            case '"':
+                out += "\\\"";
+                break;
+            case '\\':
+                out += "\\\\";
+                break;
+            case '\b':
+                out += "\\b";
+                break;
+            case '\f':
+                out += "\\f";
+                break;
+            case '\n':
+                out += "\\n";
+                break;
+            case '\r':
+                out += "\\r";
+                break;
+            case '\t':
+                out += "\\t";
+                break;
             default:
                 out += "\\u00";
                 out += kHex[c >> 4];
@@ -144,7 +158,9 @@ bool ReadBool(bool& out, Scalar& ev) {
 bool ReadSigned(std::int64_t& out, std::int64_t lo, std::int64_t hi, Scalar& ev) {
     std::int64_t v = 0;
     switch (ev.kind) {
-        case Scalar::Kind::Int: v = ev.i; break;
+        case Scalar::Kind::Int:
+            v = ev.i;
+            break;
         case Scalar::Kind::Uint:
             if (ev.u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return false;
             v = static_cast<std::int64_t>(ev.u);
@@ -155,7 +171,8 @@ bool ReadSigned(std::int64_t& out, std::int64_t lo, std::int64_t hi, Scalar& ev)
             if (ev.d < -9223372036854775808.0 || ev.d >= 9223372036854775808.0) return false;
             v = static_cast<std::int64_t>(ev.d);
             break;
-        default: return false;
+        default:
+            return false;
     }
     if (v < lo || v > hi) return false;
     out = v;
@@ -169,13 +186,16 @@ bool ReadUnsigned(std::uint64_t& out, std::uint64_t hi, Scalar& ev) {
             if (ev.i < 0) return false;
             v = static_cast<std::uint64_t>(ev.i);
             break;
-        case Scalar::Kind::Uint: v = ev.u; break;
+        case Scalar::Kind::Uint:
+            v = ev.u;
+            break;
         case Scalar::Kind::Float:
             if (!std::isfinite(ev.d) || std::trunc(ev.d) != ev.d) return false;
             if (ev.d < 0 || ev.d >= 18446744073709551616.0) return false;
             v = static_cast<std::uint64_t>(ev.d);
             break;
-        default: return false;
+        default:
+            return false;
     }
     if (v > hi) return false;
     out = v;
@@ -184,8 +204,12 @@ bool ReadUnsigned(std::uint64_t& out, std::uint64_t hi, Scalar& ev) {
 
 bool ReadFloat(float& out, Scalar& ev) {
     switch (ev.kind) {
-        case Scalar::Kind::Int: out = static_cast<float>(ev.i); return true;
-        case Scalar::Kind::Uint: out = static_cast<float>(ev.u); return true;
+        case Scalar::Kind::Int:
+            out = static_cast<float>(ev.i);
+            return true;
+        case Scalar::Kind::Uint:
+            out = static_cast<float>(ev.u);
+            return true;
         case Scalar::Kind::Float: {
             // From the number's own text: the nearest float, without rounding twice via double.
             float v = 0;
@@ -206,17 +230,26 @@ bool ReadFloat(float& out, Scalar& ev) {
             out = static_cast<float>(d);
             return true;
         }
-        default: return false;
+        default:
+            return false;
     }
 }
 
 bool ReadDouble(double& out, Scalar& ev) {
     switch (ev.kind) {
-        case Scalar::Kind::Int: out = static_cast<double>(ev.i); return true;
-        case Scalar::Kind::Uint: out = static_cast<double>(ev.u); return true;
-        case Scalar::Kind::Float: out = ev.d; return true;
-        case Scalar::Kind::String: return NonFiniteFromString(ev, out);
-        default: return false;
+        case Scalar::Kind::Int:
+            out = static_cast<double>(ev.i);
+            return true;
+        case Scalar::Kind::Uint:
+            out = static_cast<double>(ev.u);
+            return true;
+        case Scalar::Kind::Float:
+            out = ev.d;
+            return true;
+        case Scalar::Kind::String:
+            return NonFiniteFromString(ev, out);
+        default:
+            return false;
     }
 }
 
@@ -354,10 +387,10 @@ private:
     struct Frame {
         const ReadOps* ops;
         void* target;
-        bool tracked;                     // a record outside lists: its keys go to report.present
+        bool tracked;                       // a record outside lists: its keys go to report.present
         const FieldEntry* field = nullptr;  // record: the field of the current key (null: unknown)
-        std::size_t next = 0;             // record: where the next key is looked for first
-        std::size_t index = 0;            // list: elements so far
+        std::size_t next = 0;               // record: where the next key is looked for first
+        std::size_t index = 0;              // list: elements so far
     };
 
     const FieldEntry* Find(Frame& f, std::string_view k) {
@@ -446,7 +479,8 @@ enum class ParseStatus { Ok, Stopped, SyntaxError };
 template <class Sax>
 class FastParser {
 public:
-    FastParser(std::string_view text, Sax& sax) : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), sax_(sax) {}
+    FastParser(std::string_view text, Sax& sax)
+        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), sax_(sax) {}
 
     ParseStatus Run() {
         if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) p_ += 3;  // as nlohmann: skip a BOM
@@ -519,7 +553,8 @@ public:
             // After a value.
             SkipWs();
             // As nlohmann: a NUL byte where a token would start reads as the end of the input.
-            if (stack_.empty()) return p_ == end_ || *p_ == '\0' ? ParseStatus::Ok : Fail("end of input expected");
+            if (stack_.empty())
+                return p_ == end_ || *p_ == '\0' ? ParseStatus::Ok : Fail("end of input expected");
             if (p_ >= end_) return Fail("unexpected end of input");
             const char c = *p_++;
             const char top = stack_.back();
@@ -650,29 +685,48 @@ private:
             if (p_ >= end_) return Fail("unterminated string"), false;
             const char e = *p_++;
             switch (e) {
-                case '"': buf_ += '"'; break;
-                case '\\': buf_ += '\\'; break;
-                case '/': buf_ += '/'; break;
-                case 'b': buf_ += '\b'; break;
-                case 'f': buf_ += '\f'; break;
-                case 'n': buf_ += '\n'; break;
-                case 'r': buf_ += '\r'; break;
-                case 't': buf_ += '\t'; break;
+                case '"':
+                    buf_ += '"';
+                    break;
+                case '\\':
+                    buf_ += '\\';
+                    break;
+                case '/':
+                    buf_ += '/';
+                    break;
+                case 'b':
+                    buf_ += '\b';
+                    break;
+                case 'f':
+                    buf_ += '\f';
+                    break;
+                case 'n':
+                    buf_ += '\n';
+                    break;
+                case 'r':
+                    buf_ += '\r';
+                    break;
+                case 't':
+                    buf_ += '\t';
+                    break;
                 case 'u': {
                     unsigned cp = 0;
                     if (!Hex4(cp)) return p_ = at, Fail("bad \\u escape"), false;
                     if (cp >= 0xDC00 && cp <= 0xDFFF) return p_ = at, Fail("lone low surrogate"), false;
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
                         unsigned lo = 0;
-                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u') return p_ = at, Fail("lone high surrogate"), false;
+                        if (end_ - p_ < 2 || p_[0] != '\\' || p_[1] != 'u')
+                            return p_ = at, Fail("lone high surrogate"), false;
                         p_ += 2;
-                        if (!Hex4(lo) || lo < 0xDC00 || lo > 0xDFFF) return p_ = at, Fail("bad surrogate pair"), false;
+                        if (!Hex4(lo) || lo < 0xDC00 || lo > 0xDFFF)
+                            return p_ = at, Fail("bad surrogate pair"), false;
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
                     }
                     AppendUtf8(cp);
                     break;
                 }
-                default: return p_ = at, Fail("bad escape"), false;
+                default:
+                    return p_ = at, Fail("bad escape"), false;
             }
         }
     }

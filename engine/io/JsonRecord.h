@@ -10,8 +10,9 @@
 //         TOLVANNE_RECORD(PersistentData, playDays, lastDayDate, tasks)
 //     };
 //
-// (the JSON key is the member's name). Where a key differs from the member, or for more control,
-// write the list by hand:  static constexpr auto fields() { return std::make_tuple(
+// (the JSON key is the member's name; up to 256 fields). In a class template, name the type
+// through an alias: using Self = Board<N>; TOLVANNE_RECORD(Self, cells). Where a key differs from the member,
+// or for more control, write the list by hand:  static constexpr auto fields() { return std::make_tuple(
 //     engine::json::Field("BubbleTimestamp", &Cell::bubbleTimestamp), ...); }
 // A derived record lists its base's fields first, as the engine writes them:
 //     TOLVANNE_RECORD_DERIVED(Derived, Base, ownField1, ownField2)
@@ -100,9 +101,13 @@ struct RecordFields;
 
 namespace detail {
 template <class T>
-concept MemberFields = requires { T::fields(); };
+concept MemberFields = requires {
+    T::fields();
+};
 template <class T>
-concept ExternalFields = requires { RecordFields<T>::fields(); };
+concept ExternalFields = requires {
+    RecordFields<T>::fields();
+};
 }  // namespace detail
 
 template <class T>
@@ -170,7 +175,8 @@ struct IsVector<std::vector<E, A>> : std::true_type {
 };
 
 template <class M>
-inline constexpr bool kIsScalar = std::is_arithmetic_v<M> || std::is_enum_v<M> || std::is_same_v<M, std::string>;
+inline constexpr bool kIsScalar =
+    std::is_arithmetic_v<M> || std::is_enum_v<M> || std::is_same_v<M, std::string>;
 
 // Text output (JsonRecord.cpp).
 void AppendEscaped(std::string& out, std::string_view text);
@@ -301,8 +307,8 @@ struct ReadOps {
     bool (*scalar)(void* target, Scalar& ev) = nullptr;  // Scalar
     const FieldEntry* fields = nullptr;                  // Record
     std::size_t fieldCount = 0;
-    void (*clear)(void* list) = nullptr;                        // Array
-    void* (*emplace)(void* list) = nullptr;                     // appends a default element
+    void (*clear)(void* list) = nullptr;                   // Array
+    void* (*emplace)(void* list) = nullptr;                // appends a default element
     bool (*pushScalar)(void* list, Scalar& ev) = nullptr;  // appends an element read from ev
     const ReadOps& (*element)() = nullptr;
 };
@@ -360,7 +366,8 @@ template <class M>
 const ReadOps& OpsOf() {
     if constexpr (Record<M>) {
         static const auto entries = MakeFieldEntries<M>(std::make_index_sequence<FieldCount<M>()>{});
-        static const ReadOps ops{.kind = OpsKind::Record, .fields = entries.data(), .fieldCount = entries.size()};
+        static const ReadOps ops{
+            .kind = OpsKind::Record, .fields = entries.data(), .fieldCount = entries.size()};
         return ops;
     } else if constexpr (IsVector<M>::value) {
         using E = typename IsVector<M>::Element;
@@ -420,8 +427,9 @@ bool ValueEquals(const M& a, const M& b) {
             if (!ValueEquals<E>(a[i], b[i])) return false;
         return true;
     } else if constexpr (Record<M>) {
-        return std::apply([&](const auto&... f) { return (ValueEquals(a.*(f.member), b.*(f.member)) && ...); },
-                          FieldsOf<M>());
+        return std::apply(
+            [&](const auto&... f) { return (ValueEquals(a.*(f.member), b.*(f.member)) && ...); },
+            FieldsOf<M>());
     } else if constexpr (kIsScalar<M>) {
         return a == b;
     } else {
@@ -440,7 +448,8 @@ bool ValueIsZero(const M& v) {
     } else if constexpr (std::is_same_v<M, std::string> || IsVector<M>::value) {
         return v.empty();
     } else if constexpr (Record<M>) {
-        return std::apply([&](const auto&... f) { return (ValueIsZero(v.*(f.member)) && ...); }, FieldsOf<M>());
+        return std::apply([&](const auto&... f) { return (ValueIsZero(v.*(f.member)) && ...); },
+                          FieldsOf<M>());
     } else {
         static_assert(kDependentFalse<M>, "engine::json: unsupported field type");
     }
@@ -506,7 +515,8 @@ std::vector<std::string> DifferingFields(const T& a, const T& b) {
     std::vector<std::string> out;
     std::apply(
         [&](const auto&... f) {
-            ((detail::ValueEquals(a.*(f.member), b.*(f.member)) ? void() : (void)out.emplace_back(f.name)), ...);
+            ((detail::ValueEquals(a.*(f.member), b.*(f.member)) ? void() : (void)out.emplace_back(f.name)),
+             ...);
         },
         FieldsOf<T>());
     return out;
@@ -522,7 +532,10 @@ std::vector<std::string> FieldNames() {
 // ---- Field-list macros ------------------------------------------------------------------
 
 #define TOLVANNE_JSON_PARENS ()
+// Rescans for up to 256 fields per record.
 #define TOLVANNE_JSON_EXPAND(...) \
+    TOLVANNE_JSON_EXPAND4(TOLVANNE_JSON_EXPAND4(TOLVANNE_JSON_EXPAND4(TOLVANNE_JSON_EXPAND4(__VA_ARGS__))))
+#define TOLVANNE_JSON_EXPAND4(...) \
     TOLVANNE_JSON_EXPAND3(TOLVANNE_JSON_EXPAND3(TOLVANNE_JSON_EXPAND3(TOLVANNE_JSON_EXPAND3(__VA_ARGS__))))
 #define TOLVANNE_JSON_EXPAND3(...) \
     TOLVANNE_JSON_EXPAND2(TOLVANNE_JSON_EXPAND2(TOLVANNE_JSON_EXPAND2(TOLVANNE_JSON_EXPAND2(__VA_ARGS__))))
@@ -537,25 +550,25 @@ std::vector<std::string> FieldNames() {
 #define TOLVANNE_JSON_FIELD(T, m) ::engine::json::Field(#m, &T::m)
 
 // Inside a record type: lists its fields (JSON keys = member names), in declaration order.
-#define TOLVANNE_RECORD(T, ...)                                                          \
-    static constexpr auto fields() {                                                     \
+#define TOLVANNE_RECORD(T, ...)                                                              \
+    static constexpr auto fields() {                                                         \
         return std::make_tuple(TOLVANNE_JSON_FOR_EACH(TOLVANNE_JSON_FIELD, T, __VA_ARGS__)); \
     }
 
 // Inside a record type derived from the record Base: Base's fields first, then these.
-#define TOLVANNE_RECORD_DERIVED(T, Base, ...)                                                         \
-    static constexpr auto fields() {                                                                  \
-        return std::tuple_cat(::engine::json::detail::RawFields<Base>(),                             \
+#define TOLVANNE_RECORD_DERIVED(T, Base, ...)                                                                \
+    static constexpr auto fields() {                                                                         \
+        return std::tuple_cat(::engine::json::detail::RawFields<Base>(),                                     \
                               std::make_tuple(TOLVANNE_JSON_FOR_EACH(TOLVANNE_JSON_FIELD, T, __VA_ARGS__))); \
     }
 
 // At global scope: lists the fields of a type that cannot be edited.
-#define TOLVANNE_RECORD_EXTERNAL(T, ...)                                                     \
-    template <>                                                                              \
-    struct engine::json::RecordFields<T> {                                                   \
-        static constexpr auto fields() {                                                     \
+#define TOLVANNE_RECORD_EXTERNAL(T, ...)                                                         \
+    template <>                                                                                  \
+    struct engine::json::RecordFields<T> {                                                       \
+        static constexpr auto fields() {                                                         \
             return std::make_tuple(TOLVANNE_JSON_FOR_EACH(TOLVANNE_JSON_FIELD, T, __VA_ARGS__)); \
-        }                                                                                    \
+        }                                                                                        \
     };
 
 TOLVANNE_RECORD_EXTERNAL(engine::Vector2, x, y)

@@ -30,7 +30,8 @@ PreferenceStore& Store(Facade& f) {
     if (!f.store) {
         std::string path = DefaultPath();
         if (path.empty())
-            Debug::LogWarning("[PlayerPrefs] No persistent data path is configured; preferences are kept in memory only.");
+            Debug::LogWarning(
+                "[PlayerPrefs] No persistent data path is configured; preferences are kept in memory only.");
         f.store = std::make_unique<PreferenceStore>(path);
     }
     return *f.store;
@@ -45,7 +46,9 @@ auto With(Fn fn) {
 
 }  // namespace
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { With([&](PreferenceStore& s) { s.SetInt(key, value); }); }
+void PlayerPrefs::SetInt(std::string_view key, int value) {
+    With([&](PreferenceStore& s) { s.SetInt(key, value); });
+}
 void PlayerPrefs::SetFloat(std::string_view key, float value) {
     With([&](PreferenceStore& s) { s.SetFloat(key, value); });
 }
@@ -64,11 +67,19 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
 bool PlayerPrefs::HasKey(std::string_view key) {
     return With([&](PreferenceStore& s) { return s.HasKey(key); });
 }
-void PlayerPrefs::DeleteKey(std::string_view key) { With([&](PreferenceStore& s) { s.DeleteKey(key); }); }
-void PlayerPrefs::DeleteAll() { With([](PreferenceStore& s) { s.DeleteAll(); }); }
-void PlayerPrefs::Save() { With([](PreferenceStore& s) { s.Save(); }); }
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    With([&](PreferenceStore& s) { s.DeleteKey(key); });
+}
+void PlayerPrefs::DeleteAll() {
+    With([](PreferenceStore& s) { s.DeleteAll(); });
+}
+void PlayerPrefs::Save() {
+    With([](PreferenceStore& s) { s.Save(); });
+}
 
-void PlayerPrefs::Open(const std::string& folder) { OpenFile(folder + "/" + kFileName); }
+void PlayerPrefs::Open(const std::string& folder) {
+    OpenFile(folder + "/" + kFileName);
+}
 
 void PlayerPrefs::OpenFile(const std::string& path) {
     Facade& f = facade();

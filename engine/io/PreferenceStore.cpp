@@ -97,7 +97,8 @@ struct PreferenceStore::Statements {
     }
 };
 
-PreferenceStore::PreferenceStore(std::string filePath) : path_(std::move(filePath)), st_(std::make_unique<Statements>()) {
+PreferenceStore::PreferenceStore(std::string filePath)
+    : path_(std::move(filePath)), st_(std::make_unique<Statements>()) {
     std::lock_guard lock(mutex_);
     if (path_.empty() || path_ == ":memory:") {
         OpenInMemory();
@@ -172,8 +173,10 @@ bool PreferenceStore::OpenFile(const std::string& path, std::string& error, int&
     }
     // FULL: the WAL is fsynced at every commit, so a returned write survives a crash or power loss.
     if ((rc = pragma("PRAGMA synchronous=FULL", out)) != SQLITE_OK) return fail(rc, "synchronous");
-    if ((rc = pragma("PRAGMA journal_size_limit=8388608", out)) != SQLITE_OK) return fail(rc, "journal_size_limit");
-    if ((rc = sqlite3_exec(db_, kCreateSql, nullptr, nullptr, nullptr)) != SQLITE_OK) return fail(rc, "create table");
+    if ((rc = pragma("PRAGMA journal_size_limit=8388608", out)) != SQLITE_OK)
+        return fail(rc, "journal_size_limit");
+    if ((rc = sqlite3_exec(db_, kCreateSql, nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc, "create table");
     if ((rc = pragma("PRAGMA user_version", out)) != SQLITE_OK) return fail(rc, "user_version");
     if (out == "0") {
         const std::string sql = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
@@ -356,7 +359,8 @@ float PreferenceStore::GetFloat(std::string_view key, float defaultValue) {
     sqlite3_stmt* s = nullptr;
     const int rc = Lookup(key, s);
     ResetGuard guard{s};
-    if (rc != SQLITE_ROW || sqlite3_column_int(s, 0) != static_cast<int>(PrefType::Float)) return defaultValue;
+    if (rc != SQLITE_ROW || sqlite3_column_int(s, 0) != static_cast<int>(PrefType::Float))
+        return defaultValue;
     if (sqlite3_column_type(s, 1) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
     return static_cast<float>(sqlite3_column_double(s, 1));
 }
@@ -371,7 +375,9 @@ std::string PreferenceStore::GetString(std::string_view key, std::string_view de
     return ColumnBytes(s, 1);
 }
 
-bool PreferenceStore::HasKey(std::string_view key) { return TypeOf(key) != PrefType::None; }
+bool PreferenceStore::HasKey(std::string_view key) {
+    return TypeOf(key) != PrefType::None;
+}
 
 PrefType PreferenceStore::TypeOf(std::string_view key) {
     std::lock_guard lock(mutex_);
@@ -431,7 +437,8 @@ std::string PreferenceStore::IntegrityCheck() {
         rc = SQLITE_OK;
     }
     sqlite3_finalize(s);
-    if (rc != SQLITE_DONE && rc != SQLITE_OK) out += std::string(out.empty() ? "" : "\n") + sqlite3_errstr(rc);
+    if (rc != SQLITE_DONE && rc != SQLITE_OK)
+        out += std::string(out.empty() ? "" : "\n") + sqlite3_errstr(rc);
     return out;
 }
 

@@ -96,8 +96,8 @@ std::optional<std::string> Resources::Find(std::string_view name) {
         std::error_code ec;
         if (!fs::is_regular_file(candidate, ec)) continue;
         if (!IsInside(candidate, folder)) {
-            Debug::LogError("[Resources] Refused resource \"" + Printable(name) + "\": " + candidate.string() +
-                            " resolves outside the content folder.");
+            Debug::LogError("[Resources] Refused resource \"" + Printable(name) +
+                            "\": " + candidate.string() + " resolves outside the content folder.");
             return std::nullopt;
         }
         return candidate.string();

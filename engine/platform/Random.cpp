@@ -9,8 +9,8 @@ namespace engine {
 namespace {
 
 std::int32_t EntropySeed() {
-    std::uint32_t seed = static_cast<std::uint32_t>(
-        std::chrono::high_resolution_clock::now().time_since_epoch().count());
+    std::uint32_t seed =
+        static_cast<std::uint32_t>(std::chrono::high_resolution_clock::now().time_since_epoch().count());
     try {
         std::random_device rd;
         seed ^= rd();
@@ -22,7 +22,9 @@ std::int32_t EntropySeed() {
 
 }  // namespace
 
-RandomGenerator::RandomGenerator() { InitState(EntropySeed()); }
+RandomGenerator::RandomGenerator() {
+    InitState(EntropySeed());
+}
 
 void RandomGenerator::InitState(std::int32_t seed) {
     // SplitMix64 spreads the seed over the four state words, so near seeds (0, 1, 2...) give
@@ -35,8 +37,8 @@ void RandomGenerator::InitState(std::int32_t seed) {
         return z ^ (z >> 31);
     };
     const std::uint64_t a = next(), b = next();
-    setState({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a >> 32), static_cast<std::uint32_t>(b),
-              static_cast<std::uint32_t>(b >> 32)});
+    setState({static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(a >> 32),
+              static_cast<std::uint32_t>(b), static_cast<std::uint32_t>(b >> 32)});
 }
 
 void RandomGenerator::setState(State s) {
@@ -56,7 +58,8 @@ std::uint32_t RandomGenerator::NextUInt() {
 
 int RandomGenerator::Range(int minInclusive, int maxExclusive) {
     if (minInclusive >= maxExclusive) return minInclusive;
-    const std::uint64_t span = static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
+    const std::uint64_t span =
+        static_cast<std::uint64_t>(static_cast<std::int64_t>(maxExclusive) - minInclusive);
     // Lemire's multiply-and-reject: exactly uniform over [0, span).
     std::uint64_t m = static_cast<std::uint64_t>(NextUInt()) * span;
     std::uint32_t low = static_cast<std::uint32_t>(m);
@@ -70,7 +73,9 @@ int RandomGenerator::Range(int minInclusive, int maxExclusive) {
     return static_cast<int>(static_cast<std::int64_t>(minInclusive) + static_cast<std::int64_t>(m >> 32));
 }
 
-float RandomGenerator::value() { return static_cast<float>(NextUInt() & 0x7FFFFFu) / 8388607.0f; }
+float RandomGenerator::value() {
+    return static_cast<float>(NextUInt() & 0x7FFFFFu) / 8388607.0f;
+}
 
 float RandomGenerator::Range(float minInclusive, float maxInclusive) {
     if (minInclusive == maxInclusive) return minInclusive;
@@ -125,18 +130,32 @@ auto WithGlobal(Fn fn) {
 }
 }  // namespace
 
-void Random::InitState(std::int32_t seed) { WithGlobal([&](RandomGenerator& r) { r.InitState(seed); }); }
-RandomGenerator::State Random::state() { return WithGlobal([](RandomGenerator& r) { return r.state(); }); }
-void Random::setState(RandomGenerator::State s) { WithGlobal([&](RandomGenerator& r) { r.setState(s); }); }
+void Random::InitState(std::int32_t seed) {
+    WithGlobal([&](RandomGenerator& r) { r.InitState(seed); });
+}
+RandomGenerator::State Random::state() {
+    return WithGlobal([](RandomGenerator& r) { return r.state(); });
+}
+void Random::setState(RandomGenerator::State s) {
+    WithGlobal([&](RandomGenerator& r) { r.setState(s); });
+}
 int Random::Range(int minInclusive, int maxExclusive) {
     return WithGlobal([&](RandomGenerator& r) { return r.Range(minInclusive, maxExclusive); });
 }
 float Random::Range(float minInclusive, float maxInclusive) {
     return WithGlobal([&](RandomGenerator& r) { return r.Range(minInclusive, maxInclusive); });
 }
-float Random::value() { return WithGlobal([](RandomGenerator& r) { return r.value(); }); }
-Vector2 Random::insideUnitCircle() { return WithGlobal([](RandomGenerator& r) { return r.insideUnitCircle(); }); }
-Vector3 Random::insideUnitSphere() { return WithGlobal([](RandomGenerator& r) { return r.insideUnitSphere(); }); }
-Vector3 Random::onUnitSphere() { return WithGlobal([](RandomGenerator& r) { return r.onUnitSphere(); }); }
+float Random::value() {
+    return WithGlobal([](RandomGenerator& r) { return r.value(); });
+}
+Vector2 Random::insideUnitCircle() {
+    return WithGlobal([](RandomGenerator& r) { return r.insideUnitCircle(); });
+}
+Vector3 Random::insideUnitSphere() {
+    return WithGlobal([](RandomGenerator& r) { return r.insideUnitSphere(); });
+}
+Vector3 Random::onUnitSphere() {
+    return WithGlobal([](RandomGenerator& r) { return r.onUnitSphere(); });
+}
 
 }  // namespace engine

@@ -12,9 +12,9 @@
 #include <string>
 #include <thread>
 
+#include "TempFolder.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/PreferenceStore.h"
-#include "engine/TempFolder.h"
 
 using engine::PreferenceStore;
 using enginetest::TempFolder;
@@ -37,14 +37,20 @@ enum class Op { String, Int, Float, Delete };
 Op OpOf(long gen) {
     if (gen < 0) return Op::Delete;  // never written
     switch (gen % 7) {
-        case 3: return Op::Int;
-        case 5: return Op::Float;
-        case 6: return Op::Delete;
-        default: return Op::String;
+        case 3:
+            return Op::Int;
+        case 5:
+            return Op::Float;
+        case 6:
+            return Op::Delete;
+        default:
+            return Op::String;
     }
 }
 
-std::string Key(int k) { return "key/" + std::to_string(k); }
+std::string Key(int k) {
+    return "key/" + std::to_string(k);
+}
 
 std::string StringValue(int k, long gen) {
     const size_t size = 16 + static_cast<size_t>((gen * 7919 + k * 104729) % 60000);
@@ -55,15 +61,27 @@ std::string StringValue(int k, long gen) {
     return v;
 }
 
-int IntValue(int k, long gen) { return static_cast<int>(gen * 1000 + k); }
-float FloatValue(int k, long gen) { return static_cast<float>(gen) + static_cast<float>(k) / 100.0f; }
+int IntValue(int k, long gen) {
+    return static_cast<int>(gen * 1000 + k);
+}
+float FloatValue(int k, long gen) {
+    return static_cast<float>(gen) + static_cast<float>(k) / 100.0f;
+}
 
 void Apply(PreferenceStore& s, int k, long gen) {
     switch (OpOf(gen)) {
-        case Op::String: s.SetString(Key(k), StringValue(k, gen)); break;
-        case Op::Int: s.SetInt(Key(k), IntValue(k, gen)); break;
-        case Op::Float: s.SetFloat(Key(k), FloatValue(k, gen)); break;
-        case Op::Delete: s.DeleteKey(Key(k)); break;
+        case Op::String:
+            s.SetString(Key(k), StringValue(k, gen));
+            break;
+        case Op::Int:
+            s.SetInt(Key(k), IntValue(k, gen));
+            break;
+        case Op::Float:
+            s.SetFloat(Key(k), FloatValue(k, gen));
+            break;
+        case Op::Delete:
+            s.DeleteKey(Key(k));
+            break;
     }
 }
 
@@ -71,10 +89,14 @@ void Apply(PreferenceStore& s, int k, long gen) {
 bool Holds(PreferenceStore& s, int k, long gen) {
     const std::string key = Key(k);
     switch (OpOf(gen)) {
-        case Op::String: return s.TypeOf(key) == engine::PrefType::String && s.GetString(key) == StringValue(k, gen);
-        case Op::Int: return s.TypeOf(key) == engine::PrefType::Int && s.GetInt(key) == IntValue(k, gen);
-        case Op::Float: return s.TypeOf(key) == engine::PrefType::Float && s.GetFloat(key) == FloatValue(k, gen);
-        case Op::Delete: return !s.HasKey(key);
+        case Op::String:
+            return s.TypeOf(key) == engine::PrefType::String && s.GetString(key) == StringValue(k, gen);
+        case Op::Int:
+            return s.TypeOf(key) == engine::PrefType::Int && s.GetInt(key) == IntValue(k, gen);
+        case Op::Float:
+            return s.TypeOf(key) == engine::PrefType::Float && s.GetFloat(key) == FloatValue(k, gen);
+        case Op::Delete:
+            return !s.HasKey(key);
     }
     return false;
 }
@@ -140,8 +162,8 @@ TEST(PreferenceDurability, AKilledWriterLeavesEveryKeyAtItsOldOrNewValue) {
             const long inflight = shared->inflight[k].load();
             const bool old = Holds(s, k, committed);
             const bool fresh = inflight != committed && Holds(s, k, inflight);
-            EXPECT_TRUE(old || fresh) << "key " << k << " is neither generation " << committed << " nor "
-                                      << inflight;
+            EXPECT_TRUE(old || fresh)
+                << "key " << k << " is neither generation " << committed << " nor " << inflight;
             // The next iteration goes on from what the store holds.
             shared->committed[k] = fresh ? inflight : committed;
             shared->inflight[k] = shared->committed[k].load();

@@ -1,5 +1,3 @@
-#include "engine/io/PreferenceStore.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -9,10 +7,11 @@
 #include <limits>
 #include <sstream>
 
+#include "TempFolder.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/io/PreferenceStore.h"
 #include "engine/platform/Application.h"
-#include "engine/TempFolder.h"
 
 using engine::LogCapture;
 using engine::PlayerPrefs;
@@ -147,8 +146,9 @@ TEST(PreferenceStore, ASetOfAnotherTypeReplacesTheValueAndType) {
 TEST(PreferenceStore, KeysAreDataNotSql) {
     TempFolder tmp;
     PreferenceStore s(tmp / "prefs.db");
-    const std::string keys[] = {"'; DROP TABLE prefs; --", "a\"b", "?1", "", std::string("x\0y", 3),
-                                "consent_status_\xE2\x9C\x93", std::string(5000, 'k')};
+    const std::string keys[] = {
+        "'; DROP TABLE prefs; --", "a\"b", "?1", "", std::string("x\0y", 3), "consent_status_\xE2\x9C\x93",
+        std::string(5000, 'k')};
     int i = 0;
     for (const std::string& k : keys) s.SetInt(k, ++i);
     i = 0;
@@ -227,7 +227,9 @@ struct DamageCase {
     void (*damage)(const std::string& path);
 };
 
-void Garbage(const std::string& path) { WriteAll(path, "this is not a database, just some player text\n"); }
+void Garbage(const std::string& path) {
+    WriteAll(path, "this is not a database, just some player text\n");
+}
 
 void BadHeader(const std::string& path) {
     std::string bytes("SQLite format 3\0", 16);

@@ -1,5 +1,3 @@
-#include "engine/platform/Random.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -7,6 +5,8 @@
 #include <map>
 #include <set>
 #include <vector>
+
+#include "engine/platform/Random.h"
 
 using engine::Random;
 using engine::RandomGenerator;
@@ -89,8 +89,8 @@ TEST(Random, IntegerRangesTable) {
         {0, 1, 0, 0},
         {0, 10, 0, 9},
         {-3, 3, -3, 2},
-        {5, 5, 5, 5},    // empty range: min
-        {7, 3, 7, 7},    // reversed: min
+        {5, 5, 5, 5},  // empty range: min
+        {7, 3, 7, 7},  // reversed: min
         {INT_MIN, INT_MAX, INT_MIN, INT_MAX - 1},
         {INT_MAX - 1, INT_MAX, INT_MAX - 1, INT_MAX - 1},
         {INT_MIN, INT_MIN + 2, INT_MIN, INT_MIN + 1},
@@ -117,7 +117,8 @@ TEST(Random, FloatRangesTable) {
         float lo, hi;
     };
     const Row rows[] = {
-        {0, 1, 0, 1}, {-1, 1, -1, 1}, {2, 2, 2, 2}, {5, 1, 1, 5}, {0.1f, 0.3f, 0.1f, 0.3f}, {-1e30f, 1e30f, -1e30f, 1e30f},
+        {0, 1, 0, 1}, {-1, 1, -1, 1},           {2, 2, 2, 2},
+        {5, 1, 1, 5}, {0.1f, 0.3f, 0.1f, 0.3f}, {-1e30f, 1e30f, -1e30f, 1e30f},
     };
     RandomGenerator g(4);
     for (const Row& r : rows) {
@@ -151,7 +152,8 @@ TEST(Random, DrawsAreRoughlyUniform) {
     int counts[kBuckets] = {};
     for (int i = 0; i < kDraws; ++i) ++counts[g.Range(0, kBuckets)];
     double chi2 = 0;
-    for (int c : counts) chi2 += (c - kDraws / kBuckets) * double(c - kDraws / kBuckets) / (kDraws / kBuckets);
+    for (int c : counts)
+        chi2 += (c - kDraws / kBuckets) * double(c - kDraws / kBuckets) / (kDraws / kBuckets);
     EXPECT_LT(chi2, 30.0);  // 9 degrees of freedom; 30 is far in the tail
 
     double sum = 0;

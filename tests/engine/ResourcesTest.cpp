@@ -1,13 +1,12 @@
-#include "engine/io/Resources.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 
+#include "TempFolder.h"
 #include "engine/diag/Debug.h"
+#include "engine/io/Resources.h"
 #include "engine/platform/Application.h"
-#include "engine/TempFolder.h"
 
 using engine::LogCapture;
 using engine::Resources;
@@ -60,8 +59,8 @@ TEST_F(ResourcesTest, FindsResourcesByNameWithoutTheEnding) {
         {"buildinfo_condensed", "1;2;3;build 17\n"},
         {"table", "a,b\n1,2\n"},
         {"Android/AndroidConfiguration", "<plist/>"},
-        {"both", "json"},    // .json before .txt
-        {"order", "txt"},    // .txt before .csv
+        {"both", "json"},  // .json before .txt
+        {"order", "txt"},  // .txt before .csv
         {"folder", "the file"},
         {"Core/./config", R"({"core":true})"},
     };
@@ -93,8 +92,14 @@ TEST_F(ResourcesTest, MissingResourcesAreNulloptWithoutALogLine) {
 
 TEST_F(ResourcesTest, NamesLeavingTheContentFolderAreRefused) {
     Write("../outside.json", "secret");  // beside the content folder
-    const std::string names[] = {"../outside",  "Core/../../outside", "..",         "/etc/passwd",
-                                 "\\server\\x", "C:/Windows/win",      "Core\\..\\..\\outside", "",
+    const std::string names[] = {"../outside",
+                                 "Core/../../outside",
+                                 "..",
+                                 "/etc/passwd",
+                                 "\\server\\x",
+                                 "C:/Windows/win",
+                                 "Core\\..\\..\\outside",
+                                 "",
                                  std::string("Core/config\0x", 13)};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
