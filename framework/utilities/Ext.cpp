@@ -1,0 +1,82 @@
+#include "framework/utilities/Ext.h"
+
+#include "engine/diag/Debug.h"
+#include "framework/utilities/NumberParsing.h"
+#include "framework/utilities/SpriteDatabase.h"
+
+namespace tolvanne {
+
+namespace {
+
+std::vector<std::string_view> SplitColon(std::string_view s) {
+    std::vector<std::string_view> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t at = s.find(':', start);
+        parts.push_back(s.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+        if (at == std::string_view::npos) return parts;
+        start = at + 1;
+    }
+}
+
+bool ReadCount(std::string_view text, std::string_view content, int& count) {
+    if (NumberParsing::TryParseInt32(text, count)) return true;
+    engine::Debug::LogError("[Ext] Price '" + std::string(content) + "' has no whole-number count");
+    count = 0;
+    return false;
+}
+
+engine::SpritePtr LookUp(std::string_view name) {
+    SpriteDatabase* db = SpriteDatabase::Sprite();
+    if (!db) {
+        engine::Debug::LogError("[Ext] No sprite database for the price sprite '" + std::string(name) + "'");
+        return nullptr;
+    }
+    return (*db)[name];
+}
+
+}  // namespace
+
+bool Ext::GetPrice(std::string_view content, engine::SpritePtr& sprite, int& count) {
+    const auto parts = SplitColon(content);
+    if (parts.size() < 2) {
+        sprite = nullptr;
+        return ReadCount(parts[0], content, count);
+    }
+    sprite = LookUp(parts[0]);
+    return ReadCount(parts[1], content, count);
+}
+
+void Ext::GetPrice(std::string_view content, engine::SpritePtr& sprite, std::string& count) {
+    const auto parts = SplitColon(content);
+    if (parts.size() < 2) {
+        sprite = nullptr;
+        count = std::string(parts[0]);
+        return;
+    }
+    sprite = LookUp(parts[0]);
+    count = std::string(parts[1]);
+}
+
+bool Ext::GetPrice(std::string_view content, std::string& spriteName, int& count) {
+    const auto parts = SplitColon(content);
+    if (parts.size() < 2) {
+        spriteName.clear();
+        return ReadCount(parts[0], content, count);
+    }
+    spriteName = std::string(parts[0]);
+    return ReadCount(parts[1], content, count);
+}
+
+engine::RectF Ext::ToRect(std::span<const engine::Vector3> points) {
+    engine::RectF r{0, 0, 0, 0};
+    for (const auto& p : points) {
+        if (p.x < r.x) r.x = p.x;
+        if (p.y < r.y) r.y = p.y;
+        r.width = std::max(p.x, r.x + r.width) - r.x;
+        r.height = std::max(p.y, r.y + r.height) - r.y;
+    }
+    return r;
+}
+
+}  // namespace tolvanne
