@@ -69,14 +69,16 @@ bool Ext::GetPrice(std::string_view content, std::string& spriteName, int& count
 }
 
 engine::RectF Ext::ToRect(std::span<const engine::Vector3> points) {
-    engine::RectF r{0, 0, 0, 0};
+    // Moving the left or bottom edge keeps the far edge where it was, so every point seen so far
+    // stays inside.
+    float xMin = 0, yMin = 0, xMax = 0, yMax = 0;
     for (const auto& p : points) {
-        if (p.x < r.x) r.x = p.x;
-        if (p.y < r.y) r.y = p.y;
-        r.width = std::max(p.x, r.x + r.width) - r.x;
-        r.height = std::max(p.y, r.y + r.height) - r.y;
+        xMin = std::min(xMin, p.x);
+        yMin = std::min(yMin, p.y);
+        xMax = std::max(xMax, p.x);
+        yMax = std::max(yMax, p.y);
     }
-    return r;
+    return {xMin, yMin, xMax - xMin, yMax - yMin};
 }
 
 }  // namespace tolvanne

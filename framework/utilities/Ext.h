@@ -87,7 +87,7 @@ public:
     // As above with the sprite's name instead of the sprite (empty without a ':').
     static bool GetPrice(std::string_view content, std::string& spriteName, int& count);
 
-    // A rectangle around the points that always holds (0, 0).
+    // The smallest rectangle holding every point and (0, 0).
     static engine::RectF ToRect(std::span<const engine::Vector3> points);
 };
 
