@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
+#include "engine/text/Format.h"
 
 namespace tolvanne {
 
@@ -72,7 +73,7 @@ std::int64_t TimerController::Now() const {
 void TimerController::PauseTimers() {
     pauseTime = Now();
     pauseRecorded = pauseTime > 0;
-    engine::Debug::Log("Game paused at " + std::to_string(pauseTime));
+    engine::Debug::Log(engine::text::Format("Game paused at {0}", pauseTime));
 }
 
 void TimerController::ResumeTimers() {
@@ -85,7 +86,7 @@ void TimerController::ResumeTimers() {
     }
     pauseRecorded = false;
     const std::int64_t elapsed = now - pauseTime;
-    engine::Debug::Log("[TIMER CONTROLLER] Game unpaused, elapsed time: " + std::to_string(elapsed));
+    engine::Debug::Log(engine::text::Format("[TIMER CONTROLLER] Game unpaused, elapsed time: {0}", elapsed));
     const int seconds = static_cast<int>(std::clamp<std::int64_t>(elapsed, INT32_MIN, INT32_MAX));
     for (std::size_t i = 0; i < activeTimers.size(); ++i) {
         const std::shared_ptr<Timer> t = activeTimers[i];

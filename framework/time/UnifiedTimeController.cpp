@@ -75,6 +75,10 @@ std::int64_t UnifiedTimeController::GetSystemTimestamp() {
         .count();
 }
 
+engine::DateTime UnifiedTimeController::UnixTimeSecondsToDateTime(std::int64_t seconds) {
+    return engine::DateTime::FromUnixTimeSeconds(seconds);
+}
+
 std::int32_t UnifiedTimeController::GetDaysDiff(std::int64_t one, std::int64_t two) {
     constexpr std::int64_t kDay = 86400;
     const auto day = [](std::int64_t t) { return t / kDay - (t % kDay < 0 ? 1 : 0); };  // floor: UTC midnight

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/text/DateTime.h"
 #include "framework/time/IUnifiedTimeProvider.h"
 
 namespace tolvanne {
@@ -31,6 +32,8 @@ public:
 
     // The device's UTC clock, uncorrected.
     static std::int64_t GetSystemTimestamp();
+    // The UTC date and time of a unix timestamp; beyond the calendar's range it saturates.
+    static engine::DateTime UnixTimeSecondsToDateTime(std::int64_t seconds);
     // Whole UTC calendar days between the two instants, in either order.
     static std::int32_t GetDaysDiff(std::int64_t one, std::int64_t two);
 

@@ -1,7 +1,8 @@
 #include "framework/utilities/CSVReader.h"
 
 #include "engine/diag/Debug.h"
-#include "framework/utilities/NumberParsing.h"
+#include "engine/text/CultureInfo.h"
+#include "engine/text/NumberParse.h"
 
 namespace tolvanne {
 
@@ -53,11 +54,14 @@ std::string CleanField(std::string_view field) {
     return out;
 }
 
+// Invariant, never the player's culture: a table reads the same on every device.
+std::optional<std::int32_t> ReadInt(std::string_view text) {
+    return engine::text::TryParseInt32(text, engine::CultureInfo::Invariant());
+}
+
 CSVReader::Value Classify(std::string text) {
-    std::int32_t i = 0;
-    if (NumberParsing::TryParseInt32(text, i)) return i;
-    float f = 0;
-    if (NumberParsing::TryParseSingle(text, f)) return f;
+    if (const auto i = ReadInt(text)) return *i;
+    if (const auto f = engine::text::TryParseFloat(text, engine::CultureInfo::Invariant())) return *f;
     return text;
 }
 
@@ -95,10 +99,10 @@ std::vector<Vector2i> CSVReader::ReadNoHeaderVector2i(std::string_view asset) {
         const std::string_view rest = values[1].substr(colon + 1);
         const std::string_view first = values[1].substr(0, colon);
         const std::string_view second = rest.substr(0, rest.find(SPLIT_VECTOR2I));
-        std::int32_t a = 0;
-        std::int32_t b = 0;
-        if (!first.empty() && NumberParsing::TryParseInt32(first, a) && NumberParsing::TryParseInt32(second, b))
-            list.emplace_back(a, b);
+        if (first.empty()) continue;
+        const auto a = ReadInt(first);
+        const auto b = ReadInt(second);
+        if (a && b) list.emplace_back(*a, *b);
     }
     return list;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -10,8 +11,8 @@
 
 namespace tolvanne {
 
-// Comma-separated game data tables. Numbers are read the same way on every device (see
-// NumberParsing), never in the player's culture.
+// Comma-separated game data tables. Numbers are read in the invariant culture ('.' decimal
+// point, ',' thousands), never in the player's, so a table reads the same on every device.
 class CSVReader {
 public:
     static constexpr std::string_view LINE_SPLIT_RE = "\r\n|\n\r|\n|\r";

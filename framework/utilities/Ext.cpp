@@ -1,7 +1,8 @@
 #include "framework/utilities/Ext.h"
 
 #include "engine/diag/Debug.h"
-#include "framework/utilities/NumberParsing.h"
+#include "engine/text/CultureInfo.h"
+#include "engine/text/NumberParse.h"
 #include "framework/utilities/SpriteDatabase.h"
 
 namespace tolvanne {
@@ -20,7 +21,11 @@ std::vector<std::string_view> SplitColon(std::string_view s) {
 }
 
 bool ReadCount(std::string_view text, std::string_view content, int& count) {
-    if (NumberParsing::TryParseInt32(text, count)) return true;
+    // Price texts are data: read them the same on every device.
+    if (const auto v = engine::text::TryParseInt32(text, engine::CultureInfo::Invariant())) {
+        count = *v;
+        return true;
+    }
     engine::Debug::LogError("[Ext] Price '" + std::string(content) + "' has no whole-number count");
     count = 0;
     return false;

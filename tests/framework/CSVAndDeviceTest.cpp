@@ -8,7 +8,7 @@
 #include "engine/platform/Application.h"
 #include "framework/utilities/CSVReader.h"
 #include "framework/utilities/DeviceTypeChecker.h"
-#include "framework/utilities/NumberParsing.h"
+#include "engine/text/CultureInfo.h"
 
 using namespace tolvanne;
 using Value = CSVReader::Value;
@@ -69,6 +69,7 @@ TEST(CSVReader, NumbersReadTheSameEverywhere) {
         {"5.", Value(5.f)},
         {"1e3", Value(1000.f)},
         {"2147483648", Value(2147483648.f)},  // past int32: a float
+        {"1e39", Value(std::string("1e39"))},  // past float: text
         {"1,5", Value(std::string("1,5"))},     // not quoted: two fields, "1" under the header
         {"\"1,500.25\"", Value(1500.25f)},
         {"abc", Value(std::string("abc"))},
@@ -86,18 +87,20 @@ TEST(CSVReader, NumbersReadTheSameEverywhere) {
         }
         EXPECT_EQ(r[0].at("v"), c.value) << c.text;
     }
-    float f = 0;
-    EXPECT_TRUE(NumberParsing::TryParseSingle("1e39", f));
-    EXPECT_TRUE(std::isinf(f));
-    EXPECT_TRUE(NumberParsing::TryParseSingle("-Infinity", f));
-    EXPECT_TRUE(std::isinf(f) && f < 0);
-    EXPECT_TRUE(NumberParsing::TryParseSingle("NaN", f));
-    EXPECT_TRUE(std::isnan(f));
-    std::int32_t i = 0;
-    EXPECT_TRUE(NumberParsing::TryParseInt32("-2147483648", i));
-    EXPECT_EQ(i, INT32_MIN);
-    EXPECT_FALSE(NumberParsing::TryParseInt32("2147483648", i));
-    EXPECT_FALSE(NumberParsing::TryParseInt32("1,000", i));
+}
+
+TEST(CSVReader, NumbersIgnoreThePlayersCulture) {
+    // German writes 1.234,5: read in the current culture, "1.5" would come out as 15.
+    const engine::CultureInfo& saved = engine::CultureInfo::Current();
+    ASSERT_TRUE(engine::CultureInfo::SetCurrent("de-DE"));
+    const auto r = CSVReader::Read("a,b,c\n1.5,\"2,5\",-0.25\n");
+    const auto pairs = CSVReader::ReadNoHeaderVector2i("x,1:2\ny,3:4");
+    engine::CultureInfo::SetCurrent(saved);
+    ASSERT_EQ(r.size(), 1u);
+    EXPECT_EQ(r[0].at("a"), Value(1.5f));
+    EXPECT_EQ(r[0].at("b"), Value(25.f));  // ',' groups thousands
+    EXPECT_EQ(r[0].at("c"), Value(-0.25f));
+    EXPECT_EQ(pairs, (std::vector<Vector2i>{{1, 2}, {3, 4}}));
 }
 
 TEST(CSVReader, PairsWithoutHeader) {

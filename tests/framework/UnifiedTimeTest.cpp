@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "FakeTimeProvider.h"
@@ -75,6 +76,13 @@ TEST_F(UnifiedTimeTest, RegisteredProviderAnswersAtOnceAndForwards) {
     EXPECT_EQ(UnifiedTimeController::GetCurrentTimestamp(), 0);
 }
 
+TEST(UnifiedTimeDays, UnixSecondsToUtcDateTime) {
+    const DateTime t = UnifiedTimeController::UnixTimeSecondsToDateTime(1'700'000'000);
+    EXPECT_EQ(t.kind(), DateTimeKind::Utc);
+    EXPECT_EQ(t, DateTime(2023, 11, 14, 22, 13, 20, DateTimeKind::Utc));
+    EXPECT_EQ(UnifiedTimeController::UnixTimeSecondsToDateTime(0), DateTime::UnixEpoch());
+}
+
 TEST(UnifiedTimeDays, CalendarDaysInUtc) {
     struct Case {
         std::int64_t one, two;
@@ -95,6 +103,10 @@ TEST(UnifiedTimeDays, CalendarDaysInUtc) {
     auto* t = GameObject::Create("T")->AddComponent<UnifiedTime>();
     for (const auto& c : cases) {
         EXPECT_EQ(UnifiedTimeController::GetDaysDiff(c.one, c.two), c.days) << c.one << " " << c.two;
+        // The same count from the calendar dates.
+        const auto d1 = UnifiedTimeController::UnixTimeSecondsToDateTime(c.one).date();
+        const auto d2 = UnifiedTimeController::UnixTimeSecondsToDateTime(c.two).date();
+        EXPECT_EQ(std::llabs((d1 - d2).ticks()) / TimeSpan::kTicksPerDay, c.days);
         EXPECT_EQ(t->GetDaysDiff(c.two, c.one), c.days);
     }
 }
