@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
+#include "engine/platform/Input.h"
 #include "engine/text/Format.h"
 
 namespace tolvanne {
@@ -58,6 +59,47 @@ void TimerController::Update() {
         const std::shared_ptr<Timer> t = activeTimers[i];  // held: a callback may drop the caller's handle
         t->Tick(dt);
     }
+
+    using engine::Input;
+    using engine::KeyCode;
+    if (Input::GetKeyDown(KeyCode::P)) {
+        engine::Time::setTimeScale(0);
+        PauseTimers();
+    } else if (Input::GetKeyDown(KeyCode::Semicolon)) {
+        engine::Time::setTimeScale(1);
+        ResumeTimers();
+    } else if (Input::GetKeyDown(KeyCode::T)) {
+        Test(testTimeDuration);
+    }
+}
+
+void TimerController::Test(float timerDuration) {
+    const int number = static_cast<int>(activeTimers.size());
+    const engine::Ref<TimerController> self(this);
+    // The resume step needs its own timer; a weak hold keeps the timer free of a cycle.
+    auto timer = std::make_shared<std::weak_ptr<Timer>>();
+    *timer = Timer::Initialize(
+        timerDuration,
+        [number](float remaining) {
+            engine::Debug::Log(
+                engine::text::Format("[TEST TIMER] Timer# {0} remaining time = {1}", number, remaining));
+        },
+        [self] {
+            engine::Debug::Log("[TEST TIMER] Timer finished");
+            if (self) self->Test(testTimeDuration);
+        },
+        [self, timer](int elapsed) {
+            engine::Debug::Log(
+                engine::text::Format("[TEST TIMER] Resuming timer on unpause, elapsed time = {0}", elapsed));
+            const std::shared_ptr<Timer> t = timer->lock();
+            if (!t) return;
+            if (static_cast<float>(elapsed) > t->RemainingTime()) {
+                t->StopTimer();
+                if (self) self->Test(testTimeDuration + t->RemainingTime() - static_cast<float>(elapsed));
+            } else {
+                t->Tick(static_cast<float>(elapsed));
+            }
+        });
 }
 
 void TimerController::OnApplicationPause(bool paused) {

@@ -12,7 +12,9 @@ namespace tolvanne {
 
 // Ticks every running Timer once per frame and hands them the whole seconds spent away when
 // the application resumes. Starts and stops wait in lists until the next update, so callbacks
-// may start and stop timers while the active list is walked.
+// may start and stop timers while the active list is walked. Developer keys in every build:
+// P pauses game time and the timers as an application pause would, ';' resumes, T starts a
+// test timer.
 class TimerController : public engine::Component {
 public:
     static constexpr float testTimeDuration = 10.0f;
@@ -37,6 +39,8 @@ private:
     void PauseTimers();
     void ResumeTimers();
     bool WaitingForRemoval(const Timer* timer) const;
+    // Developer test timer: logs its countdown and restarts itself when it ends.
+    void Test(float timerDuration);
 
     static inline engine::Ref<TimerController> instance;
 

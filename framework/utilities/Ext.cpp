@@ -1,9 +1,14 @@
 #include "framework/utilities/Ext.h"
 
 #include "engine/diag/Debug.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/text/CultureInfo.h"
 #include "engine/text/NumberParse.h"
 #include "framework/utilities/SpriteDatabase.h"
+#include "framework/utilities/UiUtilities.h"
 
 namespace tolvanne {
 
@@ -71,6 +76,57 @@ bool Ext::GetPrice(std::string_view content, std::string& spriteName, int& count
     }
     spriteName = std::string(parts[0]);
     return ReadCount(parts[1], content, count);
+}
+
+void Ext::Show(engine::CanvasGroup* group) { SetVisibility(group, true); }
+
+void Ext::Hide(engine::CanvasGroup* group) { SetVisibility(group, false); }
+
+void Ext::SetVisibility(engine::CanvasGroup* group, bool enable) {
+    if (!engine::IsAlive(group)) return;
+    group->setAlpha(enable ? 1.0f : 0.0f);
+    group->setBlocksRaycasts(enable);
+    group->setInteractable(enable);
+}
+
+bool Ext::IsVisible(const engine::CanvasGroup* group) { return engine::IsAlive(group) && group->alpha() > 0.8f; }
+
+bool Ext::IsEnable(const engine::CanvasGroup* group) { return engine::IsAlive(group) && group->blocksRaycasts(); }
+
+bool Ext::IsPointerOverUIElement() { return UiUtilities::IsPointerOverUIElement(engine::Input::mousePosition()); }
+
+std::vector<engine::RaycastResult> Ext::GetPointerOverUIElement() {
+    return UiUtilities::GetPointerOverUIElement(engine::Input::mousePosition());
+}
+
+void Ext::GetColumnsAndRows(const engine::GridLayoutGroup* grid, int& column, int& row) {
+    column = 0;
+    row = 0;
+    if (!engine::IsAlive(grid)) return;
+    std::vector<const engine::RectTransform*> children;
+    const engine::Transform* t = grid->transform();
+    for (int i = 0; i < t->childCount(); ++i)
+        if (const auto* r = dynamic_cast<const engine::RectTransform*>(t->GetChild(i))) children.push_back(r);
+    if (children.empty()) return;
+    column = 1;
+    row = 1;
+    const float firstX = children.front()->anchoredPosition().x;
+    bool firstColumnSeen = false;
+    for (std::size_t i = 1; i < children.size(); ++i) {
+        if (children[i]->anchoredPosition().x == firstX) {
+            ++column;
+            firstColumnSeen = true;
+        } else if (!firstColumnSeen) {
+            ++row;
+        }
+    }
+}
+
+void Ext::GetColumnsAndRows(const engine::GridLayoutGroup* grid, Vector2i& size) {
+    int column = 0;
+    int row = 0;
+    GetColumnsAndRows(grid, column, row);
+    size = Vector2i(column, row);
 }
 
 engine::RectF Ext::ToRect(std::span<const engine::Vector3> points) {

@@ -11,6 +11,13 @@
 
 #include "engine/math/Vector3.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/RaycastResult.h"
+#include "framework/utilities/Vector2i.h"
+
+namespace engine {
+class CanvasGroup;
+class GridLayoutGroup;
+}  // namespace engine
 
 namespace tolvanne {
 
@@ -86,6 +93,21 @@ public:
     static void GetPrice(std::string_view content, engine::SpritePtr& sprite, std::string& count);
     // As above with the sprite's name instead of the sprite (empty without a ':').
     static bool GetPrice(std::string_view content, std::string& spriteName, int& count);
+
+    // Panel groups: shown is opaque, hit by the pointer and interactive; hidden is none of them.
+    static void Show(engine::CanvasGroup* group);
+    static void Hide(engine::CanvasGroup* group);
+    static void SetVisibility(engine::CanvasGroup* group, bool enable);
+    static bool IsVisible(const engine::CanvasGroup* group);  // opacity above 0.8
+    static bool IsEnable(const engine::CanvasGroup* group);   // blocks pointer hits
+
+    // UI elements under the current pointer position.
+    static bool IsPointerOverUIElement();
+    static std::vector<engine::RaycastResult> GetPointerOverUIElement();
+
+    // column: children standing in the first child's column; row: children in the first line.
+    static void GetColumnsAndRows(const engine::GridLayoutGroup* grid, int& column, int& row);
+    static void GetColumnsAndRows(const engine::GridLayoutGroup* grid, Vector2i& size);
 
     // The smallest rectangle holding every point and (0, 0).
     static engine::RectF ToRect(std::span<const engine::Vector3> points);

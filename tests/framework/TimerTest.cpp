@@ -7,6 +7,8 @@
 #include "FakeTimeProvider.h"
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/InputHook.h"
 #include "framework/time/Timer.h"
 #include "framework/time/TimerController.h"
 #include "framework/time/TimerPool.h"
@@ -237,6 +239,84 @@ TEST_F(TimerTest, NewControllerTakesThePlaceAndRemovesTheEarlierObject) {
     Timer::Initialize(0.25f, nullptr, trace.end("t"));
     Frames(2);
     EXPECT_EQ(trace.events, (Events{"t end"}));
+}
+
+class TimerKeysTest : public TimerTest {
+protected:
+    void SetUp() override {
+        Input::Reset();
+        InstallInput(e);
+        TimerTest::SetUp();
+    }
+    void TearDown() override { Input::Reset(); }
+    // Down for one frame; the release lands in the next one.
+    void Press(KeyCode key) {
+        Input::FeedKeyDown(key);
+        Input::FeedKeyUp(key);
+        Frames(1);
+    }
+};
+
+TEST_F(TimerKeysTest, PauseAndResumeKeysStopGameTimeAndCatchUp) {
+    auto t = Timer::Initialize(100.0f, trace.update("t"), nullptr);
+    Frames(1);
+    trace.events.clear();
+    LogCapture log;
+    Press(KeyCode::P);  // ticked first in that frame, then paused
+    EXPECT_EQ(Time::timeScale(), 0.f);
+    EXPECT_TRUE(log.contains("Game paused at 1700000000"));
+    Frames(4);
+    e.clock().shiftDeviceClock(20);
+    Press(KeyCode::Semicolon);
+    EXPECT_EQ(Time::timeScale(), 1.f);
+    // Real time ran on through the five paused frames: 1.25 s, plus 20 s, from 0.75 s into the second.
+    EXPECT_TRUE(log.contains("[TIMER CONTROLLER] Game unpaused, elapsed time: 22"));
+    // 99.75 - 0.25 in the P frame, no game time while paused (the ';' frame ticks before its key),
+    // then 22 s at once.
+    EXPECT_EQ(trace.events, (Events{"t update 9950", "t update 9950", "t update 9950", "t update 9950",
+                                    "t update 9950", "t update 9950", "t update 7750"}));
+    // A second resume key has no pause to measure from.
+    Frames(1);
+    Press(KeyCode::Semicolon);
+    EXPECT_EQ(log.count(LogType::Warning), 1u);
+}
+
+TEST_F(TimerKeysTest, OnlyTheFirstKeyOfAFrameCounts) {
+    LogCapture log;
+    Input::FeedKeyDown(KeyCode::T);
+    Input::FeedKeyDown(KeyCode::P);
+    Frames(1);
+    EXPECT_EQ(Time::timeScale(), 0.f);
+    Time::setTimeScale(1);
+    Frames(2);
+    EXPECT_TRUE(controller->ActiveTimers().empty());
+    EXPECT_FALSE(log.contains("[TEST TIMER]"));
+}
+
+TEST_F(TimerKeysTest, TestTimerCountsDownAndRestarts) {
+    LogCapture log;
+    Press(KeyCode::T);
+    Frames(1);
+    EXPECT_TRUE(log.contains("[TEST TIMER] Timer# 0 remaining time = 9.75"));
+    Frames(39);
+    EXPECT_TRUE(log.contains("[TEST TIMER] Timer# 0 remaining time = 0"));
+    EXPECT_TRUE(log.contains("[TEST TIMER] Timer finished"));
+    Frames(1);  // the next one starts, numbered by the active timers then (the ended one is still listed)
+    EXPECT_TRUE(log.contains("[TEST TIMER] Timer# 1 remaining time = 9.75"));
+    ASSERT_EQ(controller->ActiveTimers().size(), 1u);
+
+    // Away longer than it has left: stopped, and one shortened by the overshoot starts.
+    log.clear();
+    AwayFor(12);  // 9.75 left: 10 + 9.75 - 12 = 7.75
+    EXPECT_TRUE(log.contains("[TEST TIMER] Resuming timer on unpause, elapsed time = 12"));
+    Frames(1);
+    EXPECT_TRUE(log.contains("[TEST TIMER] Timer# 1 remaining time = 7.5"));
+    // Away for less: ticked by the time away.
+    log.clear();
+    AwayFor(3);
+    Frames(1);
+    EXPECT_TRUE(log.contains("[TEST TIMER] Timer# 1 remaining time = 4.5"));
+    EXPECT_TRUE(log.contains("[TEST TIMER] Timer# 1 remaining time = 4.25"));
 }
 
 TEST(TimerWithoutController, StartingLogsAndNeverRuns) {
