@@ -108,7 +108,7 @@ TEST_F(PoolTest, PredefinedEntriesMakeThePool) {
     placed->setInitialPoolSize(4);
     std::vector<Item*> items;
     for (int i = 0; i < 3; ++i) {
-        items.push_back(GameObject::Create("P" + std::to_string(i), parent)->AddComponent<Item>());
+        items.push_back(GameObject::Create(std::string(1, static_cast<char>('a' + i)), parent)->AddComponent<Item>());
         placed->predefinedElements.emplace_back(items.back());
     }
     placed->InitializeFromPredefinedEntries();

@@ -78,7 +78,7 @@ TEST(UiHelpers, ColumnsAndRowsOfAGrid) {
     EXPECT_EQ(column, 0);
     EXPECT_EQ(row, 0);
 
-    for (int i = 0; i < 7; ++i) MakeRect("c" + std::to_string(i), gridRect);
+    for (int i = 0; i < 7; ++i) MakeRect(std::string(1, static_cast<char>('a' + i)), gridRect);
     ui.Frame();  // the layout places them: three per line, three lines
     Ext::GetColumnsAndRows(grid, column, row);
     EXPECT_EQ(column, 3);  // children 0, 3 and 6 stand in the first column
