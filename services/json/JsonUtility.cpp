@@ -1,0 +1,82 @@
+#include "services/json/JsonUtility.h"
+
+namespace Palvorn::Serialization {
+
+namespace {
+
+void NewLine(std::string& out, int depth) {
+    out += '\n';
+    for (int i = 0; i < depth; ++i) out += '\t';
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::string JsonUtility::PrettyPrintJson(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() * 2);
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            std::size_t backslashes = 0;
+            while (backslashes < i && text[i - 1 - backslashes] == '\\') ++backslashes;
+            if (backslashes % 2 == 0) inString = !inString;
+            out += c;
+            continue;
+        }
+        if (inString) {
+            out += c;
+            continue;
+        }
+        switch (c) {
+            case '{':
+            case '[':
+                out += c;
+                NewLine(out, ++depth);
+                break;
+            case '}':
+            case ']':
+                NewLine(out, --depth);
+                out += c;
+                break;
+            case ',':
+                out += c;
+                NewLine(out, depth);
+                break;
+            case ':': out += ": "; break;
+            default: out += c; break;
+        }
+    }
+    return out;
+}
+
+bool JsonUtility::IsValidJsonNumber(std::string_view text) {
+    std::size_t i = 0;
+    const std::size_t n = text.size();
+    if (i < n && text[i] == '-') ++i;
+    if (i >= n) return false;
+    if (text[i] == '0') {
+        ++i;
+    } else if (text[i] >= '1' && text[i] <= '9') {
+        while (i < n && IsDigit(text[i])) ++i;
+    } else {
+        return false;
+    }
+    if (i < n && text[i] == '.') {
+        ++i;
+        if (i >= n || !IsDigit(text[i])) return false;
+        while (i < n && IsDigit(text[i])) ++i;
+    }
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
+        if (i >= n || !IsDigit(text[i])) return false;
+        while (i < n && IsDigit(text[i])) ++i;
+    }
+    return i == n;
+}
+
+}  // namespace Palvorn::Serialization
