@@ -4,7 +4,9 @@
 
 #include "engine/render/Utf8.h"
 #include "services/json/JsonParser.h"
+#include "services/json/JsonSerializer.h"
 #include "services/json/JsonUtility.h"
+#include "services/logging/Log.h"
 
 namespace Palvorn::Serialization {
 
@@ -50,6 +52,32 @@ void AppendEscaped(std::string& out, std::string_view text) {
 }
 
 }  // namespace
+
+std::string Json::SerializeToString(const Utilities::Instance& value, bool prettyPrint) {
+    JsonSerializationArgs args;
+    JsonSerializer::Serialize(value, {}, nullptr, args);
+    return prettyPrint ? JsonUtility::PrettyPrintJson(args.builder) : std::move(args.builder);
+}
+
+std::shared_ptr<PropertyTree> Json::SerializeToPropertyTree(const Utilities::Instance& value) {
+    return GetPropertyTreeFromJson(SerializeToString(value));
+}
+
+Utilities::Instance Json::DeserializeFromString(const Utilities::Type* type, std::string_view input) {
+    return DeserializeFromPropertyTree(type, GetPropertyTreeFromJson(input));
+}
+
+Utilities::Instance Json::DeserializeFromPropertyTree(const Utilities::Type* type,
+                                                      const std::shared_ptr<PropertyTree>& tree) {
+    DeserializationArgs args;
+    return JsonDeserializer::DeserializeFromPropertyTree(type, tree, args);
+}
+
+void Json::ReportConversion(const Utilities::Instance& value, const Utilities::Type* wanted) {
+    FilteredLogger::Log::ErrorFormat("Unable to cast object of type '{0}' to type '{1}'.",
+                                     value.GetType() ? value.GetType()->FullName() : std::string("null"),
+                                     wanted ? wanted->FullName() : std::string("null"));
+}
 
 std::shared_ptr<PropertyTree> Json::GetPropertyTreeFromJson(std::string_view input) {
     std::size_t end = 0;

@@ -1,5 +1,13 @@
 #include "services/json/JsonUtility.h"
 
+#include <algorithm>
+
+#include "services/json/DontSerializeToJson.h"
+#include "services/json/NonSerialized.h"
+#include "services/json/SerializeField.h"
+#include "services/json/SerializeToJson.h"
+#include "services/utilities/ReflectionUtility.h"
+
 namespace Palvorn::Serialization {
 
 namespace {
@@ -77,6 +85,31 @@ bool JsonUtility::IsValidJsonNumber(std::string_view text) {
         while (i < n && IsDigit(text[i])) ++i;
     }
     return i == n;
+}
+
+std::vector<const Utilities::FieldInfo*> JsonUtility::GetSerializableFields(
+    const Utilities::Type* type, const std::vector<std::type_index>& ignoreFieldAttributesTypes) {
+    std::vector<const Utilities::FieldInfo*> out;
+    for (const Utilities::FieldInfo* field : Utilities::ReflectionUtility::GetAllFieldsForType(type)) {
+        if (!field->FieldType()) continue;
+        const bool optedIn = field->HasAttribute<SerializeToJson>();
+        if (field->IsPublic()) {
+            if (field->HasAttribute<DontSerializeToJson>()) continue;
+            if (field->HasAttribute<NonSerialized>() && !optedIn) continue;
+        } else {
+            if (!field->HasAttribute<SerializeField>() && !optedIn) continue;
+            if (field->HasAttribute<DontSerializeToJson>()) continue;
+        }
+        const bool ignored = std::any_of(field->GetAttributes().begin(), field->GetAttributes().end(),
+                                         [&](const std::shared_ptr<const Utilities::Attribute>& a) {
+                                             const std::type_index marker(typeid(*a));
+                                             return std::find(ignoreFieldAttributesTypes.begin(),
+                                                              ignoreFieldAttributesTypes.end(),
+                                                              marker) != ignoreFieldAttributesTypes.end();
+                                         });
+        if (!ignored) out.push_back(field);
+    }
+    return out;
 }
 
 }  // namespace Palvorn::Serialization
