@@ -1,5 +1,6 @@
 #include "engine/core/Clock.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -28,7 +29,11 @@ std::int64_t Clock::utcNowMillis() const {
 void Clock::advance(double seconds) {
     if (mode_ != Mode::Manual || seconds <= 0) return;
     manualRealtime_ += seconds;
-    manualUtcMillis_ += static_cast<std::int64_t>(seconds * 1000.0 + 0.5);
+    // Frames are not whole milliseconds: carry the remainder, or the device clock runs fast.
+    const double ms = seconds * 1000.0 + manualUtcCarry_;
+    const double whole = std::round(ms);
+    manualUtcCarry_ = ms - whole;
+    manualUtcMillis_ += static_cast<std::int64_t>(whole);
 }
 
 void Clock::setUtcSeconds(std::int64_t unixSeconds) { setUtcMillis(unixSeconds * 1000); }
@@ -36,6 +41,7 @@ void Clock::setUtcSeconds(std::int64_t unixSeconds) { setUtcMillis(unixSeconds *
 void Clock::setUtcMillis(std::int64_t unixMillis) {
     if (mode_ == Mode::Manual) {
         manualUtcMillis_ = unixMillis;
+        manualUtcCarry_ = 0;
     } else {
         const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                              std::chrono::system_clock::now().time_since_epoch())

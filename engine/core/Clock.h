@@ -46,6 +46,7 @@ private:
     Mode mode_;
     double manualRealtime_ = 0;
     std::int64_t manualUtcMillis_ = 0;
+    double manualUtcCarry_ = 0;  // what rounding manual advances to milliseconds left over
     double deviceShift_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDelta_;

@@ -73,6 +73,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     size_t updateIndex_ = 0;
+    int routineCount_ = 0;  // its routines still in the scheduler: most components have none
 };
 
 // Engine naming for scripts.

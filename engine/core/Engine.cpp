@@ -9,7 +9,12 @@
 namespace engine {
 namespace {
 Engine* g_current = nullptr;
-}
+
+// Frame lengths do not sum exactly (1/60 three times is not 0.05, nor is 0.05f): a wait is
+// reached when the elapsed time is within a millionth of it. Relative, so any wait above zero
+// still never ends while time stands still.
+bool Reached(double elapsed, double wait) { return elapsed >= wait * (1 - 1e-6); }
+}  // namespace
 
 Engine::Engine(Clock::Mode clockMode) : clock_(clockMode) {
     previous_ = g_current;
@@ -208,6 +213,12 @@ void Engine::Shutdown() {
         if (c && c->enableCalled_) SafeCall(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
     scenes_->UnloadAll();
     for (auto& a : std::vector<std::shared_ptr<DataAsset>>(assets_)) Object::DestroyImmediate(a.get());
+    // Routines an OnDestroy started have no next frame to notice their owner is gone. All are
+    // marked first, so ending one does not resume a waiter into a destroyed component.
+    std::vector<std::shared_ptr<detail::RoutineState>> left;
+    for (auto& [id, st] : routines_) left.push_back(st);
+    for (auto& st : left) st->stopped = true;
+    for (auto& st : left) Finish(st);
     FlushDestroys();
     shutDown_ = true;
 }
@@ -262,6 +273,7 @@ RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
     st->handle = h;
     h.promise().state = st;
     routines_.emplace(st->id, st);
+    owner->routineCount_++;
     Resume(st);  // the first step runs inside the start call
     return RoutineHandle(st->id);
 }
@@ -286,6 +298,7 @@ void Engine::Finish(const std::shared_ptr<detail::RoutineState>& st) {
         st->handle = {};
     }
     routines_.erase(st->id);
+    if (Component* owner = st->owner.get()) owner->routineCount_--;
     // Routines that waited for this one carry on in the same frame.
     auto waiters = std::move(st->waiters);
     for (auto id : waiters)
@@ -296,7 +309,7 @@ void Engine::RegisterWait(const std::shared_ptr<detail::RoutineState>& st, const
     st->wait = w;
     st->wait.sinceFrame = time_.frameCount;
     if (w.kind == detail::WaitKind::ScaledSeconds) st->wait.seconds = 0;
-    if (w.kind == detail::WaitKind::RealSeconds) st->wait.target = clock_.realtimeSinceStartup() + w.seconds;
+    if (w.kind == detail::WaitKind::RealSeconds) st->wait.seconds = clock_.realtimeSinceStartup();
     if (w.kind == detail::WaitKind::EndOfFrame && phase_ == FramePhase::EndOfFrame) {
         // Asked during the end-of-frame pass: that pass has begun, so it is the next frame's.
         st->wait.sinceFrame = time_.frameCount;
@@ -312,6 +325,8 @@ void Engine::StopRoutine(std::uint64_t id) {
 }
 
 void Engine::StopRoutinesOf(const Component* owner) {
+    // Every deactivated or destroyed component comes here: skip the scan when it has none.
+    if (!owner || owner->routineCount_ == 0) return;
     std::vector<std::shared_ptr<detail::RoutineState>> mine;
     for (auto& [id, st] : routines_)
         if (st->owner.get() == owner) mine.push_back(st);
@@ -353,10 +368,10 @@ void Engine::ResumeRoutines(bool endOfFrame) {
                 break;
             case WaitKind::ScaledSeconds:
                 w.seconds += time_.deltaTime;
-                if (w.seconds >= w.target) due.push_back(st);
+                if (Reached(w.seconds, w.target)) due.push_back(st);
                 break;
             case WaitKind::RealSeconds:
-                if (clock_.realtimeSinceStartup() >= w.target) due.push_back(st);
+                if (Reached(clock_.realtimeSinceStartup() - w.seconds, w.target)) due.push_back(st);
                 break;
             case WaitKind::Until:
             case WaitKind::While:
@@ -374,7 +389,17 @@ void Engine::ResumeRoutines(bool endOfFrame) {
         auto& w = st->wait;
         if (w.kind == WaitKind::Until || w.kind == WaitKind::While) {
             bool ok = false;
-            SafeCall(st->owner.get(), "WaitUntil", [&] { ok = w.condition(); });
+            bool threw = true;
+            SafeCall(st->owner.get(), "WaitUntil", [&] {
+                ok = w.condition();
+                threw = false;
+            });
+            // A failing condition ends its routine, as a failing step does, instead of
+            // failing again every frame.
+            if (threw) {
+                StopRoutine(st->id);
+                continue;
+            }
             if (w.kind == WaitKind::While) ok = !ok;
             if (!ok) continue;
         }

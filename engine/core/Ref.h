@@ -31,9 +31,14 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     operator T*() const { return get(); }  // NOLINT
 
+    // Templates take any related pointer or handle as it is: the built-in pointer comparison
+    // through operator T* would otherwise tie with them and make "ref == ptr" ambiguous.
     bool operator==(const Ref& o) const { return get() == o.get(); }
+    template <class U>
+    bool operator==(const Ref<U>& o) const { return get() == o.get(); }
+    template <class U>
+    bool operator==(U* o) const { return get() == o; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
-    bool operator==(const T* o) const { return get() == o; }
 
 private:
     T* ptr_ = nullptr;

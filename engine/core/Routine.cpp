@@ -38,7 +38,9 @@ bool Routine::Awaiter::await_suspend(Routine::Handle h) {
     if (!e || !parent) return false;
     RoutineHandle child = e->StartRoutine(parent->owner.get(), std::move(this->child));
     auto st = e->RoutineById(child.id());
-    if (!st || st->done) return false;  // ended in its first step: carry on at once
+    // Ended in its first step: carry on at once, unless that step stopped this routine too
+    // (it deactivated the object): then suspend, and the scheduler ends it here.
+    if (!st || st->done) return parent->stopped;
     detail::WaitState w;
     w.kind = detail::WaitKind::Routine;
     w.routine = child.id();
@@ -85,7 +87,7 @@ Seconds::Seconds(double s) {
 }
 Realtime::Realtime(double s) {
     wait.kind = detail::WaitKind::RealSeconds;
-    wait.seconds = s;
+    wait.target = s;
 }
 EndOfFrame::EndOfFrame() { wait.kind = detail::WaitKind::EndOfFrame; }
 Until::Until(std::function<bool()> condition) {

@@ -12,6 +12,19 @@ SceneManager* Mgr() {
     Engine* e = Engine::Current();
     return e ? &e->scenes() : nullptr;
 }
+
+// Scene events are raised from inside the frame: a failing listener is logged there, and the
+// frame (and the load that raised it) goes on.
+template <class... Args, class... Values>
+void Raise(const char* what, const Event<Args...>& event, Values&&... values) {
+    try {
+        event.Invoke(std::forward<Values>(values)...);
+    } catch (const std::exception& ex) {
+        Debug::LogException(std::string(what) + ": " + ex.what());
+    } catch (...) {
+        Debug::LogException(std::string(what) + ": unknown exception");
+    }
+}
 }  // namespace
 
 // ---- Scene handle ----
@@ -186,7 +199,7 @@ void SceneManager::Advance() {
             Unload(h);
             op->progress_ = 1;
             op->done_ = true;
-            op->completed.Invoke(op.get());
+            Raise("AsyncOperation.completed", op->completed, op.get());
             continue;
         }
         if (!p.synchronous) {
@@ -204,7 +217,7 @@ void SceneManager::Advance() {
         Activate(idx, mode);
         op->progress_ = 1;
         op->done_ = true;
-        op->completed.Invoke(op.get());
+        Raise("AsyncOperation.completed", op->completed, op.get());
     }
 }
 
@@ -243,12 +256,15 @@ Scene SceneManager::Activate(int buildIndex, LoadSceneMode mode) {
         build_[static_cast<size_t>(buildIndex)].second(scene);
     } catch (const std::exception& ex) {
         Debug::LogException(std::string("Scene build '") + scene.name() + "': " + ex.what());
+    } catch (...) {
+        // Anything else would leave the batch open and no component would ever awake again.
+        Debug::LogException(std::string("Scene build '") + scene.name() + "': unknown exception");
     }
     e->EndLifecycleBatch();
     const bool makeActive = mode == LoadSceneMode::Single || !data(savedActive) || !data(savedActive)->loaded;
     if (!makeActive) active_ = savedActive;
-    if (makeActive && oldActive != scene) activeSceneChanged.Invoke(oldActive, scene);
-    sceneLoaded.Invoke(scene, mode);
+    if (makeActive && oldActive != scene) Raise("activeSceneChanged", activeSceneChanged, oldActive, scene);
+    Raise("sceneLoaded", sceneLoaded, scene, mode);
     if (first) {
         firstLoadDone_ = true;
         RunHooks(HookTime::AfterSceneLoad);
@@ -259,11 +275,9 @@ Scene SceneManager::Activate(int buildIndex, LoadSceneMode mode) {
 void SceneManager::Unload(int handle) {
     Data* d = data(handle);
     if (!d || !d->loaded) return;
-    for (auto& r : std::vector<std::shared_ptr<GameObject>>(d->roots)) Object::DestroyImmediate(r.get());
+    DestroyRoots(*d);
     d->loaded = false;
     const Scene s(handle);
-    // Drop the record; handles to it read as invalid from now on.
-    std::erase_if(scenes_, [&](const std::unique_ptr<Data>& x) { return x->handle == handle; });
     if (active_ == handle) {
         active_ = 0;
         for (auto& x : scenes_)
@@ -272,17 +286,24 @@ void SceneManager::Unload(int handle) {
                 break;
             }
     }
-    sceneUnloaded.Invoke(s);
+    // Listeners still read the scene's name and build index; the record goes after them, and
+    // handles to it read as invalid from then on.
+    Raise("sceneUnloaded", sceneUnloaded, s);
+    std::erase_if(scenes_, [&](const std::unique_ptr<Data>& x) { return x->handle == handle; });
 }
 
 void SceneManager::UnloadAll() {
     std::vector<int> handles;
     for (auto& d : scenes_) handles.push_back(d->handle);
-    for (int h : handles) {
-        Data* d = data(h);
-        if (!d) continue;
-        for (auto& r : std::vector<std::shared_ptr<GameObject>>(d->roots)) Object::DestroyImmediate(r.get());
-    }
+    for (int h : handles)
+        if (Data* d = data(h)) DestroyRoots(*d);
+}
+
+void SceneManager::DestroyRoots(Data& d) {
+    // An OnDestroy may make new objects in this scene; they go too, or the record dropped
+    // below would free them without their destroy and leave the engine pointing at them.
+    while (!d.roots.empty())
+        for (auto& r : std::vector<std::shared_ptr<GameObject>>(d.roots)) Object::DestroyImmediate(r.get());
 }
 
 Scene SceneManager::CreateScene(const std::string& name) {
@@ -303,7 +324,7 @@ bool SceneManager::SetActiveScene(Scene scene) {
     if (active_ == scene.handle()) return true;
     const Scene old(active_);
     active_ = scene.handle();
-    activeSceneChanged.Invoke(old, scene);
+    Raise("activeSceneChanged", activeSceneChanged, old, scene);
     return true;
 }
 
@@ -378,6 +399,8 @@ GameObject* Instantiate(const Template& t, Transform* parent) {
         if (t.build) t.build(*root);
     } catch (const std::exception& ex) {
         Debug::LogException(std::string("Instantiate '") + t.name + "': " + ex.what());
+    } catch (...) {
+        Debug::LogException(std::string("Instantiate '") + t.name + "': unknown exception");
     }
     e->EndLifecycleBatch();
     return root;

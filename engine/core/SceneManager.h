@@ -104,6 +104,7 @@ private:
     int FindBuild(const std::string& name) const;
     Scene Activate(int buildIndex, LoadSceneMode mode);
     void Unload(int handle);
+    void DestroyRoots(Data& d);
     void RunHooks(HookTime when);
 
     std::vector<std::pair<std::string, SceneBuilder>> build_;

@@ -30,6 +30,7 @@ struct DrawQuad {
     bool greyscale = false;
     bool clipped = false;
     RectF clip;  // screen rect when clipped (masks, scroll views)
+    float borderScale = 1;  // screen pixels per sprite pixel of sliced borders and of tiles
 };
 
 struct DrawText {

@@ -9,6 +9,8 @@
 namespace engine {
 
 // CPU-side RGBA8 image (row 0 is the top row).
+// GetPixel and SetPixel take x from the left and y from the bottom, as screen points and sprite
+// rects do; reads outside are clamped to the edge, writes outside are ignored.
 class Texture {
 public:
     Texture(std::string name, int width, int height);
@@ -17,6 +19,7 @@ public:
     int height() const { return height_; }
     Color32 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color32 c);
+    void Fill(Color32 c);
     std::vector<Color32>& pixels() { return pixels_; }
     const std::vector<Color32>& pixels() const { return pixels_; }
 

@@ -1,0 +1,194 @@
+#include "engine/platform/DesktopWindow.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+
+namespace engine {
+namespace {
+struct WindowDeleter {
+    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+};
+struct RendererDeleter {
+    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+};
+struct TextureDeleter {
+    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+};
+
+KeyCode MapKey(SDL_Keycode k) {
+    if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return KeyCode::Escape;
+        case SDLK_BACKSPACE: return KeyCode::Backspace;
+        case SDLK_TAB: return KeyCode::Tab;
+        case SDLK_DELETE: return KeyCode::Delete;
+        case SDLK_SEMICOLON: return KeyCode::Semicolon;
+        case SDLK_COMMA: return KeyCode::Comma;
+        case SDLK_PERIOD: return KeyCode::Period;
+        case SDLK_SLASH: return KeyCode::Slash;
+        case SDLK_MINUS: return KeyCode::Minus;
+        case SDLK_EQUALS: return KeyCode::Equals;
+        case SDLK_LEFTBRACKET: return KeyCode::LeftBracket;
+        case SDLK_RIGHTBRACKET: return KeyCode::RightBracket;
+        case SDLK_BACKQUOTE: return KeyCode::BackQuote;
+        case SDLK_QUOTE: return KeyCode::Quote;
+        case SDLK_BACKSLASH: return KeyCode::Backslash;
+        case SDLK_UP: return KeyCode::UpArrow;
+        case SDLK_DOWN: return KeyCode::DownArrow;
+        case SDLK_LEFT: return KeyCode::LeftArrow;
+        case SDLK_RIGHT: return KeyCode::RightArrow;
+        case SDLK_LSHIFT: return KeyCode::LeftShift;
+        case SDLK_RSHIFT: return KeyCode::RightShift;
+        case SDLK_LCTRL: return KeyCode::LeftControl;
+        case SDLK_RCTRL: return KeyCode::RightControl;
+        case SDLK_LALT: return KeyCode::LeftAlt;
+        case SDLK_RALT: return KeyCode::RightAlt;
+        default: return KeyCode::None;
+    }
+}
+}  // namespace
+
+struct DesktopWindow::Impl {
+    std::unique_ptr<SDL_Window, WindowDeleter> window;
+    std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
+    std::unique_ptr<SDL_Texture, TextureDeleter> texture;
+    int texW = 0, texH = 0;
+    int logicalW = 1080, logicalH = 1920;
+    bool pointerDown = false;
+    bool videoInit = false;
+
+    // Logical screen point (origin bottom-left) of a window event position.
+    Vector2 ToScreen(int x, int y) const {
+        const float fx = std::clamp(static_cast<float>(x), 0.f, static_cast<float>(logicalW - 1));
+        const float fy = std::clamp(static_cast<float>(y), 0.f, static_cast<float>(logicalH - 1));
+        return {fx, static_cast<float>(logicalH - 1) - fy};
+    }
+};
+
+DesktopWindow::DesktopWindow() : impl_(std::make_unique<Impl>()) {}
+DesktopWindow::~DesktopWindow() { Close(); }
+
+bool DesktopWindow::isOpen() const { return impl_ && impl_->window != nullptr; }
+
+bool DesktopWindow::Open(const std::string& title, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why + " (run with --headless to play without a window)";
+        Close();
+        return false;
+    };
+    if (isOpen()) return true;
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((!x11 || !*x11) && (!wayland || !*wayland)) return fail("No display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("Cannot start video: ") + SDL_GetError());
+    impl_->videoInit = true;
+    closeRequested_ = false;
+
+    impl_->logicalW = std::max(1, Screen::width());
+    impl_->logicalH = std::max(1, Screen::height());
+    // Fit the portrait screen into the display, leaving room for panels and decorations.
+    SDL_Rect usable{0, 0, 1280, 800};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    const float scale = std::min({1.f, 0.9f * static_cast<float>(usable.h) / static_cast<float>(impl_->logicalH),
+                                  0.9f * static_cast<float>(usable.w) / static_cast<float>(impl_->logicalW)});
+    const int w = std::max(1, static_cast<int>(static_cast<float>(impl_->logicalW) * scale));
+    const int h = std::max(1, static_cast<int>(static_cast<float>(impl_->logicalH) * scale));
+
+    impl_->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!impl_->window) return fail(std::string("Cannot open a window: ") + SDL_GetError());
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    impl_->renderer.reset(SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!impl_->renderer) impl_->renderer.reset(SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!impl_->renderer) return fail(std::string("Cannot draw into the window: ") + SDL_GetError());
+    // Letterboxed, and mouse events arrive in logical coordinates.
+    SDL_RenderSetLogicalSize(impl_->renderer.get(), impl_->logicalW, impl_->logicalH);
+    SDL_SetRenderDrawColor(impl_->renderer.get(), 0, 0, 0, 255);
+    SDL_RenderClear(impl_->renderer.get());
+    SDL_RenderPresent(impl_->renderer.get());
+    return true;
+}
+
+void DesktopWindow::PumpEvents() {
+    if (!isOpen()) return;
+    SDL_Event ev;
+    while (SDL_PollEvent(&ev)) {
+        switch (ev.type) {
+            case SDL_QUIT:
+                closeRequested_ = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (ev.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (ev.button.button == SDL_BUTTON_LEFT && !impl_->pointerDown) {
+                    impl_->pointerDown = true;
+                    SDL_CaptureMouse(SDL_TRUE);
+                    Input::FeedPointerDown(impl_->ToScreen(ev.button.x, ev.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (impl_->pointerDown) Input::FeedPointerMove(impl_->ToScreen(ev.motion.x, ev.motion.y));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (ev.button.button == SDL_BUTTON_LEFT && impl_->pointerDown) {
+                    impl_->pointerDown = false;
+                    SDL_CaptureMouse(SDL_FALSE);
+                    Input::FeedPointerUp(impl_->ToScreen(ev.button.x, ev.button.y));
+                }
+                break;
+            case SDL_KEYDOWN:
+                if (!ev.key.repeat)
+                    if (KeyCode k = MapKey(ev.key.keysym.sym); k != KeyCode::None) Input::FeedKeyDown(k);
+                break;
+            case SDL_KEYUP:
+                if (KeyCode k = MapKey(ev.key.keysym.sym); k != KeyCode::None) Input::FeedKeyUp(k);
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+void DesktopWindow::Present(const Texture& frame) {
+    if (!isOpen() || frame.width() <= 0 || frame.height() <= 0) return;
+    SDL_Renderer* r = impl_->renderer.get();
+    if (!impl_->texture || impl_->texW != frame.width() || impl_->texH != frame.height()) {
+        impl_->texture.reset(
+            SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height()));
+        if (!impl_->texture) return;
+        impl_->texW = frame.width();
+        impl_->texH = frame.height();
+    }
+    SDL_UpdateTexture(impl_->texture.get(), nullptr, frame.pixels().data(), frame.width() * 4);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_RenderCopy(r, impl_->texture.get(), nullptr, nullptr);
+    SDL_RenderPresent(r);
+}
+
+void DesktopWindow::Close() {
+    if (!impl_) return;
+    if (impl_->pointerDown) SDL_CaptureMouse(SDL_FALSE);
+    impl_->pointerDown = false;
+    impl_->texture.reset();
+    impl_->renderer.reset();
+    impl_->window.reset();
+    if (impl_->videoInit) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        impl_->videoInit = false;
+    }
+}
+
+}  // namespace engine

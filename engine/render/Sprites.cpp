@@ -1,0 +1,171 @@
+#include "engine/render/Sprites.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+#include "engine/diag/Debug.h"
+#include "engine/platform/Application.h"
+#include "engine/render/SoftwareRasterizer.h"
+#include "engine/render/TextLayout.h"
+#include "engine/render/TextureFile.h"
+#include "engine/render/Utf8.h"
+
+namespace engine {
+namespace {
+std::recursive_mutex g_mutex;
+std::map<std::string, SpritePtr>& Cache() {
+    static std::map<std::string, SpritePtr> cache;
+    return cache;
+}
+
+std::uint32_t Fnv1a(const std::string& s) {
+    std::uint32_t h = 2166136261u;
+    for (unsigned char c : s) {
+        h ^= c;
+        h *= 16777619u;
+    }
+    return h;
+}
+
+std::string ContentDir() {
+    return Application::dataPath().empty() ? std::string(TOLVANNE_CONTENT_DIR) : Application::dataPath();
+}
+
+void ReadSideFile(const std::string& path, Vector2& pivot, float& ppu, std::array<float, 4>& border) {
+    std::ifstream in(path);
+    if (!in) return;
+    const auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Debug::LogWarning("[Sprites] Cannot read " + path);
+        return;
+    }
+    if (auto p = j.find("pivot"); p != j.end() && p->is_array() && p->size() == 2)
+        pivot = {(*p)[0].get<float>(), (*p)[1].get<float>()};
+    if (auto p = j.find("pixelsPerUnit"); p != j.end() && p->is_number()) ppu = p->get<float>();
+    if (auto p = j.find("border"); p != j.end() && p->is_array() && p->size() == 4)
+        for (size_t i = 0; i < 4; ++i) border[i] = (*p)[i].get<float>();
+}
+
+SpritePtr LoadFile(const std::string& name) {
+    const std::string base = ContentDir() + "/Sprites/" + name;
+    std::string error;
+    auto tex = LoadTexture(base + ".png", &error);
+    if (!tex) return nullptr;
+    Vector2 pivot{0.5f, 0.5f};
+    float ppu = 100;
+    std::array<float, 4> border{};
+    ReadSideFile(base + ".json", pivot, ppu, border);
+    const RectF rect{0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())};
+    return Sprites::Create(std::move(tex), rect, pivot, ppu, border, name);
+}
+
+// Coverage of a pixel centre by a rounded square of side n and corner radius r.
+float RoundedCoverage(float x, float y, float n, float r) {
+    const float cx = std::clamp(x, r, n - r);
+    const float cy = std::clamp(y, r, n - r);
+    const float d = std::hypot(x - cx, y - cy);
+    return std::clamp(r - d + 0.5f, 0.f, 1.f);
+}
+}  // namespace
+
+SpritePtr Sprites::Create(std::shared_ptr<Texture> texture, RectF rect, Vector2 pivot, float pixelsPerUnit,
+                          std::array<float, 4> border, std::string name) {
+    auto s = std::make_shared<Sprite>();
+    s->name = name.empty() && texture ? texture->name() : std::move(name);
+    s->texture = std::move(texture);
+    s->rect = rect;
+    s->pivot = pivot;
+    s->pixelsPerUnit = pixelsPerUnit > 0 ? pixelsPerUnit : 100;
+    std::copy(border.begin(), border.end(), s->border);
+    return s;
+}
+
+Color Sprites::PlaceholderColor(const std::string& name) {
+    const std::uint32_t h = Fnv1a(name);
+    const float hue = static_cast<float>(h % 360u) / 360.f;
+    const float sat = 0.45f + static_cast<float>((h >> 9) % 20u) / 100.f;
+    const float val = 0.78f + static_cast<float>((h >> 17) % 15u) / 100.f;
+    return Color::HSVToRGB(hue, sat, val, false);
+}
+
+std::string Sprites::PlaceholderLabel(const std::string& name) {
+    std::string last = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    if (auto dot = last.find_last_of('.'); dot != std::string::npos && dot > 0) last.resize(dot);
+    const std::u32string u = utf8::Decode(last);
+    if (u.size() <= 10) return last;
+    // Both ends carry meaning in names like "tree3_level12".
+    return utf8::Encode(u.substr(0, 4)) + "\u2026" + utf8::Encode(u.substr(u.size() - 5));
+}
+
+SpritePtr Sprites::Placeholder(const std::string& name) {
+    constexpr int n = kPlaceholderSize;
+    constexpr float radius = 20;
+    auto tex = std::make_shared<Texture>("placeholder:" + name, n, n);
+    const Color32 base = Color32::From(PlaceholderColor(name));
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            const float cov = RoundedCoverage(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, n, radius);
+            if (cov <= 0) continue;
+            Color32 c = base;
+            c.a = static_cast<std::uint8_t>(std::lround(cov * 255.f));
+            tex->SetPixel(x, y, c);
+        }
+    if (FontPtr font = Font::Default()) {
+        DrawText label;
+        label.text = PlaceholderLabel(name);
+        label.font = font;
+        label.alignment = TextAnchor::MiddleCenter;
+        label.wrap = false;
+        label.size = 28;
+        while (label.size > 8 && TextLayout::LineWidth(*font, label.size, utf8::Decode(label.text)) > n - 16) --label.size;
+        label.color = PlaceholderColor(name).grayscale() > 0.55f ? Color(0.12f, 0.12f, 0.14f, 1) : Color::white();
+        label.corners = {Vector2{0, 0}, Vector2{0, n}, Vector2{n, n}, Vector2{n, 0}};
+        SoftwareRasterizer::FillText(label, *tex);
+    }
+    const RectF rect{0, 0, static_cast<float>(n), static_cast<float>(n)};
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    s->texture = std::move(tex);
+    s->rect = rect;
+    for (float& b : s->border) b = kPlaceholderBorder;
+    s->placeholder = true;
+    return s;
+}
+
+SpritePtr Sprites::Find(const std::string& name) {
+    std::lock_guard lock(g_mutex);
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second->placeholder ? nullptr : it->second;
+    SpritePtr s = LoadFile(name);
+    if (s) cache.emplace(name, s);
+    return s;
+}
+
+SpritePtr Sprites::Get(const std::string& name) {
+    std::lock_guard lock(g_mutex);
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second;
+    SpritePtr s = LoadFile(name);
+    if (!s) s = Placeholder(name);
+    cache.emplace(name, s);
+    return s;
+}
+
+void Sprites::Register(const std::string& name, SpritePtr sprite) {
+    std::lock_guard lock(g_mutex);
+    if (sprite) Cache()[name] = std::move(sprite);
+    else Cache().erase(name);
+}
+
+void Sprites::Clear() {
+    std::lock_guard lock(g_mutex);
+    Cache().clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,27 @@
+#include "engine/render/Texture.h"
+
+#include <algorithm>
+
+namespace engine {
+
+Texture::Texture(std::string name, int width, int height)
+    : name_(std::move(name)),
+      width_(std::max(0, width)),
+      height_(std::max(0, height)),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{0, 0, 0, 0}) {}
+
+Color32 Texture::GetPixel(int x, int y) const {
+    if (width_ == 0 || height_ == 0) return Color32{0, 0, 0, 0};
+    x = std::clamp(x, 0, width_ - 1);
+    y = std::clamp(y, 0, height_ - 1);
+    return pixels_[static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+}
+
+void Texture::SetPixel(int x, int y, Color32 c) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    pixels_[static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
+}
+
+void Texture::Fill(Color32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+
+}  // namespace engine
