@@ -1,0 +1,260 @@
+#include "engine/ui/Text.h"
+
+#include <algorithm>
+
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+namespace {
+// Decodes one code point; malformed bytes read as themselves.
+char32_t NextCodePoint(std::string_view s, size_t& i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    int len = 1;
+    char32_t c = b;
+    if (b >= 0xF0) len = 4, c = b & 0x07;
+    else if (b >= 0xE0) len = 3, c = b & 0x0F;
+    else if (b >= 0xC0) len = 2, c = b & 0x1F;
+    if (len > 1 && i + static_cast<size_t>(len) <= s.size()) {
+        for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
+        i += static_cast<size_t>(len);
+        return c;
+    }
+    ++i;
+    return b;
+}
+
+float GlyphAdvance(const Font& font, char32_t c, int size) {
+    if (!font.HasCharacter(c))
+        for (const auto& fb : font.fallbacks)
+            if (fb && fb->HasCharacter(c)) return fb->Advance(c, size);
+    return font.Advance(c, size);
+}
+
+bool IsTagName(std::string_view n) {
+    static constexpr std::string_view names[] = {"b", "i", "color", "size", "material", "quad"};
+    for (auto x : names)
+        if (n == x) return true;
+    return false;
+}
+}  // namespace
+
+std::string Text::StripTags(std::string_view t) {
+    std::string out;
+    out.reserve(t.size());
+    for (size_t i = 0; i < t.size();) {
+        if (t[i] == '<') {
+            const size_t close = t.find('>', i);
+            if (close != std::string_view::npos) {
+                std::string_view inner = t.substr(i + 1, close - i - 1);
+                if (!inner.empty() && inner.front() == '/') inner.remove_prefix(1);
+                const std::string_view name = inner.substr(0, inner.find('='));
+                if (IsTagName(name)) {
+                    i = close + 1;
+                    continue;
+                }
+            }
+        }
+        out.push_back(t[i++]);
+    }
+    return out;
+}
+
+float Text::MeasureWidth(std::string_view s, const Font& font, int size) {
+    float w = 0;
+    for (size_t i = 0; i < s.size();) w += GlyphAdvance(font, NextCodePoint(s, i), size);
+    return w;
+}
+
+std::vector<std::string> Text::BreakLines(std::string_view s, const Font& font, int size, float width) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (true) {
+        const size_t nl = s.find('\n', start);
+        const std::string_view para = s.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        if (width <= 0) {
+            lines.emplace_back(para);
+        } else {
+            // Greedy word wrap; a word wider than the line is broken by characters.
+            std::string line;
+            float lineW = 0;
+            size_t i = 0;
+            while (i < para.size()) {
+                size_t j = para.find(' ', i);
+                if (j == std::string_view::npos) j = para.size();
+                const std::string_view word = para.substr(i, j - i);
+                const float wordW = MeasureWidth(word, font, size);
+                const float spaceW = line.empty() ? 0 : GlyphAdvance(font, U' ', size);
+                if (!line.empty() && lineW + spaceW + wordW > width) {
+                    lines.push_back(line);
+                    line.clear();
+                    lineW = 0;
+                }
+                if (line.empty() && wordW > width) {
+                    for (size_t k = 0; k < word.size();) {
+                        const size_t k0 = k;
+                        const float cw = GlyphAdvance(font, NextCodePoint(word, k), size);
+                        if (!line.empty() && lineW + cw > width) {
+                            lines.push_back(line);
+                            line.clear();
+                            lineW = 0;
+                        }
+                        line.append(word.substr(k0, k - k0));
+                        lineW += cw;
+                    }
+                } else {
+                    if (!line.empty()) {
+                        line.push_back(' ');
+                        lineW += spaceW;
+                    }
+                    line.append(word);
+                    lineW += wordW;
+                }
+                i = j + 1;
+            }
+            lines.push_back(line);
+        }
+        if (nl == std::string_view::npos) break;
+        start = nl + 1;
+    }
+    return lines;
+}
+
+float Text::LinesHeight(const Font& font, int size, size_t lines, float lineSpacing) {
+    if (lines == 0) return 0;
+    const float lh = font.LineHeight(size);
+    return lh + static_cast<float>(lines - 1) * lh * lineSpacing;
+}
+
+void Text::setText(std::string t) {
+    if (text_ == t) return;
+    text_ = std::move(t);
+    SetAllDirty();
+}
+
+void Text::setFont(FontPtr f) {
+    if (font_ == f) return;
+    font_ = std::move(f);
+    SetAllDirty();
+}
+
+void Text::setFontSize(int s) {
+    if (fontSize_ == s) return;
+    fontSize_ = s;
+    SetAllDirty();
+}
+
+void Text::setFontStyle(FontStyle s) {
+    if (fontStyle_ == s) return;
+    fontStyle_ = s;
+    SetAllDirty();
+}
+
+void Text::setAlignment(TextAnchor a) {
+    if (alignment_ == a) return;
+    alignment_ = a;
+    SetVerticesDirty();
+}
+
+void Text::setHorizontalOverflow(HorizontalWrapMode m) {
+    if (hOverflow_ == m) return;
+    hOverflow_ = m;
+    SetAllDirty();
+}
+
+void Text::setVerticalOverflow(VerticalWrapMode m) {
+    if (vOverflow_ == m) return;
+    vOverflow_ = m;
+    SetAllDirty();
+}
+
+void Text::setLineSpacing(float s) {
+    if (lineSpacing_ == s) return;
+    lineSpacing_ = s;
+    SetAllDirty();
+}
+
+void Text::setSupportRichText(bool on) {
+    if (richText_ == on) return;
+    richText_ = on;
+    SetAllDirty();
+}
+
+void Text::setResizeTextForBestFit(bool on) {
+    if (bestFit_ == on) return;
+    bestFit_ = on;
+    SetAllDirty();
+}
+
+void Text::setResizeTextMinSize(int s) {
+    if (bestMin_ == s) return;
+    bestMin_ = s;
+    SetAllDirty();
+}
+
+void Text::setResizeTextMaxSize(int s) {
+    if (bestMax_ == s) return;
+    bestMax_ = s;
+    SetAllDirty();
+}
+
+float Text::preferredWidth() const {
+    if (!font_) return 0;
+    float w = 0;
+    for (const auto& line : BreakLines(Plain(), *font_, fontSize_, 0)) w = std::max(w, MeasureWidth(line, *font_, fontSize_));
+    return w;
+}
+
+float Text::preferredHeight() const {
+    if (!font_ || text_.empty()) return 0;
+    const auto* rt = rectTransform();
+    const float width = hOverflow_ == HorizontalWrapMode::Wrap && rt ? rt->rect().width : 0;
+    const auto lines = BreakLines(Plain(), *font_, fontSize_, width > 0 ? width : 0);
+    return LinesHeight(*font_, fontSize_, lines.size(), lineSpacing_);
+}
+
+bool Text::Fits(int size, float width, float height) const {
+    const bool wrap = hOverflow_ == HorizontalWrapMode::Wrap;
+    const std::string plain = Plain();
+    const auto lines = BreakLines(plain, *font_, size, wrap ? width : 0);
+    if (LinesHeight(*font_, size, lines.size(), lineSpacing_) > height + 0.001f) return false;
+    for (const auto& l : lines)
+        if (MeasureWidth(l, *font_, size) > width + 0.001f) return false;
+    return true;
+}
+
+int Text::drawnFontSize() const {
+    if (!bestFit_ || !font_) return fontSize_;
+    const auto* rt = rectTransform();
+    const RectF r = rt ? rt->rect() : RectF{};
+    FitKey key{text_, bestMin_, bestMax_, r.width, r.height, hOverflow_ == HorizontalWrapMode::Wrap, font_.get()};
+    if (key == fitKey_) return fitSize_;
+    int size = bestMin_;
+    for (int s = bestMax_; s >= bestMin_; --s)
+        if (Fits(s, r.width, r.height)) {
+            size = s;
+            break;
+        }
+    fitKey_ = std::move(key);
+    fitSize_ = size;
+    return size;
+}
+
+void Text::Emit(const UiDrawItem& item, DrawList& out) const {
+    if (text_.empty()) return;
+    DrawText t;
+    t.text = text_;
+    t.font = font_;
+    t.size = drawnFontSize();
+    t.color = FinalColor(item.groupAlpha);
+    t.corners = item.corners;
+    t.alignment = alignment_;
+    t.wrap = hOverflow_ == HorizontalWrapMode::Wrap;
+    t.overflowHorizontal = hOverflow_ == HorizontalWrapMode::Overflow;
+    t.overflowVertical = vOverflow_ == VerticalWrapMode::Overflow;
+    t.lineSpacing = lineSpacing_;
+    t.clipped = item.clipped;
+    t.clip = item.clip;
+    out.items.emplace_back(std::move(t));
+}
+
+}  // namespace engine
