@@ -5,6 +5,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
+#include "engine/text/DateTime.h"
 
 namespace engine {
 namespace {
@@ -20,6 +21,11 @@ Engine::Engine(Clock::Mode clockMode) : clock_(clockMode) {
     previous_ = g_current;
     g_current = this;
     scenes_ = std::make_unique<SceneManager>();
+    // Local dates follow the device zone of whichever engine is current.
+    DateTime::SetLocalOffsetProvider([](std::int64_t utc) {
+        Engine* e = Engine::Current();
+        return e ? e->clock().utcOffsetSeconds(utc) : 0;
+    });
 }
 
 Engine::~Engine() {

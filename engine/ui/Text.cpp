@@ -1,6 +1,7 @@
 #include "engine/ui/Text.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/RectTransform.h"
 
@@ -244,7 +245,16 @@ void Text::Emit(const UiDrawItem& item, DrawList& out) const {
     DrawText t;
     t.text = text_;
     t.font = font_;
-    t.size = drawnFontSize();
+    // Sizes are in canvas units; the renderer draws screen pixels, so scale like the rect.
+    int size = drawnFontSize();
+    const auto* rt = rectTransform();
+    const float localHeight = rt ? rt->rect().height : 0.f;
+    if (localHeight > 0) {
+        const float screenHeight = Vector2::Distance(item.corners[0], item.corners[1]);
+        const float scale = screenHeight / localHeight;
+        if (scale > 0) size = std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
+    }
+    t.size = size;
     t.color = FinalColor(item.groupAlpha);
     t.corners = item.corners;
     t.alignment = alignment_;

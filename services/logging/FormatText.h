@@ -1,0 +1,31 @@
+#pragma once
+#include <source_location>
+#include <string>
+#include <string_view>
+
+#include "services/logging/CallSite.h"
+
+namespace Palvorn::FilteredLogger {
+
+// A composite format handed to the facade, with the place it was logged from (taken implicitly).
+// It refers to the caller's text, which lives until the logging call returns.
+class FormatText {
+public:
+    FormatText(const char* text, std::source_location where = std::source_location::current())  // NOLINT
+        : text_(text ? text : ""), site_(where) {}
+    FormatText(const std::string& text, std::source_location where = std::source_location::current())  // NOLINT
+        : text_(text), site_(where) {}
+    FormatText(std::string_view text, std::source_location where = std::source_location::current())  // NOLINT
+        : text_(text), site_(where) {}
+    // An explicit category path where the caller's name cannot be derived.
+    FormatText(std::string_view text, CallSite site) : text_(text), site_(std::move(site)) {}
+
+    std::string_view text() const { return text_; }
+    const CallSite& site() const { return site_; }
+
+private:
+    std::string_view text_;
+    CallSite site_;
+};
+
+}  // namespace Palvorn::FilteredLogger
