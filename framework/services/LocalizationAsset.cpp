@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/diag/Debug.h"
+#include "engine/io/Resources.h"
 #include "engine/platform/Application.h"
 
 namespace tolvanne {
@@ -30,10 +31,7 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
            });
 }
 
-std::string DefaultFolder() {
-    const std::string& content = engine::Application::dataPath();
-    return (content.empty() ? std::string(TOLVANNE_CONTENT_DIR) : content) + "/" + LocalizationAsset::kFolder;
-}
+std::string DefaultFolder() { return engine::Resources::contentFolder() + "/" + LocalizationAsset::kFolder; }
 
 }  // namespace
 
