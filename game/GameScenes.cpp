@@ -105,7 +105,7 @@ void GameScenes::BuildLoadingScene() {
     fade->animateOnAwake = true;
     fade->fadeModeOnAwake = FadeOutController::FadeMode::In;
     fade->defaultFadeDelay = 0;
-    fade->defaultFadeTime = 0.5f;
+    fade->defaultFadeTime = 0.8f;
 
     auto* popup = SceneBuild::Node(nullptr, "ConnectionFailurePopup");
     SceneBuild::RootCanvas(popup, 900);
