@@ -11,11 +11,14 @@
 #include "framework/remoteconfig/DevToolsController.h"
 #include "framework/remoteconfig/InGameLogViewer.h"
 #include "framework/services/LocalizationProxy.h"
+#include "framework/startup/AppleGameKitWrapper.h"
 #include "framework/startup/ConnectionFailurePopup.h"
 #include "framework/startup/LoadingProgressView.h"
 #include "framework/startup/LoadingSequenceManager.h"
 #include "framework/startup/LoadingSequenceProxy.h"
 #include "framework/startup/SceneManager.h"
+#include "framework/time/TimerController.h"
+#include "framework/time/UnifiedTime.h"
 #include "game/GameAssets.h"
 #include "game/SceneBuild.h"
 #include "shell/FadeOutController.h"
@@ -44,7 +47,7 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.AddToBuild(kGame, [](engine::Scene) { BuildGameScene(); });
 }
 
-// Start-up stages: Quaternary the screen fade; Quinary the game
+// Start-up stages: Primary the game-center sign-in; Quaternary the screen fade; Quinary the game
 // scene's activation. The backend login, SDK, remote configuration, cloud snapshot and content
 // bundles take their stages when they arrive.
 void GameScenes::BuildLoadingScene() {
@@ -54,6 +57,8 @@ void GameScenes::BuildLoadingScene() {
     auto* loader = Element<tolvanne::SceneManager>(engine::GameObject::Create("SceneManager"), LoadingStage::Quinary);
     loader->sceneID = kGameBuildIndex;
     loader->loadSceneMode = engine::LoadSceneMode::Additive;
+
+    Element<AppleGameKitWrapper>(engine::GameObject::Create("AppleGameKitWrapper"), LoadingStage::Primary);
 
     // The loading canvas outlives the loading scene: the game scene's end animation closes it.
     auto* canvas = SceneBuild::Node(nullptr, "LoadingCanvas");
@@ -133,6 +138,8 @@ void GameScenes::BuildLoadingScene() {
 
 void GameScenes::BuildGameScene() {
     engine::GameObject::Create("LoadingSceneEndAnimation")->AddComponent<LoadingSceneEndAnimation>();
+    engine::GameObject::Create("TimerController")->AddComponent<TimerController>();
+    engine::GameObject::Create("UnifiedTime")->AddComponent<UnifiedTime>();
     auto* canvas = SceneBuild::Node(nullptr, "GameCanvas");
     SceneBuild::RootCanvas(canvas, 0);
     SceneBuild::Panel(SceneBuild::Node(canvas, "Background"), kGameBackground);

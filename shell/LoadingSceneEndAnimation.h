@@ -10,9 +10,6 @@ public:
     static constexpr int kFramesBeforeFade = 5;
 
     void Start() override;
-
-private:
-    engine::Routine CloseLoadingScreen();
 };
 
 }  // namespace tolvanne

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
 #include "framework/startup/ConnectionFailurePopup.h"
+#include "framework/utilities/BehaviourExtensions.h"
 
 namespace tolvanne {
 
@@ -186,15 +187,16 @@ void LoadingSequenceManager::ScheduleRetry() {
     // One re-run at a time: it begins every pending element, so a failure per element per run
     // would otherwise multiply the re-runs with each round.
     if (retryScheduled_) return;
-    if (StartRoutine(RetryAfterDelay(currentLoadingStage_))) retryScheduled_ = true;
-}
-
-engine::Routine LoadingSequenceManager::RetryAfterDelay(int stage) {
-    co_await engine::Wait::Seconds(kRetryDelaySeconds);
-    retryScheduled_ = false;
-    // A stage that completed meanwhile was followed by the next one, which is already begun.
-    if (stage != currentLoadingStage_) co_return;
-    StartLoadingSequence();
+    retryScheduled_ = true;
+    const int stage = currentLoadingStage_;
+    BehaviourExtensions::InvokeDelayed(
+        this,
+        [this, stage] {
+            retryScheduled_ = false;
+            // A stage that completed meanwhile was followed by the next one, which is already begun.
+            if (stage == currentLoadingStage_) StartLoadingSequence();
+        },
+        kRetryDelaySeconds);
 }
 
 }  // namespace tolvanne

@@ -24,7 +24,7 @@ namespace tolvanne {
 class LoadingSequenceManager : public engine::Component {
 public:
     static constexpr int kStageCount = 5;
-    static constexpr double kRetryDelaySeconds = 3.0;
+    static constexpr float kRetryDelaySeconds = 3.0f;
 
     struct ElementEntry {
         ILoadingSequenceElement* element = nullptr;
@@ -71,7 +71,6 @@ private:
     tolvanne::OnElementLoadingSuccess SuccessReportFor(int stage);
     tolvanne::OnElementLoadingFailure FailureReportFor(int stage);
     engine::Routine BeginAfterOneFrame();
-    engine::Routine RetryAfterDelay(int stage);
 
     std::array<LoadingStageData, kStageCount> loadingStages_;
     int currentLoadingStage_ = 0;

@@ -53,6 +53,8 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     // Stage lines in order: the sign-in at once, then the fade, then the game scene.
     int at = 0;
     for (const char* line : {"[DEBUG] Starting to load game",
+                             "[IMPORTANT] Start loading stage: AppleGameKitWrapper | 0/5",
+                             "[IMPORTANT] SUCCESS loading stage: 0 | 0/5",
                              "[IMPORTANT] Start loading stage: FadeOutController | 3/5"}) {
         at = LineIndex(line, at);
         ASSERT_GE(at, 0) << line;
@@ -71,6 +73,8 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     EXPECT_EQ(e.scenes().GetActiveScene().name(), "Game");
     EXPECT_FALSE(e.scenes().GetSceneByName("Loading").isLoaded());
     EXPECT_TRUE(engine::GameObject::Find("GameCanvas"));
+    EXPECT_TRUE(engine::GameObject::Find("TimerController"));
+    EXPECT_TRUE(engine::GameObject::Find("UnifiedTime"));
 
     e.RunFor(3.0);  // the closing fade out and in
     EXPECT_FALSE(engine::GameObject::Find("LoadingCanvas"));  // switched off
