@@ -69,6 +69,23 @@ TEST_F(GameSceneLoadingTest, ActivationAllowedBeforeTheHeldLoadBeganIsKept) {
     EXPECT_EQ(e.scenes().GetActiveScene().name(), "Game");
 }
 
+TEST_F(GameSceneLoadingTest, RestartedLoadReportsStartProgressAndCompletionThroughItsCallbacks) {
+    std::vector<std::string> calls;
+    loader->LoadSelectedSceneAsync(
+        false, [&](int id) { calls.push_back("started " + std::to_string(id)); },
+        [&](int, float) { if (calls.empty() || calls.back() != "progress") calls.push_back("progress"); },
+        [&](int id) { calls.push_back("completed " + std::to_string(id)); });
+    e.RunFrames(2);
+    EXPECT_TRUE(calls.empty());  // three frames first
+    e.RunFrames(10);
+    EXPECT_EQ(calls, (std::vector<std::string>{"started 1", "progress"}));
+    Begin();
+    e.RunFrames(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"started 1", "progress", "completed 1"}));
+    EXPECT_TRUE(gameLoaded());
+    EXPECT_TRUE(loadingLoaded());  // not asked to unload the active scene
+}
+
 TEST(LoadNewSceneTest, LoadsTheNamedSceneWhenItStarts) {
     engine::Engine e;
     e.scenes().AddToBuild("First", [](engine::Scene) {
