@@ -9,6 +9,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "framework/remoteconfig/DevToolsConfig.h"
+#include "game/GameAssets.h"
 #include "game/GameScenes.h"
 
 using namespace tolvanne;
@@ -81,6 +83,18 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     EXPECT_FLOAT_EQ(cover->alpha(), 0.f);
     EXPECT_EQ(log.count(engine::LogType::Error), 0u);
     EXPECT_EQ(log.count(engine::LogType::Exception), 0u);
+}
+
+TEST_F(StartUpTest, RemoteDeveloperSwitchShowsTheLogViewerWithTheConsoleLines) {
+    e.RunFrames(2);
+    EXPECT_FALSE(engine::GameObject::Find("DevTools/LogsViewer"));
+    ASSERT_TRUE(GameAssets::DevTools()->Deserialize(R"({"logsViewerEnabled": true})"));
+    e.RunFrame(1.0 / 60);
+    auto* lines = Find<engine::Text>("DevTools/LogsViewer/Lines");
+    ASSERT_TRUE(lines);
+    EXPECT_NE(lines->text().find("[IMPORTANT] Start loading stage: FadeOutController | 3/5"), std::string::npos);
+    e.RunFor(5.0);  // it stays through the change of scenes
+    EXPECT_TRUE(engine::GameObject::Find("DevTools/LogsViewer"));
 }
 
 }  // namespace
