@@ -227,7 +227,8 @@ int Text::drawnFontSize() const {
 void Text::Emit(const UiDrawItem& item, DrawList& out) const {
     if (text_.empty()) return;
     DrawText t;
-    t.text = text_;
+    // The renderer draws plain runs: markup is measured out, so it is drawn out too.
+    t.text = Plain();
     t.font = font_;
     // Sizes are in canvas units; the renderer draws screen pixels, so scale like the rect.
     int size = drawnFontSize();
