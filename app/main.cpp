@@ -1,1 +1,23 @@
-int main() { return 0; }
+// tolvanne: the game in a desktop window, or headless with a script (the acceptance-test tool).
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/DesktopHost.h"
+#include "app/HeadlessHost.h"
+#include "app/HostOptions.h"
+
+int main(int argc, char** argv) {
+    tolvanne::host::HostOptions options;
+    CLI::App app{"Tolvanne"};
+    app.add_flag("--headless", options.headless, "Run without a window on the hand-driven clock (60 fps of game time)");
+    app.add_option("--data-dir", options.dataDir, "Folder for saves, preferences and the log");
+    app.add_option("--content-dir", options.contentDir, "Folder the game's content is read from");
+    app.add_option("--seconds", options.seconds, "Headless run length in game seconds when there is no script")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--script", options.scriptFile, "Headless script to run")->check(CLI::ExistingFile);
+    app.add_option("--screenshot", options.screenshotFile, "Write the last frame to this PNG");
+    CLI11_PARSE(app, argc, argv);
+
+    if (options.headless) return tolvanne::host::RunHeadless(options);
+    return tolvanne::host::RunDesktop(options);
+}

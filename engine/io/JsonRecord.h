@@ -412,9 +412,6 @@ const ReadOps& OpsOf() {
 // failure; the public functions read into a copy.
 ReadReport ReadInto(std::string_view text, void* target, const ReadOps& ops);
 
-// Test support: the SAX event transcript of text from the record reader's own parser, or from
-// nlohmann::json::sax_parse; std::nullopt when the text is not JSON. The two must agree.
-std::optional<std::string> ParseTranscript(std::string_view text, bool withNlohmann);
 
 template <class M>
 bool ValueEquals(const M& a, const M& b) {

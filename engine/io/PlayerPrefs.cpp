@@ -67,6 +67,12 @@ std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaul
 bool PlayerPrefs::HasKey(std::string_view key) {
     return With([&](PreferenceStore& s) { return s.HasKey(key); });
 }
+std::vector<std::string> PlayerPrefs::Keys() {
+    return With([](PreferenceStore& s) { return s.Keys(); });
+}
+PrefType PlayerPrefs::TypeOf(std::string_view key) {
+    return With([&](PreferenceStore& s) { return s.TypeOf(key); });
+}
 void PlayerPrefs::DeleteKey(std::string_view key) {
     With([&](PreferenceStore& s) { s.DeleteKey(key); });
 }

@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 #include "engine/io/PreferenceStore.h"
 
 namespace engine {
@@ -28,6 +30,9 @@ public:
     static void DeleteKey(std::string_view key);
     static void DeleteAll();
     static void Save();
+    // Every key, and the type stored under one (tools and dumps).
+    static std::vector<std::string> Keys();
+    static PrefType TypeOf(std::string_view key);
 
     // Closes the current store and opens "<folder>/PlayerPrefs.db".
     static void Open(const std::string& folder);

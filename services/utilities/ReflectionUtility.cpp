@@ -187,9 +187,9 @@ const Type* TryMappingGenericType(const std::string& strippedTypeNameWithAssembl
         if (i) list += ',';
         list += '[' + ReflectionUtility::StripAssemblyFullyQualifiedTypeName(types[i]->AssemblyQualifiedName()) + ']';
     }
-    const std::string specification = '`' + std::to_string(types.size()) + '[' + list + ']';
+    const std::string genericSuffix = '`' + std::to_string(types.size()) + '[' + list + ']';
     return ReflectionUtility::GetTypeIncludingFormerNames(
-        ReflectionUtility::CreateGenericTypeName(strippedTypeNameWithAssembly, specification));
+        ReflectionUtility::CreateGenericTypeName(strippedTypeNameWithAssembly, genericSuffix));
 }
 
 }  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "app/HostOptions.h"
+#include "engine/core/Engine.h"
+
+namespace tolvanne::host {
+
+// What both hosts share: folders, the log file, the engine and the first scene.
+class GameHost {
+public:
+    GameHost(const HostOptions& options, engine::Clock::Mode clockMode);
+    ~GameHost();
+
+    // Prepares folders and the log, registers the scenes and loads the first one.
+    bool Boot(std::string* error);
+    engine::Engine& engine() { return *engine_; }
+    // Exceptions that reached the engine: the run counts as failed.
+    int failures() const { return *failures_; }
+
+private:
+    HostOptions options_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::shared_ptr<int> failures_ = std::make_shared<int>(0);
+    int logListener_ = 0;
+};
+
+}  // namespace tolvanne::host

@@ -1,0 +1,159 @@
+#include "app/HeadlessHost.h"
+
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "app/PrefsDump.h"
+#include "app/SceneDump.h"
+#include "engine/diag/Debug.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Input.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/TextureFile.h"
+
+namespace tolvanne::host {
+
+void HeadlessHost::WriteLine(const nlohmann::json& j) {
+    // Stored texts may hold any bytes; invalid UTF-8 is replaced so the line stays JSON.
+    out_ << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << std::endl;
+}
+
+void HeadlessHost::Frame() {
+    game_.engine().RunFrame(kFrame);
+    ++frames_;
+}
+
+void HeadlessHost::RunSeconds(double seconds) {
+    const long frames = std::lround(seconds / kFrame);
+    for (long i = 0; i < frames && !game_.engine().quitRequested(); ++i) Frame();
+}
+
+bool HeadlessHost::Run(const ParsedScript& script) {
+    for (const ScriptCommand& c : script.commands) {
+        if (c.kind == ScriptCommand::Kind::Quit || game_.engine().quitRequested()) break;
+        if (!Execute(c)) return false;
+    }
+    return true;
+}
+
+bool HeadlessHost::Execute(const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    using engine::Input;
+    auto& e = game_.engine();
+    switch (c.kind) {
+        case K::Wait:
+            RunSeconds(c.seconds);
+            break;
+        case K::Frames:
+            for (long long i = 0; i < c.number && !e.quitRequested(); ++i) Frame();
+            break;
+        case K::Key: {
+            const auto key = engine::KeyCodeFromName(c.text);
+            Input::FeedKeyDown(key);
+            Frame();
+            Input::FeedKeyUp(key);
+            Frame();
+            break;
+        }
+        case K::PointerDown:
+            Input::FeedPointerDown({c.x1, c.y1});
+            Frame();
+            break;
+        case K::PointerMove:
+            Input::FeedPointerMove({c.x1, c.y1});
+            Frame();
+            break;
+        case K::PointerUp:
+            Input::FeedPointerUp({c.x1, c.y1});
+            Frame();
+            break;
+        case K::Tap:
+            Input::FeedPointerDown({c.x1, c.y1});
+            Frame();
+            Input::FeedPointerUp({c.x1, c.y1});
+            Frame();
+            break;
+        case K::Drag: {
+            // Ten moves, a frame each, so per-frame drag tracking sees the path.
+            constexpr int kSteps = 10;
+            Input::FeedPointerDown({c.x1, c.y1});
+            Frame();
+            for (int i = 1; i <= kSteps; ++i) {
+                const float t = static_cast<float>(i) / kSteps;
+                Input::FeedPointerMove({c.x1 + (c.x2 - c.x1) * t, c.y1 + (c.y2 - c.y1) * t});
+                Frame();
+            }
+            Input::FeedPointerUp({c.x2, c.y2});
+            Frame();
+            break;
+        }
+        case K::Background:
+            // The app leaves the foreground, the device clock runs on without frames, and it returns.
+            e.SetApplicationFocus(false);
+            e.SetApplicationPaused(true);
+            e.clock().advance(c.seconds);
+            e.SetApplicationPaused(false);
+            e.SetApplicationFocus(true);
+            Frame();
+            break;
+        case K::SetClock:
+            e.clock().setUtcSeconds(c.number);
+            break;
+        case K::DumpPrefs:
+            WriteLine(nlohmann::json{{"prefs", DumpPrefs()}});
+            break;
+        case K::DumpScene:
+            WriteLine(nlohmann::json{{"frame", e.time().frameCount}, {"scenes", DumpScenes()}});
+            break;
+        case K::Screenshot:
+            if (!Screenshot(c.text)) return false;
+            break;
+        case K::Quit:
+            break;
+    }
+    return true;
+}
+
+bool HeadlessHost::Screenshot(const std::string& file) {
+    auto frame = engine::RenderPipeline::Render(engine::Screen::width(), engine::Screen::height());
+    std::string error;
+    if (!frame || !engine::SaveTexturePng(*frame, file, &error)) {
+        std::cerr << "tolvanne: cannot write the screenshot " << file << ": " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+int RunHeadless(const HostOptions& options) {
+    ParsedScript script;
+    if (!options.scriptFile.empty()) {
+        std::ifstream in(options.scriptFile);
+        if (!in) {
+            std::cerr << "tolvanne: cannot read the script " << options.scriptFile << "\n";
+            return 2;
+        }
+        std::stringstream text;
+        text << in.rdbuf();
+        script = ParseScript(text.str());
+        if (!script.errors.empty()) {
+            for (auto& err : script.errors) std::cerr << "tolvanne: " << options.scriptFile << " " << err << "\n";
+            return 2;
+        }
+    }
+    GameHost game(options, engine::Clock::Mode::Manual);
+    std::string error;
+    if (!game.Boot(&error)) {
+        std::cerr << "tolvanne: " << error << "\n";
+        return 1;
+    }
+    HeadlessHost host(game, std::cout);
+    bool ok = true;
+    if (!options.scriptFile.empty()) ok = host.Run(script);
+    else host.RunSeconds(options.seconds);
+    if (ok && !options.screenshotFile.empty()) ok = host.Screenshot(options.screenshotFile);
+    return ok && game.failures() == 0 ? 0 : 1;
+}
+
+}  // namespace tolvanne::host

@@ -1,0 +1,39 @@
+#pragma once
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameHost.h"
+#include "app/HostScript.h"
+
+namespace tolvanne::host {
+
+// Runs the game without a window on the hand-driven clock at 60 frames per second of game time.
+// Dumps go to `out`, one JSON line each; the game's own logging goes to stderr and the log file.
+class HeadlessHost {
+public:
+    static constexpr double kFrame = 1.0 / 60.0;
+
+    HeadlessHost(GameHost& game, std::ostream& out) : game_(game), out_(out) {}
+
+    // Executes the commands until "quit" or the end; false when a command could not run.
+    bool Run(const ParsedScript& script);
+    void RunSeconds(double seconds);
+    bool Screenshot(const std::string& file);
+
+    int frames() const { return frames_; }
+
+private:
+    void Frame();
+    void WriteLine(const nlohmann::json& j);
+    bool Execute(const ScriptCommand& c);
+    GameHost& game_;
+    std::ostream& out_;
+    int frames_ = 0;
+};
+
+// The whole headless run: boot, script or seconds, screenshot; the process exit code.
+int RunHeadless(const HostOptions& options);
+
+}  // namespace tolvanne::host

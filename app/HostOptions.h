@@ -1,0 +1,18 @@
+#pragma once
+#include <string>
+
+namespace tolvanne::host {
+
+struct HostOptions {
+    bool headless = false;
+    std::string dataDir;     // empty: the XDG data folder for the game
+    std::string contentDir;  // empty: the built-in content folder
+    double seconds = 10;     // headless run length without a script
+    std::string scriptFile;
+    std::string screenshotFile;  // rendered after the run
+};
+
+// $XDG_DATA_HOME/tolvanne, or ~/.local/share/tolvanne.
+std::string DefaultDataDir();
+
+}  // namespace tolvanne::host

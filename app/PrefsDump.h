@@ -1,0 +1,9 @@
+#pragma once
+#include <nlohmann/json.hpp>
+
+namespace tolvanne::host {
+
+// Every key of the preference store with its value.
+nlohmann::json DumpPrefs();
+
+}  // namespace tolvanne::host

@@ -1,0 +1,41 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/Sprite.h"
+#include "framework/utilities/SingletonPersistent.h"
+
+namespace tolvanne {
+
+// Game-wide icons by name. Stored names are lower-case; lookups use the name as passed, and an
+// empty or unknown name gives defaultSprite.
+class SpriteDatabase : public SingletonPersistent<SpriteDatabase> {
+public:
+    struct Entry {
+        std::string name;
+        engine::SpritePtr sprite;
+        Entry() = default;
+        Entry(std::string n, engine::SpritePtr s) : name(std::move(n)), sprite(std::move(s)) {}
+        explicit Entry(engine::SpritePtr s) : name(s ? s->name : std::string()), sprite(std::move(s)) {}
+    };
+
+    // Scene data.
+    engine::SpritePtr defaultSprite;
+    std::vector<Entry> spritesList;
+    std::vector<Entry> itemSpritesList;
+    std::vector<Entry> additionalSpritesList;
+
+    // The running database, or null.
+    static SpriteDatabase* Sprite() { return Instance(); }
+
+    engine::SpritePtr operator[](std::string_view name) const;
+
+    void Awake() override;
+
+private:
+    std::unordered_map<std::string, engine::SpritePtr> sprites;
+};
+
+}  // namespace tolvanne

@@ -1,0 +1,61 @@
+#include "app/HostScript.h"
+
+#include <gtest/gtest.h>
+
+using tolvanne::host::ParseScript;
+using K = tolvanne::host::ScriptCommand::Kind;
+
+TEST(HostScript, ReadsEveryCommand) {
+    const auto s = ParseScript(
+        "# comment\n"
+        "wait 1.5\n"
+        "frames 3\n"
+        "key Semicolon\n"
+        "\n"
+        "pointer-down 10 20\r\n"
+        "pointer-move 11 21\n"
+        "pointer-up 12 22\n"
+        "tap 5 6\n"
+        "drag 1 2 3 4\n"
+        "background 3600\n"
+        "set-clock 1767225600\n"
+        "dump prefs\n"
+        "dump scene\n"
+        "screenshot out.png\n"
+        "quit\n");
+    ASSERT_TRUE(s.errors.empty()) << s.errors.front();
+    const std::vector<K> kinds{K::Wait,      K::Frames,   K::Key,       K::PointerDown, K::PointerMove,
+                               K::PointerUp, K::Tap,      K::Drag,      K::Background,  K::SetClock,
+                               K::DumpPrefs, K::DumpScene, K::Screenshot, K::Quit};
+    ASSERT_EQ(s.commands.size(), kinds.size());
+    for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(s.commands[i].kind, kinds[i]) << i;
+    EXPECT_DOUBLE_EQ(s.commands[0].seconds, 1.5);
+    EXPECT_EQ(s.commands[1].number, 3);
+    EXPECT_EQ(s.commands[2].text, "Semicolon");
+    EXPECT_FLOAT_EQ(s.commands[3].y1, 20);
+    EXPECT_FLOAT_EQ(s.commands[7].x2, 3);
+    EXPECT_FLOAT_EQ(s.commands[7].y2, 4);
+    EXPECT_EQ(s.commands[9].number, 1767225600);
+    EXPECT_EQ(s.commands[12].text, "out.png");
+    EXPECT_EQ(s.commands[3].line, 6);
+}
+
+TEST(HostScript, ReportsBadLinesWithTheirNumber) {
+    struct Case {
+        const char* line;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"jump 3", "unknown command"},  {"wait", "expected 1 argument"}, {"wait -1", "not a duration"},
+        {"wait abc", "not a duration"}, {"frames 1.5", "not a frame count"}, {"key Nope", "unknown key"},
+        {"tap 1", "expected 2 argument"}, {"drag 1 2 3 x", "not a number"}, {"dump memory", "unknown dump"},
+        {"quit now", "expected 0 argument"}, {"set-clock soon", "not a unix time"},
+    };
+    for (const auto& c : cases) {
+        const auto s = ParseScript(std::string("frames 1\n") + c.line + "\n");
+        ASSERT_EQ(s.errors.size(), 1u) << c.line;
+        EXPECT_NE(s.errors[0].find("line 2: "), std::string::npos) << s.errors[0];
+        EXPECT_NE(s.errors[0].find(c.why), std::string::npos) << s.errors[0];
+        EXPECT_EQ(s.commands.size(), 1u) << c.line;
+    }
+}
