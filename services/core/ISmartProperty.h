@@ -2,6 +2,7 @@
 #include <string>
 
 #include "engine/core/Event.h"
+#include "services/utilities/Instance.h"
 
 namespace Palvorn {
 
@@ -14,6 +15,9 @@ class ISmartProperty<void> {
 public:
     virtual ~ISmartProperty() = default;
     virtual std::string ToString() const = 0;
+    virtual Utilities::Instance UntypedValue() const = 0;
+    // False, leaving the value as it was, for a value of another type.
+    virtual bool SetUntypedValue(const Utilities::Instance& value) = 0;
     // Raised after each change of the value, with the property.
     virtual engine::Event<ISmartProperty<>&>& ValueChangedUntyped() = 0;
 };

@@ -3,8 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "services/core/CoreLog.h"
+#include "services/core/ArgumentError.h"
 #include "services/json/JsonProperty.h"
+#include "services/logging/Log.h"
 
 namespace Palvorn {
 
@@ -62,7 +63,7 @@ PropertyTree::TreePtr PropertyTree::ResolveTree(std::string_view key, std::strin
     if (!SplitPath(key, split)) return nullptr;
     const TreePtr* sub = DirectTree(split.head);
     if (!sub) {
-        CoreLog::Warning("Requested path " + std::string(fullKey) + " cannot be resolved in property tree ");
+        FilteredLogger::Log::Warning("Requested path " + std::string(fullKey) + " cannot be resolved in property tree ");
         return nullptr;
     }
     return (*sub)->ResolveTree(split.rest, fullKey);
@@ -100,12 +101,12 @@ PropertyTree::PropertyPtr PropertyTree::AddProperty(const std::string& key, std:
 
 PropertyTree::PropertyPtr PropertyTree::AddProperty(const std::string& key, PropertyPtr property) {
     if (!property) {
-        CoreLog::RaiseArgumentError("Value cannot be null.", "property");
+        ArgumentError::Raise("Value cannot be null.", "property");
         return nullptr;
     }
     // The direct checks keep a whole key holding "/" from naming a leaf and a child at once.
     if (ContainsPropertyTreeKey(key) || DirectTree(key) || DirectProperty(key)) {
-        CoreLog::RaiseArgumentError("A property with the same key '" + key +
+        ArgumentError::Raise("A property with the same key '" + key +
                                         "' already exists in the property tree. Consider using "
                                         "AddOrUpdateProperty method if you want different behaviour.",
                                     "key");
@@ -127,11 +128,11 @@ PropertyTree::PropertyPtr PropertyTree::AddOrUpdateProperty(const std::string& k
 
 void PropertyTree::AddPropertyTree(const std::string& key, TreePtr tree) {
     if (!tree) {
-        CoreLog::RaiseArgumentError("Value cannot be null.", "tree");
+        ArgumentError::Raise("Value cannot be null.", "tree");
         return;
     }
     if (ContainsPropertyKey(key) || DirectProperty(key) || DirectTree(key)) {
-        CoreLog::RaiseArgumentError(
+        ArgumentError::Raise(
             "A property tree with the same key '" + key + "' already exists in the property tree.", "key");
         return;
     }
@@ -181,7 +182,7 @@ void PropertyTree::Merge(const PropertyTree& patch, PendingChanges& pending, con
                 propertyTrees_->erase(key);
                 AddProperty(key, property);
             } else {
-                CoreLog::Warning(
+                FilteredLogger::Log::Warning(
                     "The change from PropertyTree to Property is not supported for values other than 'null'!");
             }
         } else if (const PropertyPtr* own = DirectProperty(key)) {

@@ -1,8 +1,8 @@
 #include "services/core/SerializedConfigNode.h"
 
-#include "services/core/CoreLog.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
+#include "services/logging/Log.h"
 
 namespace Palvorn {
 
@@ -26,7 +26,7 @@ const std::shared_ptr<PropertyTree>& SerializedConfigNode::GenericData() {
         try {
             genericData = Serialization::Json::GetPropertyTreeFromJson(serializedGenericData);
         } catch (const Serialization::InvalidJsonFormatException& e) {
-            CoreLog::Error(e.what());
+            FilteredLogger::Log::Error(e.what());
             genericData = std::make_shared<PropertyTree>();
         }
     }

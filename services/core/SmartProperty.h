@@ -30,6 +30,14 @@ public:
             return std::to_string(storedValue_);
     }
 
+    Utilities::Instance UntypedValue() const override { return Utilities::Instance::Box<T>(storedValue_); }
+    bool SetUntypedValue(const Utilities::Instance& value) override {
+        const T* typed = value.As<T>();
+        if (!typed) return false;
+        SetValue(*typed);
+        return true;
+    }
+
     const T& Value() const override { return storedValue_; }
     void SetValue(T value) override {
         if (storedValue_ == value) return;

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 #include "services/json/JsonParser.h"
 #include "services/json/JsonSerializer.h"
 #include "services/json/JsonUtility.h"

@@ -5,14 +5,14 @@
 #include <map>
 #include <optional>
 
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 #include "engine/text/CultureInfo.h"
 #include "engine/text/DateTime.h"
 #include "engine/text/Decimal.h"
 #include "engine/text/NumberParse.h"
 #include "engine/text/TimeSpan.h"
 #include "services/core/ConfigurationTypeRegistration.h"
-#include "services/core/CoreLog.h"
+#include "services/core/ArgumentError.h"
 #include "services/json/ArrayShape.h"
 #include "services/json/ICustomJsonSerialization.h"
 #include "services/json/IDeserializationCallback.h"
@@ -101,12 +101,12 @@ Instance JsonDeserializer::DeserializeFromPropertyTree(const Type* type, const T
                                                        DeserializationArgs& args) {
     EnsureConfigurationTypesRegistered();
     if (!propertyTree) {
-        CoreLog::RaiseArgumentError("Property tree cannot be null", "propertyTree");
+        ArgumentError::Raise("Property tree cannot be null", "propertyTree");
         return {};
     }
     type = ResolveInstanceType(type, *propertyTree);
     if (!type) {
-        CoreLog::RaiseArgumentError("Type cannot be null when deserializing object", "type");
+        ArgumentError::Raise("Type cannot be null when deserializing object", "type");
         return {};
     }
     if (args.depth >= MaxDepth) {
@@ -164,7 +164,7 @@ void JsonDeserializer::DeserializeIntoSlot(const Type* declared, void* storage, 
     EnsureConfigurationTypesRegistered();
     if (!declared || !storage || !ops.box || !ops.assign) return;
     if (!propertyTree) {
-        CoreLog::RaiseArgumentError("Property tree cannot be null", "propertyTree");
+        ArgumentError::Raise("Property tree cannot be null", "propertyTree");
         return;
     }
     if (!IsContainer(declared)) {
@@ -438,7 +438,7 @@ bool JsonDeserializer::TryParseValueType(const Type* type, std::string_view valu
         case JsonObjectType::Array:
         case JsonObjectType::Null: return true;
     }
-    CoreLog::RaiseArgumentError("Specified argument was out of the range of valid values.", "jsonObjectType");
+    ArgumentError::Raise("Specified argument was out of the range of valid values.", "jsonObjectType");
     return false;
 }
 

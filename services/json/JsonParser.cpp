@@ -2,12 +2,12 @@
 
 #include <optional>
 
-#include "engine/render/Utf8.h"
-#include "services/core/CoreLog.h"
+#include "engine/text/Utf8.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
 #include "services/json/JsonProperty.h"
 #include "services/json/JsonUtility.h"
+#include "services/logging/Log.h"
 
 namespace Palvorn::Serialization {
 
@@ -133,7 +133,7 @@ JsonObjectType KindOfBareValue(const std::string& text) {
     if (text == "true" || text == "false") return JsonObjectType::Boolean;
     if (text == "null") return JsonObjectType::Null;
     if (JsonUtility::IsValidJsonNumber(text)) return JsonObjectType::Number;
-    CoreLog::Error("The value " + text +
+    FilteredLogger::Log::Error("The value " + text +
                    " is not a proper unescaped value in JSON. This will throw exceptions in future updates");
     return JsonObjectType::String;
 }
@@ -282,7 +282,7 @@ std::shared_ptr<PropertyTree> ParseLevel(std::string_view json, std::size_t star
 
 void AppendTree(std::string& out, const PropertyTree& tree, int depth) {
     if (depth > JsonParser::MaxNestingDepth) {
-        CoreLog::Error("Property tree nested deeper than " + std::to_string(JsonParser::MaxNestingDepth) +
+        FilteredLogger::Log::Error("Property tree nested deeper than " + std::to_string(JsonParser::MaxNestingDepth) +
                        " levels is written as null");
         out += "null";
         return;

@@ -116,8 +116,12 @@ TEST_F(PropertyTreeTest, SmartPropertyEventsOnChangeOnly) {
     p.SendUpdateEvent("b");
     EXPECT_EQ(seen.back(), "property c");
     EXPECT_EQ(seen[seen.size() - 2], "from b to c");
+    EXPECT_EQ(*p.UntypedValue().As<std::string>(), "c");
+    EXPECT_FALSE(p.SetUntypedValue(Utilities::Instance::Box(5)));
+    EXPECT_TRUE(p.SetUntypedValue(Utilities::Instance::Box(std::string("d"))));
+    EXPECT_EQ(seen.back(), "property d");
     const std::string& asValue = p;
-    EXPECT_EQ(asValue, "c");
+    EXPECT_EQ(asValue, "d");
     EXPECT_EQ(SmartProperty<std::string>::ValueOf(nullptr), "");
 }
 
