@@ -44,11 +44,15 @@ void MarkNode(const Instance& node) {
     if (ConfigNode* asset = node.As<ConfigNode>()) asset->setHideFlags(engine::HideFlags::HideAndDontSave);
 }
 
-std::string TypeName(const Type* type) { return type ? type->FullName() : std::string("null"); }
+std::string TypeName(const Type* type) {
+    return type ? type->FullName() : std::string("null");
+}
 
 }  // namespace
 
-Config::Config() { EnsureConfigurationTypesRegistered(); }
+Config::Config() {
+    EnsureConfigurationTypesRegistered();
+}
 
 Config::Config(const PropertyTree& tree) {
     EnsureConfigurationTypesRegistered();
@@ -81,8 +85,9 @@ Instance Config::GetDeserializedPropertyTree(const Type* type, std::string_view 
         try {
             node = DeserializePropertyTree(subtree, type);
         } catch (const std::exception& e) {
-            Log::ErrorFormat("Error while deserializing config for key {0}:\n{1}\n{2}\n{3}. Defaulting values", key,
-                             ShortTypeName(e), e.what(), "");
+            Log::ErrorFormat(
+                "Error while deserializing config for key {0}:\n{1}\n{2}\n{3}. Defaulting values", key,
+                ShortTypeName(e), e.what(), "");
             node = Instance();
         }
     }
@@ -117,7 +122,8 @@ Instance Config::DeserializePropertyTree(const std::shared_ptr<PropertyTree>& tr
         Instance built = Build(tree, type);
         if (built) {
             // Entries of trees that a patch replaced are dropped on the way.
-            std::erase_if(deserializedObjectsReferences_, [](const auto& entry) { return entry.second.tree.expired(); });
+            std::erase_if(deserializedObjectsReferences_,
+                          [](const auto& entry) { return entry.second.tree.expired(); });
             deserializedObjectsReferences_[tree.get()] = CachedNode{tree, Remember(built)};
         }
         return built;
@@ -129,10 +135,11 @@ Instance Config::DeserializePropertyTree(const std::shared_ptr<PropertyTree>& tr
         return built;
     }
     if (!type || !type->IsAssignableFrom(cached.GetType())) {
-        Log::ErrorFormat("Requested property tree as type '{0}' is incompatible with instance cache (type '{1}'). "
-                         "This error might be caused because an incorrect type or property tree key was selected for "
-                         "getting a deserialized property tree from Config.",
-                         TypeName(type), TypeName(cached.GetType()));
+        Log::ErrorFormat(
+            "Requested property tree as type '{0}' is incompatible with instance cache (type '{1}'). "
+            "This error might be caused because an incorrect type or property tree key was selected for "
+            "getting a deserialized property tree from Config.",
+            TypeName(type), TypeName(cached.GetType()));
         Instance built = Build(tree, type);
         if (built) it->second.node = Remember(built);
         return built;
@@ -165,9 +172,10 @@ std::string Config::GetConfigNodeKey(const Type* type) {
 }
 
 void Config::ReportMissingNodeKey(const Type* type) {
-    Log::ErrorFormat("Unable to retrieve config node key for config node of type '{0}'. Please provide config node "
-                     "explicitly for this type.",
-                     TypeName(type));
+    Log::ErrorFormat(
+        "Unable to retrieve config node key for config node of type '{0}'. Please provide config node "
+        "explicitly for this type.",
+        TypeName(type));
 }
 
 void Config::Update(const PropertyTree& patch) {
@@ -183,11 +191,14 @@ void Config::OnObjectChanged() {
     ObjectChanged.Invoke();
     const Instance root = LiveNodeOf(this);
     if (!root) return;
-    if (IContainerUpdateWatcher* watcher = root.As<IContainerUpdateWatcher>()) watcher->OwnerContainerUpdated();
+    if (IContainerUpdateWatcher* watcher = root.As<IContainerUpdateWatcher>())
+        watcher->OwnerContainerUpdated();
     if (IPropertyTreeUpdateWatcher* watcher = root.As<IPropertyTreeUpdateWatcher>())
         watcher->OwnerPropertyTreeUpdated();
 }
 
-void Config::ClearWeakReferences() { deserializedObjectsReferences_.clear(); }
+void Config::ClearWeakReferences() {
+    deserializedObjectsReferences_.clear();
+}
 
 }  // namespace Palvorn

@@ -31,7 +31,8 @@ public:
     }
 
     // The node for a given subtree, through the cache.
-    Utilities::Instance DeserializePropertyTree(const std::shared_ptr<PropertyTree>& tree, const Utilities::Type* type);
+    Utilities::Instance DeserializePropertyTree(const std::shared_ptr<PropertyTree>& tree,
+                                                const Utilities::Type* type);
     template <class T>
     std::shared_ptr<T> DeserializePropertyTree(const std::shared_ptr<PropertyTree>& tree) {
         return DeserializePropertyTree(tree, Utilities::TypeOf<T>()).template Share<T>();

@@ -46,9 +46,13 @@ void RegisterConfigurationTypes(Utilities::TypeRegistrar& r) {
     r.Interface<ICustomJsonSerialization>();
 
     r.Interface<ISmartProperty<>>("Palvorn.ISmartProperty").FormerlyKnownAs("Palvorn.Data.ISmartProperty");
-    r.GenericDefinition("Palvorn.ISmartProperty`1").Interface().FormerlyKnownAs("Palvorn.Data.ISmartProperty`1");
+    r.GenericDefinition("Palvorn.ISmartProperty`1")
+        .Interface()
+        .FormerlyKnownAs("Palvorn.Data.ISmartProperty`1");
     r.GenericDefinition("Palvorn.SmartProperty`1").FormerlyKnownAs("Palvorn.SmartProperty, Core");
-    r.Class<PropertyTree>().FormerlyKnownAs("Palvorn.Data.PropertyTree").FormerlyKnownAs("Palvorn.Data.Container");
+    r.Class<PropertyTree>()
+        .FormerlyKnownAs("Palvorn.Data.PropertyTree")
+        .FormerlyKnownAs("Palvorn.Data.Container");
     r.Class<Config>().Base<PropertyTree>();
 
     r.Interface<IExternalUpdateController>().FormerlyKnownAs("Palvorn.Data.IExternalUpdateController");
@@ -67,7 +71,10 @@ void RegisterConfigurationTypes(Utilities::TypeRegistrar& r) {
         .PrivateField("useThisConfig", &ConfigNode::useThisConfig)
         .PrivateField("isUpToDateWithConfig", &ConfigNode::isUpToDateWithConfig)
         .PrivateField("googleSheetsCache", &ConfigNode::googleSheetsCache);
-    r.Class<JsonConfigNode>().Abstract().Implements<IExternalUpdateController>().Implements<IExternalUpdateNotifier>();
+    r.Class<JsonConfigNode>()
+        .Abstract()
+        .Implements<IExternalUpdateController>()
+        .Implements<IExternalUpdateNotifier>();
     r.Class<SerializedConfigNode>()
         .Abstract()
         .Base<ConfigNode>()

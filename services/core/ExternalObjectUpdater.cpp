@@ -74,7 +74,8 @@ void ExternalObjectUpdater::UpdateObject(const Instance& object, const PropertyT
     else
         UpdateFields(object, patch);
     if (!updated) return;
-    if (IExternalUpdateNotifier* notifier = object.As<IExternalUpdateNotifier>()) notifier->NotifyUpdatedExternally();
+    if (IExternalUpdateNotifier* notifier = object.As<IExternalUpdateNotifier>())
+        notifier->NotifyUpdatedExternally();
 }
 
 void ExternalObjectUpdater::UpdateSlot(const Type* declared, void* storage, const StorageOperations& ops,
@@ -82,7 +83,8 @@ void ExternalObjectUpdater::UpdateSlot(const Type* declared, void* storage, cons
     if (!declared || !storage || !ops.box || !ops.assign || !patch) return;
     Instance current = ops.box(storage);
     if (!current) {
-        if (!IsContainer(declared)) ops.assign(storage, Serialization::Json::DeserializeFromPropertyTree(declared, patch));
+        if (!IsContainer(declared))
+            ops.assign(storage, Serialization::Json::DeserializeFromPropertyTree(declared, patch));
         return;
     }
     if (!current.GetType() || current.GetType()->IsValueType()) return;
@@ -110,9 +112,10 @@ bool ExternalObjectUpdater::UpdateSequence(const Type* type, void* sequence, con
         Log::Error("Can't parse target sequential object to Array!");
         return false;
     }
-    const Type* element = type->IsArray() ? type->GetElementType()
-                                          : (type->GetGenericArguments().empty() ? nullptr
-                                                                                 : type->GetGenericArguments().front());
+    const Type* element =
+        type->IsArray()
+            ? type->GetElementType()
+            : (type->GetGenericArguments().empty() ? nullptr : type->GetGenericArguments().front());
     if (!element) {
         Log::Error("Can't parse target sequential object to IList!");
         return false;
@@ -124,7 +127,8 @@ bool ExternalObjectUpdater::UpdateSequence(const Type* type, void* sequence, con
     auto indexOf = [&](const std::string& key) -> std::optional<std::size_t> {
         const std::optional<std::size_t> index = ParseIndex(key);
         if (!index) {
-            Log::ErrorFormat("Index '{0}' is not valid for a sequential object of type <{1}>", key, type->FullName());
+            Log::ErrorFormat("Index '{0}' is not valid for a sequential object of type <{1}>", key,
+                             type->FullName());
             return std::nullopt;
         }
         if (*index + 1 > required) required = *index + 1;
@@ -137,13 +141,16 @@ bool ExternalObjectUpdater::UpdateSequence(const Type* type, void* sequence, con
 
     if (required > ops->count(sequence)) {
         if (type->IsArray()) {
-            Log::Error("Dynamic expansion of arrays is not supported through reflection. Array will not be updated!");
+            Log::Error(
+                "Dynamic expansion of arrays is not supported through reflection. Array will not be "
+                "updated!");
             return false;
         }
         // A patch comes from outside: one index must not be able to claim all memory.
         if (required > MaxListLength) {
-            Log::ErrorFormat("A patch cannot grow a list of type <{0}> beyond {1} elements. List will not be updated!",
-                             type->FullName(), MaxListLength);
+            Log::ErrorFormat(
+                "A patch cannot grow a list of type <{0}> beyond {1} elements. List will not be updated!",
+                type->FullName(), MaxListLength);
             return false;
         }
         ops->resize(sequence, required);
@@ -168,14 +175,16 @@ bool ExternalObjectUpdater::UpdateDictionary(const Type* type, void* dictionary,
     if (!keyType || !(keyType->IsPrimitive() || keyType->IsEnum() ||
                       Serialization::JsonScalar::KindOf(keyType) == Serialization::ScalarKind::String)) {
         Log::ErrorFormat(
-            "Can't update contents in dictionary of type <{0}>. The key needs to be a string, enum, or a primitive",
+            "Can't update contents in dictionary of type <{0}>. The key needs to be a string, enum, or a "
+            "primitive",
             type->FullName());
         return false;
     }
     // Only keys the dictionary already holds are touched.
     auto slotFor = [&](const std::string& keyText) -> void* {
         Instance key;
-        if (!JsonDeserializer::TryParseValueType(keyType, keyText, key, JsonObjectType::String)) return nullptr;
+        if (!JsonDeserializer::TryParseValueType(keyType, keyText, key, JsonObjectType::String))
+            return nullptr;
         const std::string wanted = JsonSerializer::ObjectValueToString(key);
         void* slot = nullptr;
         ops->forEach(dictionary, [&](const void* k, void* v) {
@@ -204,14 +213,14 @@ void ExternalObjectUpdater::UpdateFields(const Instance& object, const PropertyT
     for (const auto& [key, subtree] : patch.PropertyTrees()) {
         const FieldInfo* field = fieldFor(key);
         if (!field) continue;
-        UpdateSlot(field->FieldType(), field->StorageOf(object.AddressAs(field->DeclaringType())), field->Storage(),
-                   subtree);
+        UpdateSlot(field->FieldType(), field->StorageOf(object.AddressAs(field->DeclaringType())),
+                   field->Storage(), subtree);
     }
     for (const auto& [key, property] : patch.Properties()) {
         const FieldInfo* field = fieldFor(key);
         if (!field) continue;
-        StoreText(field->FieldType(), field->StorageOf(object.AddressAs(field->DeclaringType())), field->Storage(),
-                  property);
+        StoreText(field->FieldType(), field->StorageOf(object.AddressAs(field->DeclaringType())),
+                  field->Storage(), property);
     }
 }
 

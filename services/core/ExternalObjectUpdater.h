@@ -18,10 +18,11 @@ public:
 
 private:
     // The object held in a slot, updated in place; an empty slot gets a new object.
-    static void UpdateSlot(const Utilities::Type* declared, void* storage, const Utilities::StorageOperations& ops,
+    static void UpdateSlot(const Utilities::Type* declared, void* storage,
+                           const Utilities::StorageOperations& ops,
                            const std::shared_ptr<PropertyTree>& patch);
-    static void StoreText(const Utilities::Type* declared, void* storage, const Utilities::StorageOperations& ops,
-                          const PropertyTree::PropertyPtr& property);
+    static void StoreText(const Utilities::Type* declared, void* storage,
+                          const Utilities::StorageOperations& ops, const PropertyTree::PropertyPtr& property);
     // False when the object cannot take the patch (and is then not told either).
     static bool UpdateSequence(const Utilities::Type* type, void* sequence, const PropertyTree& patch);
     static bool UpdateDictionary(const Utilities::Type* type, void* dictionary, const PropertyTree& patch);

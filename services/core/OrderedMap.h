@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,11 +22,11 @@ public:
     auto end() const { return entries_.end(); }
     const std::vector<Entry>& entries() const { return entries_; }
 
-    bool contains(std::string_view key) const { return index_.find(std::string(key)) != index_.end(); }
+    bool contains(std::string_view key) const { return index_.find(key) != index_.end(); }
 
     // Null when the key is absent.
     const V* find(std::string_view key) const {
-        auto it = index_.find(std::string(key));
+        auto it = index_.find(key);
         return it == index_.end() ? nullptr : &entries_[it->second].second;
     }
 
@@ -38,7 +39,7 @@ public:
     }
 
     bool erase(std::string_view key) {
-        auto it = index_.find(std::string(key));
+        auto it = index_.find(key);
         if (it == index_.end()) return false;
         const std::size_t at = it->second;
         index_.erase(it);
@@ -53,8 +54,14 @@ public:
     }
 
 private:
+    // Looks keys up as they are given, without making a string of each.
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+
     std::vector<Entry> entries_;
-    std::unordered_map<std::string, std::size_t> index_;
+    std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> index_;
 };
 
 }  // namespace Palvorn

@@ -55,7 +55,9 @@ bool PropertyTree::ContainsPropertyTreeKey(std::string_view key) const {
     return DirectTree(key) != nullptr;
 }
 
-PropertyTree::TreePtr PropertyTree::GetPropertyTree(std::string_view key) const { return ResolveTree(key, key); }
+PropertyTree::TreePtr PropertyTree::GetPropertyTree(std::string_view key) const {
+    return ResolveTree(key, key);
+}
 
 PropertyTree::TreePtr PropertyTree::ResolveTree(std::string_view key, std::string_view fullKey) const {
     if (const TreePtr* direct = DirectTree(key)) return *direct;
@@ -63,7 +65,8 @@ PropertyTree::TreePtr PropertyTree::ResolveTree(std::string_view key, std::strin
     if (!SplitPath(key, split)) return nullptr;
     const TreePtr* sub = DirectTree(split.head);
     if (!sub) {
-        FilteredLogger::Log::Warning("Requested path " + std::string(fullKey) + " cannot be resolved in property tree ");
+        FilteredLogger::Log::Warning("Requested path " + std::string(fullKey) +
+                                     " cannot be resolved in property tree ");
         return nullptr;
     }
     return (*sub)->ResolveTree(split.rest, fullKey);
@@ -107,9 +110,9 @@ PropertyTree::PropertyPtr PropertyTree::AddProperty(const std::string& key, Prop
     // The direct checks keep a whole key holding "/" from naming a leaf and a child at once.
     if (ContainsPropertyTreeKey(key) || DirectTree(key) || DirectProperty(key)) {
         ArgumentError::Raise("A property with the same key '" + key +
-                                        "' already exists in the property tree. Consider using "
-                                        "AddOrUpdateProperty method if you want different behaviour.",
-                                    "key");
+                                 "' already exists in the property tree. Consider using "
+                                 "AddOrUpdateProperty method if you want different behaviour.",
+                             "key");
         return nullptr;
     }
     properties_->insert(key, property);
@@ -183,7 +186,8 @@ void PropertyTree::Merge(const PropertyTree& patch, PendingChanges& pending, con
                 AddProperty(key, property);
             } else {
                 FilteredLogger::Log::Warning(
-                    "The change from PropertyTree to Property is not supported for values other than 'null'!");
+                    "The change from PropertyTree to Property is not supported for values other than "
+                    "'null'!");
             }
         } else if (const PropertyPtr* own = DirectProperty(key)) {
             const PropertyPtr target = *own;
@@ -201,7 +205,9 @@ void PropertyTree::Merge(const PropertyTree& patch, PendingChanges& pending, con
     pending.levels.push_back(std::move(level));
 }
 
-void PropertyTree::OnObjectChanged() { ObjectChanged.Invoke(); }
+void PropertyTree::OnObjectChanged() {
+    ObjectChanged.Invoke();
+}
 
 void PropertyTree::SetProperties(std::shared_ptr<PropertyMap> properties) {
     properties_ = properties ? std::move(properties) : std::make_shared<PropertyMap>();

@@ -53,7 +53,8 @@ void SerializedConfigNode::MarkDirty() {
 }
 
 void SerializedConfigNode::UpdateIfDirty() {
-    if (isDirty && genericData) serializedGenericData = Serialization::Json::GetJsonFromPropertyTree(*genericData);
+    if (isDirty && genericData)
+        serializedGenericData = Serialization::Json::GetJsonFromPropertyTree(*genericData);
     isDirty = false;
 }
 

@@ -33,12 +33,23 @@ void AppendEscaped(std::string& out, std::string_view text) {
         const std::size_t from = i;
         const char32_t c = engine::utf8::Next(text, i);
         switch (c) {
-            case 0x08: out += "\\b"; continue;
-            case 0x09: out += "\\t"; continue;
-            case 0x0A: out += "\\n"; continue;
-            case 0x0C: out += "\\f"; continue;
-            case 0x0D: out += "\\r"; continue;
-            default: break;
+            case 0x08:
+                out += "\\b";
+                continue;
+            case 0x09:
+                out += "\\t";
+                continue;
+            case 0x0A:
+                out += "\\n";
+                continue;
+            case 0x0C:
+                out += "\\f";
+                continue;
+            case 0x0D:
+                out += "\\r";
+                continue;
+            default:
+                break;
         }
         if (NeedsUnicodeEscape(c)) {
             char code[8];

@@ -81,7 +81,8 @@ std::shared_ptr<T> Json::DeserializeFromPropertyTree(const std::shared_ptr<Prope
         if (type && (type->IsValueType() || type->GetListOperations() || type->GetDictionaryOperations())) {
             auto value = std::make_shared<T>();
             DeserializationArgs args;
-            JsonDeserializer::DeserializeIntoSlot(type, value.get(), Utilities::StorageOperationsFor<T>(), tree, args);
+            JsonDeserializer::DeserializeIntoSlot(type, value.get(), Utilities::StorageOperationsFor<T>(),
+                                                  tree, args);
             return value;
         }
     }

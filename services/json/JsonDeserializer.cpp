@@ -5,14 +5,14 @@
 #include <map>
 #include <optional>
 
-#include "engine/text/Utf8.h"
 #include "engine/text/CultureInfo.h"
 #include "engine/text/DateTime.h"
 #include "engine/text/Decimal.h"
 #include "engine/text/NumberParse.h"
 #include "engine/text/TimeSpan.h"
-#include "services/core/ConfigurationTypeRegistration.h"
+#include "engine/text/Utf8.h"
 #include "services/core/ArgumentError.h"
+#include "services/core/ConfigurationTypeRegistration.h"
 #include "services/json/ArrayShape.h"
 #include "services/json/ICustomJsonSerialization.h"
 #include "services/json/IDeserializationCallback.h"
@@ -53,14 +53,18 @@ bool IsContainer(const Type* type) {
     return type->GetListOperations() || type->GetDictionaryOperations() || type->HasAttribute<ArrayShape>();
 }
 
-bool IsArrayType(const Type* type) { return type->IsArray() || type->HasAttribute<ArrayShape>(); }
+bool IsArrayType(const Type* type) {
+    return type->IsArray() || type->HasAttribute<ArrayShape>();
+}
 
 JsonObjectType KindOfLeaf(const PropertyTree::PropertyPtr& leaf) {
     const auto* json = dynamic_cast<const JsonProperty*>(leaf.get());
     return json ? json->ObjectType() : JsonObjectType::String;
 }
 
-std::size_t MemberCount(const PropertyTree& tree) { return tree.Properties().size() + tree.PropertyTrees().size(); }
+std::size_t MemberCount(const PropertyTree& tree) {
+    return tree.Properties().size() + tree.PropertyTrees().size();
+}
 
 std::string_view Trim(std::string_view text) {
     auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
@@ -110,8 +114,8 @@ Instance JsonDeserializer::DeserializeFromPropertyTree(const Type* type, const T
         return {};
     }
     if (args.depth >= MaxDepth) {
-        Log::ErrorFormat("Object of type {0} is nested deeper than {1} levels and is read as null", type->FullName(),
-                         MaxDepth);
+        Log::ErrorFormat("Object of type {0} is nested deeper than {1} levels and is read as null",
+                         type->FullName(), MaxDepth);
         return {};
     }
     DepthGuard guard(args.depth);
@@ -128,8 +132,9 @@ Instance JsonDeserializer::DeserializeFromPropertyTree(const Type* type, const T
     }
     if (type == TypeOf<PropertyTree>()) return Instance::FromShared(propertyTree);
     if (IsContainer(type)) {
-        Log::ErrorFormat("Cannot create an instance of type '{0}' on its own: it is read into a field or element.",
-                         type->FullName());
+        Log::ErrorFormat(
+            "Cannot create an instance of type '{0}' on its own: it is read into a field or element.",
+            type->FullName());
         return {};
     }
 
@@ -181,7 +186,8 @@ void JsonDeserializer::DeserializeIntoSlot(const Type* declared, void* storage, 
     // refilled and stored back.
     Instance current = ops.box(storage);
     if (!current) {
-        Log::ErrorFormat("Cannot create an instance of type '{0}' for an empty reference.", declared->FullName());
+        Log::ErrorFormat("Cannot create an instance of type '{0}' for an empty reference.",
+                         declared->FullName());
         return;
     }
     FillContainer(declared, current.Address(), propertyTree, args);
@@ -224,11 +230,13 @@ void JsonDeserializer::DeserializeArray(const Type* type, void* array, const Tre
     }
     lengths.resize(rank, 0);
     std::size_t total = 1;
-    for (std::size_t n : lengths) total = n == 0 ? 0 : (total > kMaxArrayElements / n ? kMaxArrayElements + 1 : total * n);
+    for (std::size_t n : lengths)
+        total = n == 0 ? 0 : (total > kMaxArrayElements / n ? kMaxArrayElements + 1 : total * n);
     if (total > kMaxArrayElements) {
-        Log::ErrorFormat("An array of type {0} read from this text would hold more than {1} elements; it is read "
-                         "empty.",
-                         type->FullName(), kMaxArrayElements);
+        Log::ErrorFormat(
+            "An array of type {0} read from this text would hold more than {1} elements; it is read "
+            "empty.",
+            type->FullName(), kMaxArrayElements);
         total = 0;
         std::fill(lengths.begin(), lengths.end(), 0);
     }
@@ -269,7 +277,8 @@ void JsonDeserializer::DeserializeArray(const Type* type, void* array, const Tre
     }
 }
 
-void JsonDeserializer::DeserializeList(const Type* type, void* list, const TreePtr& tree, DeserializationArgs& args) {
+void JsonDeserializer::DeserializeList(const Type* type, void* list, const TreePtr& tree,
+                                       DeserializationArgs& args) {
     const Utilities::ListOperations* ops = type->GetListOperations();
     const Type* element = type->GetGenericArguments().empty() ? nullptr : type->GetGenericArguments().front();
     if (!element) return;
@@ -283,8 +292,9 @@ void JsonDeserializer::DeserializeList(const Type* type, void* list, const TreeP
     for (const auto& [key, leaf] : tree->Properties()) {
         void* slot = append();
         if (!slot) return;
-        ops->elementStorage.assign(slot, GetSerializedValue(element, leaf->Value(),
-                                                            "array[" + std::to_string(index) + "]", KindOfLeaf(leaf)));
+        ops->elementStorage.assign(
+            slot, GetSerializedValue(element, leaf->Value(), "array[" + std::to_string(index) + "]",
+                                     KindOfLeaf(leaf)));
         ++index;
     }
     for (const auto& [key, subtree] : tree->PropertyTrees()) {
@@ -314,7 +324,8 @@ void JsonDeserializer::DeserializeDictionary(const Type* type, void* dictionary,
     for (const auto& [keyText, subtree] : tree->PropertyTrees()) {
         const Instance key = GetSerializedValue(keyType, keyText, "key", JsonObjectType::String);
         if (!IsContainer(valueType)) {
-            if (!ops->add(dictionary, key, DeserializeFromPropertyTree(valueType, subtree, args))) reportDuplicate(key);
+            if (!ops->add(dictionary, key, DeserializeFromPropertyTree(valueType, subtree, args)))
+                reportDuplicate(key);
             continue;
         }
         // A container value is added empty and then refilled where it lives.
@@ -331,7 +342,8 @@ void JsonDeserializer::DeserializeDictionary(const Type* type, void* dictionary,
     }
 }
 
-void JsonDeserializer::DeserializeFields(const Instance& object, const TreePtr& tree, DeserializationArgs& args) {
+void JsonDeserializer::DeserializeFields(const Instance& object, const TreePtr& tree,
+                                         DeserializationArgs& args) {
     const Type* type = object.GetType();
     for (const auto& [key, leaf] : tree->Properties()) {
         const FieldInfo* field = GetFieldForKey(type, key, args);
@@ -341,8 +353,8 @@ void JsonDeserializer::DeserializeFields(const Instance& object, const TreePtr& 
         if (text == "null")
             field->Storage().assign(storage, Instance());
         else
-            field->Storage().assign(storage,
-                                    GetSerializedValue(field->FieldType(), text, field->Name(), KindOfLeaf(leaf)));
+            field->Storage().assign(
+                storage, GetSerializedValue(field->FieldType(), text, field->Name(), KindOfLeaf(leaf)));
     }
     for (const auto& [key, subtree] : tree->PropertyTrees()) {
         const FieldInfo* field = GetFieldForKey(type, key, args);
@@ -352,19 +364,22 @@ void JsonDeserializer::DeserializeFields(const Instance& object, const TreePtr& 
     }
 }
 
-const FieldInfo* JsonDeserializer::GetFieldForKey(const Type* type, std::string_view key, DeserializationArgs& args) {
+const FieldInfo* JsonDeserializer::GetFieldForKey(const Type* type, std::string_view key,
+                                                  DeserializationArgs& args) {
     auto it = args.fieldCache.find(type);
-    if (it == args.fieldCache.end()) it = args.fieldCache.emplace(type, JsonUtility::GetSerializableFields(type)).first;
+    if (it == args.fieldCache.end())
+        it = args.fieldCache.emplace(type, JsonUtility::GetSerializableFields(type)).first;
     for (const FieldInfo* field : it->second)
         if (field->Name() == key) return field;
     for (const FieldInfo* field : it->second)
-        if (const SerializeToJsonAs* alias = field->GetAttribute<SerializeToJsonAs>(); alias && alias->Alias == key)
+        if (const SerializeToJsonAs* alias = field->GetAttribute<SerializeToJsonAs>();
+            alias && alias->Alias == key)
             return field;
     return nullptr;
 }
 
-Instance JsonDeserializer::GetSerializedValue(const Type* type, std::string_view value, std::string_view fieldName,
-                                              JsonObjectType propertyObjectType) {
+Instance JsonDeserializer::GetSerializedValue(const Type* type, std::string_view value,
+                                              std::string_view fieldName, JsonObjectType propertyObjectType) {
     Instance parsed;
     if (!TryParseValueType(type, value, parsed, propertyObjectType))
         Log::ErrorFormat("Can't parse and match type for field: {0} with value '{1}'", fieldName, value);
@@ -386,16 +401,22 @@ bool JsonDeserializer::TryParseValueType(const Type* type, std::string_view valu
             parsedValue = Instance::Box<bool>(isTrue);
             return isTrue || EqualsIgnoringCase(t, "false");
         }
-        case ScalarKind::SByte: return StoreInRange<std::int8_t>(engine::text::TryParseInt32(value, current), parsedValue);
+        case ScalarKind::SByte:
+            return StoreInRange<std::int8_t>(engine::text::TryParseInt32(value, current), parsedValue);
         case ScalarKind::Int16:
             return StoreInRange<std::int16_t>(engine::text::TryParseInt32(value, current), parsedValue);
-        case ScalarKind::Int32: return Store(engine::text::TryParseInt32(value, current), parsedValue);
-        case ScalarKind::Int64: return Store(engine::text::TryParseInt64(value, current), parsedValue);
-        case ScalarKind::Byte: return StoreInRange<std::uint8_t>(engine::text::TryParseUInt32(value, current), parsedValue);
+        case ScalarKind::Int32:
+            return Store(engine::text::TryParseInt32(value, current), parsedValue);
+        case ScalarKind::Int64:
+            return Store(engine::text::TryParseInt64(value, current), parsedValue);
+        case ScalarKind::Byte:
+            return StoreInRange<std::uint8_t>(engine::text::TryParseUInt32(value, current), parsedValue);
         case ScalarKind::UInt16:
             return StoreInRange<std::uint16_t>(engine::text::TryParseUInt32(value, current), parsedValue);
-        case ScalarKind::UInt32: return Store(engine::text::TryParseUInt32(value, current), parsedValue);
-        case ScalarKind::UInt64: return Store(engine::text::TryParseUInt64(value, current), parsedValue);
+        case ScalarKind::UInt32:
+            return Store(engine::text::TryParseUInt32(value, current), parsedValue);
+        case ScalarKind::UInt64:
+            return Store(engine::text::TryParseUInt64(value, current), parsedValue);
         case ScalarKind::Char: {
             std::size_t i = 0;
             if (!value.empty()) {
@@ -407,13 +428,21 @@ bool JsonDeserializer::TryParseValueType(const Type* type, std::string_view valu
             }
             return StoreInRange<char16_t>(engine::text::TryParseInt32(value, current), parsedValue);
         }
-        case ScalarKind::Single: return Store(engine::text::TryParseFloat(value, any, invariant), parsedValue);
-        case ScalarKind::Double: return Store(engine::text::TryParseDouble(value, any, invariant), parsedValue);
-        case ScalarKind::Decimal: return Store(engine::text::TryParseDecimal(value, any, invariant), parsedValue);
-        case ScalarKind::DateTime: return Store(engine::DateTime::TryParse(value, invariant), parsedValue);
-        case ScalarKind::TimeSpan: return Store(engine::TimeSpan::TryParse(value, invariant), parsedValue);
-        case ScalarKind::String: parsedValue = Instance::Box<std::string>(std::string(value)); return true;
-        case ScalarKind::None: break;
+        case ScalarKind::Single:
+            return Store(engine::text::TryParseFloat(value, any, invariant), parsedValue);
+        case ScalarKind::Double:
+            return Store(engine::text::TryParseDouble(value, any, invariant), parsedValue);
+        case ScalarKind::Decimal:
+            return Store(engine::text::TryParseDecimal(value, any, invariant), parsedValue);
+        case ScalarKind::DateTime:
+            return Store(engine::DateTime::TryParse(value, invariant), parsedValue);
+        case ScalarKind::TimeSpan:
+            return Store(engine::TimeSpan::TryParse(value, invariant), parsedValue);
+        case ScalarKind::String:
+            parsedValue = Instance::Box<std::string>(std::string(value));
+            return true;
+        case ScalarKind::None:
+            break;
     }
     if (type->IsEnum()) {
         if (const std::optional<std::int32_t> number = engine::text::TryParseInt32(value, current)) {
@@ -433,10 +462,13 @@ bool JsonDeserializer::TryParseValueType(const Type* type, std::string_view valu
     switch (jsonObjectType) {
         case JsonObjectType::String:
         case JsonObjectType::Number:
-        case JsonObjectType::Boolean: parsedValue = Instance::Box<std::string>(std::string(value)); return true;
+        case JsonObjectType::Boolean:
+            parsedValue = Instance::Box<std::string>(std::string(value));
+            return true;
         case JsonObjectType::Object:
         case JsonObjectType::Array:
-        case JsonObjectType::Null: return true;
+        case JsonObjectType::Null:
+            return true;
     }
     ArgumentError::Raise("Specified argument was out of the range of valid values.", "jsonObjectType");
     return false;

@@ -28,7 +28,8 @@ public:
     // refilled, objects built and stored.
     static void DeserializeIntoSlot(const Utilities::Type* declared, void* storage,
                                     const Utilities::StorageOperations& ops,
-                                    const std::shared_ptr<PropertyTree>& propertyTree, DeserializationArgs& args);
+                                    const std::shared_ptr<PropertyTree>& propertyTree,
+                                    DeserializationArgs& args);
 
     // Converts one leaf text of the given JSON kind to a value of `type`. On failure `parsedValue`
     // holds the type's zero value (none for enumerations).
@@ -37,22 +38,24 @@ public:
 
     // Scalar conversion with the logged error "Can't parse and match type for field: …".
     static Utilities::Instance GetSerializedValue(const Utilities::Type* type, std::string_view value,
-                                                  std::string_view fieldName, JsonObjectType propertyObjectType);
+                                                  std::string_view fieldName,
+                                                  JsonObjectType propertyObjectType);
 
     static constexpr int MaxDepth = 512;
 
 private:
-    static const Utilities::Type* ResolveInstanceType(const Utilities::Type* requested, const PropertyTree& tree);
+    static const Utilities::Type* ResolveInstanceType(const Utilities::Type* requested,
+                                                      const PropertyTree& tree);
     static void FillContainer(const Utilities::Type* type, void* container,
                               const std::shared_ptr<PropertyTree>& tree, DeserializationArgs& args);
-    static void DeserializeArray(const Utilities::Type* type, void* array, const std::shared_ptr<PropertyTree>& tree,
-                                 DeserializationArgs& args);
-    static void DeserializeList(const Utilities::Type* type, void* list, const std::shared_ptr<PropertyTree>& tree,
-                                DeserializationArgs& args);
+    static void DeserializeArray(const Utilities::Type* type, void* array,
+                                 const std::shared_ptr<PropertyTree>& tree, DeserializationArgs& args);
+    static void DeserializeList(const Utilities::Type* type, void* list,
+                                const std::shared_ptr<PropertyTree>& tree, DeserializationArgs& args);
     static void DeserializeDictionary(const Utilities::Type* type, void* dictionary,
                                       const std::shared_ptr<PropertyTree>& tree, DeserializationArgs& args);
-    static void DeserializeFields(const Utilities::Instance& object, const std::shared_ptr<PropertyTree>& tree,
-                                  DeserializationArgs& args);
+    static void DeserializeFields(const Utilities::Instance& object,
+                                  const std::shared_ptr<PropertyTree>& tree, DeserializationArgs& args);
     static const Utilities::FieldInfo* GetFieldForKey(const Utilities::Type* type, std::string_view key,
                                                       DeserializationArgs& args);
 };

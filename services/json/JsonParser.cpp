@@ -21,7 +21,9 @@ bool IsWhiteSpace(char32_t c) {
            c == 0x3000;
 }
 
-bool IsContinuationByte(char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; }
+bool IsContinuationByte(char b) {
+    return (static_cast<unsigned char>(b) & 0xC0) == 0x80;
+}
 
 // The text around a position: from 10 bytes before it, at most 30, widened to whole characters.
 std::string Excerpt(std::string_view json, std::size_t i) {
@@ -33,9 +35,10 @@ std::string Excerpt(std::string_view json, std::size_t i) {
 }
 
 [[noreturn]] void FailQuoteInBareValue(std::string_view json, std::size_t i) {
-    throw InvalidJsonFormatException("JSON error at '" + std::to_string(i) + "' '" + Excerpt(json, i) +
-                                     "': Read a '\"' character, but currently parsing unenquoted value, this is "
-                                     "not allowed!");
+    throw InvalidJsonFormatException(
+        "JSON error at '" + std::to_string(i) + "' '" + Excerpt(json, i) +
+        "': Read a '\"' character, but currently parsing unenquoted value, this is "
+        "not allowed!");
 }
 
 [[noreturn]] void FailColonWithoutKey(std::string_view json, std::size_t i) {
@@ -115,17 +118,31 @@ void AppendEscapedCharacter(std::string_view json, std::size_t i, std::size_t& n
     switch (c) {
         case '"':
         case '\\':
-        case '/': out += static_cast<char>(c); return;
-        case 'b': out += '\b'; return;
-        case 'f': out += '\f'; return;
-        case 'n': out += '\n'; return;
-        case 'r': out += '\r'; return;
-        case 't': out += '\t'; return;
-        case 'u': AppendUnicodeEscape(json, next, out); return;
+        case '/':
+            out += static_cast<char>(c);
+            return;
+        case 'b':
+            out += '\b';
+            return;
+        case 'f':
+            out += '\f';
+            return;
+        case 'n':
+            out += '\n';
+            return;
+        case 'r':
+            out += '\r';
+            return;
+        case 't':
+            out += '\t';
+            return;
+        case 'u':
+            AppendUnicodeEscape(json, next, out);
+            return;
         default:
-            throw InvalidJsonFormatException("The incoming character '" + std::string(json.substr(i, next - i)) +
-                                             "' (" + std::to_string(static_cast<std::uint32_t>(c)) +
-                                             ") is not a valid escaped character!");
+            throw InvalidJsonFormatException(
+                "The incoming character '" + std::string(json.substr(i, next - i)) + "' (" +
+                std::to_string(static_cast<std::uint32_t>(c)) + ") is not a valid escaped character!");
     }
 }
 
@@ -133,12 +150,14 @@ JsonObjectType KindOfBareValue(const std::string& text) {
     if (text == "true" || text == "false") return JsonObjectType::Boolean;
     if (text == "null") return JsonObjectType::Null;
     if (JsonUtility::IsValidJsonNumber(text)) return JsonObjectType::Number;
-    FilteredLogger::Log::Error("The value " + text +
-                   " is not a proper unescaped value in JSON. This will throw exceptions in future updates");
+    FilteredLogger::Log::Error(
+        "The value " + text +
+        " is not a proper unescaped value in JSON. This will throw exceptions in future updates");
     return JsonObjectType::String;
 }
 
-std::shared_ptr<PropertyTree> ParseLevel(std::string_view json, std::size_t start, std::size_t& end, int depth) {
+std::shared_ptr<PropertyTree> ParseLevel(std::string_view json, std::size_t start, std::size_t& end,
+                                         int depth) {
     auto tree = std::make_shared<PropertyTree>();
     end = start;
     if (json.empty() || start >= json.size()) return tree;
@@ -201,7 +220,8 @@ std::shared_ptr<PropertyTree> ParseLevel(std::string_view json, std::size_t star
                                                    static_cast<std::size_t>(stop - tokenStart)));
                 }
                 const JsonObjectType kind = valueQuoted ? JsonObjectType::String : KindOfBareValue(text);
-                tree->AddProperty(key.value_or(std::string()), std::make_shared<JsonProperty>(std::move(text), kind));
+                tree->AddProperty(key.value_or(std::string()),
+                                  std::make_shared<JsonProperty>(std::move(text), kind));
             }
             valueQuoted = false;
             parsingValue = false;
@@ -282,8 +302,9 @@ std::shared_ptr<PropertyTree> ParseLevel(std::string_view json, std::size_t star
 
 void AppendTree(std::string& out, const PropertyTree& tree, int depth) {
     if (depth > JsonParser::MaxNestingDepth) {
-        FilteredLogger::Log::Error("Property tree nested deeper than " + std::to_string(JsonParser::MaxNestingDepth) +
-                       " levels is written as null");
+        FilteredLogger::Log::Error("Property tree nested deeper than " +
+                                   std::to_string(JsonParser::MaxNestingDepth) +
+                                   " levels is written as null");
         out += "null";
         return;
     }
@@ -335,6 +356,8 @@ std::string JsonParser::GetJsonFromPropertyTree(const PropertyTree& tree) {
     return out;
 }
 
-void JsonParser::AppendJsonFromPropertyTree(std::string& out, const PropertyTree& tree) { AppendTree(out, tree, 0); }
+void JsonParser::AppendJsonFromPropertyTree(std::string& out, const PropertyTree& tree) {
+    AppendTree(out, tree, 0);
+}
 
 }  // namespace Palvorn::Serialization

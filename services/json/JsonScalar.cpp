@@ -68,19 +68,34 @@ bool JsonScalar::TryGetInteger(const Instance& value, std::int64_t& out, std::ui
     const void* p = value.Address();
     isUnsigned = false;
     switch (KindOf(storage)) {
-        case ScalarKind::SByte: out = *static_cast<const std::int8_t*>(p); break;
-        case ScalarKind::Int16: out = *static_cast<const std::int16_t*>(p); break;
-        case ScalarKind::Int32: out = *static_cast<const std::int32_t*>(p); break;
-        case ScalarKind::Int64: out = *static_cast<const std::int64_t*>(p); break;
-        case ScalarKind::Byte: out = *static_cast<const std::uint8_t*>(p); break;
-        case ScalarKind::UInt16: out = *static_cast<const std::uint16_t*>(p); break;
-        case ScalarKind::UInt32: out = *static_cast<const std::uint32_t*>(p); break;
+        case ScalarKind::SByte:
+            out = *static_cast<const std::int8_t*>(p);
+            break;
+        case ScalarKind::Int16:
+            out = *static_cast<const std::int16_t*>(p);
+            break;
+        case ScalarKind::Int32:
+            out = *static_cast<const std::int32_t*>(p);
+            break;
+        case ScalarKind::Int64:
+            out = *static_cast<const std::int64_t*>(p);
+            break;
+        case ScalarKind::Byte:
+            out = *static_cast<const std::uint8_t*>(p);
+            break;
+        case ScalarKind::UInt16:
+            out = *static_cast<const std::uint16_t*>(p);
+            break;
+        case ScalarKind::UInt32:
+            out = *static_cast<const std::uint32_t*>(p);
+            break;
         case ScalarKind::UInt64:
             outUnsigned = *static_cast<const std::uint64_t*>(p);
             out = static_cast<std::int64_t>(outUnsigned);
             isUnsigned = true;
             return true;
-        default: return false;
+        default:
+            return false;
     }
     outUnsigned = static_cast<std::uint64_t>(out);
     return true;
@@ -92,15 +107,32 @@ Instance JsonScalar::MakeEnum(const Type* enumType, std::int64_t value) {
     if (!made) return {};
     void* p = made.Address();
     switch (KindOf(enumType->GetEnumUnderlyingType())) {
-        case ScalarKind::SByte: WriteAs<std::int8_t>(p, value); break;
-        case ScalarKind::Byte: WriteAs<std::uint8_t>(p, value); break;
-        case ScalarKind::Int16: WriteAs<std::int16_t>(p, value); break;
-        case ScalarKind::UInt16: WriteAs<std::uint16_t>(p, value); break;
-        case ScalarKind::Int32: WriteAs<std::int32_t>(p, value); break;
-        case ScalarKind::UInt32: WriteAs<std::uint32_t>(p, value); break;
-        case ScalarKind::Int64: WriteAs<std::int64_t>(p, value); break;
-        case ScalarKind::UInt64: WriteAs<std::uint64_t>(p, value); break;
-        default: return {};
+        case ScalarKind::SByte:
+            WriteAs<std::int8_t>(p, value);
+            break;
+        case ScalarKind::Byte:
+            WriteAs<std::uint8_t>(p, value);
+            break;
+        case ScalarKind::Int16:
+            WriteAs<std::int16_t>(p, value);
+            break;
+        case ScalarKind::UInt16:
+            WriteAs<std::uint16_t>(p, value);
+            break;
+        case ScalarKind::Int32:
+            WriteAs<std::int32_t>(p, value);
+            break;
+        case ScalarKind::UInt32:
+            WriteAs<std::uint32_t>(p, value);
+            break;
+        case ScalarKind::Int64:
+            WriteAs<std::int64_t>(p, value);
+            break;
+        case ScalarKind::UInt64:
+            WriteAs<std::uint64_t>(p, value);
+            break;
+        default:
+            return {};
     }
     return made;
 }

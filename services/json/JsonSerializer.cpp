@@ -33,7 +33,9 @@ using Utilities::Type;
 
 namespace {
 
-const engine::CultureInfo& Invariant() { return engine::CultureInfo::Invariant(); }
+const engine::CultureInfo& Invariant() {
+    return engine::CultureInfo::Invariant();
+}
 
 // Dictionary keys arrive already quoted; any other key is quoted as it is.
 void SerializeKey(std::string& out, std::string_view key) {
@@ -46,7 +48,9 @@ void SerializeKey(std::string& out, std::string_view key) {
     out += '"';
 }
 
-bool IsArrayType(const Type* type) { return type->IsArray() || type->HasAttribute<ArrayShape>(); }
+bool IsArrayType(const Type* type) {
+    return type->IsArray() || type->HasAttribute<ArrayShape>();
+}
 
 struct ArrayAccess {
     std::vector<std::size_t> lengths;
@@ -159,23 +163,25 @@ bool JsonSerializer::ShouldEncodeInstanceType(const FieldInfo* fieldInfo, const 
     return false;
 }
 
-void JsonSerializer::SerializeClass(const Instance& value, const FieldInfo* fieldInfo, JsonSerializationArgs& args) {
+void JsonSerializer::SerializeClass(const Instance& value, const FieldInfo* fieldInfo,
+                                    JsonSerializationArgs& args) {
     std::string& out = args.builder;
     const Type* type = value.GetType();
     out += '{';
     bool first = true;
     if (ShouldEncodeInstanceType(fieldInfo, type)) {
         out += "\"core_InstanceType\":";
-        Json::AppendEscapedQuoted(out,
-                                  ReflectionUtility::StripAssemblyFullyQualifiedTypeName(type->AssemblyQualifiedName()));
+        Json::AppendEscapedQuoted(
+            out, ReflectionUtility::StripAssemblyFullyQualifiedTypeName(type->AssemblyQualifiedName()));
         first = false;
     }
-    for (const FieldInfo* field : JsonUtility::GetSerializableFields(type, args.dontSerializeFieldAttributesTypes)) {
+    for (const FieldInfo* field :
+         JsonUtility::GetSerializableFields(type, args.dontSerializeFieldAttributesTypes)) {
         if (!first) out += ',';
         first = false;
         const SerializeToJsonAs* alias = field->GetAttribute<SerializeToJsonAs>();
-        Serialize(field->GetValue(value), alias ? std::string_view(alias->Alias) : std::string_view(field->Name()),
-                  field, args);
+        Serialize(field->GetValue(value),
+                  alias ? std::string_view(alias->Alias) : std::string_view(field->Name()), field, args);
     }
     out += '}';
 }
@@ -240,7 +246,8 @@ void JsonSerializer::SerializeDictionary(const Instance& value, JsonSerializatio
         return;
     }
     const Type* keyType = arguments[0];
-    if (!keyType || !(keyType->IsPrimitive() || keyType->IsEnum() || JsonScalar::KindOf(keyType) == ScalarKind::String)) {
+    if (!keyType ||
+        !(keyType->IsPrimitive() || keyType->IsEnum() || JsonScalar::KindOf(keyType) == ScalarKind::String)) {
         Log::ErrorFormat("Type {0} can't be used as a key in serialized dictionary!",
                          keyType ? keyType->FullName() : std::string("null"));
         out += "null";
@@ -273,19 +280,27 @@ void JsonSerializer::AppendObjectValue(std::string& out, const Instance& value) 
     }
     const void* p = value.Address();
     switch (JsonScalar::KindOf(type)) {
-        case ScalarKind::Boolean: out += *static_cast<const bool*>(p) ? "true" : "false"; return;
-        case ScalarKind::Char: out += std::to_string(static_cast<unsigned>(*static_cast<const char16_t*>(p))); return;
+        case ScalarKind::Boolean:
+            out += *static_cast<const bool*>(p) ? "true" : "false";
+            return;
+        case ScalarKind::Char:
+            out += std::to_string(static_cast<unsigned>(*static_cast<const char16_t*>(p)));
+            return;
         case ScalarKind::SByte:
-            engine::text::AppendNumber(out, std::int32_t{*static_cast<const std::int8_t*>(p)}, {}, Invariant());
+            engine::text::AppendNumber(out, std::int32_t{*static_cast<const std::int8_t*>(p)}, {},
+                                       Invariant());
             return;
         case ScalarKind::Byte:
-            engine::text::AppendNumber(out, std::uint32_t{*static_cast<const std::uint8_t*>(p)}, {}, Invariant());
+            engine::text::AppendNumber(out, std::uint32_t{*static_cast<const std::uint8_t*>(p)}, {},
+                                       Invariant());
             return;
         case ScalarKind::Int16:
-            engine::text::AppendNumber(out, std::int32_t{*static_cast<const std::int16_t*>(p)}, {}, Invariant());
+            engine::text::AppendNumber(out, std::int32_t{*static_cast<const std::int16_t*>(p)}, {},
+                                       Invariant());
             return;
         case ScalarKind::UInt16:
-            engine::text::AppendNumber(out, std::uint32_t{*static_cast<const std::uint16_t*>(p)}, {}, Invariant());
+            engine::text::AppendNumber(out, std::uint32_t{*static_cast<const std::uint16_t*>(p)}, {},
+                                       Invariant());
             return;
         case ScalarKind::Int32:
             engine::text::AppendNumber(out, *static_cast<const std::int32_t*>(p), {}, Invariant());
@@ -299,17 +314,26 @@ void JsonSerializer::AppendObjectValue(std::string& out, const Instance& value) 
         case ScalarKind::UInt64:
             engine::text::AppendNumber(out, *static_cast<const std::uint64_t*>(p), {}, Invariant());
             return;
-        case ScalarKind::Single: engine::text::AppendNumber(out, *static_cast<const float*>(p), {}, Invariant()); return;
+        case ScalarKind::Single:
+            engine::text::AppendNumber(out, *static_cast<const float*>(p), {}, Invariant());
+            return;
         case ScalarKind::Double:
             engine::text::AppendNumber(out, *static_cast<const double*>(p), {}, Invariant());
             return;
         case ScalarKind::Decimal:
             engine::text::AppendNumber(out, *static_cast<const engine::Decimal*>(p), "G", Invariant());
             return;
-        case ScalarKind::DateTime: static_cast<const engine::DateTime*>(p)->AppendTo(out, "s", Invariant()); return;
-        case ScalarKind::TimeSpan: static_cast<const engine::TimeSpan*>(p)->AppendTo(out, "c", Invariant()); return;
-        case ScalarKind::String: out += Json::Escape(*static_cast<const std::string*>(p)); return;
-        case ScalarKind::None: break;
+        case ScalarKind::DateTime:
+            static_cast<const engine::DateTime*>(p)->AppendTo(out, "s", Invariant());
+            return;
+        case ScalarKind::TimeSpan:
+            static_cast<const engine::TimeSpan*>(p)->AppendTo(out, "c", Invariant());
+            return;
+        case ScalarKind::String:
+            out += Json::Escape(*static_cast<const std::string*>(p));
+            return;
+        case ScalarKind::None:
+            break;
     }
     if (type->IsEnum()) {
         std::int64_t number = 0;

@@ -17,7 +17,9 @@ void NewLine(std::string& out, int depth) {
     for (int i = 0; i < depth; ++i) out += '\t';
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 
@@ -54,8 +56,12 @@ std::string JsonUtility::PrettyPrintJson(std::string_view text) {
                 out += c;
                 NewLine(out, depth);
                 break;
-            case ':': out += ": "; break;
-            default: out += c; break;
+            case ':':
+                out += ": ";
+                break;
+            default:
+                out += c;
+                break;
         }
     }
     return out;

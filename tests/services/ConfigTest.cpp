@@ -30,7 +30,9 @@ protected:
     static std::shared_ptr<Config> LoadGame(const std::string& nodeJson) {
         return Load(std::string("{\"") + kGameKey + "\":" + nodeJson + "}");
     }
-    static void Patch(Config& config, const std::string& json) { config.Update(*Json::GetPropertyTreeFromJson(json)); }
+    static void Patch(Config& config, const std::string& json) {
+        config.Update(*Json::GetPropertyTreeFromJson(json));
+    }
     static std::string GamePatch(const std::string& nodeJson) {
         return std::string("{\"") + kGameKey + "\":" + nodeJson + "}";
     }
@@ -59,10 +61,11 @@ TEST_F(ConfigTest, AnotherTypeForTheSameKeyRebuildsWithAnError) {
     auto other = config->GetConfigNode<JsonTests::OtherNode>(kGameKey);
     ASSERT_TRUE(other);
     EXPECT_EQ(other->other, 7);
-    EXPECT_THAT(Errors(), ElementsAre("Requested property tree as type 'JsonTests.OtherNode' is incompatible with "
-                                      "instance cache (type 'JsonTests.GameNode'). This error might be caused because "
-                                      "an incorrect type or property tree key was selected for getting a deserialized "
-                                      "property tree from Config."));
+    EXPECT_THAT(Errors(),
+                ElementsAre("Requested property tree as type 'JsonTests.OtherNode' is incompatible with "
+                            "instance cache (type 'JsonTests.GameNode'). This error might be caused because "
+                            "an incorrect type or property tree key was selected for getting a deserialized "
+                            "property tree from Config."));
 }
 
 TEST_F(ConfigTest, MissingKeyGivesDefaultsAndTellsOnceWhileTheNodeLives) {
@@ -83,8 +86,9 @@ TEST_F(ConfigTest, NodeKeysOfPlainNodes) {
     EXPECT_EQ(Config::GetConfigNodeKey<JsonTests::PlainNode>(), "");
     Config config;
     EXPECT_EQ(config.GetConfigNode<JsonTests::PlainNode>(), nullptr);
-    EXPECT_THAT(Errors(), ElementsAre("Unable to retrieve config node key for config node of type "
-                                      "'JsonTests.PlainNode'. Please provide config node explicitly for this type."));
+    EXPECT_THAT(Errors(),
+                ElementsAre("Unable to retrieve config node key for config node of type "
+                            "'JsonTests.PlainNode'. Please provide config node explicitly for this type."));
 }
 
 TEST_F(ConfigTest, ReadFailureFallsBackToTheDefaultNode) {
@@ -113,7 +117,8 @@ TEST_F(ConfigTest, EngineAssetNodesAreHiddenAndRebuiltOnceDestroyed) {
 }
 
 TEST_F(ConfigTest, PatchReachesTheLiveNodeInPlace) {
-    auto config = LoadGame(R"({"count":1,"title":"a","names":["x"],"fixed":[1,2],"inner":{"x":1},"limits":{"hp":1}})");
+    auto config =
+        LoadGame(R"({"count":1,"title":"a","names":["x"],"fixed":[1,2],"inner":{"x":1},"limits":{"hp":1}})");
     auto node = config->GetConfigNode<GameNode>();
     auto inner = std::make_shared<JsonTests::Notified>();
     inner->x = 1;
@@ -126,7 +131,9 @@ TEST_F(ConfigTest, PatchReachesTheLiveNodeInPlace) {
         seen.push_back("count " + v + " node " + std::to_string(node->count));
     });
 
-    Patch(*config, GamePatch(R"({"count":2,"title":null,"names":{"2":"z"},"inner":{"x":5},"limits":{"hp":9,"mp":3}})"));
+    Patch(
+        *config,
+        GamePatch(R"({"count":2,"title":null,"names":{"2":"z"},"inner":{"x":5},"limits":{"hp":9,"mp":3}})"));
     EXPECT_EQ(config->GetConfigNode<GameNode>(), node);
     EXPECT_EQ(node->count, 2);
     EXPECT_EQ(node->title, "");
@@ -148,16 +155,18 @@ TEST_F(ConfigTest, PatchProblemsAreLoggedAndTheRestStillApplies) {
     auto node = config->GetConfigNode<GameNode>();
     int events = 0;
     node->UpdatedExternally.Add([&] { ++events; });
-    Patch(*config, GamePatch(R"({"fixed":{"0":7,"2":9},"nope":1,"point":{"x":4},"count":3,"names":{"x":1}})"));
+    Patch(*config,
+          GamePatch(R"({"fixed":{"0":7,"2":9},"nope":1,"point":{"x":4},"count":3,"names":{"x":1}})"));
     EXPECT_THAT(node->fixed, ElementsAre(1, 2));
     EXPECT_EQ(node->point.x, 1);  // a structure is a copy: not updated in place
     EXPECT_EQ(node->count, 3);
-    EXPECT_THAT(Errors(),
-                ElementsAre("Dynamic expansion of arrays is not supported through reflection. Array will not be "
-                            "updated!",
-                            "Index 'x' is not valid for a sequential object of type "
-                            "<System.Collections.Generic.List`1[[System.String, mscorlib]]>",
-                            "Could not find field `nope` for object of type <JsonTests.GameNode>"));
+    EXPECT_THAT(
+        Errors(),
+        ElementsAre("Dynamic expansion of arrays is not supported through reflection. Array will not be "
+                    "updated!",
+                    "Index 'x' is not valid for a sequential object of type "
+                    "<System.Collections.Generic.List`1[[System.String, mscorlib]]>",
+                    "Could not find field `nope` for object of type <JsonTests.GameNode>"));
     EXPECT_EQ(events, 1);
     log_.clear();
     Patch(*config, GamePatch(R"({"names":{"99999999":"far"}})"));

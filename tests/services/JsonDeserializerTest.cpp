@@ -11,10 +11,10 @@
 using namespace Palvorn;
 using namespace Palvorn::Serialization;
 using JsonTests::Mode;
-using Utilities::Instance;
-using Utilities::TypeOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using Utilities::Instance;
+using Utilities::TypeOf;
 
 namespace {
 
@@ -29,7 +29,8 @@ protected:
 };
 
 TEST_F(JsonDeserializerTest, FieldsByNameIgnoringUnknownMembers) {
-    auto s = Read<JsonTests::Sample>(R"({"a":7,"b":"text","c":{"x":4},"baseField":9,"unknown":1,"deep":{"q":1}})");
+    auto s =
+        Read<JsonTests::Sample>(R"({"a":7,"b":"text","c":{"x":4},"baseField":9,"unknown":1,"deep":{"q":1}})");
     ASSERT_TRUE(s);
     EXPECT_EQ(s->a, 7);
     EXPECT_EQ(s->b, "text");
@@ -83,7 +84,8 @@ TEST_F(JsonDeserializerTest, ScalarConversionByRequestedType) {
     } cases[] = {
         {R"({"flag":" TRUE "})", [](const JsonTests::Scalars& s) { return s.flag; }},
         {R"({"number":" -12 "})", [](const JsonTests::Scalars& s) { return s.number == -12; }},
-        {R"({"huge":"18446744073709551615"})", [](const JsonTests::Scalars& s) { return s.huge == UINT64_MAX; }},
+        {R"({"huge":"18446744073709551615"})",
+         [](const JsonTests::Scalars& s) { return s.huge == UINT64_MAX; }},
         {R"({"letter":"B"})", [](const JsonTests::Scalars& s) { return s.letter == u'B'; }},
         {R"({"letter":67})", [](const JsonTests::Scalars& s) { return s.letter == u'C'; }},
         {R"({"letter":"\u00e9"})", [](const JsonTests::Scalars& s) { return s.letter == u'\u00e9'; }},
@@ -99,7 +101,8 @@ TEST_F(JsonDeserializerTest, ScalarConversionByRequestedType) {
         {R"({"mode":"Second"})", [](const JsonTests::Scalars& s) { return s.mode == Mode::Second; }},
         {R"({"mode":5})", [](const JsonTests::Scalars& s) { return s.mode == Mode::Third; }},
         {R"({"mode":"7"})", [](const JsonTests::Scalars& s) { return static_cast<int>(s.mode) == 7; }},
-        {R"({"tagged":"Beta"})", [](const JsonTests::Scalars& s) { return s.tagged == JsonTests::Tagged::Beta; }},
+        {R"({"tagged":"Beta"})",
+         [](const JsonTests::Scalars& s) { return s.tagged == JsonTests::Tagged::Beta; }},
     };
     for (const Case& c : cases) {
         auto s = Read<JsonTests::Scalars>(c.json);
@@ -133,7 +136,8 @@ TEST_F(JsonDeserializerTest, WrittenValuesReadBack) {
 
 TEST_F(JsonDeserializerTest, TypeTagChoosesADerivedClassOnly) {
     // An interface field: the tag names the class to build.
-    auto shapes = Read<JsonTests::Shapes>(R"({"shape":{"core_InstanceType":"JsonTests.Circle, Tests.Json","radius":4}})");
+    auto shapes = Read<JsonTests::Shapes>(
+        R"({"shape":{"core_InstanceType":"JsonTests.Circle, Tests.Json","radius":4}})");
     auto circle = std::dynamic_pointer_cast<JsonTests::Circle>(shapes->shape);
     ASSERT_TRUE(circle);
     EXPECT_EQ(circle->radius, 4);
@@ -274,9 +278,11 @@ TEST_F(JsonDeserializerTest, HooksAndCustomConversion) {
 TEST_F(JsonDeserializerTest, MissingTreeOrTypeAndMalformedText) {
     DeserializationArgs args;
     EXPECT_FALSE(JsonDeserializer::DeserializeFromPropertyTree(TypeOf<JsonTests::Child>(), nullptr, args));
-    EXPECT_FALSE(JsonDeserializer::DeserializeFromPropertyTree(nullptr, std::make_shared<PropertyTree>(), args));
-    EXPECT_THAT(Errors(), ElementsAre("Exception has not been thrown! Property tree cannot be null",
-                                      "Exception has not been thrown! Type cannot be null when deserializing object"));
+    EXPECT_FALSE(
+        JsonDeserializer::DeserializeFromPropertyTree(nullptr, std::make_shared<PropertyTree>(), args));
+    EXPECT_THAT(Errors(),
+                ElementsAre("Exception has not been thrown! Property tree cannot be null",
+                            "Exception has not been thrown! Type cannot be null when deserializing object"));
     EXPECT_THROW(Read<JsonTests::Child>(R"({"x":1,y})"), InvalidJsonFormatException);
     // An interface cannot be made on its own.
     log_.clear();

@@ -115,29 +115,33 @@ TEST_F(JsonParserTest, BareWordIsKeptAsTextWithALoggedError) {
     EXPECT_EQ(Leaf(t, "a").ObjectType(), JsonObjectType::String);
     EXPECT_EQ(Leaf(t, "b").Value(), "12abc");
     EXPECT_EQ(Leaf(t, "c").Value(), "/x");
-    EXPECT_THAT(Errors(),
-                ElementsAre("The value tru is not a proper unescaped value in JSON. This will throw exceptions in "
-                            "future updates",
-                            "The value 12abc is not a proper unescaped value in JSON. This will throw exceptions "
-                            "in future updates",
-                            "The value /x is not a proper unescaped value in JSON. This will throw exceptions in "
-                            "future updates"));
+    EXPECT_THAT(
+        Errors(),
+        ElementsAre("The value tru is not a proper unescaped value in JSON. This will throw exceptions in "
+                    "future updates",
+                    "The value 12abc is not a proper unescaped value in JSON. This will throw exceptions "
+                    "in future updates",
+                    "The value /x is not a proper unescaped value in JSON. This will throw exceptions in "
+                    "future updates"));
 }
 
 TEST_F(JsonParserTest, FormatErrorsCarryPositionAndExcerpt) {
-    EXPECT_EQ(FormatError(R"({"a":x"y"})"),
-              R"(JSON error at '6' '{"a":x"y"}': Read a '"' character, but currently parsing unenquoted value, )"
-              "this is not allowed!");
+    EXPECT_EQ(
+        FormatError(R"({"a":x"y"})"),
+        R"(JSON error at '6' '{"a":x"y"}': Read a '"' character, but currently parsing unenquoted value, )"
+        "this is not allowed!");
     EXPECT_EQ(FormatError("{:1}"),
               "JSON error at '1' '{:1}': Read a ':' character, but there is no key before it.");
-    EXPECT_EQ(FormatError("{a:1}"),
-              "JSON error at '1' '{a:1}': Read a 'a' character, but because currently not parsing neither key, "
-              "nor value, this is not allowed.");
+    EXPECT_EQ(
+        FormatError("{a:1}"),
+        "JSON error at '1' '{a:1}': Read a 'a' character, but because currently not parsing neither key, "
+        "nor value, this is not allowed.");
     // The excerpt starts 10 characters before the position (or at the start) and holds at most 30.
     const std::string longer = R"({"first":1,"second":2,"third":3, oops})";
-    EXPECT_EQ(FormatError(longer),
-              "JSON error at '33' 'third\":3, oops}': Read a 'o' character, but because currently not parsing "
-              "neither key, nor value, this is not allowed.");
+    EXPECT_EQ(
+        FormatError(longer),
+        "JSON error at '33' 'third\":3, oops}': Read a 'o' character, but because currently not parsing "
+        "neither key, nor value, this is not allowed.");
     const std::string early = R"({"a":1,  x123456789012345678901234567890})";
     EXPECT_THAT(FormatError(early), HasSubstr("at '9' '{\"a\":1,  x12345678901234567890':"));
     // Comments are not JSON.
@@ -154,8 +158,10 @@ TEST_F(JsonParserTest, EscapesInKeysAndValues) {
 }
 
 TEST_F(JsonParserTest, EscapeErrors) {
-    EXPECT_EQ(FormatError(R"({"k":"a\qb"})"), "The incoming character 'q' (113) is not a valid escaped character!");
-    EXPECT_EQ(FormatError(R"({"k":"\u00zz"})"), "The incoming unicode sequence '0x00zz' can not be parsed to an integer!");
+    EXPECT_EQ(FormatError(R"({"k":"a\qb"})"),
+              "The incoming character 'q' (113) is not a valid escaped character!");
+    EXPECT_EQ(FormatError(R"({"k":"\u00zz"})"),
+              "The incoming unicode sequence '0x00zz' can not be parsed to an integer!");
     // A lone surrogate half cannot be written in UTF-8; it reads as the replacement character.
     Tree t = Json::GetPropertyTreeFromJson(R"({"k":"\ud83d!"})");
     EXPECT_EQ(Leaf(t, "k").Value(), "\xEF\xBF\xBD!");
@@ -202,7 +208,8 @@ TEST_F(JsonParserTest, NestingIsCapped) {
 TEST_F(JsonParserTest, NumberGrammar) {
     for (const char* ok : {"0", "-0", "12", "-12", "0.5", "1.25e10", "1E+2", "1e-2", "-0.0e0"})
         EXPECT_TRUE(JsonUtility::IsValidJsonNumber(ok)) << ok;
-    for (const char* bad : {"", "-", "01", "+1", "1.", ".5", "1e", "1e+", " 1", "1 ", "0x10", "NaN", "1.5.2", "--1"})
+    for (const char* bad :
+         {"", "-", "01", "+1", "1.", ".5", "1e", "1e+", " 1", "1 ", "0x10", "NaN", "1.5.2", "--1"})
         EXPECT_FALSE(JsonUtility::IsValidJsonNumber(bad)) << bad;
 }
 

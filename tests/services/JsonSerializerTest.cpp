@@ -6,11 +6,11 @@
 
 #include "services/JsonTestSupport.h"
 #include "services/JsonTestTypes.h"
-#include "services/json/SerializeToJsonAsString.h"
 #include "services/json/Json.h"
 #include "services/json/JsonProperty.h"
 #include "services/json/JsonSerializer.h"
 #include "services/json/JsonUtility.h"
+#include "services/json/SerializeToJsonAsString.h"
 
 using namespace Palvorn;
 using namespace Palvorn::Serialization;
@@ -40,12 +40,13 @@ TEST_F(JsonSerializerTest, OwnFieldsFirstThenTheBaseClasses) {
 TEST_F(JsonSerializerTest, FieldMarkersDecideWhatIsWrittenAndUnderWhichName) {
     JsonTests::Markers markers;
     markers.callback = [] {};
-    EXPECT_EQ(Json::SerializeToString(markers),
-              R"({"app_id":"id","persisted":3,"optedIn":4,"transientBack":6,"quotedNumber":"8","quotedFlag":"true"})");
+    EXPECT_EQ(
+        Json::SerializeToString(markers),
+        R"({"app_id":"id","persisted":3,"optedIn":4,"transientBack":6,"quotedNumber":"8","quotedFlag":"true"})");
 
     std::vector<std::string> names;
-    for (const auto* f : JsonUtility::GetSerializableFields(Utilities::TypeOf<JsonTests::Markers>(),
-                                                            {std::type_index(typeid(SerializeToJsonAsString))}))
+    for (const auto* f : JsonUtility::GetSerializableFields(
+             Utilities::TypeOf<JsonTests::Markers>(), {std::type_index(typeid(SerializeToJsonAsString))}))
         names.push_back(f->Name());
     EXPECT_THAT(names, ElementsAre("appId", "persisted", "optedIn", "transientBack"));
 }
@@ -115,9 +116,10 @@ TEST_F(JsonSerializerTest, TypeTagOnInterfaceFieldsAndMarkedFieldsOrClasses) {
     shapes.plain = std::make_shared<JsonTests::Child>();
     shapes.forced = std::make_shared<JsonTests::Child>();
     shapes.list = {std::make_shared<JsonTests::Circle>()};
-    EXPECT_EQ(Json::SerializeToString(shapes),
-              R"({"shape":{"core_InstanceType":"JsonTests.Square, Tests.Json","side":2},"plain":{"x":0},)"
-              R"("forced":{"core_InstanceType":"JsonTests.Child, Tests.Json","x":0},"list":[{"radius":1.5}]})");
+    EXPECT_EQ(
+        Json::SerializeToString(shapes),
+        R"({"shape":{"core_InstanceType":"JsonTests.Square, Tests.Json","side":2},"plain":{"x":0},)"
+        R"("forced":{"core_InstanceType":"JsonTests.Child, Tests.Json","x":0},"list":[{"radius":1.5}]})");
     EXPECT_EQ(Json::SerializeToString(JsonTests::AlwaysTagged()),
               R"({"core_InstanceType":"JsonTests.AlwaysTagged, Tests.Json","v":1})");
 }
@@ -125,10 +127,12 @@ TEST_F(JsonSerializerTest, TypeTagOnInterfaceFieldsAndMarkedFieldsOrClasses) {
 TEST_F(JsonSerializerTest, SequencesAndDictionaries) {
     JsonTests::Collections c;
     c.numbers.clear();
-    EXPECT_EQ(Json::SerializeToString(c),
-              R"({"numbers":[],"children":[],"rows":[],"names":[],"grid":[],"cube":[],"counts":{},"labels":{},)"
-              R"("byMode":{},"groups":{},"childrenByName":{},"badKeys":null,"anything":null,"tree":null})");
-    EXPECT_THAT(Errors(), ElementsAre("Type System.Decimal can't be used as a key in serialized dictionary!"));
+    EXPECT_EQ(
+        Json::SerializeToString(c),
+        R"({"numbers":[],"children":[],"rows":[],"names":[],"grid":[],"cube":[],"counts":{},"labels":{},)"
+        R"("byMode":{},"groups":{},"childrenByName":{},"badKeys":null,"anything":null,"tree":null})");
+    EXPECT_THAT(Errors(),
+                ElementsAre("Type System.Decimal can't be used as a key in serialized dictionary!"));
 
     c.numbers = {1, 2};
     c.children = {std::make_shared<JsonTests::Child>(), nullptr};
@@ -184,8 +188,9 @@ TEST_F(JsonSerializerTest, ObjectGraphThatLoopsBackIsCutOff) {
     EXPECT_EQ(text.substr(0, 9), R"({"custom")");
     EXPECT_THAT(text, HasSubstr("null"));
     ASSERT_FALSE(Errors().empty());
-    EXPECT_THAT(Errors().front(),
-                HasSubstr("Object of type JsonTests.Holder is nested deeper than 256 levels and is written as null"));
+    EXPECT_THAT(
+        Errors().front(),
+        HasSubstr("Object of type JsonTests.Holder is nested deeper than 256 levels and is written as null"));
 }
 
 }  // namespace

@@ -36,7 +36,10 @@ namespace {
 
 void Register(TypeRegistrar& r) {
     r.Enum<Mode>().Value("First", Mode::First).Value("Second", Mode::Second).Value("Third", Mode::Third);
-    r.Enum<Tagged>().Value("Alpha", Tagged::Alpha).Value("Beta", Tagged::Beta).With(SerializeToJsonAsString());
+    r.Enum<Tagged>()
+        .Value("Alpha", Tagged::Alpha)
+        .Value("Beta", Tagged::Beta)
+        .With(SerializeToJsonAsString());
 
     r.Interface<IShape>();
     r.Class<Square>().Implements<IShape>().Field("side", &Square::side);
@@ -131,6 +134,8 @@ void Register(TypeRegistrar& r) {
 
 }  // namespace
 
-void EnsureRegistered() { Palvorn::Utilities::ReflectionUtility::AddModule("Tests.Json", &Register); }
+void EnsureRegistered() {
+    Palvorn::Utilities::ReflectionUtility::AddModule("Tests.Json", &Register);
+}
 
 }  // namespace JsonTests

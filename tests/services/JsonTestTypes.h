@@ -60,17 +60,17 @@ public:
 
 class Markers {
 public:
-    std::string appId = "id";          // written as app_id
-    int skipped = 1;                   // DontSerializeToJson
-    int hidden = 2;                    // non-public, no marker
-    int persisted = 3;                 // non-public, SerializeField
-    int optedIn = 4;                   // non-public, SerializeToJson
-    int transientField = 5;            // NonSerialized
-    int transientBack = 6;             // NonSerialized + SerializeToJson
-    int persistedButOff = 7;           // non-public, SerializeField + DontSerializeToJson
-    std::function<void()> callback;    // not a registered type: never takes part
-    int quotedNumber = 8;              // SerializeToJsonAsString
-    bool quotedFlag = true;            // SerializeToJsonAsString
+    std::string appId = "id";        // written as app_id
+    int skipped = 1;                 // DontSerializeToJson
+    int hidden = 2;                  // non-public, no marker
+    int persisted = 3;               // non-public, SerializeField
+    int optedIn = 4;                 // non-public, SerializeToJson
+    int transientField = 5;          // NonSerialized
+    int transientBack = 6;           // NonSerialized + SerializeToJson
+    int persistedButOff = 7;         // non-public, SerializeField + DontSerializeToJson
+    std::function<void()> callback;  // not a registered type: never takes part
+    int quotedNumber = 8;            // SerializeToJsonAsString
+    bool quotedFlag = true;          // SerializeToJsonAsString
 };
 
 class Scalars {
@@ -98,9 +98,9 @@ public:
 
 class Shapes {
 public:
-    std::shared_ptr<IShape> shape;            // an interface field: tagged
-    std::shared_ptr<Child> plain;             // a concrete field: not tagged
-    std::shared_ptr<Child> forced;            // EncodeInstanceTypeToJson on the field
+    std::shared_ptr<IShape> shape;  // an interface field: tagged
+    std::shared_ptr<Child> plain;   // a concrete field: not tagged
+    std::shared_ptr<Child> forced;  // EncodeInstanceTypeToJson on the field
     std::vector<std::shared_ptr<IShape>> list;
 };
 

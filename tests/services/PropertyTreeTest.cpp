@@ -75,14 +75,15 @@ TEST_F(PropertyTreeTest, AKeyNamesALeafOrASubtreeNeverBoth) {
     t.AddPropertyTree("y", std::make_shared<PropertyTree>());
     EXPECT_EQ(t.AddProperty("y", "2"), nullptr);
     t.AddPropertyTree("x", std::make_shared<PropertyTree>());
-    EXPECT_THAT(Errors(),
-                ElementsAre("Exception has not been thrown! A property with the same key 'x' already exists in the "
-                            "property tree. Consider using AddOrUpdateProperty method if you want different "
-                            "behaviour.",
-                            "Exception has not been thrown! A property tree with the same key 'y' already exists "
-                            "in the property tree.",
-                            HasSubstr("A property with the same key 'y' already exists"),
-                            HasSubstr("A property tree with the same key 'x' already exists")));
+    EXPECT_THAT(
+        Errors(),
+        ElementsAre("Exception has not been thrown! A property with the same key 'x' already exists in the "
+                    "property tree. Consider using AddOrUpdateProperty method if you want different "
+                    "behaviour.",
+                    "Exception has not been thrown! A property tree with the same key 'y' already exists "
+                    "in the property tree.",
+                    HasSubstr("A property with the same key 'y' already exists"),
+                    HasSubstr("A property tree with the same key 'x' already exists")));
     EXPECT_EQ(changes, 2);
     EXPECT_EQ(Text(t), R"({"y":"1","x":{}})");
 }
@@ -104,10 +105,10 @@ TEST_F(PropertyTreeTest, SmartPropertyEventsOnChangeOnly) {
     SmartProperty<std::string> p("a");
     std::vector<std::string> seen;
     p.ValueChanged.Add([&](const std::string& v) { seen.push_back("changed " + v); });
-    p.ValueChangedFrom.Add([&](const std::string& v, const std::string& old) {
-        seen.push_back("from " + old + " to " + v);
-    });
-    p.SmartPropertyValueChanged.Add([&](ISmartProperty<>& self) { seen.push_back("property " + self.ToString()); });
+    p.ValueChangedFrom.Add(
+        [&](const std::string& v, const std::string& old) { seen.push_back("from " + old + " to " + v); });
+    p.SmartPropertyValueChanged.Add(
+        [&](ISmartProperty<>& self) { seen.push_back("property " + self.ToString()); });
     p.SetValue("a");
     p.SetValue("b");
     EXPECT_TRUE(p.Update("c"));
@@ -127,7 +128,8 @@ TEST_F(PropertyTreeTest, SmartPropertyEventsOnChangeOnly) {
 
 TEST_F(PropertyTreeTest, PatchMergesAndTellsListenersAfterEverythingIsIn) {
     Tree t = Json::GetPropertyTreeFromJson(R"({"a":{"b":1,"c":3,"d":{"e":5}},"top":"x"})");
-    Tree patch = Json::GetPropertyTreeFromJson(R"({"a":{"b":2,"c":3,"d":{"e":6},"n":{"k":1}},"top":"y","new":7})");
+    Tree patch =
+        Json::GetPropertyTreeFromJson(R"({"a":{"b":2,"c":3,"d":{"e":6},"n":{"k":1}},"top":"y","new":7})");
     std::vector<std::string> seen;
     auto b = t->GetProperty("a/b");
     auto e = t->GetProperty("a/d/e");
@@ -154,8 +156,10 @@ TEST_F(PropertyTreeTest, PatchNullReplacesASubtreeOtherValuesOnlyWarn) {
     Tree t = Json::GetPropertyTreeFromJson(R"({"s":{"x":1},"u":{"x":1},"leaf":1})");
     t->Update(*Json::GetPropertyTreeFromJson(R"({"s":null,"u":5,"leaf":{"now":"tree"}})"));
     EXPECT_EQ(Text(*t), R"({"s":null,"u":{"x":1},"leaf":{"now":"tree"}})");
-    EXPECT_THAT(Warnings(),
-                ElementsAre("The change from PropertyTree to Property is not supported for values other than 'null'!"));
+    EXPECT_THAT(
+        Warnings(),
+        ElementsAre(
+            "The change from PropertyTree to Property is not supported for values other than 'null'!"));
 }
 
 TEST_F(PropertyTreeTest, PatchedLeafTakesTheKindOfItsNewText) {
