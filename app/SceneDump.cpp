@@ -21,8 +21,9 @@ void DumpObject(const engine::GameObject& g, nlohmann::json& out) {
         if (!c->destroyed()) comps.push_back(c->typeName());
     o["components"] = std::move(comps);
     if (dynamic_cast<const engine::RectTransform*>(g.transform())) {
-        for (auto& [key, value] : engine::DumpUi(g).items())
-            if (!o.contains(key)) o[key] = value;
+        const nlohmann::json ui = engine::DumpUi(g);
+        for (auto it = ui.begin(); it != ui.end(); ++it)
+            if (!o.contains(it.key())) o[it.key()] = it.value();
     }
     out.push_back(std::move(o));
     for (auto& ch : g.children())

@@ -2,12 +2,147 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "framework/remoteconfig/BuildInfoRenderer.h"
+#include "framework/remoteconfig/DevToolsController.h"
+#include "framework/remoteconfig/InGameLogViewer.h"
+#include "framework/services/LocalizationProxy.h"
+#include "framework/startup/AppleGameKitWrapper.h"
+#include "framework/startup/ConnectionFailurePopup.h"
+#include "framework/startup/LoadingProgressView.h"
+#include "framework/startup/LoadingSequenceManager.h"
+#include "framework/startup/LoadingSequenceProxy.h"
+#include "framework/startup/SceneManager.h"
+#include "framework/time/TimerController.h"
+#include "framework/time/UnifiedTime.h"
+#include "game/GameAssets.h"
+#include "game/SceneBuild.h"
+#include "shell/FadeOutController.h"
+#include "shell/LoadingSceneCanvasController.h"
+#include "shell/LoadingSceneEndAnimation.h"
 
 namespace tolvanne {
 
+namespace {
+
+constexpr engine::Color kLoadingBackground{0.09f, 0.27f, 0.33f, 1};
+constexpr engine::Color kGameBackground{0.55f, 0.78f, 0.62f, 1};
+constexpr engine::Color kLight{0.96f, 0.95f, 0.9f, 1};
+
+template <class T>
+T* Element(engine::GameObject* go, LoadingStage stage) {
+    auto* element = go->AddComponent<T>();
+    go->AddComponent<LoadingSequenceProxy>()->stage = stage;
+    return element;
+}
+
+}  // namespace
+
 void GameScenes::RegisterAll(engine::SceneManager& scenes) {
-    // The loading scene holds nothing yet; its start-up elements arrive with their features.
-    scenes.AddToBuild(kLoading, [](engine::Scene) {});
+    scenes.AddToBuild(kLoading, [](engine::Scene) { BuildLoadingScene(); });
+    scenes.AddToBuild(kGame, [](engine::Scene) { BuildGameScene(); });
+}
+
+// Start-up stages: Primary the game-center sign-in; Quaternary the screen fade; Quinary the game
+// scene's activation. The backend login, SDK, remote configuration, cloud snapshot and content
+// bundles take their stages when they arrive.
+void GameScenes::BuildLoadingScene() {
+    auto* sequence = engine::GameObject::Create("LoadingSequenceManager")->AddComponent<LoadingSequenceManager>();
+    sequence->startOnStart = true;
+
+    auto* loader = Element<tolvanne::SceneManager>(engine::GameObject::Create("SceneManager"), LoadingStage::Quinary);
+    loader->sceneID = kGameBuildIndex;
+    loader->loadSceneMode = engine::LoadSceneMode::Additive;
+
+    Element<AppleGameKitWrapper>(engine::GameObject::Create("AppleGameKitWrapper"), LoadingStage::Primary);
+
+    // The loading canvas outlives the loading scene: the game scene's end animation closes it.
+    auto* canvas = SceneBuild::Node(nullptr, "LoadingCanvas");
+    engine::DontDestroyOnLoad(canvas);
+    SceneBuild::RootCanvas(canvas, 100);
+    auto* localization = canvas->AddComponent<LocalizationProxy>();
+    auto* body = SceneBuild::Node(canvas, "Body");
+    SceneBuild::Panel(SceneBuild::Node(body, "Background"), kLoadingBackground);
+    SceneBuild::Label(SceneBuild::Node(body, "Title", {0.1f, 0.6f}, {0.9f, 0.75f}), "Tolvanne", 140, kLight,
+                      engine::TextAnchor::MiddleCenter);
+
+    auto* bar = SceneBuild::Node(body, "ProgressBar", {0.15f, 0.3f}, {0.85f, 0.33f});
+    SceneBuild::Panel(SceneBuild::Node(bar, "Background"), engine::Color{0, 0, 0, 0.35f});
+    auto* fillArea = SceneBuild::Node(bar, "FillArea");
+    auto* fill = SceneBuild::Node(fillArea, "Fill");
+    SceneBuild::Panel(fill, engine::Color{0.98f, 0.78f, 0.25f, 1});
+    auto* slider = bar->AddComponent<engine::Slider>();
+    slider->setInteractable(false);
+    slider->setFillRect(fill->GetComponent<engine::RectTransform>());
+    slider->setMinValue(0);
+    slider->setMaxValue(1);
+    slider->SetValueWithoutNotify(0);
+    auto* progress = bar->AddComponent<LoadingProgressView>();
+    progress->loadingSequenceManager = sequence;
+    progress->loadingSlider = slider;
+
+    auto* tip = SceneBuild::Label(SceneBuild::Node(body, "Tip", {0.1f, 0.12f}, {0.9f, 0.26f}), "", 44, kLight,
+                                  engine::TextAnchor::MiddleCenter);
+    tip->setHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+    auto* buildInfo = SceneBuild::Node(body, "BuildInfo", {0.02f, 0.01f}, {0.98f, 0.04f});
+    SceneBuild::Label(buildInfo, "", 24, engine::Color{1, 1, 1, 0.6f}, engine::TextAnchor::LowerRight);
+    buildInfo->AddComponent<BuildInfoRenderer>();
+
+    auto* canvasController = canvas->AddComponent<LoadingSceneCanvasController>();
+    canvasController->loadingSceneMainCanvas = canvas;
+    canvasController->loadingSceneBody = body;
+    canvasController->tipText = tip;
+    canvasController->localizationProxy = localization;
+
+    // The fade cover, above everything; it fades the loading screen in when created.
+    auto* cover = SceneBuild::Node(canvas, "Fade");
+    SceneBuild::OverlayCanvas(cover, 1000);
+    SceneBuild::Panel(cover, engine::Color::black())->setRaycastTarget(false);
+    auto* group = cover->AddComponent<engine::CanvasGroup>();
+    group->setBlocksRaycasts(false);
+    auto* fade = Element<FadeOutController>(cover, LoadingStage::Quaternary);
+    fade->fade = group;
+    fade->playOnAwake = true;
+    fade->animateOnAwake = true;
+    fade->fadeModeOnAwake = FadeOutController::FadeMode::In;
+    fade->defaultFadeDelay = 0;
+    fade->defaultFadeTime = 0.8f;
+
+    auto* popup = SceneBuild::Node(nullptr, "ConnectionFailurePopup");
+    SceneBuild::RootCanvas(popup, 900);
+    SceneBuild::Panel(popup, engine::Color{0, 0, 0, 0.6f});
+    SceneBuild::Panel(SceneBuild::Node(popup, "LoadingGraphic", {0.42f, 0.47f}, {0.58f, 0.53f}), kLight);
+    popup->AddComponent<ConnectionFailurePopup>();
+
+    // Developer tools stay for the whole run; the log viewer is off until remote configuration
+    // switches it on.
+    auto* devTools = engine::GameObject::Create("DevTools");
+    engine::DontDestroyOnLoad(devTools);
+    auto* viewer = SceneBuild::Node(devTools, "LogsViewer");
+    SceneBuild::RootCanvas(viewer, 2000);
+    SceneBuild::Panel(viewer, engine::Color{0, 0, 0, 0.7f})->setRaycastTarget(false);
+    auto* lines = SceneBuild::Label(SceneBuild::Node(viewer, "Lines", {0.02f, 0.02f}, {0.98f, 0.98f}), "", 22,
+                                    engine::Color::white(), engine::TextAnchor::LowerLeft);
+    lines->setVerticalOverflow(engine::VerticalWrapMode::Truncate);
+    auto* logViewer = viewer->AddComponent<InGameLogViewer>();
+    logViewer->logText = lines;
+    viewer->SetActive(false);
+    auto* devController = devTools->AddComponent<DevToolsController>();
+    devController->config = GameAssets::DevTools();
+    devController->logsViewer = viewer;
+}
+
+void GameScenes::BuildGameScene() {
+    engine::GameObject::Create("LoadingSceneEndAnimation")->AddComponent<LoadingSceneEndAnimation>();
+    engine::GameObject::Create("TimerController")->AddComponent<TimerController>();
+    engine::GameObject::Create("UnifiedTime")->AddComponent<UnifiedTime>();
+    auto* canvas = SceneBuild::Node(nullptr, "GameCanvas");
+    SceneBuild::RootCanvas(canvas, 0);
+    SceneBuild::Panel(SceneBuild::Node(canvas, "Background"), kGameBackground);
 }
 
 }  // namespace tolvanne

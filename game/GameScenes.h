@@ -11,10 +11,16 @@ namespace tolvanne {
 class GameScenes {
 public:
     static constexpr const char* kLoading = "Loading";
+    static constexpr const char* kGame = "Game";
+    static constexpr int kGameBuildIndex = 1;
 
     // Adds every scene to the build list; the first one is what the engine loads at start.
     static void RegisterAll(engine::SceneManager& scenes);
     static std::string FirstScene() { return kLoading; }
+
+private:
+    static void BuildLoadingScene();
+    static void BuildGameScene();
 };
 
 }  // namespace tolvanne

@@ -14,7 +14,7 @@
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/TextureFile.h"
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 
 namespace engine {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/TtfFont.h"
-#include "engine/render/Utf8.h"
+#include "engine/text/Utf8.h"
 
 namespace engine {
 

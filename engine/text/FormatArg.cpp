@@ -1,31 +1,9 @@
 #include "engine/text/FormatArg.h"
 
 #include "engine/text/NumberFormat.h"
+#include "engine/text/Utf8.h"
 
 namespace engine {
-namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x110000) {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += "\uFFFD";
-    }
-}
-
-}  // namespace
 
 bool FormatArg::AppendTo(std::string& out, std::string_view format, const CultureInfo& culture) const {
     switch (kind_) {
@@ -52,7 +30,7 @@ bool FormatArg::AppendTo(std::string& out, std::string_view format, const Cultur
             out += static_cast<char>(c_);
             return true;
         case Kind::CodePoint:
-            AppendUtf8(out, c_);
+            utf8::Append(out, c_);
             return true;
         case Kind::String:
             out.append(s_.data, s_.size);

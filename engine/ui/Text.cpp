@@ -3,27 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/text/Utf8.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 namespace {
-// Decodes one code point; malformed bytes read as themselves.
-char32_t NextCodePoint(std::string_view s, size_t& i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    int len = 1;
-    char32_t c = b;
-    if (b >= 0xF0) len = 4, c = b & 0x07;
-    else if (b >= 0xE0) len = 3, c = b & 0x0F;
-    else if (b >= 0xC0) len = 2, c = b & 0x1F;
-    if (len > 1 && i + static_cast<size_t>(len) <= s.size()) {
-        for (int k = 1; k < len; ++k) c = (c << 6) | (static_cast<unsigned char>(s[i + static_cast<size_t>(k)]) & 0x3F);
-        i += static_cast<size_t>(len);
-        return c;
-    }
-    ++i;
-    return b;
-}
-
 float GlyphAdvance(const Font& font, char32_t c, int size) {
     if (!font.HasCharacter(c))
         for (const auto& fb : font.fallbacks)
@@ -62,7 +46,7 @@ std::string Text::StripTags(std::string_view t) {
 
 float Text::MeasureWidth(std::string_view s, const Font& font, int size) {
     float w = 0;
-    for (size_t i = 0; i < s.size();) w += GlyphAdvance(font, NextCodePoint(s, i), size);
+    for (size_t i = 0; i < s.size();) w += GlyphAdvance(font, utf8::Next(s, i), size);
     return w;
 }
 
@@ -93,7 +77,7 @@ std::vector<std::string> Text::BreakLines(std::string_view s, const Font& font, 
                 if (line.empty() && wordW > width) {
                     for (size_t k = 0; k < word.size();) {
                         const size_t k0 = k;
-                        const float cw = GlyphAdvance(font, NextCodePoint(word, k), size);
+                        const float cw = GlyphAdvance(font, utf8::Next(word, k), size);
                         if (!line.empty() && lineW + cw > width) {
                             lines.push_back(line);
                             line.clear();
@@ -243,7 +227,8 @@ int Text::drawnFontSize() const {
 void Text::Emit(const UiDrawItem& item, DrawList& out) const {
     if (text_.empty()) return;
     DrawText t;
-    t.text = text_;
+    // The renderer draws plain runs: markup is measured out, so it is drawn out too.
+    t.text = Plain();
     t.font = font_;
     // Sizes are in canvas units; the renderer draws screen pixels, so scale like the rect.
     int size = drawnFontSize();

@@ -1,0 +1,34 @@
+#include "framework/startup/ConnectionFailurePopup.h"
+
+#include "engine/core/GameObject.h"
+
+namespace tolvanne {
+
+engine::Ref<ConnectionFailurePopup> ConnectionFailurePopup::instance;
+bool ConnectionFailurePopup::visible = true;
+
+void ConnectionFailurePopup::Awake() {
+    if (ConnectionFailurePopup* earlier = instance.get(); earlier && earlier != this)
+        engine::Object::Destroy(earlier->gameObject());
+    instance = this;
+    // The flag is shared across popups: a new popup's overlay starts shown whatever an earlier
+    // popup left in it, so it must be hidden for real.
+    visible = true;
+    Hide();
+}
+
+void ConnectionFailurePopup::Show() {
+    ConnectionFailurePopup* popup = instance.get();
+    if (!popup || visible) return;
+    popup->gameObject()->SetActive(true);
+    visible = true;
+}
+
+void ConnectionFailurePopup::Hide() {
+    ConnectionFailurePopup* popup = instance.get();
+    if (!popup || !visible) return;
+    popup->gameObject()->SetActive(false);
+    visible = false;
+}
+
+}  // namespace tolvanne

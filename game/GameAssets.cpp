@@ -1,0 +1,21 @@
+#include "game/GameAssets.h"
+
+#include "engine/core/Engine.h"
+#include "framework/remoteconfig/DevToolsConfig.h"
+
+namespace tolvanne {
+
+namespace {
+template <class T>
+T* FindOrLoad(const char* resource) {
+    engine::Engine* e = engine::Engine::Current();
+    for (T* asset : e->FindAssetsOfType<T>()) return asset;
+    T* asset = e->CreateAsset<T>(resource);
+    asset->LoadEditorState(resource);  // on failure the asset keeps its built-in defaults
+    return asset;
+}
+}  // namespace
+
+DevToolsConfig* GameAssets::DevTools() { return FindOrLoad<DevToolsConfig>(DevToolsConfig::kAssetName); }
+
+}  // namespace tolvanne

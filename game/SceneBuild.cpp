@@ -1,0 +1,59 @@
+#include "game/SceneBuild.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Font.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace tolvanne {
+
+engine::GameObject* SceneBuild::Node(engine::GameObject* parent, std::string name, engine::Vector2 anchorMin,
+                                     engine::Vector2 anchorMax) {
+    auto* go = engine::GameObject::Create(std::move(name), parent ? parent->transform() : nullptr);
+    auto* rect = go->AddComponent<engine::RectTransform>();
+    rect->setAnchorMin(anchorMin);
+    rect->setAnchorMax(anchorMax);
+    rect->setOffsetMin({0, 0});
+    rect->setOffsetMax({0, 0});
+    return go;
+}
+
+engine::Canvas* SceneBuild::RootCanvas(engine::GameObject* go, int sortingOrder) {
+    auto* canvas = go->AddComponent<engine::Canvas>();
+    canvas->setRenderMode(engine::RenderMode::ScreenSpaceOverlay);
+    canvas->setSortingOrder(sortingOrder);
+    auto* scaler = go->AddComponent<engine::CanvasScaler>();
+    scaler->setUiScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->setReferenceResolution({1080, 1920});
+    scaler->setMatchWidthOrHeight(0.5f);
+    return canvas;
+}
+
+engine::Canvas* SceneBuild::OverlayCanvas(engine::GameObject* go, int sortingOrder) {
+    auto* canvas = go->AddComponent<engine::Canvas>();
+    canvas->setOverrideSorting(true);
+    canvas->setSortingOrder(sortingOrder);
+    return canvas;
+}
+
+engine::Image* SceneBuild::Panel(engine::GameObject* go, engine::Color color) {
+    auto* image = go->AddComponent<engine::Image>();
+    image->setColor(color);
+    return image;
+}
+
+engine::Text* SceneBuild::Label(engine::GameObject* go, std::string text, int fontSize, engine::Color color,
+                                engine::TextAnchor alignment) {
+    auto* label = go->AddComponent<engine::Text>();
+    label->setFont(engine::Font::Default());
+    label->setFontSize(fontSize);
+    label->setColor(color);
+    label->setAlignment(alignment);
+    label->setText(std::move(text));
+    return label;
+}
+
+}  // namespace tolvanne

@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+
+#include "engine/math/Color.h"
+#include "engine/math/Vector2.h"
+#include "engine/render/DrawList.h"
+
+namespace engine {
+class GameObject;
+class Text;
+class Image;
+class Canvas;
+class Transform;
+}  // namespace engine
+
+namespace tolvanne {
+
+// Small helpers for building scene objects in code, as the editor would lay them out.
+class SceneBuild {
+public:
+    // A UI object under parent with a rect transform spanning the given anchors (whole parent by default).
+    static engine::GameObject* Node(engine::GameObject* parent, std::string name, engine::Vector2 anchorMin = {0, 0},
+                                    engine::Vector2 anchorMax = {1, 1});
+    // A root screen-space canvas scaled from a 1080 x 1920 portrait reference.
+    static engine::Canvas* RootCanvas(engine::GameObject* go, int sortingOrder);
+    // A nested canvas drawn above its siblings' canvases.
+    static engine::Canvas* OverlayCanvas(engine::GameObject* go, int sortingOrder);
+    static engine::Image* Panel(engine::GameObject* go, engine::Color color);
+    static engine::Text* Label(engine::GameObject* go, std::string text, int fontSize, engine::Color color,
+                               engine::TextAnchor alignment);
+};
+
+}  // namespace tolvanne

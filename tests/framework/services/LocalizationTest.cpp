@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/diag/Debug.h"
+#include "engine/platform/Application.h"
+#include "framework/services/LocalizationAsset.h"
+#include "framework/services/LocalizationController.h"
+#include "framework/services/LocalizationProxy.h"
+
+using namespace tolvanne;
+namespace fs = std::filesystem;
+
+namespace {
+
+void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+
+class LocalizationTest : public ::testing::Test {
+protected:
+    LocalizationTest() {
+        engine::Debug::SetEchoToStderr(false);
+        dir = fs::temp_directory_path() / ("tolvanne_loc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir);
+        Write(dir / "a_English.json", R"J({"name": "English", "code": "en", "terms": {"UI/PLAY": "Play", "UI/TAP": "Tap"}})J");
+        Write(dir / "b_German.json", R"J({"name": "German", "code": "de", "terms": {"UI/PLAY": "Spielen"}})J");
+        Write(dir / "c_Portuguese.json", R"J({"name": "Portuguese (Brazil)", "code": "pt-BR", "terms": {"UI/PLAY": "Jogar"}})J");
+        Write(dir / "d_French.json", R"J({"name": "French", "enabled": false, "terms": {"UI/PLAY": "Jouer"}})J");
+        Write(dir / "e_Arabic.json", R"J({"name": "Arabic", "rightToLeft": true, "terms": {"UI/PLAY": "abc"}})J");
+        Write(dir / "f_broken.json", R"J({"name": "Broken", "terms": )J");
+        engine::Application::settings().systemLanguage = "German";
+        LocalizationAsset::Main().SetSourceFolder(dir.string());
+        LocalizationAsset::Main().SetRightToLeftPreparer(nullptr);
+        changes = LocalizationController::onLanguageChanged.Add([this](std::string l) { seen.push_back(l); });
+    }
+    ~LocalizationTest() override {
+        LocalizationController::onLanguageChanged.Remove(changes);
+        engine::Application::settings().systemLanguage = "English";
+        LocalizationAsset::Main().SetSourceFolder({});
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    engine::Engine e;
+    engine::LogCapture log;
+    fs::path dir;
+    engine::ListenerToken changes;
+    std::vector<std::string> seen;
+};
+
+TEST_F(LocalizationTest, ReadsTheLanguageFilesAndStartsInTheDeviceLanguage) {
+    EXPECT_EQ(LocalizationController::GetCurrentLanguage(), "German");
+    std::string text;
+    EXPECT_TRUE(LocalizationController::TryGetTranslation("UI/PLAY", text));
+    EXPECT_EQ(text, "Spielen");
+    EXPECT_FALSE(LocalizationController::TryGetTranslation("UI/TAP", text));
+    EXPECT_EQ(text, "");
+    EXPECT_EQ(LocalizationAsset::Main().languages().size(), 5u);
+    EXPECT_TRUE(log.contains("[Localization] Skipping language file"));
+}
+
+TEST_F(LocalizationTest, LanguageTestMatchesWithoutRegionAndIgnoresDisabledLanguages) {
+    struct Case {
+        const char* asked;
+        const char* becomes;  // empty: refused
+    } cases[] = {
+        {"English", "English"},
+        {"English (United States)", "English"},
+        {"english", "English"},
+        {"Portuguese", "Portuguese (Brazil)"},
+        {"Portuguese (Portugal)", "Portuguese (Brazil)"},
+        {"French", ""},
+        {"Klingon", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.asked);
+        LocalizationAsset::Main().SetCurrentLanguage("German");
+        seen.clear();
+        const bool ok = LocalizationController::TrySetLanguage(c.asked);
+        EXPECT_EQ(ok, *c.becomes != '\0');
+        EXPECT_EQ(LocalizationController::GetCurrentLanguage(), *c.becomes ? c.becomes : "German");
+        EXPECT_EQ(seen, ok ? std::vector<std::string>{c.asked} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(LocalizationTest, SettingTheCurrentLanguageAgainRaisesTheEventAgain) {
+    ASSERT_TRUE(LocalizationController::TrySetLanguage("English"));
+    ASSERT_TRUE(LocalizationController::TrySetLanguage("English"));
+    EXPECT_EQ(seen, (std::vector<std::string>{"English", "English"}));
+}
+
+TEST_F(LocalizationTest, ProxyListenerIsCalledAtOnceAndOnEveryChangeUntilRemoved) {
+    auto* proxy = engine::GameObject::Create("Texts")->AddComponent<LocalizationProxy>();
+    std::vector<std::string> heard;
+    const auto token = proxy->AddOnLanguageChangedListener([&](std::string l) { heard.push_back(l); });
+    EXPECT_EQ(heard, std::vector<std::string>{"German"});
+    proxy->TrySetLanguage("Klingon");
+    proxy->TrySetLanguage("English");
+    EXPECT_EQ(heard, (std::vector<std::string>{"German", "English"}));
+    std::string text;
+    EXPECT_TRUE(proxy->TryGetTranslation("UI/TAP", text));
+    EXPECT_EQ(text, "Tap");
+    proxy->RemoveOnLanguageChangedListener(token);
+    proxy->TrySetLanguage("German");
+    EXPECT_EQ(heard.size(), 2u);
+}
+
+TEST_F(LocalizationTest, RightToLeftTextsPassThePreparationHook) {
+    LocalizationAsset::Main().SetRightToLeftPreparer([](const std::string& s) { return std::string(s.rbegin(), s.rend()); });
+    std::string text;
+    ASSERT_TRUE(LocalizationController::TrySetLanguage("Arabic"));
+    EXPECT_TRUE(LocalizationController::TryGetTranslation("UI/PLAY", text));
+    EXPECT_EQ(text, "cba");
+    ASSERT_TRUE(LocalizationController::TrySetLanguage("English"));
+    EXPECT_TRUE(LocalizationController::TryGetTranslation("UI/PLAY", text));
+    EXPECT_EQ(text, "Play");
+}
+
+TEST_F(LocalizationTest, MissingFolderLeavesNoLanguages) {
+    LocalizationAsset::Main().SetSourceFolder((dir / "nowhere").string());
+    std::string text;
+    EXPECT_FALSE(LocalizationController::TryGetTranslation("UI/PLAY", text));
+    EXPECT_EQ(LocalizationController::GetCurrentLanguage(), "");
+    EXPECT_FALSE(LocalizationController::TrySetLanguage("English"));
+    EXPECT_TRUE(log.contains("[Localization] No language files"));
+}
+
+TEST(ShippedLocalization, EnglishHasEveryLoadingTip) {
+    engine::Engine e;
+    LocalizationAsset asset;
+    asset.SetSourceFolder(std::string(TOLVANNE_CONTENT_DIR) + "/Localization");
+    ASSERT_TRUE(asset.SetCurrentLanguage("English"));
+    for (int i = 0; i < 30; ++i) {
+        std::string text;
+        EXPECT_TRUE(asset.TryGetTranslation("loading tips/LOADING_TIP_" + std::to_string(i), text)) << i;
+        EXPECT_FALSE(text.empty()) << i;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
+#include "engine/diag/Debug.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "framework/remoteconfig/DevToolsConfig.h"
+#include "game/GameAssets.h"
+#include "game/GameScenes.h"
+
+using namespace tolvanne;
+
+namespace {
+
+class StartUpTest : public ::testing::Test {
+protected:
+    StartUpTest() {
+        engine::Debug::SetEchoToStderr(false);
+        GameScenes::RegisterAll(e.scenes());
+        e.scenes().LoadSceneNow(GameScenes::FirstScene());
+    }
+
+    // Index of the first log line containing text at or after from, or -1.
+    int LineIndex(const std::string& text, int from = 0) const {
+        const auto lines = log.messages();
+        for (int i = from; i < static_cast<int>(lines.size()); ++i)
+            if (lines[static_cast<size_t>(i)].find(text) != std::string::npos) return i;
+        return -1;
+    }
+    template <class T>
+    T* Find(const char* path) {
+        engine::GameObject* go = engine::GameObject::Find(path);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
+
+    engine::LogCapture log;
+    engine::Engine e;
+};
+
+TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameScene) {
+    e.RunFrames(2);
+    auto* tip = Find<engine::Text>("LoadingCanvas/Body/Tip");
+    ASSERT_TRUE(tip);
+    EXPECT_FALSE(tip->text().empty());
+    auto* cover = Find<engine::CanvasGroup>("LoadingCanvas/Fade");
+    ASSERT_TRUE(cover);
+    auto* bar = Find<engine::Slider>("LoadingCanvas/Body/ProgressBar");
+    ASSERT_TRUE(bar);
+
+    // Stage lines in order: the sign-in at once, then the fade, then the game scene.
+    int at = 0;
+    for (const char* line : {"[DEBUG] Starting to load game",
+                             "[IMPORTANT] Start loading stage: AppleGameKitWrapper | 0/5",
+                             "[IMPORTANT] SUCCESS loading stage: 0 | 0/5",
+                             "[IMPORTANT] Start loading stage: FadeOutController | 3/5"}) {
+        at = LineIndex(line, at);
+        ASSERT_GE(at, 0) << line;
+    }
+    EXPECT_LT(LineIndex("Loading sequence finished"), 0);
+
+    e.RunFor(1.5);  // the fade darkens the screen
+    at = 0;
+    for (const char* line : {"[IMPORTANT] SUCCESS loading stage: 0 | 3/5",
+                             "[IMPORTANT] Start loading stage: SceneManager | 4/5",
+                             "[IMPORTANT] SUCCESS loading stage: 0 | 4/5", "Loading sequence finished"}) {
+        at = LineIndex(line, at);
+        ASSERT_GE(at, 0) << line;
+    }
+    EXPECT_FLOAT_EQ(bar->value(), 1.f);
+    EXPECT_EQ(e.scenes().GetActiveScene().name(), "Game");
+    EXPECT_FALSE(e.scenes().GetSceneByName("Loading").isLoaded());
+    EXPECT_TRUE(engine::GameObject::Find("GameCanvas"));
+    EXPECT_TRUE(engine::GameObject::Find("TimerController"));
+    EXPECT_TRUE(engine::GameObject::Find("UnifiedTime"));
+
+    e.RunFor(3.0);  // the closing fade out and in
+    EXPECT_FALSE(engine::GameObject::Find("LoadingCanvas"));  // switched off
+    EXPECT_FLOAT_EQ(cover->alpha(), 0.f);
+    EXPECT_EQ(log.count(engine::LogType::Error), 0u);
+    EXPECT_EQ(log.count(engine::LogType::Exception), 0u);
+}
+
+TEST_F(StartUpTest, RemoteDeveloperSwitchShowsTheLogViewerWithTheConsoleLines) {
+    e.RunFrames(2);
+    EXPECT_FALSE(engine::GameObject::Find("DevTools/LogsViewer"));
+    ASSERT_TRUE(GameAssets::DevTools()->Deserialize(R"({"logsViewerEnabled": true})"));
+    e.RunFrame(1.0 / 60);
+    auto* lines = Find<engine::Text>("DevTools/LogsViewer/Lines");
+    ASSERT_TRUE(lines);
+    EXPECT_NE(lines->text().find("[IMPORTANT] Start loading stage: FadeOutController | 3/5"), std::string::npos);
+    e.RunFor(5.0);  // it stays through the change of scenes
+    EXPECT_TRUE(engine::GameObject::Find("DevTools/LogsViewer"));
+}
+
+}  // namespace
