@@ -21,6 +21,7 @@
 #include "framework/time/UnifiedTime.h"
 #include "game/GameAssets.h"
 #include "game/SceneBuild.h"
+#include "services/core/CoreStartup.h"
 #include "shell/FadeOutController.h"
 #include "shell/LoadingSceneCanvasController.h"
 #include "shell/LoadingSceneEndAnimation.h"
@@ -45,6 +46,8 @@ T* Element(engine::GameObject* go, LoadingStage stage) {
 void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.AddToBuild(kLoading, [](engine::Scene) { BuildLoadingScene(); });
     scenes.AddToBuild(kGame, [](engine::Scene) { BuildGameScene(); });
+    // The publisher core starts once the first scene has loaded.
+    Palvorn::CoreStartup::Register(scenes);
 }
 
 // Start-up stages: Primary the game-center sign-in; Quaternary the screen fade; Quinary the game

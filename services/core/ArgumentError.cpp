@@ -1,14 +1,15 @@
 #include "services/core/ArgumentError.h"
 
+#include <stdexcept>
 #include <string>
 
-#include "engine/diag/Debug.h"
+#include "services/core/Exceptions.h"
 
 namespace Palvorn {
 
 void ArgumentError::Raise(std::string_view message, std::string_view) {
-    // Raising stays off until the diagnostics configuration turns it on: the error is logged.
-    engine::Debug::LogError("Exception has not been thrown! " + std::string(message));
+    // Raising stays off until the diagnostics configuration turns it on: until then it is logged.
+    Utilities::Exceptions::Throw(std::invalid_argument(std::string(message)));
 }
 
 }  // namespace Palvorn

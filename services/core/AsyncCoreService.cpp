@@ -9,7 +9,8 @@ using FilteredLogger::Log;
 
 void AsyncCoreService::Initialize() {
     if (isInitialized_) {
-        Log::Warning("Cannot initialize service of type '" + ServiceTypeName(*this) + "'. It's already initialized.");
+        Log::Warning("Cannot initialize service of type '" + ServiceTypeName(*this) +
+                     "'. It's already initialized.");
         return;
     }
     willInitialize_.Invoke();
@@ -24,7 +25,8 @@ void AsyncCoreService::Initialize() {
 
 void AsyncCoreService::Deinitialize() {
     if (!isInitialized_) {
-        Log::Warning("Cannot deinitialize service of type '" + ServiceTypeName(*this) + "'. It is not initialized.");
+        Log::Warning("Cannot deinitialize service of type '" + ServiceTypeName(*this) +
+                     "'. It is not initialized.");
         isInitialized_ = false;
         deinitialized_.Invoke();
         return;

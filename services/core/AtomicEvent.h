@@ -65,7 +65,8 @@ private:
         for (;;) {
             auto next = current ? std::make_shared<List>(*current) : std::make_shared<List>();
             change(*next);
-            if (handlers_.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next)))) return;
+            if (handlers_.compare_exchange_weak(current, std::shared_ptr<const List>(std::move(next))))
+                return;
         }
     }
 

@@ -9,7 +9,8 @@ using FilteredLogger::Log;
 
 void CoreService::Initialize() {
     if (isInitialized_) {
-        Log::Warning("Cannot initialize service of type '" + ServiceTypeName(*this) + "'. It's already initialized.");
+        Log::Warning("Cannot initialize service of type '" + ServiceTypeName(*this) +
+                     "'. It's already initialized.");
         return;
     }
     InitializeService();
@@ -18,7 +19,8 @@ void CoreService::Initialize() {
 
 void CoreService::Deinitialize() {
     if (!isInitialized_) {
-        Log::Warning("Cannot deinitialize service of type '" + ServiceTypeName(*this) + "'. It is not initialized.");
+        Log::Warning("Cannot deinitialize service of type '" + ServiceTypeName(*this) +
+                     "'. It is not initialized.");
         return;
     }
     DeinitializeService();

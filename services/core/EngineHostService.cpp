@@ -36,7 +36,9 @@ void RemoveFrom(HostComponent* host, E HostComponent::*event, engine::ListenerTo
 
 }  // namespace
 
-EngineHostService::EngineHostService() { Utilities::ThreadUtility::InvokeAwaitingCallbacks(); }
+EngineHostService::EngineHostService() {
+    Utilities::ThreadUtility::InvokeAwaitingCallbacks();
+}
 
 EngineHostService::~EngineHostService() {
     // Routines on the host refer to this service: they must not outlive it.
@@ -49,7 +51,9 @@ void EngineHostService::InitializeService() {
     engine::DontDestroyOnLoad(host);
 }
 
-void EngineHostService::DeinitializeService() { DestroyHost(); }
+void EngineHostService::DeinitializeService() {
+    DestroyHost();
+}
 
 void EngineHostService::DestroyHost() {
     HostComponent* host = behaviour_.get();
@@ -139,7 +143,9 @@ void EngineHostService::StopRoutine(engine::RoutineHandle routine) {
     callbackCoroutinesMap_.erase(routine.id());
 }
 
-void EngineHostService::InvokeAfter(Action callback, float time) { Schedule(std::move(callback), time, false); }
+void EngineHostService::InvokeAfter(Action callback, float time) {
+    Schedule(std::move(callback), time, false);
+}
 
 void EngineHostService::InvokeAfterRealtime(Action callback, float time) {
     Schedule(std::move(callback), time, true);

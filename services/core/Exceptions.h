@@ -1,10 +1,15 @@
 #pragma once
 #include <atomic>
 #include <exception>
+#include <memory>
 #include <string>
 #include <type_traits>
 
 #include "services/core/AtomicEvent.h"
+
+namespace Palvorn {
+class PropertyTree;
+}
 
 namespace Palvorn::Utilities {
 
@@ -23,6 +28,12 @@ public:
         Report(error);
     }
 
+    static constexpr const char* throwExceptionsPropertyPath = "throwExceptions";
+
+    // Follows the "throwExceptions" value of the diagnostics section ("true" in any letter case
+    // raises; anything else only logs), also when a patch changes it later. Without a section,
+    // errors are raised.
+    static void Initialize(const std::shared_ptr<PropertyTree>& diagnosticsConfig);
     static bool ThrowsExceptions() { return throwExceptions_.load(); }
     static void Deinitialize();
 

@@ -101,7 +101,8 @@ void ThreadUtility::ExecuteOnMainThread(std::function<void()> callback) {
     if (onMain && !g_wasDispatched.load()) {
         Log::Warning(
             "The main thread dispatcher method was never called. Make sure that the method "
-            "ThreadUtility.InvokeAwaitingCallbacks is invoked, or that EngineHost service is installed for Orvane.");
+            "ThreadUtility.InvokeAwaitingCallbacks is invoked, or that EngineHost service is installed for "
+            "Orvane.");
     }
     if (onMain) {
         callback();
@@ -115,9 +116,13 @@ bool ThreadUtility::IsMainThread() {
     return main != std::thread::id() && main == std::this_thread::get_id();
 }
 
-void ThreadUtility::SetMainThreadId() { g_mainThread.store(std::this_thread::get_id()); }
+void ThreadUtility::SetMainThreadId() {
+    g_mainThread.store(std::this_thread::get_id());
+}
 
-bool ThreadUtility::WasDispatched() { return g_wasDispatched.load(); }
+bool ThreadUtility::WasDispatched() {
+    return g_wasDispatched.load();
+}
 
 void ThreadUtility::InvokeAwaitingCallbacks() {
     g_wasDispatched.store(true);
@@ -162,35 +167,35 @@ void ThreadUtility::RemoveAwaitingCallback(const Action& callback) {
 
 std::thread ThreadUtility::RunMethodInThread(std::string methodName, std::function<void()> targetMethod,
                                              std::function<void()> callback) {
-    return std::thread([name = std::move(methodName), target = std::move(targetMethod),
-                        callback = std::move(callback)] {
-        NameThread(name);
-        if (!target) {
-            Log::Error("Target method passed to the thread is null");
-            return;
-        }
-        Log::Info("[Thread / " + name + "] Started");
-        Finish(name, RunLogged(name, target), callback);
-    });
+    return std::thread(
+        [name = std::move(methodName), target = std::move(targetMethod), callback = std::move(callback)] {
+            NameThread(name);
+            if (!target) {
+                Log::Error("Target method passed to the thread is null");
+                return;
+            }
+            Log::Info("[Thread / " + name + "] Started");
+            Finish(name, RunLogged(name, target), callback);
+        });
 }
 
 std::thread ThreadUtility::RunMethodInThreadAsync(std::string methodName,
                                                   std::function<std::future<void>()> targetMethod,
                                                   std::function<void()> callback) {
-    return std::thread([name = std::move(methodName), target = std::move(targetMethod),
-                        callback = std::move(callback)] {
-        NameThread(name);
-        if (!target) {
-            Log::Error("Target method passed to the thread is null");
-            return;
-        }
-        Log::Info("[Thread / " + name + "] Started");
-        const std::string result = RunLogged(name, [&] {
-            std::future<void> task = target();
-            if (task.valid()) task.get();
+    return std::thread(
+        [name = std::move(methodName), target = std::move(targetMethod), callback = std::move(callback)] {
+            NameThread(name);
+            if (!target) {
+                Log::Error("Target method passed to the thread is null");
+                return;
+            }
+            Log::Info("[Thread / " + name + "] Started");
+            const std::string result = RunLogged(name, [&] {
+                std::future<void> task = target();
+                if (task.valid()) task.get();
+            });
+            Finish(name, result, callback);
         });
-        Finish(name, result, callback);
-    });
 }
 
 }  // namespace Palvorn::Utilities

@@ -30,7 +30,8 @@ public:
 
     // Starts a thread named after the method; the callback runs on that thread once the target
     // has ended, whatever the outcome. The caller joins or detaches the thread.
-    [[nodiscard]] static std::thread RunMethodInThread(std::string methodName, std::function<void()> targetMethod,
+    [[nodiscard]] static std::thread RunMethodInThread(std::string methodName,
+                                                       std::function<void()> targetMethod,
                                                        std::function<void()> callback = {});
     // As above for a target that returns a task; the outcome is logged once the task has ended.
     [[nodiscard]] static std::thread RunMethodInThreadAsync(std::string methodName,

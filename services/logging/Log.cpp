@@ -57,6 +57,7 @@ Logger* Log::GetLogger() {
     f.builder = std::this_thread::get_id();
     f.constructing.store(true);
     f.owner = std::make_unique<Logger>();
+    f.owner->LoadOutputsConfigs();
     f.logger.store(f.owner.get(), std::memory_order_release);
     f.constructing.store(false);
     return f.owner.get();

@@ -5,6 +5,7 @@
 
 #include "engine/diag/Debug.h"
 #include "services/logging/DefaultOutputConfig.h"
+#include "services/logging/LoggerOutputInitializer.h"
 #include "services/utilities/ReflectionUtility.h"
 
 namespace Palvorn::FilteredLogger {
@@ -25,9 +26,15 @@ Logger::Logger()
       configurations_(std::make_shared<const ConfigurationList>()) {
     builtIn_ = ProcessConfig(std::make_shared<DefaultOutputConfig>(), ConfigurationList{}, CallSite());
     configurations_ = std::make_shared<const ConfigurationList>(ConfigurationList{builtIn_});
-    // The output initializer: no output-configuration loader is linked into the program yet, so the
-    // built-in configuration stays and categories come from the callers.
     SetAutogenerateCategories(true);
+}
+
+Logger::~Logger() = default;
+
+void Logger::LoadOutputsConfigs() {
+    if (outputInitializer_) return;
+    outputInitializer_ = std::make_unique<LoggerOutputInitializer>(this);
+    outputInitializer_->LoadOutputsConfigs();
 }
 
 std::shared_ptr<const Logger::ConfigurationList> Logger::Snapshot() const {

@@ -20,6 +20,8 @@ class Object;
 
 namespace Palvorn::FilteredLogger {
 
+class LoggerOutputInitializer;
+
 using MessageBuilder = std::function<std::string()>;
 
 // Sends each message to every registered output whose filter accepts it, in list order.
@@ -36,9 +38,9 @@ public:
         std::vector<std::string> list;
     };
 
-    // Installs the built-in engine-console configuration, then lets the output initializer
-    // register the configurations its loaders find.
+    // Installs the built-in engine-console configuration.
     Logger();
+    ~Logger();
     Logger(const Logger&) = delete;
     Logger& operator=(const Logger&) = delete;
 
@@ -57,6 +59,10 @@ public:
     // The filter decision for one configuration; fills `categories` from the call site when needed.
     bool CanDisplayLog(const OutputConfiguration* configuration, std::uint32_t priority, Severity severity,
                        CallCategories& categories, const CallSite& site) const;
+
+    // Lets the output initializer register what the program's loaders load (once; the facade does
+    // it while it makes the process's logger).
+    void LoadOutputsConfigs();
 
     void AddConfig(const std::shared_ptr<ILoggerOutputConfig>& config, CallSite site = {});
     void RemoveConfig(const ILoggerOutputConfig* config);
@@ -96,6 +102,7 @@ private:
     std::recursive_mutex registrationMutex_;  // one registration change at a time
 
     std::atomic<bool> autogenerateCategories_{false};
+    std::unique_ptr<LoggerOutputInitializer> outputInitializer_;
 };
 
 }  // namespace Palvorn::FilteredLogger

@@ -4,6 +4,8 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -89,6 +91,28 @@ public:
 
     // An integer in [0, count) from the process-wide generator.
     static int NextRandom(int count);
+
+    // Depth-first: every item after its dependencies, otherwise in the source order. A cycle
+    // throws std::runtime_error "Cyclic dependency found on item '<text>'".
+    template <class T, class Dependencies, class Text>
+    static std::vector<T> TopologicalSort(const std::vector<T>& source, Dependencies dependencies,
+                                          Text text) {
+        std::set<T> visited;
+        std::set<T> sorted;
+        std::vector<T> out;
+        std::function<void(const T&)> visit = [&](const T& item) {
+            if (!visited.insert(item).second) {
+                if (!sorted.count(item))
+                    throw std::runtime_error("Cyclic dependency found on item '" + text(item) + "'");
+                return;
+            }
+            for (const T& dependency : dependencies(item)) visit(dependency);
+            sorted.insert(item);
+            out.push_back(item);
+        };
+        for (const T& item : source) visit(item);
+        return out;
+    }
 
 private:
     template <class T>

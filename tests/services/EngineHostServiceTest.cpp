@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "ServiceCoreTestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -33,6 +34,7 @@ protected:
         host = std::make_unique<EngineHostService>();
         static_cast<Palvorn::ICoreServiceBase&>(*host).Initialize();
         log.clear();
+        captured.Clear();
     }
     ~EngineHostServiceTest() override {
         host.reset();
@@ -46,6 +48,7 @@ protected:
     void Deinitialize() { static_cast<Palvorn::ICoreServiceBase&>(*host).Deinitialize(); }
 
     engine::LogCapture log;
+    servicecoretest::CapturedLog captured;
     engine::Engine engine_;
     std::unique_ptr<EngineHostService> host;
     std::vector<std::string> order;
@@ -131,16 +134,16 @@ TEST_P(TimedCallTest, FiresOnceTheSummedFrameDurationsReachTheWait) {
     EXPECT_LE(calls, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Clocks, TimedCallTest,
-    ::testing::Values(TimedCase{"ScaledOneSecond", false, 1.0, 1.0f, 4},
-                      TimedCase{"ScaledAtHalfSpeed", false, 0.5, 1.0f, 8},
-                      TimedCase{"ScaledNeverFiresWhileTimeIsStopped", false, 0.0, 1.0f, -1},
-                      TimedCase{"RealtimeFiresWhileTimeIsStopped", true, 0.0, 1.0f, 4},
-                      TimedCase{"RealtimeAtDoubleSpeed", true, 2.0, 1.0f, 4},
-                      TimedCase{"ZeroSecondsIsTheNextFrame", false, 1.0, 0.0f, 1},
-                      TimedCase{"ZeroSecondsWhileStopped", false, 0.0, 0.0f, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Clocks, TimedCallTest,
+                         ::testing::Values(TimedCase{"ScaledOneSecond", false, 1.0, 1.0f, 4},
+                                           TimedCase{"ScaledAtHalfSpeed", false, 0.5, 1.0f, 8},
+                                           TimedCase{"ScaledNeverFiresWhileTimeIsStopped", false, 0.0, 1.0f,
+                                                     -1},
+                                           TimedCase{"RealtimeFiresWhileTimeIsStopped", true, 0.0, 1.0f, 4},
+                                           TimedCase{"RealtimeAtDoubleSpeed", true, 2.0, 1.0f, 4},
+                                           TimedCase{"ZeroSecondsIsTheNextFrame", false, 1.0, 0.0f, 1},
+                                           TimedCase{"ZeroSecondsWhileStopped", false, 0.0, 0.0f, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineHostServiceTest, SchedulingACallbackTwiceRunsItTwiceAndACancelStopsOnlyTheSecond) {
     int calls = 0;
@@ -156,7 +159,7 @@ TEST_F(EngineHostServiceTest, SchedulingACallbackTwiceRunsItTwiceAndACancelStops
     host->CancelInvokeAfter(cb);
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(calls, 1);
-    EXPECT_FALSE(log.contains(kCannotCancel));
+    EXPECT_FALSE(captured.contains(kCannotCancel));
 }
 
 TEST_F(EngineHostServiceTest, CancellingACallThatIsNotPendingOnlyWarns) {
@@ -167,8 +170,8 @@ TEST_F(EngineHostServiceTest, CancellingACallThatIsNotPendingOnlyWarns) {
     ASSERT_EQ(calls, 1);
     host->CancelInvokeAfter(cb);
     host->CancelInvokeAfter(MakeAction([] {}));
-    EXPECT_EQ(log.count(engine::LogType::Warning), 2u);
-    EXPECT_TRUE(log.contains(kCannotCancel));
+    EXPECT_EQ(captured.count(Palvorn::FilteredLogger::Severity::Warning), 2u);
+    EXPECT_TRUE(captured.contains(kCannotCancel));
 }
 
 TEST_F(EngineHostServiceTest, ARoutineWithACallbackReportsItsOwnHandleOnceItEnds) {
@@ -177,7 +180,8 @@ TEST_F(EngineHostServiceTest, ARoutineWithACallbackReportsItsOwnHandleOnceItEnds
         co_await engine::Wait::NextFrame();
         co_await engine::Wait::NextFrame();
     };
-    const engine::RoutineHandle h = host->StartRoutine(twoFrames(), [&](engine::RoutineHandle r) { reported = r; });
+    const engine::RoutineHandle h =
+        host->StartRoutine(twoFrames(), [&](engine::RoutineHandle r) { reported = r; });
     ASSERT_TRUE(h);
     Frame();
     EXPECT_FALSE(reported);
@@ -193,7 +197,8 @@ TEST_F(EngineHostServiceTest, StoppingARoutineWithACallbackStopsBothAndNeverCall
         co_await engine::Wait::Seconds(1);
         innerFinished = true;
     };
-    const engine::RoutineHandle h = host->StartRoutine(slow(), [&](engine::RoutineHandle) { calledBack = true; });
+    const engine::RoutineHandle h =
+        host->StartRoutine(slow(), [&](engine::RoutineHandle) { calledBack = true; });
     Frame();
     host->StopRoutine(h);
     EXPECT_FALSE(h.running());
@@ -211,7 +216,7 @@ TEST_F(EngineHostServiceTest, AfterDeinitializeNothingPendingRunsAndNothingStart
     for (int i = 0; i < 30; ++i) Frame();
     EXPECT_EQ(calls, 0);
     host->CancelInvokeAfter(cb);
-    EXPECT_FALSE(log.contains(kCannotCancel));
+    EXPECT_FALSE(captured.contains(kCannotCancel));
 
     auto routine = []() -> engine::Routine { co_await engine::Wait::NextFrame(); };
     EXPECT_FALSE(host->StartRoutine(routine()));

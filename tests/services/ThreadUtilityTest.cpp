@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "ServiceCoreTestSupport.h"
 #include "engine/diag/Debug.h"
 #include "services/core/TaskCanceledException.h"
 #include "services/core/ThreadAbortException.h"
@@ -37,6 +38,7 @@ protected:
     }
     ~ThreadUtilityTest() override { engine::Debug::SetEchoToStderr(true); }
     engine::LogCapture log;
+    servicecoretest::CapturedLog captured;
 };
 
 // Runs in a fresh process, before anything recorded the main thread or drained the queue.
@@ -76,7 +78,8 @@ TEST_F(ThreadUtilityTest, ConcurrentAppendsWhileDrainingLoseNothingAndKeepEachTh
     std::vector<std::thread> threads;
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < kEach; ++i) ThreadUtility::ExecuteOnMainThread([&seen, t, i] { seen[t].push_back(i); });
+            for (int i = 0; i < kEach; ++i)
+                ThreadUtility::ExecuteOnMainThread([&seen, t, i] { seen[t].push_back(i); });
             running.fetch_sub(1);
         });
     }
@@ -90,7 +93,9 @@ TEST_F(ThreadUtilityTest, ConcurrentAppendsWhileDrainingLoseNothingAndKeepEachTh
 
 TEST_F(ThreadUtilityTest, CallbacksQueuedDuringADrainWaitForTheNextOne) {
     std::vector<std::string> order;
-    auto queueFromWorker = [](std::function<void()> fn) { std::thread([&] { ThreadUtility::ExecuteOnMainThread(fn); }).join(); };
+    auto queueFromWorker = [](std::function<void()> fn) {
+        std::thread([&] { ThreadUtility::ExecuteOnMainThread(fn); }).join();
+    };
     queueFromWorker([&] {
         order.push_back("first");
         queueFromWorker([&] { order.push_back("queued meanwhile"); });
@@ -139,14 +144,16 @@ TEST_F(FreshProcessTest, TheDispatcherWarningIsLoggedUntilTheFirstDrain) {
     EXPECT_EXIT(
         {
             engine::Debug::SetEchoToStderr(false);
-            engine::LogCapture log;
+            servicecoretest::CapturedLog log;
+            using Palvorn::FilteredLogger::Severity;
             ThreadUtility::SetMainThreadId();
             ThreadUtility::ExecuteOnMainThread([] {});
             ThreadUtility::ExecuteOnMainThread([] {});
-            const size_t before = log.count(engine::LogType::Warning);
+            const size_t before = log.count(Severity::Warning);
             ThreadUtility::InvokeAwaitingCallbacks();
             ThreadUtility::ExecuteOnMainThread([] {});
-            const bool ok = before == 2 && log.count(engine::LogType::Warning) == 2 && log.contains(kNeverDispatched);
+            const bool ok =
+                before == 2 && log.count(Severity::Warning) == 2 && log.contains(kNeverDispatched);
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
@@ -165,10 +172,11 @@ class WorkerOutcomeTest : public ThreadUtilityTest, public ::testing::WithParamI
 TEST_P(WorkerOutcomeTest, LogsTheOutcomeAndCallsBackOnTheWorker) {
     const WorkerCase& c = GetParam();
     std::thread::id callbackOn;
-    std::thread worker = ThreadUtility::RunMethodInThread(c.name, c.target, [&] { callbackOn = std::this_thread::get_id(); });
+    std::thread worker =
+        ThreadUtility::RunMethodInThread(c.name, c.target, [&] { callbackOn = std::this_thread::get_id(); });
     const std::thread::id workerId = worker.get_id();
     worker.join();
-    EXPECT_THAT(log.messages(), ElementsAreArray(c.lines));
+    EXPECT_THAT(captured.messages(), ElementsAreArray(c.lines));
     if (c.callback)
         EXPECT_EQ(callbackOn, workerId);
     else
@@ -177,30 +185,33 @@ TEST_P(WorkerOutcomeTest, LogsTheOutcomeAndCallsBackOnTheWorker) {
 
 INSTANTIATE_TEST_SUITE_P(
     Outcomes, WorkerOutcomeTest,
-    ::testing::Values(
-        WorkerCase{"Succeeds", [] {}, {"[Thread / Succeeds] Started", "[Thread / Succeeds] Result: Success"}, true},
-        WorkerCase{"Fails",
-                   [] { throw std::runtime_error("disk full"); },
-                   {"[Thread / Fails] Started", "Exception while executing thread:\ndisk full",
-                    "[Thread / Fails] Result: Unexpected error"},
-                   true},
-        WorkerCase{"Aborts",
-                   [] { throw ThreadAbortException(); },
-                   {"[Thread / Aborts] Started", "Thread aborted while executing Aborts",
-                    "[Thread / Aborts] Result: Aborted"},
-                   true},
-        WorkerCase{"Nested",
-                   [] {
-                       try {
-                           throw ThreadAbortException();
-                       } catch (...) {
-                           std::throw_with_nested(std::runtime_error("while loading"));
-                       }
-                   },
-                   {"[Thread / Nested] Started", "Thread aborted with nested exception while executing Nested",
-                    "[Thread / Nested] Result: Aborted with nested exception"},
-                   true},
-        WorkerCase{"Absent", nullptr, {"Target method passed to the thread is null"}, false}),
+    ::testing::Values(WorkerCase{"Succeeds",
+                                 [] {},
+                                 {"[Thread / Succeeds] Started", "[Thread / Succeeds] Result: Success"},
+                                 true},
+                      WorkerCase{"Fails",
+                                 [] { throw std::runtime_error("disk full"); },
+                                 {"[Thread / Fails] Started", "Exception while executing thread:\ndisk full",
+                                  "[Thread / Fails] Result: Unexpected error"},
+                                 true},
+                      WorkerCase{"Aborts",
+                                 [] { throw ThreadAbortException(); },
+                                 {"[Thread / Aborts] Started", "Thread aborted while executing Aborts",
+                                  "[Thread / Aborts] Result: Aborted"},
+                                 true},
+                      WorkerCase{"Nested",
+                                 [] {
+                                     try {
+                                         throw ThreadAbortException();
+                                     } catch (...) {
+                                         std::throw_with_nested(std::runtime_error("while loading"));
+                                     }
+                                 },
+                                 {"[Thread / Nested] Started",
+                                  "Thread aborted with nested exception while executing Nested",
+                                  "[Thread / Nested] Result: Aborted with nested exception"},
+                                 true},
+                      WorkerCase{"Absent", nullptr, {"Target method passed to the thread is null"}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ThreadUtilityTest, AnAsyncTargetReportsOnceItsTaskHasEnded) {
@@ -218,11 +229,12 @@ TEST_F(ThreadUtilityTest, AnAsyncTargetReportsOnceItsTaskHasEnded) {
         [&] { called = true; });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(called.load());  // still awaited: no result line yet
-    EXPECT_FALSE(log.contains("Result"));
+    EXPECT_FALSE(captured.contains("Result"));
     gate.set_value();
     worker.join();
     EXPECT_TRUE(called.load());
-    EXPECT_THAT(log.messages(), ElementsAre("[Thread / Loads] Started", "[Thread / Loads] Result: Async task cancelled."));
+    EXPECT_THAT(captured.messages(),
+                ElementsAre("[Thread / Loads] Started", "[Thread / Loads] Result: Async task cancelled."));
 }
 
 }  // namespace

@@ -1,0 +1,62 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "services/utilities/TargetDirectory.h"
+
+namespace Palvorn {
+
+class Config;
+class PropertyTree;
+
+// Loads the framework's configuration from the built-in "Core/config.json" once per run and
+// applies patches from remote configuration, keeping a permanent one (with the counter-patch
+// that undoes it) on the device until a newer patch or a changed built-in configuration.
+class ConfigTools {
+public:
+    static constexpr const char* RelativeConfigPath = "Core/config.json";
+    static constexpr const char* LastPatchFilename = "lastPatch.json";
+    static constexpr const char* LastCounterPatchFilename = "lastCounterPatch.json";
+    static constexpr const char* LastPatchIdKey = "Core_LastPatchId";
+    static constexpr const char* PatchedConfigHashKey = "Core_PatchedConfigHash";
+    static constexpr Utilities::TargetDirectory ConfigTargetDirectory =
+        Utilities::TargetDirectory::PersistentDataPath;
+
+    // The configuration of this run, loaded on first use.
+    static std::shared_ptr<Config> LoadConfig();
+    static std::shared_ptr<Config> LoadConfig(bool forceReload);
+    // A configuration over the text with the stored patch applied; no text gives an empty one.
+    // Malformed text logs "Corrupted config file. Check config.json." and raises the format error.
+    static std::shared_ptr<Config> LoadConfig(const std::optional<std::string>& configText);
+    static std::shared_ptr<Config> LoadConfig(const char* configText) = delete;  // not a flag
+    static std::shared_ptr<Config> LoadConfigFromFile();
+    static void ResetConfigCache();
+
+    static std::optional<std::string> LoadConfigText(bool checkStreamingAssets = false);
+
+    // Merges a patch (a JSON object) into the configuration of this run; a permanent one is also
+    // stored and replaces the stored one.
+    static void ApplyPatch(const std::string& patchText, bool permanent);
+    // The counter-patch of `source`: its keys, each with the value the checks had before it
+    // (the first check's before the second's), or a null leaf where neither had one.
+    static std::shared_ptr<PropertyTree> ThreeWayMerge(const PropertyTree& source,
+                                                       const PropertyTree* firstCheck,
+                                                       const PropertyTree* secondCheck);
+
+    static bool ValidateHash(std::string_view configText);
+    static bool IsConfigFileUnchanged();
+    static bool IsHashValid() { return IsConfigFileUnchanged(); }
+    static std::string GetConfigHash();
+    static std::string GetChecksum(std::string_view data);
+
+private:
+    struct StoredPatch;
+    static std::optional<StoredPatch> ReadStoredPatch(bool& present);
+    static void ResetStoredPatch();
+    static bool StorePatch(const PropertyTree& counterPatch, const std::string& patchText,
+                           const std::string& id);
+};
+
+}  // namespace Palvorn

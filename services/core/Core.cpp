@@ -1,0 +1,228 @@
+#include "services/core/Core.h"
+
+#include <utility>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "services/core/Config.h"
+#include "services/core/ConfigTools.h"
+#include "services/core/CoreTypeRegistration.h"
+#include "services/core/IActivityService.h"
+#include "services/core/IAdvertsService.h"
+#include "services/core/IAssetsService.h"
+#include "services/core/IAudioService.h"
+#include "services/core/IDataService.h"
+#include "services/core/IEngineHostService.h"
+#include "services/core/IInputService.h"
+#include "services/core/ILocalizationService.h"
+#include "services/core/ILoggerConfiguratorService.h"
+#include "services/core/IPluginsService.h"
+#include "services/core/IRemoteConfigHandler.h"
+#include "services/core/IStateService.h"
+#include "services/core/IStoreService.h"
+#include "services/core/IUIService.h"
+#include "services/core/ServicesFacadeConfigNode.h"
+#include "services/utilities/TypeOf.h"
+
+namespace Palvorn {
+namespace {
+
+struct Slots {
+    std::shared_ptr<Palvorn::Config> config;
+    std::shared_ptr<IDataService> data;
+    std::shared_ptr<IEngineHostService> engineHost;
+    std::shared_ptr<IActivityService> activity;
+    std::shared_ptr<IStateService> states;
+    std::shared_ptr<IInputService> input;
+    std::shared_ptr<IAssetsService> assets;
+    std::shared_ptr<IAdvertsService> adverts;
+    std::shared_ptr<IAudioService> audio;
+    std::shared_ptr<ILocalizationService> localization;
+    std::shared_ptr<IPluginsService> plugins;
+    std::shared_ptr<IStoreService> store;
+    std::shared_ptr<IUIService> ui;
+    std::shared_ptr<ILoggerConfiguratorService> loggerConfigurator;
+    std::shared_ptr<IRemoteConfigHandler> remoteConfigHandler;
+    engine::Scene scene;
+    bool isShuttingDown = false;
+    bool isDeinitializing = false;
+};
+
+Slots& S() {
+    static Slots slots;
+    return slots;
+}
+
+template <class T>
+FacadeSlot SlotFor(std::string name, std::shared_ptr<T> Slots::*member) {
+    return FacadeSlot{std::move(name), Utilities::TypeOf<T>(),
+                      [member](const Utilities::Instance& value) { S().*member = value.Share<T>(); }};
+}
+
+std::unique_ptr<CoreInitializer>& InitializerSlot() {
+    static std::unique_ptr<CoreInitializer> initializer;
+    return initializer;
+}
+
+void OnInitializationSucceeded() {
+    Core::InitializationSucceeded.Invoke();
+}
+void OnInitializationFailed() {
+    Core::InitializationFailed.Invoke();
+}
+
+}  // namespace
+
+AtomicEvent<> Core::WillInitialize;
+AtomicEvent<> Core::InitializationSucceeded;
+AtomicEvent<> Core::InitializationFailed;
+AtomicEvent<> Core::WillDeinitialize;
+AtomicEvent<> Core::Deinitialized;
+
+const CoreFacade& Core::Facade() {
+    static const CoreFacade facade = [] {
+        CoreFacade f;
+        f.name = "Core";
+        f.slots = {SlotFor("Data", &Slots::data),
+                   SlotFor("EngineHost", &Slots::engineHost),
+                   SlotFor("Activity", &Slots::activity),
+                   SlotFor("States", &Slots::states),
+                   SlotFor("Input", &Slots::input),
+                   SlotFor("Assets", &Slots::assets),
+                   SlotFor("Adverts", &Slots::adverts),
+                   SlotFor("Audio", &Slots::audio),
+                   SlotFor("Localization", &Slots::localization),
+                   SlotFor("Plugins", &Slots::plugins),
+                   SlotFor("Store", &Slots::store),
+                   SlotFor("UI", &Slots::ui),
+                   SlotFor("LoggerConfigurator", &Slots::loggerConfigurator),
+                   SlotFor("RemoteConfigHandler", &Slots::remoteConfigHandler)};
+        f.setConfig = [](std::shared_ptr<Palvorn::Config> config) { S().config = std::move(config); };
+        f.loadConfig = [] { return ConfigTools::LoadConfig(); };
+        return f;
+    }();
+    return facade;
+}
+
+CoreInitializer& Core::Initializer() {
+    auto& initializer = InitializerSlot();
+    if (initializer) return *initializer;
+    EnsureCoreTypesRegistered();
+    initializer = std::make_unique<CoreInitializer>(&Facade());
+    // The automatic start: the configuration is loaded once, and decides whether to start.
+    initializer->InitializeLocalConfig();
+    if (initializer->ServicesFacadeConfigNode()->initializeCoreAutomatically) Initialize();
+    return *initializer;
+}
+
+std::shared_ptr<Palvorn::Config> Core::Config() {
+    Initializer();
+    return S().config;
+}
+std::shared_ptr<IDataService> Core::Data() {
+    return Initializer(), S().data;
+}
+std::shared_ptr<IEngineHostService> Core::EngineHost() {
+    return Initializer(), S().engineHost;
+}
+std::shared_ptr<IActivityService> Core::Activity() {
+    return Initializer(), S().activity;
+}
+std::shared_ptr<IStateService> Core::States() {
+    return Initializer(), S().states;
+}
+std::shared_ptr<IInputService> Core::Input() {
+    return Initializer(), S().input;
+}
+std::shared_ptr<IAssetsService> Core::Assets() {
+    return Initializer(), S().assets;
+}
+std::shared_ptr<IAdvertsService> Core::Adverts() {
+    return Initializer(), S().adverts;
+}
+std::shared_ptr<IAudioService> Core::Audio() {
+    return Initializer(), S().audio;
+}
+std::shared_ptr<ILocalizationService> Core::Localization() {
+    return Initializer(), S().localization;
+}
+std::shared_ptr<IPluginsService> Core::Plugins() {
+    return Initializer(), S().plugins;
+}
+std::shared_ptr<IStoreService> Core::Store() {
+    return Initializer(), S().store;
+}
+std::shared_ptr<IUIService> Core::UI() {
+    return Initializer(), S().ui;
+}
+std::shared_ptr<ILoggerConfiguratorService> Core::LoggerConfigurator() {
+    return Initializer(), S().loggerConfigurator;
+}
+std::shared_ptr<IRemoteConfigHandler> Core::RemoteConfigHandler() {
+    return Initializer(), S().remoteConfigHandler;
+}
+
+engine::Scene Core::Scene() {
+    engine::Engine* e = engine::Engine::Current();
+    if (!e) return {};
+    engine::Scene& scene = S().scene;
+    if (!scene.IsValid() || !scene.isLoaded()) scene = e->scenes().CreateScene("Core");
+    return scene;
+}
+
+bool Core::IsInitialized() {
+    return Initializer().IsInitialized();
+}
+bool Core::IsInitializing() {
+    return Initializer().IsInitializing();
+}
+bool Core::IsShuttingDown() {
+    return S().isShuttingDown;
+}
+bool Core::IsDeinitializing() {
+    return S().isDeinitializing;
+}
+
+void Core::Initialize(std::function<void(bool)> callback) {
+    CoreInitializer& initializer = Initializer();
+    if (initializer.IsInitialized() || initializer.IsInitializing()) return;
+    WillInitialize.Invoke();
+    initializer.InitializeLocalConfig();
+    initializer.Initialize([callback = std::move(callback)](bool result) {
+        if (result)
+            OnInitializationSucceeded();
+        else
+            OnInitializationFailed();
+        if (callback) callback(result);
+    });
+}
+
+void Core::Deinitialize(std::function<void()> callback) {
+    CoreInitializer& initializer = Initializer();
+    WillDeinitialize.Invoke();
+    S().isDeinitializing = true;
+    for (engine::GameObject* root : Scene().GetRootGameObjects()) engine::Object::Destroy(root);
+    initializer.Deinitialize(true, [callback = std::move(callback)] {
+        S().isDeinitializing = false;
+        Deinitialized.Invoke();
+        if (callback) callback();
+    });
+}
+
+void Core::ShutDown(bool clearServiceInstances, std::function<void()> callback) {
+    CoreInitializer& initializer = Initializer();
+    S().isShuttingDown = true;
+    WillDeinitialize.Invoke();
+    S().isDeinitializing = true;
+    initializer.Deinitialize(clearServiceInstances, [callback = std::move(callback)] {
+        S().isDeinitializing = false;
+        S().isShuttingDown = false;
+        Deinitialized.Invoke();
+        if (callback) callback();
+    });
+}
+
+void Core::RequestBack() {}
+
+}  // namespace Palvorn

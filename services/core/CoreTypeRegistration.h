@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Palvorn::Utilities {
+class TypeRegistrar;
+}
+
+namespace Palvorn {
+
+// The service core's types, its services and their declarations, and the logger configuration's.
+void RegisterCoreTypes(Utilities::TypeRegistrar& registrar);
+// Adds them to the type registry once, after the configuration types they derive from.
+void EnsureCoreTypesRegistered();
+
+}  // namespace Palvorn

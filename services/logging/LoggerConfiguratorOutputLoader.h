@@ -1,0 +1,36 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/Event.h"
+#include "services/core/AtomicEvent.h"
+#include "services/logging/ILoggerOutputConfigLoader.h"
+#include "services/logging/LoggerConfiguratorConfigNode.h"
+
+namespace Palvorn::FilteredLoggerConfigurator {
+
+// Loads the logger section of the core configuration and re-announces it whenever a patch
+// updates it.
+class LoggerConfiguratorOutputLoader : public FilteredLogger::ILoggerOutputConfigLoader {
+public:
+    EventToken AddLoggerOutputConfigChangedFrom(ChangedFrom handler) override;
+    void RemoveLoggerOutputConfigChangedFrom(EventToken token) override;
+    bool AutogenerateCategories() const override;
+    std::shared_ptr<FilteredLogger::ILoggerOutputConfig> Load() override;
+
+    // The section loaded last, shared by every loader.
+    static std::shared_ptr<LoggerConfiguratorConfigNode> LoggerOutputConfig();
+
+private:
+    std::shared_ptr<LoggerConfiguratorConfigNode> LoadConfig();
+    void OnConfigNodeUpdatedExternally();
+    void OnLoggerOutputConfigChangedFrom(
+        const std::shared_ptr<FilteredLogger::ILoggerOutputConfig>& newConfig,
+        const std::shared_ptr<FilteredLogger::ILoggerOutputConfig>& oldConfig);
+
+    AtomicEvent<const std::shared_ptr<FilteredLogger::ILoggerOutputConfig>&,
+                const std::shared_ptr<FilteredLogger::ILoggerOutputConfig>&>
+        loggerOutputConfigChangedFrom_;
+    engine::ListenerToken nodeSubscription_;
+};
+
+}  // namespace Palvorn::FilteredLoggerConfigurator

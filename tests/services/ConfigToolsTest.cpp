@@ -1,0 +1,209 @@
+// Loading the built-in configuration and applying, storing and replacing patches.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ServiceCoreTestSupport.h"
+#include "engine/diag/Debug.h"
+#include "engine/io/PlayerPrefs.h"
+#include "services/core/Config.h"
+#include "services/core/ConfigTools.h"
+#include "services/core/PropertyTree.h"
+#include "services/json/Json.h"
+#include "services/utilities/CryptographyUtility.h"
+
+using Palvorn::Config;
+using Palvorn::ConfigTools;
+using Palvorn::Serialization::Json;
+using ::testing::HasSubstr;
+
+namespace {
+
+class ConfigToolsTest : public ::testing::Test {
+protected:
+    ConfigToolsTest() { folders.WriteBuiltIn(R"({"a":{"b":"1","c":"3"}})"); }
+
+    static std::shared_ptr<Palvorn::Config> Current() { return ConfigTools::LoadConfig(); }
+    // A new run: the cache is gone and the configuration is built again from the files.
+    std::shared_ptr<Palvorn::Config> Restart() {
+        ConfigTools::ResetConfigCache();
+        return ConfigTools::LoadConfig();
+    }
+    static std::string Value(const std::shared_ptr<Palvorn::Config>& config, const std::string& path) {
+        auto p = config->GetProperty(path);
+        return p ? p->Value() : "<absent>";
+    }
+    std::string StoredCounterPatch() const {
+        return folders.ReadDataFile(ConfigTools::LastCounterPatchFilename);
+    }
+    static std::string Pref(const char* key) { return engine::PlayerPrefs::GetString(key); }
+
+    servicecoretest::ConfigFolders folders;
+    servicecoretest::CapturedLog log;
+};
+
+TEST_F(ConfigToolsTest, ThePartsPatchSequenceStoresCounterPatchesAndRevertsKeysOnlyTheOldPatchTouched) {
+    ConfigTools::ApplyPatch(R"({"a":{"b":"2"}})", true);
+    EXPECT_EQ(StoredCounterPatch(), R"({"a":{"b":"1"}})");
+    EXPECT_EQ(Value(Current(), "a/b"), "2");
+    EXPECT_EQ(Value(Current(), "a/c"), "3");
+
+    const std::string second = R"({"a":{"c":"4"}})";
+    ConfigTools::ApplyPatch(second, true);
+    EXPECT_EQ(StoredCounterPatch(), R"({"a":{"c":"3"}})");
+    EXPECT_EQ(Value(Current(), "a/b"), "1");
+    EXPECT_EQ(Value(Current(), "a/c"), "4");
+    EXPECT_EQ(folders.ReadDataFile(ConfigTools::LastPatchFilename), second);
+    EXPECT_EQ(Pref(ConfigTools::LastPatchIdKey), Palvorn::Utilities::CryptographyUtility::MD5(second));
+    EXPECT_EQ(Pref(ConfigTools::PatchedConfigHashKey), ConfigTools::GetConfigHash());
+
+    // The next start applies the stored patch to the built-in configuration.
+    const auto restarted = Restart();
+    EXPECT_EQ(Value(restarted, "a/b"), "1");
+    EXPECT_EQ(Value(restarted, "a/c"), "4");
+}
+
+TEST_F(ConfigToolsTest, AKeyTheBuiltInConfigurationLacksReturnsToNullWhenTheLastPatchesNoLongerSetIt) {
+    ConfigTools::ApplyPatch(R"({"x":{"y":"1"}})", true);
+    EXPECT_EQ(StoredCounterPatch(), R"({"x":null})");
+    ConfigTools::ApplyPatch(R"({"x":{"y":"2"}})", true);
+    // The old counter-patch's null leaf is kept: before any stored patch, x did not exist.
+    EXPECT_EQ(StoredCounterPatch(), R"({"x":null})");
+    EXPECT_EQ(Value(Current(), "x/y"), "2");
+    ConfigTools::ApplyPatch(R"({"z":"5"})", true);
+    EXPECT_EQ(Value(Current(), "x"), "null");
+    EXPECT_EQ(Value(Current(), "x/y"), "<absent>");
+    EXPECT_EQ(Value(Current(), "z"), "5");
+}
+
+TEST_F(ConfigToolsTest, ThreeWayMergeTakesTheFirstCheckThenTheSecondThenANullLeaf) {
+    const auto source =
+        Json::GetPropertyTreeFromJson(R"({"k1":"s","k2":"s","k3":"s","t":{"k":"s"},"u":{"k":"s"}})");
+    const auto first = Json::GetPropertyTreeFromJson(R"({"k1":"first","t":{"k":"first"}})");
+    const auto second = Json::GetPropertyTreeFromJson(R"({"k1":"second","k2":"second","t":{"k":"second"}})");
+    const auto merged = ConfigTools::ThreeWayMerge(*source, first.get(), second.get());
+    EXPECT_EQ(Json::GetJsonFromPropertyTree(*merged),
+              R"({"u":null,"k1":"first","k2":"second","k3":null,"t":{"k":"first"}})");
+    const auto alone = ConfigTools::ThreeWayMerge(*source, nullptr, nullptr);
+    EXPECT_EQ(Json::GetJsonFromPropertyTree(*alone), R"({"t":null,"u":null,"k1":null,"k2":null,"k3":null})");
+}
+
+TEST_F(ConfigToolsTest, TheSamePatchTwiceChangesNothingTheSecondTime) {
+    const std::string patch = R"({"a":{"b":"2"}})";
+    ConfigTools::ApplyPatch(patch, true);
+    Current()->GetProperty("a/b")->SetValue("changed meanwhile");
+    ConfigTools::ApplyPatch(patch, true);
+    EXPECT_TRUE(log.contains("New patch is identical to currently applied one"));
+    EXPECT_EQ(Value(Current(), "a/b"), "changed meanwhile");
+}
+
+TEST_F(ConfigToolsTest, ATemporaryPatchIsNotStoredButStillRevertsTheStoredPatchsOtherKeys) {
+    ConfigTools::ApplyPatch(R"({"a":{"b":"2"}})", true);
+    ConfigTools::ApplyPatch(R"({"a":{"c":"9"}})", false);
+    EXPECT_EQ(Value(Current(), "a/b"), "1");
+    EXPECT_EQ(Value(Current(), "a/c"), "9");
+    EXPECT_EQ(folders.ReadDataFile(ConfigTools::LastPatchFilename), R"({"a":{"b":"2"}})");
+    const auto restarted = Restart();
+    EXPECT_EQ(Value(restarted, "a/b"), "2");
+    EXPECT_EQ(Value(restarted, "a/c"), "3");
+}
+
+TEST_F(ConfigToolsTest, APatchThatIsNotJsonChangesNeitherTheConfigurationNorTheStoredFiles) {
+    ConfigTools::ApplyPatch(R"({"a":{"b":"2"}})", true);
+    const std::string counter = StoredCounterPatch();
+    ConfigTools::ApplyPatch(R"({"a":{"b":3"}})", true);  // a quote inside a bare value
+    EXPECT_TRUE(log.contains("Unable to apply patch. Invalid json format. Details in exception:\n"));
+    EXPECT_EQ(Value(Current(), "a/b"), "2");
+    EXPECT_EQ(StoredCounterPatch(), counter);
+}
+
+TEST_F(ConfigToolsTest, AChangedBuiltInConfigurationDropsTheStalePatchAtTheNextStart) {
+    ConfigTools::ApplyPatch(R"({"a":{"b":"2"}})", true);
+    // The patch was stored under another build's digest: the built-in file changed since.
+    engine::PlayerPrefs::SetString(ConfigTools::PatchedConfigHashKey, "0123456789abcdef0123456789abcdef");
+    const auto restarted = Restart();
+    EXPECT_EQ(Value(restarted, "a/b"), "1");
+    EXPECT_FALSE(folders.DataFileExists(ConfigTools::LastPatchFilename));
+    EXPECT_FALSE(folders.DataFileExists(ConfigTools::LastCounterPatchFilename));
+    EXPECT_EQ(Pref(ConfigTools::LastPatchIdKey), "");
+    EXPECT_EQ(Pref(ConfigTools::PatchedConfigHashKey), "");
+    // The next patch is stored afresh.
+    ConfigTools::ApplyPatch(R"({"a":{"c":"4"}})", true);
+    EXPECT_EQ(StoredCounterPatch(), R"({"a":{"c":"3"}})");
+}
+
+// A stored state that a store cut short or a damaged file left behind: it is discarded with an
+// error at the next start, and later patches are stored again.
+struct DamageCase {
+    const char* name;
+    std::function<void(const servicecoretest::ConfigFolders&)> damage;
+};
+
+class DamagedStoredPatchTest : public ConfigToolsTest, public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(DamagedStoredPatchTest, IsDiscardedAndDoesNotBlockTheNextPatch) {
+    ConfigTools::ApplyPatch(R"({"a":{"b":"2"}})", true);
+    GetParam().damage(folders);
+    const auto restarted = Restart();
+    EXPECT_EQ(Value(restarted, "a/b"), "1");
+    EXPECT_TRUE(log.contains("Stored config patch discarded"));
+    EXPECT_FALSE(folders.DataFileExists(ConfigTools::LastPatchFilename));
+    EXPECT_FALSE(folders.DataFileExists(ConfigTools::LastCounterPatchFilename));
+    EXPECT_EQ(Pref(ConfigTools::LastPatchIdKey), "");
+
+    ConfigTools::ApplyPatch(R"({"a":{"c":"4"}})", true);
+    EXPECT_FALSE(log.contains("Can't load last patch's counter-patch"));
+    EXPECT_EQ(Value(restarted, "a/c"), "4");
+    EXPECT_EQ(Value(Restart(), "a/c"), "4");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedStoredPatchTest,
+    ::testing::Values(
+        DamageCase{"IdNeverWritten",
+                   [](const auto&) { engine::PlayerPrefs::SetString(ConfigTools::LastPatchIdKey, ""); }},
+        DamageCase{"CounterPatchMissing",
+                   [](const auto& f) {
+                       std::filesystem::remove(f.DataFile(ConfigTools::LastCounterPatchFilename));
+                   }},
+        DamageCase{"CounterPatchNotJson",
+                   [](const auto& f) { f.WriteDataFile(ConfigTools::LastCounterPatchFilename, "{:1}"); }},
+        DamageCase{
+            "PatchDoesNotMatchItsId",
+            [](const auto& f) { f.WriteDataFile(ConfigTools::LastPatchFilename, R"({"a":{"b":"7"}})"); }},
+        DamageCase{"PatchNotJson",
+                   [](const auto& f) {
+                       const std::string text = "{:1}";
+                       f.WriteDataFile(ConfigTools::LastPatchFilename, text);
+                       engine::PlayerPrefs::SetString(ConfigTools::LastPatchIdKey,
+                                                      Palvorn::Utilities::CryptographyUtility::MD5(text));
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConfigToolsTest, ACorruptBuiltInConfigurationIsReportedAndRaised) {
+    folders.WriteBuiltIn(R"({"a":{"b":1"}})");
+    EXPECT_ANY_THROW(Restart());
+    EXPECT_TRUE(log.contains("Corrupted config file. Check config.json."));
+}
+
+TEST_F(ConfigToolsTest, AMissingBuiltInConfigurationGivesAnEmptyOne) {
+    std::filesystem::remove_all(engine::Application::settings().dataPath + "/Core");
+    const auto config = Restart();
+    ASSERT_NE(config, nullptr);
+    EXPECT_TRUE(config->Properties().empty());
+    EXPECT_TRUE(config->PropertyTrees().empty());
+    EXPECT_TRUE(log.contains("Local config not found"));
+}
+
+TEST_F(ConfigToolsTest, TheBuildDigestIsTheMd5OfTheShippedConfiguration) {
+    const std::string digest = ConfigTools::GetConfigHash();
+    ASSERT_EQ(digest.size(), 32u);
+    std::ifstream in(std::string(TOLVANNE_CONTENT_DIR) + "/Core/config.json", std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(digest, Palvorn::Utilities::CryptographyUtility::MD5(shipped));
+    EXPECT_TRUE(ConfigTools::ValidateHash(shipped));
+    EXPECT_FALSE(ConfigTools::ValidateHash(shipped + " "));
+}
+
+}  // namespace
