@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "ServiceCoreTestSupport.h"
@@ -139,6 +140,10 @@ struct DamageCase {
     const char* name;
     std::function<void(const servicecoretest::ConfigFolders&)> damage;
 };
+
+void PrintTo(const DamageCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class DamagedStoredPatchTest : public ConfigToolsTest, public ::testing::WithParamInterface<DamageCase> {};
 

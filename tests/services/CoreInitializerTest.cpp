@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,26 @@ void RegisterConfigured(TypeRegistrar& r) {
     r.Class<CfgHandler>("CoreTests.Cfg.Handler").Implements<Palvorn::IRemoteConfigHandler>();
 }
 
+// An older interface marked obsolete: requiring it finds the service identified by its successor.
+class ObsOld {};
+class ObsNew : public virtual ObsOld {};
+using ObsUser = Sync<"CoreTests.Obs.User">;
+using ObsLocale = Sync<"CoreTests.Obs.Locale", ObsNew>;
+
+void RegisterObsolete(TypeRegistrar& r) {
+    r.Interface<ObsOld>("CoreTests.Obs.IOld").With(Palvorn::ObsoleteAttribute("use INew"));
+    r.Interface<ObsNew>("CoreTests.Obs.INew")
+        .Implements<ObsOld>()
+        .With(Palvorn::ServiceIdentifyingTypeAttribute());
+    r.Class<ObsUser>("CoreTests.Obs.User")
+        .Base<Palvorn::CoreService>()
+        .With(RequiredServicesAttribute({"CoreTests.Obs.IOld"}));
+    r.Class<ObsLocale>("CoreTests.Obs.Locale")
+        .Base<Palvorn::CoreService>()
+        .Implements<ObsNew>()
+        .With(RequiredServicesAttribute());
+}
+
 class CoreInitializerTest : public ::testing::Test {
 protected:
     CoreInitializerTest() {
@@ -169,6 +190,7 @@ protected:
         ReflectionUtility::AddModule("CoreTests.Req", RegisterRequirements);
         ReflectionUtility::AddModule("CoreTests.Cycle", RegisterCycle);
         ReflectionUtility::AddModule("CoreTests.Cfg", RegisterConfigured);
+        ReflectionUtility::AddModule("CoreTests.Obs", RegisterObsolete);
         Reset();
     }
     ~CoreInitializerTest() override {
@@ -286,6 +308,13 @@ TEST_F(CoreInitializerTest, UnmetRequirementsStopTheStartWithTheComposedMessageA
     EXPECT_EQ(log.count(Palvorn::FilteredLogger::Severity::Error), 1u);
 }
 
+TEST_F(CoreInitializerTest, RequiringAnObsoleteInterfaceFindsTheServiceOfItsSuccessor) {
+    TestCore test("CoreTests.Obs", "{}");
+    CoreInitializer core(&test.facade);
+    EXPECT_EQ(Start(core), true);
+    EXPECT_THAT(Only("init "), ElementsAre("CoreTests.Obs.Locale", "CoreTests.Obs.User"));
+}
+
 TEST_F(CoreInitializerTest, ACycleEndsTheStartWithFailureAndALaterStartTriesAfresh) {
     TestCore test("CoreTests.Cycle", "{}");
     CoreInitializer core(&test.facade);
@@ -327,6 +356,10 @@ struct RoleCase {
     const char* serves;  // empty: the role falls away
     const char* error;
 };
+
+void PrintTo(const RoleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConfiguredRoleTest : public CoreInitializerTest, public ::testing::WithParamInterface<RoleCase> {};
 
@@ -386,6 +419,14 @@ TEST_F(CoreInitializerTest, AFailingRoleFailsTheStartUnlessItsTypeIsIgnored) {
     CoreInitializer core(&test.facade);
     EXPECT_EQ(Start(core), true);
     EXPECT_THAT(Only("init "), ElementsAre("CoreTests.Cfg.Failing", "CoreTests.Cfg.Later"));
+    // The failed service is not initialised: asked to stop, it still reports back, so the
+    // teardown completes.
+    bool done = false;
+    core.Deinitialize([&] { done = true; });
+    EXPECT_TRUE(done);
+    EXPECT_THAT(Only("deinit "), ElementsAre("CoreTests.Cfg.Later"));
+    EXPECT_TRUE(
+        log.contains("Cannot deinitialize service of type 'CoreTests.Cfg.Failing'. It is not initialized."));
 }
 
 TEST_F(CoreInitializerTest, TheRemoteConfigHandlerNameMayOnlySelectAHandler) {

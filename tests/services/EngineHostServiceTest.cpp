@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -111,6 +112,10 @@ struct TimedCase {
     float wait;
     int frames;  // -1: never (within 200 frames)
 };
+
+void PrintTo(const TimedCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TimedCallTest : public EngineHostServiceTest, public ::testing::WithParamInterface<TimedCase> {};
 

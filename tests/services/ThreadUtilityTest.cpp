@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <future>
 #include <mutex>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -166,6 +167,10 @@ struct WorkerCase {
     std::vector<std::string> lines;
     bool callback;
 };
+
+void PrintTo(const WorkerCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class WorkerOutcomeTest : public ThreadUtilityTest, public ::testing::WithParamInterface<WorkerCase> {};
 
