@@ -65,6 +65,13 @@ std::unique_ptr<CoreInitializer>& InitializerSlot() {
     return initializer;
 }
 
+// A slot's value, after the first use of the core has run its automatic start.
+template <class T>
+std::shared_ptr<T> Touched(std::shared_ptr<T> Slots::*member) {
+    Core::Initializer();
+    return S().*member;
+}
+
 void OnInitializationSucceeded() {
     Core::InitializationSucceeded.Invoke();
 }
@@ -117,50 +124,49 @@ CoreInitializer& Core::Initializer() {
 }
 
 std::shared_ptr<Palvorn::Config> Core::Config() {
-    Initializer();
-    return S().config;
+    return Touched(&Slots::config);
 }
 std::shared_ptr<IDataService> Core::Data() {
-    return Initializer(), S().data;
+    return Touched(&Slots::data);
 }
 std::shared_ptr<IEngineHostService> Core::EngineHost() {
-    return Initializer(), S().engineHost;
+    return Touched(&Slots::engineHost);
 }
 std::shared_ptr<IActivityService> Core::Activity() {
-    return Initializer(), S().activity;
+    return Touched(&Slots::activity);
 }
 std::shared_ptr<IStateService> Core::States() {
-    return Initializer(), S().states;
+    return Touched(&Slots::states);
 }
 std::shared_ptr<IInputService> Core::Input() {
-    return Initializer(), S().input;
+    return Touched(&Slots::input);
 }
 std::shared_ptr<IAssetsService> Core::Assets() {
-    return Initializer(), S().assets;
+    return Touched(&Slots::assets);
 }
 std::shared_ptr<IAdvertsService> Core::Adverts() {
-    return Initializer(), S().adverts;
+    return Touched(&Slots::adverts);
 }
 std::shared_ptr<IAudioService> Core::Audio() {
-    return Initializer(), S().audio;
+    return Touched(&Slots::audio);
 }
 std::shared_ptr<ILocalizationService> Core::Localization() {
-    return Initializer(), S().localization;
+    return Touched(&Slots::localization);
 }
 std::shared_ptr<IPluginsService> Core::Plugins() {
-    return Initializer(), S().plugins;
+    return Touched(&Slots::plugins);
 }
 std::shared_ptr<IStoreService> Core::Store() {
-    return Initializer(), S().store;
+    return Touched(&Slots::store);
 }
 std::shared_ptr<IUIService> Core::UI() {
-    return Initializer(), S().ui;
+    return Touched(&Slots::ui);
 }
 std::shared_ptr<ILoggerConfiguratorService> Core::LoggerConfigurator() {
-    return Initializer(), S().loggerConfigurator;
+    return Touched(&Slots::loggerConfigurator);
 }
 std::shared_ptr<IRemoteConfigHandler> Core::RemoteConfigHandler() {
-    return Initializer(), S().remoteConfigHandler;
+    return Touched(&Slots::remoteConfigHandler);
 }
 
 engine::Scene Core::Scene() {
