@@ -13,6 +13,10 @@ std::shared_ptr<LoggerConfiguratorConfigNode> LoggerConfiguratorOutputLoader::Lo
     return g_configNode;
 }
 
+LoggerConfiguratorOutputLoader::~LoggerConfiguratorOutputLoader() {
+    if (auto node = subscribedNode_.lock()) node->UpdatedExternally.Remove(nodeSubscription_);
+}
+
 EventToken LoggerConfiguratorOutputLoader::AddLoggerOutputConfigChangedFrom(ChangedFrom handler) {
     return loggerOutputConfigChangedFrom_.Add(std::move(handler));
 }
@@ -31,15 +35,18 @@ std::shared_ptr<FilteredLogger::ILoggerOutputConfig> LoggerConfiguratorOutputLoa
 
 std::shared_ptr<LoggerConfiguratorConfigNode> LoggerConfiguratorOutputLoader::LoadConfig() {
     if (engine::Application::isEditor()) return nullptr;
-    if (g_configNode) g_configNode->UpdatedExternally.Remove(nodeSubscription_);
+    if (auto node = subscribedNode_.lock()) node->UpdatedExternally.Remove(nodeSubscription_);
+    subscribedNode_.reset();
     const std::shared_ptr<Config> config = ConfigTools::LoadConfig();
     // A configuration without the section gives no configuration, not a default one.
     const std::string key = Config::GetConfigNodeKey<LoggerConfiguratorConfigNode>();
     g_configNode = config && !key.empty() && config->ContainsPropertyTreeKey(key)
                        ? config->GetConfigNode<LoggerConfiguratorConfigNode>()
                        : nullptr;
-    if (g_configNode)
+    if (g_configNode) {
         nodeSubscription_ = g_configNode->UpdatedExternally.Add([this] { OnConfigNodeUpdatedExternally(); });
+        subscribedNode_ = g_configNode;
+    }
     return g_configNode;
 }
 

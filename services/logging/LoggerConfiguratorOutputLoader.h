@@ -12,6 +12,11 @@ namespace Palvorn::FilteredLoggerConfigurator {
 // updates it.
 class LoggerConfiguratorOutputLoader : public FilteredLogger::ILoggerOutputConfigLoader {
 public:
+    LoggerConfiguratorOutputLoader() = default;
+    LoggerConfiguratorOutputLoader(const LoggerConfiguratorOutputLoader&) = delete;
+    LoggerConfiguratorOutputLoader& operator=(const LoggerConfiguratorOutputLoader&) = delete;
+    ~LoggerConfiguratorOutputLoader() override;
+
     EventToken AddLoggerOutputConfigChangedFrom(ChangedFrom handler) override;
     void RemoveLoggerOutputConfigChangedFrom(EventToken token) override;
     bool AutogenerateCategories() const override;
@@ -30,6 +35,8 @@ private:
     AtomicEvent<const std::shared_ptr<FilteredLogger::ILoggerOutputConfig>&,
                 const std::shared_ptr<FilteredLogger::ILoggerOutputConfig>&>
         loggerOutputConfigChangedFrom_;
+    // The node this loader listens to; the shared node may outlive the loader.
+    std::weak_ptr<LoggerConfiguratorConfigNode> subscribedNode_;
     engine::ListenerToken nodeSubscription_;
 };
 
