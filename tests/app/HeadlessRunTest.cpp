@@ -69,6 +69,7 @@ TEST(HeadlessRun, LoadsIntoTheGameSceneAndDumps) {
     EXPECT_TRUE(log.contains("[IMPORTANT] Start loading stage: AppleGameKitWrapper | 0/5"));
     EXPECT_TRUE(log.contains("[IMPORTANT] Start loading stage: SceneManager | 4/5"));
     EXPECT_TRUE(log.contains("Loading sequence finished"));
+    EXPECT_TRUE(log.contains("'Core' initialization finished with success."));
     EXPECT_TRUE(std::filesystem::exists(dir.path / "Player.log"));
 }
 
