@@ -4,6 +4,8 @@
 #include <iostream>
 #include <thread>
 
+#include <SDL.h>
+
 #include "app/GameHost.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopWindow.h"
@@ -19,6 +21,8 @@ int RunDesktop(const HostOptions& options) {
         std::cerr << "tolvanne: " << error << "\n";
         return 1;
     }
+    // Application::OpenURL lets only http/https addresses through to here.
+    engine::Application::SetUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
     GameHost game(options, engine::Clock::Mode::Real);
     if (!game.Boot(&error)) {
         std::cerr << "tolvanne: " << error << "\n";
@@ -45,6 +49,7 @@ int RunDesktop(const HostOptions& options) {
         code = 1;
     }
     window.Close();
+    engine::Application::SetUrlOpener(nullptr);
     return code;
 }
 

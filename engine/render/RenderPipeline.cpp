@@ -4,6 +4,8 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/platform/Application.h"
 #include "engine/render/SoftwareRasterizer.h"
 
 namespace engine {
@@ -17,7 +19,13 @@ struct State {
     std::vector<Entry> sources;  // sorted by order, then by registration
     int nextToken = 1;
     std::shared_ptr<Texture> last;
+    int lastFrame = -1;  // engine frame count when `last` was drawn
 };
+
+int CurrentFrame() {
+    const Engine* e = Engine::Current();
+    return e ? e->time().frameCount : 0;
+}
 State& S() {
     static State s;
     return s;
@@ -58,13 +66,16 @@ std::shared_ptr<Texture> RenderPipeline::Render(int width, int height) {
     frame->Fill(Color32{0, 0, 0, 255});
     SoftwareRasterizer::Draw(list, *frame);
     s.last = frame;
+    s.lastFrame = CurrentFrame();
     return frame;
 }
 
 Color32 RenderPipeline::ReadPixel(int x, int y) {
-    const auto& last = S().last;
-    if (!last) return Color32{0, 0, 0, 0};
-    return last->GetPixel(x, y);
+    // A frame not drawn yet (headless, or the end-of-frame pass before the host presents) is
+    // drawn on demand, so the colour is the one under the point in this frame.
+    auto& s = S();
+    if (!s.last || s.lastFrame != CurrentFrame()) Render(Screen::width(), Screen::height());
+    return s.last->GetPixel(x, y);
 }
 
 }  // namespace engine

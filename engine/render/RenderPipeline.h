@@ -18,7 +18,7 @@ public:
     static DrawList BuildFrame();
     // The frame as pixels at the screen's size (headless renders on demand).
     static std::shared_ptr<Texture> Render(int width, int height);
-    // Colour under a screen point of the last rendered frame (origin bottom-left).
+    // Colour under a screen point of this frame (origin bottom-left); draws it if not drawn yet.
     static Color32 ReadPixel(int x, int y);
 };
 

@@ -108,3 +108,14 @@ TEST_F(WorldRenderTest, SourcesDrawInOrderAndCanBeRemoved) {
     EXPECT_EQ(black->GetPixel(10, 10), kBlack);
     EXPECT_EQ(RenderPipeline::BuildFrame().items.size(), 0u);
 }
+
+TEST_F(WorldRenderTest, ReadPixelDrawsAFrameNotDrawnYet) {
+    Screen::SetSize(200, 400);
+    SpriteRenderer* s = MakeSprite({1, 0, 0}, kRed, kRed);
+    engine_.RunFrame(1.0 / 60);
+    EXPECT_EQ(RenderPipeline::ReadPixel(140, 200), kRed);
+    s->setEnabled(false);
+    EXPECT_EQ(RenderPipeline::ReadPixel(140, 200), kRed);  // this frame was already drawn
+    engine_.RunFrame(1.0 / 60);
+    EXPECT_EQ(RenderPipeline::ReadPixel(140, 200), kBlue);
+}
