@@ -4,8 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/text/CharClass.h"
+
 namespace engine {
 namespace {
+
+using text::IsDigit;
+using text::IsWhite;
 
 constexpr int kDaysTo365[13] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334, 365};
 constexpr int kDaysTo366[13] = {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335, 366};
@@ -244,13 +249,6 @@ bool AppendCustom(std::string& out, const DateTime& t, std::string_view f, const
         i += static_cast<std::size_t>(length);
     }
     return true;
-}
-
-bool IsWhite(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // Reads 1..maxDigits digits.

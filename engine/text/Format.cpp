@@ -1,13 +1,11 @@
 #include "engine/text/Format.h"
 
+#include "engine/text/CharClass.h"
+
 namespace engine::text {
 namespace {
 
 constexpr int kLimit = 1'000'000;  // index and alignment stop growing here, as in the runtime
-
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 std::size_t CodePoints(std::string_view s) {
     std::size_t n = 0;

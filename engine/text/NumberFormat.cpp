@@ -5,6 +5,7 @@
 #include <cmath>
 #include <type_traits>
 
+#include "engine/text/CharClass.h"
 #include "engine/text/NumberBuffer.h"
 
 namespace engine::text {
@@ -31,9 +32,6 @@ char Upper(char c) {
 }
 bool IsLetter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 // A standard format is one letter with up to two digits; anything else is custom (letter 0).

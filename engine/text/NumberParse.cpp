@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/text/CharClass.h"
 #include "engine/text/NumberBuffer.h"
 
 namespace engine::text {
@@ -10,13 +11,6 @@ namespace {
 
 constexpr std::string_view kNoBreakSpace = "\u00A0";
 constexpr std::string_view kNarrowNoBreakSpace = "\u202F";
-
-bool IsWhite(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 char Lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;

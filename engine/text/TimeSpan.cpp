@@ -5,8 +5,13 @@
 #include <initializer_list>
 #include <limits>
 
+#include "engine/text/CharClass.h"
+
 namespace engine {
 namespace {
+
+using text::IsDigit;
+using text::IsWhite;
 
 constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
 constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
@@ -151,13 +156,6 @@ bool AppendCustom(std::string& out, const Parts& p, std::string_view f) {
         i += static_cast<std::size_t>(length);
     }
     return true;
-}
-
-bool IsWhite(char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool IsDigit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 }  // namespace
