@@ -9,9 +9,8 @@
 #include "engine/text/FormatArg.h"
 
 #include "services/logging/ILoggerOutputConfig.h"
-#include "services/logging/FormatText.h"
-#include "services/logging/LogBuilder.h"
 #include "services/logging/LogText.h"
+#include "services/logging/LogBuilder.h"
 #include "services/logging/Logger.h"
 #include "services/logging/MessageArgs.h"
 #include "services/logging/Severity.h"
@@ -100,118 +99,118 @@ public:
     }
     template <class... A>
         requires FormatArguments<A...>
-    static void InfoFormat(const FormatText& format, const A&... args) {
+    static void InfoFormat(const LogText& format, const A&... args) {
         WriteFormat(Severity::Info, format, Logger::DefaultPriority, nullptr, args...);
     }
     template <class... A>
         requires FormatArguments<A...>
-    static void InfoFormat(std::uint32_t priority, const FormatText& format, const A&... args) {
+    static void InfoFormat(std::uint32_t priority, const LogText& format, const A&... args) {
         WriteFormat(Severity::Info, format, priority, nullptr, args...);
     }
     template <class... A>
         requires FormatArguments<A...>
-    static void InfoFormat(const engine::Object* context, const FormatText& format, const A&... args) {
+    static void InfoFormat(const engine::Object* context, const LogText& format, const A&... args) {
         WriteFormat(Severity::Info, format, Logger::DefaultPriority, context, args...);
     }
     template <class... A>
         requires FormatArguments<A...>
-    static void InfoFormat(std::uint32_t priority, const engine::Object* context, const FormatText& format,
+    static void InfoFormat(std::uint32_t priority, const engine::Object* context, const LogText& format,
                           const A&... args) {
         WriteFormat(Severity::Info, format, priority, context, args...);
     }
-    static void InfoFormat(const FormatText& format, std::span<const engine::FormatArg> parameters) {
+    static void InfoFormat(const LogText& format, std::span<const engine::FormatArg> parameters) {
         Write(Severity::Info, MessageArgs(format.text(), parameters), Logger::DefaultPriority, nullptr, format.site());
     }
-    static void InfoFormat(std::uint32_t priority, const FormatText& format,
+    static void InfoFormat(std::uint32_t priority, const LogText& format,
                           std::span<const engine::FormatArg> parameters) {
         Write(Severity::Info, MessageArgs(format.text(), parameters), priority, nullptr, format.site());
     }
-    static void InfoFormat(const engine::Object* context, const FormatText& format,
+    static void InfoFormat(const engine::Object* context, const LogText& format,
                           std::span<const engine::FormatArg> parameters) {
         Write(Severity::Info, MessageArgs(format.text(), parameters), Logger::DefaultPriority, context, format.site());
     }
-    static void InfoFormat(std::uint32_t priority, const engine::Object* context, const FormatText& format,
+    static void InfoFormat(std::uint32_t priority, const engine::Object* context, const LogText& format,
                           std::span<const engine::FormatArg> parameters) {
         Write(Severity::Info, MessageArgs(format.text(), parameters), priority, context, format.site());
     }
 
     template <class... A>
         requires FormatArguments<A...>
-    static void WarningFormat(const FormatText& format, const A&... args) {
+    static void WarningFormat(const LogText& format, const A&... args) {
         WriteFormat(Severity::Warning, format, Logger::DefaultPriority, nullptr, args...);
     }
     template <class... A>
         requires FormatArguments<A...>
-    static void WarningFormat(std::uint32_t priority, const FormatText& format, const A&... args) {
+    static void WarningFormat(std::uint32_t priority, const LogText& format, const A&... args) {
         WriteFormat(Severity::Warning, format, priority, nullptr, args...);
     }
     template <class... A>
         requires FormatArguments<A...>
-    static void WarningFormat(const engine::Object* context, const FormatText& format, const A&... args) {
+    static void WarningFormat(const engine::Object* context, const LogText& format, const A&... args) {
         WriteFormat(Severity::Warning, format, Logger::DefaultPriority, context, args...);
     }
     template <class... A>
         requires FormatArguments<A...>
-    static void WarningFormat(std::uint32_t priority, const engine::Object* context, const FormatText& format,
+    static void WarningFormat(std::uint32_t priority, const engine::Object* context, const LogText& format,
                           const A&... args) {
         WriteFormat(Severity::Warning, format, priority, context, args...);
     }
-    static void WarningFormat(const FormatText& format, std::span<const engine::FormatArg> parameters) {
+    static void WarningFormat(const LogText& format, std::span<const engine::FormatArg> parameters) {
         Write(Severity::Warning, MessageArgs(format.text(), parameters), Logger::DefaultPriority, nullptr, format.site());
     }
-    static void WarningFormat(std::uint32_t priority, const FormatText& format,
+    static void WarningFormat(std::uint32_t priority, const LogText& format,
                           std::span<const engine::FormatArg> parameters) {
         Write(Severity::Warning, MessageArgs(format.text(), parameters), priority, nullptr, format.site());
     }
-    static void WarningFormat(const engine::Object* context, const FormatText& format,
+    static void WarningFormat(const engine::Object* context, const LogText& format,
                           std::span<const engine::FormatArg> parameters) {
         Write(Severity::Warning, MessageArgs(format.text(), parameters), Logger::DefaultPriority, context, format.site());
     }
-    static void WarningFormat(std::uint32_t priority, const engine::Object* context, const FormatText& format,
+    static void WarningFormat(std::uint32_t priority, const engine::Object* context, const LogText& format,
                           std::span<const engine::FormatArg> parameters) {
         Write(Severity::Warning, MessageArgs(format.text(), parameters), priority, context, format.site());
     }
 
     template <class... A>
         requires FormatArguments<A...>
-    static void ErrorFormat(const FormatText& format, const A&... args) {
+    static void ErrorFormat(const LogText& format, const A&... args) {
         WriteFormat(Severity::Error, format, Logger::DefaultPriority, nullptr, args...);
     }
     template <class... A>
         requires FormatArguments<A...>
-    static void ErrorFormat(std::uint32_t priority, const FormatText& format, const A&... args) {
+    static void ErrorFormat(std::uint32_t priority, const LogText& format, const A&... args) {
         WriteFormat(Severity::Error, format, priority, nullptr, args...);
     }
     template <class... A>
         requires FormatArguments<A...>
-    static void ErrorFormat(const engine::Object* context, const FormatText& format, const A&... args) {
+    static void ErrorFormat(const engine::Object* context, const LogText& format, const A&... args) {
         WriteFormat(Severity::Error, format, Logger::DefaultPriority, context, args...);
     }
     template <class... A>
         requires FormatArguments<A...>
-    static void ErrorFormat(std::uint32_t priority, const engine::Object* context, const FormatText& format,
+    static void ErrorFormat(std::uint32_t priority, const engine::Object* context, const LogText& format,
                           const A&... args) {
         WriteFormat(Severity::Error, format, priority, context, args...);
     }
-    static void ErrorFormat(const FormatText& format, std::span<const engine::FormatArg> parameters) {
+    static void ErrorFormat(const LogText& format, std::span<const engine::FormatArg> parameters) {
         Write(Severity::Error, MessageArgs(format.text(), parameters), Logger::DefaultPriority, nullptr, format.site());
     }
-    static void ErrorFormat(std::uint32_t priority, const FormatText& format,
+    static void ErrorFormat(std::uint32_t priority, const LogText& format,
                           std::span<const engine::FormatArg> parameters) {
         Write(Severity::Error, MessageArgs(format.text(), parameters), priority, nullptr, format.site());
     }
-    static void ErrorFormat(const engine::Object* context, const FormatText& format,
+    static void ErrorFormat(const engine::Object* context, const LogText& format,
                           std::span<const engine::FormatArg> parameters) {
         Write(Severity::Error, MessageArgs(format.text(), parameters), Logger::DefaultPriority, context, format.site());
     }
-    static void ErrorFormat(std::uint32_t priority, const engine::Object* context, const FormatText& format,
+    static void ErrorFormat(std::uint32_t priority, const engine::Object* context, const LogText& format,
                           std::span<const engine::FormatArg> parameters) {
         Write(Severity::Error, MessageArgs(format.text(), parameters), priority, context, format.site());
     }
 
 private:
     template <class... A>
-    static void WriteFormat(Severity severity, const FormatText& format, std::uint32_t priority,
+    static void WriteFormat(Severity severity, const LogText& format, std::uint32_t priority,
                             const engine::Object* context, const A&... args) {
         if constexpr (sizeof...(A) <= 3) {
             Write(severity, MessageArgs(format.text(), engine::FormatArg(args)...), priority, context, format.site());

@@ -7,7 +7,8 @@
 
 namespace Palvorn::FilteredLogger {
 
-// A message handed to the facade, with the place it was logged from (taken implicitly).
+// A message or composite format handed to the facade, with the place it was logged from (taken
+// implicitly).
 // It refers to the caller's text, which lives until the logging call returns.
 class LogText {
 public:
