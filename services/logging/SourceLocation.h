@@ -8,7 +8,11 @@ namespace Palvorn::FilteredLogger {
 
 #if defined(__cpp_lib_source_location)
 using SourceLocation = std::source_location;
+// Whether a call site's function name carries its namespace and type (the logger's categories
+// come from them; without, every message is outside any category).
+inline constexpr bool kCallSitesHaveQualifiedNames = true;
 #else
+inline constexpr bool kCallSitesHaveQualifiedNames = false;
 // clang 14 with libstdc++ lacks the builtin behind std::source_location. This keeps what its
 // builtins give: the caller's file, line and plain function name (no namespace or type).
 class SourceLocation {
