@@ -12,10 +12,14 @@
 
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
+#include "services/core/ActivityConfigNode.h"
 #include "services/core/Config.h"
 #include "services/core/ConfigHash.h"
 #include "services/core/CoreTypeRegistration.h"
+#include "services/core/InputConfigNode.h"
+#include "services/core/PluginsRemoteHandlerConfig.h"
 #include "services/core/PropertyTree.h"
+#include "services/core/ServicesFacadeConfigNode.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
 #include "services/json/JsonObjectType.h"
@@ -153,7 +157,20 @@ std::shared_ptr<Config> ConfigTools::LoadConfig() {
 
 std::shared_ptr<Config> ConfigTools::LoadConfig(bool forceReload) {
     if (g_lastLoadedConfig && !forceReload) return g_lastLoadedConfig;
-    g_lastLoadedConfig = LoadConfig(LoadConfigText(false));
+    const std::optional<std::string> text = LoadConfigText(false);
+    g_lastLoadedConfig = LoadConfig(text);
+    // The parse is lenient: a file cut short still loads, with what it had before the cut.
+    if (text) {
+        std::string missing;
+        for (const std::string& section : {std::string(ServicesFacadeConfigNode::ConfigKey) + "/servicesConfig",
+                                           std::string("diagnostics"), std::string(ActivityConfigNode::ConfigKey),
+                                           std::string(Input::InputConfigNode::ConfigKey),
+                                           std::string(PluginsRemoteHandlerConfig::ConfigKey)})
+            if (!g_lastLoadedConfig->GetPropertyTree(section)) missing += (missing.empty() ? "" : ", ") + section;
+        if (!missing.empty())
+            Log::Warning(std::string(RelativeConfigPath) + " lacks sections the core needs (" + missing +
+                         "); they run on their defaults.");
+    }
     return g_lastLoadedConfig;
 }
 

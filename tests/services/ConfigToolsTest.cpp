@@ -235,6 +235,22 @@ TEST_F(ConfigToolsTest, ACorruptBuiltInConfigurationIsReportedAndRaised) {
     EXPECT_TRUE(log.contains("Corrupted config file. Check config.json."));
 }
 
+TEST_F(ConfigToolsTest, ABuiltInConfigurationCutShortLoadsWithAWarningNamingTheFile) {
+    std::ifstream in(std::string(TOLVANNE_CONTENT_DIR) + "/Core/config.json", std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(in)), {});
+    folders.WriteBuiltIn(shipped);
+    log.Clear();
+    Restart();
+    EXPECT_FALSE(log.contains("lacks sections")) << "the shipped file has every section";
+
+    folders.WriteBuiltIn(shipped.substr(0, shipped.size() / 3));
+    log.Clear();
+    const auto config = Restart();
+    EXPECT_TRUE(config->GetPropertyTree("servicesFacade"));
+    EXPECT_TRUE(log.contains("Core/config.json lacks sections the core needs (")) << ::testing::PrintToString(log.messages());
+    EXPECT_TRUE(log.contains("activityConfig"));
+}
+
 TEST_F(ConfigToolsTest, AMissingBuiltInConfigurationGivesAnEmptyOne) {
     std::filesystem::remove_all(engine::Application::settings().dataPath + "/Core");
     const auto config = Restart();
