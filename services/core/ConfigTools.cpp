@@ -96,9 +96,15 @@ bool WriteReplacing(const std::string& file, std::string_view text) {
 bool RemovePatchFilesExcept(const std::vector<std::string>& keep) {
     const std::string folder = FileUtility::GetGlobalPathToFile("", ConfigTools::ConfigTargetDirectory);
     if (folder.empty()) return false;
-    const auto isPatchFile = [](const std::string& name) {
-        const bool prefix = name.starts_with("lastPatch") || name.starts_with("lastCounterPatch");
-        return prefix && (name.ends_with(".json") || name.ends_with(".json.tmp"));
+    const auto isPatchFile = [](std::string name) {
+        if (name.ends_with(".tmp")) name.resize(name.size() - 4);
+        if (name == ConfigTools::LastPatchFilename || name == ConfigTools::LastCounterPatchFilename) return true;
+        for (const std::string_view prefix : {"lastPatch-", "lastCounterPatch-"}) {
+            if (name.size() == prefix.size() + 32 + 5 && name.starts_with(prefix) && name.ends_with(".json") &&
+                IsPatchId(std::string_view(name).substr(prefix.size(), 32)))
+                return true;
+        }
+        return false;
     };
     std::vector<std::string> stale;
     std::error_code ec;
