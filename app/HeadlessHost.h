@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -14,6 +15,8 @@ namespace tolvanne::host {
 class HeadlessHost {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
+    // The longest a frame waits for the platform's background work.
+    static constexpr std::chrono::milliseconds kNativeWorkBound{2000};
 
     HeadlessHost(GameHost& game, std::ostream& out) : game_(game), out_(out) {}
 
