@@ -129,9 +129,7 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         }
         case K::Device:
-            if (c.text == "ad-tracking") engine::NativeDevice::SetAdTrackingLimited(c.value == "limited");
-            else if (c.text == "ad-id") engine::NativeDevice::SetAdIdHeld(c.value == "hold");
-            else if (c.text == "ad-id-error") engine::NativeDevice::SetAdIdError(c.value == "none" ? "" : c.value);
+            ApplyDevice(c);
             break;
         case K::Screenshot:
             if (!Screenshot(c.text)) return false;
@@ -140,6 +138,19 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
     }
     return true;
+}
+
+void HeadlessHost::ApplyDevice(const ScriptCommand& c) {
+    if (c.text == "ad-tracking") engine::NativeDevice::SetAdTrackingLimited(c.value == "limited");
+    else if (c.text == "ad-id") engine::NativeDevice::SetAdIdHeld(c.value == "hold");
+    else if (c.text == "ad-id-error") engine::NativeDevice::SetAdIdError(c.value == "none" ? "" : c.value);
+}
+
+void HeadlessHost::ApplyLeadingDeviceCommands(const ParsedScript& script) {
+    for (const ScriptCommand& c : script.commands) {
+        if (c.kind != ScriptCommand::Kind::Device) break;
+        ApplyDevice(c);
+    }
 }
 
 bool HeadlessHost::Screenshot(const std::string& file) {
@@ -168,6 +179,7 @@ int RunHeadless(const HostOptions& options) {
             return 2;
         }
     }
+    HeadlessHost::ApplyLeadingDeviceCommands(script);
     GameHost game(options, engine::Clock::Mode::Manual);
     std::string error;
     if (!game.Boot(&error)) {

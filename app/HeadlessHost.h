@@ -22,6 +22,9 @@ public:
 
     // Executes the commands until "quit" or the end; false when a command could not run.
     bool Run(const ParsedScript& script);
+    // The device settings a script starts with hold from the start, before the game boots (they
+    // run again in place, which changes nothing).
+    static void ApplyLeadingDeviceCommands(const ParsedScript& script);
     void RunSeconds(double seconds);
     bool Screenshot(const std::string& file);
 
@@ -31,6 +34,7 @@ private:
     void Frame();
     void WriteLine(const nlohmann::json& j);
     bool Execute(const ScriptCommand& c);
+    static void ApplyDevice(const ScriptCommand& c);
     GameHost& game_;
     std::ostream& out_;
     int frames_ = 0;

@@ -209,7 +209,10 @@ void ConsentService::ShowNext(const std::shared_ptr<Ask>& ask) {
         return ask->Finish(ConsentViewResult::Failed("Configuration error. Invalid consent type for view."));
     }
     // The view is asked about every type it is configured for, also those not requested.
-    view->Show(self.StatesOf(record.consentType)).ContinueWith([ask, view, record, viewName](const Task<ConsentViewResult>& shown) {
+    self.viewsShowing_.push_back(view);
+    const IConsentView* shownView = view.get();
+    view->Show(self.StatesOf(record.consentType)).ContinueWith([ask, shownView, record, viewName](const Task<ConsentViewResult>& shown) {
+        if (const auto owner = ask->service.lock()) (*owner)->Release(shownView);
         if (shown.IsFaulted()) return ask->Fail(shown.Exception());
         const ConsentViewResult& result = shown.Result();
         Log::Info(FilteredLogger::LogBuilder([&] {
@@ -257,9 +260,12 @@ Task<ConsentViewResult> ConsentService::OpenConsentManagementAsync() {
         return Task<ConsentViewResult>::FromResult(
             ConsentViewResult::Failed("Configuration consent view is not configured."));
     std::weak_ptr<ConsentService*> weak = self_;
-    return view->Show(StatesOf(ConsentType::All)).Then<ConsentViewResult>([weak, view, snapshot](const ConsentViewResult& result) {
-        if (const auto service = weak.lock(); service && !result.IsFailed())
-            (*service)->ApplyConsentStatusChange(snapshot, *result.ConsentsStates());
+    viewsShowing_.push_back(view);
+    const IConsentView* shownView = view.get();
+    return view->Show(StatesOf(ConsentType::All)).Then<ConsentViewResult>([weak, shownView, snapshot](const ConsentViewResult& result) {
+        const auto service = weak.lock();
+        if (service) (*service)->Release(shownView);
+        if (service && !result.IsFailed()) (*service)->ApplyConsentStatusChange(snapshot, *result.ConsentsStates());
         return result;
     });
 }

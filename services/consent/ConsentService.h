@@ -74,6 +74,12 @@ private:
     std::optional<ConsentViewInfo> consentConfigurationView_;
     AtomicEvent<ConsentType, ConsentStatus> consentStatusChanged_;
     std::shared_ptr<int> asksInFlight_ = std::make_shared<int>(0);
+    // Views waiting for the user live as long as this service; their pending answers refer to
+    // them only weakly, so nothing keeps itself alive.
+    std::vector<std::shared_ptr<IConsentView>> viewsShowing_;
+    void Release(const IConsentView* view) {
+        std::erase_if(viewsShowing_, [view](const auto& v) { return v.get() == view; });
+    }
     // Continuations of asks in flight reach this service only while it lives.
     std::shared_ptr<ConsentService*> self_ = std::make_shared<ConsentService*>(this);
 };

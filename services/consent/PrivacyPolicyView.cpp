@@ -17,8 +17,7 @@ using FilteredLogger::Log;
 using Utilities::NativeProxyUtility;
 
 PrivacyPolicyView::~PrivacyPolicyView() {
-    if (auto* controller = NativeProxyUtility::GetNativeProxy<PrivacyPolicyViewController>(ProxyObjectName))
-        controller->PopupClosed.Remove(closedSubscription_);
+    if (auto* controller = controller_.get()) controller->PopupClosed.Remove(closedSubscription_);
 }
 
 Utilities::Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<ConsentState>& consentsStates) {
@@ -28,6 +27,7 @@ Utilities::Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<Con
     taskCompletionSource_ = std::make_shared<Utilities::TaskCompletionSource<bool>>();
     auto* controller = NativeProxyUtility::GetOrAddNativeProxy<PrivacyPolicyViewController>(ProxyObjectName);
     std::weak_ptr<PrivacyPolicyView*> weak = self_;
+    controller_ = controller;
     closedSubscription_ = controller->PopupClosed.Add([weak] {
         if (const auto self = weak.lock()) (*self)->OnPopupClosed();
     });
@@ -72,8 +72,8 @@ Utilities::Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<Con
 }
 
 void PrivacyPolicyView::OnPopupClosed() {
-    if (auto* controller = NativeProxyUtility::GetNativeProxy<PrivacyPolicyViewController>(ProxyObjectName))
-        controller->PopupClosed.Remove(closedSubscription_);
+    if (auto* controller = controller_.get()) controller->PopupClosed.Remove(closedSubscription_);
+    controller_.reset();
     NativeProxyUtility::RemoveNativeProxy<PrivacyPolicyViewController>(ProxyObjectName);
     if (const auto completion = taskCompletionSource_) completion->TrySetResult(true);
 }

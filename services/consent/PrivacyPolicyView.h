@@ -3,12 +3,15 @@
 #include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/Ref.h"
 #include "services/consent/IConsentView.h"
 
 namespace Palvorn::Consent {
 
 // Shows the publisher's native privacy-policy and terms-of-service popup and, once the player
 // leaves it, grants every type it was asked about that was not refused before.
+class PrivacyPolicyViewController;
+
 class PrivacyPolicyView : public IConsentView {
 public:
     static constexpr const char* ProxyObjectName = "core_default_pp_tos_view";
@@ -26,6 +29,7 @@ private:
                              ConsentType::Over16YearsOld;
     std::shared_ptr<Utilities::TaskCompletionSource<bool>> taskCompletionSource_;
     engine::ListenerToken closedSubscription_{};
+    engine::Ref<PrivacyPolicyViewController> controller_;
     std::shared_ptr<PrivacyPolicyView*> self_ = std::make_shared<PrivacyPolicyView*>(this);
 };
 
