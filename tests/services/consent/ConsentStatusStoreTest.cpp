@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "engine/core/Engine.h"
+#include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
 #include "services/ServiceCoreTestSupport.h"
 #include "services/consent/ConsentStatusController.h"
@@ -230,12 +231,17 @@ TEST_F(ConsentStatusStoreTest, TheDataServiceStoreValidatesBeforeEachUse) {
 
 TEST_F(ConsentStatusStoreTest, TheDataServiceStoreWithoutADataRoleReportsTheMissingModule) {
     // Only reported while the diagnostics do not raise; raised once they do.
-    Palvorn::Utilities::Exceptions::Deinitialize();
+    using Palvorn::Utilities::Exceptions;
+    const auto quiet = ConfigFrom("{\"throwExceptions\":\"false\"}");
+    Exceptions::Initialize(quiet);
+    engine::LogCapture console;
     DataServiceConsentStatusData reported;
-    EXPECT_TRUE(log.contains("DataServiceConsentStatusData requires Data module that is not installed."));
-    Palvorn::Utilities::Exceptions::Initialize(nullptr);
+    EXPECT_TRUE(console.contains("Exception has not been thrown! DataServiceConsentStatusData requires Data module "
+                                 "that is not installed."));
+    Exceptions::Initialize(nullptr);
     EXPECT_THROW(DataServiceConsentStatusData(), std::runtime_error);
-    Palvorn::Utilities::Exceptions::Deinitialize();
+    Exceptions::Initialize(quiet);  // back to the process's default: report only
+    Exceptions::Deinitialize();
 }
 
 }  // namespace
