@@ -110,10 +110,12 @@ TEST(ConsentHeadlessDeathTest, AFreshStartShowsThePopupAndAcceptingStoresTheCons
 
 TEST(ConsentHeadlessDeathTest, LimitedAdTrackingReadsDeniedAndASilentDeviceOnlyDelaysTheAsk) {
     DataDir limited;
-    auto lines = RunGame(limited, "device ad-tracking limited\nframes 3\nprivacy-popup accept\nframes 2\ndump consent\n");
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0]["consent"]["statuses"]["AdvertisingIdentifier"], "Denied");
-    EXPECT_EQ(lines[0]["consent"]["statuses"]["PrivacyPolicy"], "Granted");
+    // The popup takes the input itself: back shows the cancel message, a tap on accept closes it.
+    auto lines = RunGame(limited, "device ad-tracking limited\nframes 3\nkey Escape\ndump native\ntap 540 533\nframes 2\ndump consent\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0]["native"]["popup"]["cancelMessageShown"].get<bool>());
+    EXPECT_EQ(lines[1]["consent"]["statuses"]["AdvertisingIdentifier"], "Denied");
+    EXPECT_EQ(lines[1]["consent"]["statuses"]["PrivacyPolicy"], "Granted");
 
     DataDir silent;
     lines = RunGame(silent, "device ad-id hold\nframes 3\ndump native\nwait 7\ndump native\nprivacy-popup accept\nframes 2\ndump consent\n");
