@@ -1,5 +1,6 @@
 #include "services/consent/ApplicationMetadataService.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "engine/platform/Application.h"
@@ -10,10 +11,10 @@
 namespace Palvorn::Metadata {
 namespace {
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+    });
 }
 
 }  // namespace
@@ -31,9 +32,9 @@ std::string ApplicationMetadataService::Pick(std::string LocalizedPrivacyPolicyU
                                              const std::string& fallback, bool shouldGetMobileView) const {
     std::string url = fallback;
     if (configNode_ && !configNode_->localizedUrls.empty()) {
-        const std::string language = Lower(SystemLocaleProvider::CultureInfo().twoLetterIsoLanguageName());
+        const std::string_view language = SystemLocaleProvider::CultureInfo().twoLetterIsoLanguageName();
         for (const auto& row : configNode_->localizedUrls)
-            if (Lower(row.isoLanguageCode) == language) {
+            if (EqualsIgnoringCase(row.isoLanguageCode, language)) {
                 url = row.*field;
                 break;
             }
