@@ -27,7 +27,7 @@ struct DataDir {
 
 // The core starts once per process: each run is a process of its own. The dumps come back
 // through a file, the log through the run's log file.
-std::vector<nlohmann::json> RunGame(const DataDir& dir, const std::string& text) {
+std::vector<nlohmann::json> RunGame(const DataDir& dir, const std::string& text, const std::string& locale = "") {
     std::filesystem::create_directories(dir.path);
     const auto dumps = dir.path / "dumps.jsonl";
     EXPECT_EXIT(
@@ -35,6 +35,7 @@ std::vector<nlohmann::json> RunGame(const DataDir& dir, const std::string& text)
             HostOptions options;
             options.headless = true;
             options.dataDir = dir.path.string();
+            options.locale = locale;
             int code = 1;
             {
                 std::ofstream out(dumps);
@@ -82,6 +83,19 @@ TEST(ConsentHeadlessDeathTest, AFreshStartShowsThePopupAndAcceptingStoresTheCons
     EXPECT_EQ(popup["texts"][0], "Important Notice");
     EXPECT_EQ(popup["texts"][5], "https://legal.tolvanne.example/en/terms");
     EXPECT_EQ(popup["texts"][6], "https://legal.tolvanne.example/en/privacy");
+    // The start order follows the declarations of what is registered.
+    std::vector<std::string> started;
+    for (std::size_t at = log.find("Initialize service of type '"); at != std::string::npos;
+         at = log.find("Initialize service of type '", at + 1)) {
+        const std::size_t begin = at + std::string("Initialize service of type '").size();
+        started.push_back(log.substr(begin, log.find('\'', begin) - begin));
+    }
+    EXPECT_EQ(started, (std::vector<std::string>{
+                           "Palvorn.Metadata.ApplicationMetadataService", "Palvorn.Consent.ConsentService",
+                           "Palvorn.FilteredLoggerConfigurator.LoggerConfiguratorService", "Palvorn.ActivityService",
+                           "Palvorn.Orvane.EngineHostService", "Palvorn.Input.InputService",
+                           "Palvorn.Advertisements.AdvertisementsService",
+                           "Palvorn.AdvertisingId.AndroidAdvertisingIdService"}));
     EXPECT_NE(log.find("ConsentService AskForConsentAsync for type PrivacyPolicy, Analytics using view PrivacyPolicyView."), std::string::npos);
     EXPECT_NE(log.find("consent type 'Analytics' status changed from 'Unknown' to 'Granted'."), std::string::npos);
     const auto& statuses = first[1]["consent"]["statuses"];
@@ -126,4 +140,18 @@ TEST(ConsentHeadlessDeathTest, LimitedAdTrackingReadsDeniedAndASilentDeviceOnlyD
     EXPECT_EQ(lines[2]["consent"]["statuses"]["PrivacyPolicy"], "Granted");
     EXPECT_EQ(lines[2]["consent"]["statuses"]["AdvertisingIdentifier"], "Unknown");
     EXPECT_EQ(lines[2]["consent"]["asksInFlight"], 0);
+}
+
+TEST(ConsentHeadlessDeathTest, TheDeviceLocaleChoosesThePopupsAddresses) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"de-DE", "https://legal.tolvanne.example/de/privacy"},
+        {"pt-BR", "https://legal.tolvanne.example/privacy"},  // no row for the language
+        {"none", "https://legal.tolvanne.example/privacy"},   // no default locale: the platform culture, invariant here
+    };
+    for (const auto& [locale, privacy] : cases) {
+        DataDir dir;
+        const auto lines = RunGame(dir, "frames 3\ndump native\n", locale);
+        ASSERT_EQ(lines.size(), 1u) << locale;
+        EXPECT_EQ(lines[0]["native"]["popup"]["texts"][6], privacy) << locale;
+    }
 }
