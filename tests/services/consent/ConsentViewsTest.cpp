@@ -79,6 +79,14 @@ TEST_F(PrivacyPolicyViewTest, ShowingCallsThePopupWithThePlainTextsAndTheMetadat
     EXPECT_TRUE(engine_.applicationPaused());
     EXPECT_NE(engine::GameObject::Find(PrivacyPolicyView::ProxyObjectName), nullptr);
     EXPECT_FALSE(task.IsCompleted());
+    // The drawn popup opens its two addresses through the platform's URL opener.
+    EXPECT_NE(engine::GameObject::Find("PrivacyPopupOverlay/Card/Accept"), nullptr);
+    const auto opened = engine::Application::openedUrls().size();
+    engine::PrivacyPopupClass::OpenTermsOfService();
+    engine::PrivacyPopupClass::OpenPrivacyPolicy();
+    ASSERT_EQ(engine::Application::openedUrls().size(), opened + 2);
+    EXPECT_EQ(engine::Application::openedUrls()[opened], "tos");
+    EXPECT_EQ(engine::Application::openedUrls()[opened + 1], "pp");
 }
 
 TEST_F(PrivacyPolicyViewTest, ClosingGrantsWhatWasAskedButKeepsAnEarlierRefusal) {
@@ -90,6 +98,7 @@ TEST_F(PrivacyPolicyViewTest, ClosingGrantsWhatWasAskedButKeepsAnEarlierRefusal)
     EXPECT_TRUE(engine::PrivacyPopupClass::CancelMessageShown());
     ASSERT_TRUE(engine::PrivacyPopupClass::Accept());
     EXPECT_FALSE(engine_.applicationPaused());
+    EXPECT_FALSE(engine::PrivacyPopupClass::Accept());  // closed already: nothing to accept
     EXPECT_FALSE(task.IsCompleted());  // the close message arrives at the next frame
     Frame();
     ASSERT_TRUE(task.IsCompleted());
@@ -99,6 +108,7 @@ TEST_F(PrivacyPolicyViewTest, ClosingGrantsWhatWasAskedButKeepsAnEarlierRefusal)
                             ConsentState(ConsentType::Profiling, ConsentStatus::Granted)));
     Frame();
     EXPECT_EQ(engine::GameObject::Find(PrivacyPolicyView::ProxyObjectName), nullptr);
+    EXPECT_EQ(engine::GameObject::Find("PrivacyPopupOverlay"), nullptr);
     EXPECT_EQ(engine::NativeBridge::Messages().at(0).outcome, "delivered");
 }
 
