@@ -6,6 +6,9 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/native/NativeDevice.h"
+#include "engine/native/PrivacyPopupClass.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/InputHook.h"
 #include "game/GameScenes.h"
@@ -28,7 +31,10 @@ GameHost::GameHost(const HostOptions& options, engine::Clock::Mode clockMode) : 
 }
 
 GameHost::~GameHost() {
+    engine::PrivacyPopupClass::Reset();
     engine_->Shutdown();
+    engine::NativeBridge::Reset();
+    engine::NativeDevice::Reset();
     engine_.reset();
     if (logListener_) engine::Debug::RemoveListener(logListener_);
     engine::Debug::SetLogFile("");
@@ -53,6 +59,19 @@ bool GameHost::Boot(std::string* error) {
     logListener_ = engine::Debug::AddListener([f = failures_](const engine::LogEntry& e) {
         if (e.type == engine::LogType::Exception) ++*f;
     });
+
+    // The device: its locale (and the engine's device language with it) and the platform classes.
+    std::string locale = options_.locale;
+    if (locale.empty()) locale = options_.headless ? "en-US" : engine::NativeDevice::EnvironmentLocale();
+    if (locale == "none") {
+        engine::NativeDevice::SetLocale(std::nullopt);
+    } else {
+        engine::NativeDevice::SetLocale(locale);
+        settings.systemLanguage = engine::NativeDevice::LanguageName(locale);
+    }
+    engine::NativeBridge::Reset();
+    engine::NativeDevice::RegisterPlatformClasses();
+    engine::NativeBridge::Attach(*engine_);
 
     engine::InstallInput(*engine_);
     auto& scenes = engine_->scenes();

@@ -5,9 +5,14 @@
 #include <iostream>
 #include <sstream>
 
+#include "app/ConsentDump.h"
+#include "app/NativeDump.h"
 #include "app/PrefsDump.h"
 #include "app/SceneDump.h"
 #include "engine/diag/Debug.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/native/NativeDevice.h"
+#include "engine/native/PrivacyPopupClass.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/render/RenderPipeline.h"
@@ -21,6 +26,9 @@ void HeadlessHost::WriteLine(const nlohmann::json& j) {
 }
 
 void HeadlessHost::Frame() {
+    // Platform answers in flight land before the frame, so they reach the game at a predictable
+    // frame; the bound keeps a stuck platform from hanging the run.
+    engine::NativeBridge::WaitForWorkInFlight(kNativeWorkBound);
     game_.engine().RunFrame(kFrame);
     ++frames_;
 }
@@ -107,6 +115,22 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::DumpScene:
             WriteLine(nlohmann::json{{"frame", e.time().frameCount}, {"scenes", DumpScenes()}});
             break;
+        case K::DumpConsent:
+            WriteLine(nlohmann::json{{"consent", DumpConsent()}});
+            break;
+        case K::DumpNative:
+            WriteLine(nlohmann::json{{"native", DumpNative()}});
+            break;
+        case K::PrivacyPopup: {
+            const bool done = c.text == "accept" ? engine::PrivacyPopupClass::Accept() : engine::PrivacyPopupClass::Back();
+            // A later run finds the consents given and shows nothing: not an error.
+            if (!done) std::cerr << "tolvanne: line " << c.line << ": no privacy popup is shown\n";
+            Frame();
+            break;
+        }
+        case K::Device:
+            ApplyDevice(c);
+            break;
         case K::Screenshot:
             if (!Screenshot(c.text)) return false;
             break;
@@ -114,6 +138,19 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
     }
     return true;
+}
+
+void HeadlessHost::ApplyDevice(const ScriptCommand& c) {
+    if (c.text == "ad-tracking") engine::NativeDevice::SetAdTrackingLimited(c.value == "limited");
+    else if (c.text == "ad-id") engine::NativeDevice::SetAdIdHeld(c.value == "hold");
+    else if (c.text == "ad-id-error") engine::NativeDevice::SetAdIdError(c.value == "none" ? "" : c.value);
+}
+
+void HeadlessHost::ApplyLeadingDeviceCommands(const ParsedScript& script) {
+    for (const ScriptCommand& c : script.commands) {
+        if (c.kind != ScriptCommand::Kind::Device) break;
+        ApplyDevice(c);
+    }
 }
 
 bool HeadlessHost::Screenshot(const std::string& file) {
@@ -142,6 +179,7 @@ int RunHeadless(const HostOptions& options) {
             return 2;
         }
     }
+    HeadlessHost::ApplyLeadingDeviceCommands(script);
     GameHost game(options, engine::Clock::Mode::Manual);
     std::string error;
     if (!game.Boot(&error)) {

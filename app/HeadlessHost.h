@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <ostream>
 #include <string>
 
@@ -14,11 +15,16 @@ namespace tolvanne::host {
 class HeadlessHost {
 public:
     static constexpr double kFrame = 1.0 / 60.0;
+    // The longest a frame waits for the platform's background work.
+    static constexpr std::chrono::milliseconds kNativeWorkBound{2000};
 
     HeadlessHost(GameHost& game, std::ostream& out) : game_(game), out_(out) {}
 
     // Executes the commands until "quit" or the end; false when a command could not run.
     bool Run(const ParsedScript& script);
+    // The device settings a script starts with hold from the start, before the game boots (they
+    // run again in place, which changes nothing).
+    static void ApplyLeadingDeviceCommands(const ParsedScript& script);
     void RunSeconds(double seconds);
     bool Screenshot(const std::string& file);
 
@@ -28,6 +34,7 @@ private:
     void Frame();
     void WriteLine(const nlohmann::json& j);
     bool Execute(const ScriptCommand& c);
+    static void ApplyDevice(const ScriptCommand& c);
     GameHost& game_;
     std::ostream& out_;
     int frames_ = 0;

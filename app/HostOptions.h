@@ -10,6 +10,8 @@ struct HostOptions {
     double seconds = 10;     // headless run length without a script
     std::string scriptFile;
     std::string screenshotFile;  // rendered after the run
+    // The device locale ("it-IT"); "none": no default locale; empty: the user's (desktop) or en-US.
+    std::string locale;
 };
 
 // $XDG_DATA_HOME/tolvanne, or ~/.local/share/tolvanne.

@@ -114,8 +114,36 @@ ParsedScript ParseScript(const std::string& text) {
             if (!argCount(1)) continue;
             if (w[1] == "prefs") c.kind = K::DumpPrefs;
             else if (w[1] == "scene") c.kind = K::DumpScene;
+            else if (w[1] == "consent") c.kind = K::DumpConsent;
+            else if (w[1] == "native") c.kind = K::DumpNative;
             else {
                 fail("unknown dump '" + w[1] + "'");
+                continue;
+            }
+        } else if (verb == "privacy-popup") {
+            c.kind = K::PrivacyPopup;
+            if (!argCount(1)) continue;
+            if (w[1] != "accept" && w[1] != "back") {
+                fail("expected accept or back");
+                continue;
+            }
+            c.text = w[1];
+        } else if (verb == "device") {
+            c.kind = K::Device;
+            if (w.size() < 3) {
+                fail("expected a setting and a value");
+                continue;
+            }
+            c.text = w[1];
+            // An error text may hold spaces: the rest of the line.
+            const auto start = line.find(w[2], line.find(w[1]) + w[1].size());
+            c.value = w[1] == "ad-id-error" ? line.substr(start) : w[2];
+            while (!c.value.empty() && (c.value.back() == ' ' || c.value.back() == '\t')) c.value.pop_back();
+            const bool ok = (w[1] == "ad-tracking" && w.size() == 3 && (w[2] == "limited" || w[2] == "unlimited")) ||
+                            (w[1] == "ad-id" && w.size() == 3 && (w[2] == "hold" || w[2] == "release")) ||
+                            w[1] == "ad-id-error";
+            if (!ok) {
+                fail("unknown device setting");
                 continue;
             }
         } else if (verb == "screenshot") {

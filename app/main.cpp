@@ -16,6 +16,7 @@ int main(int argc, char** argv) {
         ->check(CLI::NonNegativeNumber);
     app.add_option("--script", options.scriptFile, "Headless script to run")->check(CLI::ExistingFile);
     app.add_option("--screenshot", options.screenshotFile, "Write the last frame to this PNG");
+    app.add_option("--locale", options.locale, "Device locale as a language tag (it-IT), or none");
     CLI11_PARSE(app, argc, argv);
 
     if (options.headless) return tolvanne::host::RunHeadless(options);

@@ -21,6 +21,8 @@
 #include "framework/time/UnifiedTime.h"
 #include "game/GameAssets.h"
 #include "game/SceneBuild.h"
+#include "services/bridges/BridgesTypeRegistration.h"
+#include "services/consent/SystemLocaleProvider.h"
 #include "services/core/CoreStartup.h"
 #include "shell/FadeOutController.h"
 #include "shell/LoadingSceneCanvasController.h"
@@ -46,7 +48,10 @@ T* Element(engine::GameObject* go, LoadingStage stage) {
 void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.AddToBuild(kLoading, [](engine::Scene) { BuildLoadingScene(); });
     scenes.AddToBuild(kGame, [](engine::Scene) { BuildGameScene(); });
-    // The publisher core starts once the first scene has loaded.
+    // The device's culture is read before the first scene; the publisher core starts once it has loaded.
+    Palvorn::AdvertisingId::EnsureBridgesTypesRegistered();
+    scenes.AddRuntimeHook(engine::SceneManager::HookTime::BeforeSceneLoad,
+                          [] { Palvorn::Metadata::SystemLocaleProvider::Initialize(); });
     Palvorn::CoreStartup::Register(scenes);
 }
 

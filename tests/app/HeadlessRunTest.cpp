@@ -49,10 +49,10 @@ TEST(HeadlessRun, LoadsIntoTheGameSceneAndDumps) {
         std::string error;
         ASSERT_TRUE(game.Boot(&error)) << error;
         HeadlessHost host(game, out);
-        const auto script = ParseScript("frames 2\ndump scene\nwait 5\ndump scene\ndump prefs\nquit\nframes 100\n");
+        const auto script = ParseScript("frames 2\ndump scene\nprivacy-popup accept\nwait 5\ndump scene\ndump prefs\nquit\nframes 100\n");
         ASSERT_TRUE(script.errors.empty());
         ASSERT_TRUE(host.Run(script));
-        EXPECT_EQ(host.frames(), 2 + 300);  // nothing after quit
+        EXPECT_EQ(host.frames(), 2 + 1 + 300);  // nothing after quit
         EXPECT_EQ(game.failures(), 0);
     }
     const auto lines = Lines(out.str());

@@ -6,6 +6,9 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/native/NativeDevice.h"
+#include "engine/native/PrivacyPopupClass.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -21,6 +24,10 @@ class StartUpTest : public ::testing::Test {
 protected:
     StartUpTest() {
         engine::Debug::SetEchoToStderr(false);
+        // The device's platform classes, as the hosts register them.
+        engine::NativeBridge::Reset();
+        engine::NativeDevice::RegisterPlatformClasses();
+        engine::NativeBridge::Attach(e);
         GameScenes::RegisterAll(e.scenes());
         e.scenes().LoadSceneNow(GameScenes::FirstScene());
     }
@@ -36,6 +43,11 @@ protected:
     T* Find(const char* path) {
         engine::GameObject* go = engine::GameObject::Find(path);
         return go ? go->GetComponent<T>() : nullptr;
+    }
+
+    ~StartUpTest() override {
+        engine::PrivacyPopupClass::Reset();
+        engine::NativeBridge::Reset();
     }
 
     engine::LogCapture log;
@@ -81,7 +93,12 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     e.RunFor(3.0);  // the closing fade out and in
     EXPECT_FALSE(engine::GameObject::Find("LoadingCanvas"));  // switched off
     EXPECT_FLOAT_EQ(cover->alpha(), 0.f);
-    EXPECT_EQ(log.count(engine::LogType::Error), 0u);
+    // The one error: the privacy popup takes its plain texts while there is no localization service.
+    for (const auto& entry : log.entries()) {
+        if (entry.type != engine::LogType::Error) continue;
+        EXPECT_NE(entry.message.find("There is no Localization module in the project."), std::string::npos)
+            << entry.message;
+    }
     EXPECT_EQ(log.count(engine::LogType::Exception), 0u);
 }
 

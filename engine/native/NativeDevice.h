@@ -1,0 +1,38 @@
+#pragma once
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace engine {
+
+// The device's answers the platform classes give: its locale, its advertising identifier and
+// limit-ad-tracking setting. Hosts and tests set them; safe from any thread.
+class NativeDevice {
+public:
+    // A language tag ("it-IT"); none: the platform has no default locale.
+    static void SetLocale(std::optional<std::string> tag);
+    static std::optional<std::string> Locale();
+    // The tag of the user's environment (LANG and friends), else "en-US".
+    static std::string EnvironmentLocale();
+    // The device-language value of the engine ("Italian") for a tag.
+    static std::string LanguageName(const std::string& tag);
+
+    static void SetAdTrackingLimited(bool limited);
+    static bool AdTrackingLimited();
+    static void SetAdIdError(std::string error);
+    static std::string AdIdError();
+    // The identifier, kept in the data folder ("advertising_id"); made on first use.
+    static std::string AdvertisingId();
+    // While held, identifier requests get no answer; releasing answers every held one.
+    static void SetAdIdHeld(bool held);
+    static bool AdIdHeld();
+    static std::chrono::milliseconds AnswerLatency() { return std::chrono::milliseconds(30); }
+
+    // Puts every setting back to its start value (tests).
+    static void Reset();
+
+    // Registers the platform classes this device offers with the bridge.
+    static void RegisterPlatformClasses();
+};
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include "app/HostScript.h"
+
+using tolvanne::host::ParseScript;
+using K = tolvanne::host::ScriptCommand::Kind;
+
+TEST(ConsentScript, ReadsThePopupDeviceAndDumpCommands) {
+    const auto s = ParseScript(
+        "privacy-popup accept\n"
+        "privacy-popup back\n"
+        "device ad-tracking limited\n"
+        "device ad-id hold\n"
+        "device ad-id-error  service not available \n"
+        "device ad-id-error none\n"
+        "dump consent\n"
+        "dump native\n");
+    ASSERT_TRUE(s.errors.empty()) << s.errors.front();
+    ASSERT_EQ(s.commands.size(), 8u);
+    EXPECT_EQ(s.commands[0].kind, K::PrivacyPopup);
+    EXPECT_EQ(s.commands[1].text, "back");
+    EXPECT_EQ(s.commands[2].kind, K::Device);
+    EXPECT_EQ(s.commands[2].text, "ad-tracking");
+    EXPECT_EQ(s.commands[2].value, "limited");
+    EXPECT_EQ(s.commands[3].value, "hold");
+    EXPECT_EQ(s.commands[4].value, "service not available");
+    EXPECT_EQ(s.commands[5].value, "none");
+    EXPECT_EQ(s.commands[6].kind, K::DumpConsent);
+    EXPECT_EQ(s.commands[7].kind, K::DumpNative);
+}
+
+TEST(ConsentScript, RejectsUnknownPopupActionsAndDeviceSettings) {
+    for (const char* line : {"privacy-popup", "privacy-popup close", "device ad-tracking maybe", "device ad-id",
+                             "device ad-id pause", "device volume 3", "device ad-tracking limited now"}) {
+        const auto s = ParseScript(std::string(line) + "\n");
+        EXPECT_EQ(s.errors.size(), 1u) << line;
+        EXPECT_TRUE(s.commands.empty()) << line;
+    }
+}
