@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/text/Utf8.h"
+
 namespace engine::json {
 
 bool ReadReport::has(std::string_view path) const {
@@ -608,24 +610,6 @@ private:
         }
         return true;
     }
-    void PutUtf8(unsigned cp) {
-        if (cp < 0x80) {
-            scratch_ += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            scratch_ += static_cast<char>(0xC0 | (cp >> 6));
-            scratch_ += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            scratch_ += static_cast<char>(0xE0 | (cp >> 12));
-            scratch_ += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            scratch_ += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            scratch_ += static_cast<char>(0xF0 | (cp >> 18));
-            scratch_ += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            scratch_ += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            scratch_ += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-
     // The string at p_ (on its opening quote): a view of the text when it has no escapes, else
     // of scratch_ holding it decoded.
     bool String(std::string_view& out) {
@@ -674,7 +658,7 @@ private:
                         p_ += 6;
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     }
-                    PutUtf8(cp);
+                    utf8::Append(scratch_, static_cast<char32_t>(cp));
                     break;
                 }
                 default:
