@@ -21,7 +21,7 @@ namespace engine {
 namespace {
 
 constexpr float kDegPerRad = 57.29577951308232f;
-constexpr int kMaxBands = 8;
+constexpr int kMaxThreads = 8;
 
 // Pixel bounds [x0, x1) x [y0, y1), y counted from the bottom row.
 struct PixelBounds {
@@ -635,29 +635,49 @@ void DrawBand(const std::vector<FrameItem>& items, Texture& target, const Color3
 }
 
 // Bands share out the rows; each band draws every item in order, so the result is the same as
-// one pass. The threads stay for the next frame.
+// one pass. The threads stay for the next frame. There are more bands than threads and whoever is
+// free takes the next one, the calling thread too: on a busy machine a helper that starts late
+// finds the bands taken and nothing waits for it.
 class BandWorkers {
 public:
     static BandWorkers& Instance() {
         static BandWorkers workers;
         return workers;
     }
-    int bands() const { return bands_; }
-    template <class F>
-    void Run(int height, const F& drawBand) {
+    int threads() const { return threads_; }
+
+    void Run(int height, const std::function<void(int, int)>& drawBand) {
         std::lock_guard lock(mutex_);
-        auto bandStart = [&](int i) { return static_cast<int>(static_cast<long>(height) * i / bands_); };
-        for (int i = 1; i < bands_; ++i)
-            pool_->Enqueue([&drawBand, y0 = bandStart(i), y1 = bandStart(i + 1)] { drawBand(y0, y1); });
-        drawBand(0, bandStart(1));
-        pool_->WaitIdle();
+        auto job = std::make_shared<Job>();
+        job->height = height;
+        job->bands = std::min(height, threads_ * kBandsPerThread);
+        job->drawBand = &drawBand;
+        for (int i = 1; i < threads_; ++i) pool_->Enqueue([job] { job->Work(); });
+        job->Work();
+        // Every band has been taken; wait for the ones still being drawn.
+        for (int done = job->done.load(); done < job->bands; done = job->done.load()) job->done.wait(done);
     }
 
 private:
+    static constexpr int kBandsPerThread = 4;
+    struct Job {
+        int height = 0, bands = 0;
+        const std::function<void(int, int)>* drawBand = nullptr;  // valid while bands are left
+        std::atomic<int> next{0}, done{0};
+
+        void Work() {
+            for (int i = next.fetch_add(1); i < bands; i = next.fetch_add(1)) {
+                (*drawBand)(static_cast<int>(static_cast<long>(height) * i / bands),
+                            static_cast<int>(static_cast<long>(height) * (i + 1) / bands));
+                if (done.fetch_add(1) + 1 == bands) done.notify_all();
+            }
+        }
+    };
+
     BandWorkers()
-        : bands_(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxBands)),
-          pool_(bands_ > 1 ? std::make_unique<WorkerPool>(static_cast<size_t>(bands_ - 1)) : nullptr) {}
-    int bands_;
+        : threads_(std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxThreads)),
+          pool_(threads_ > 1 ? std::make_unique<WorkerPool>(static_cast<size_t>(threads_ - 1)) : nullptr) {}
+    int threads_;
     std::unique_ptr<WorkerPool> pool_;
     std::mutex mutex_;
 };
@@ -697,8 +717,10 @@ void DrawItems(const DrawList& list, Texture& target, const Color32* background)
     runsLock.unlock();
 
     const long pixels = static_cast<long>(target.width()) * h;
-    auto drawBand = [&](int y0, int y1) { DrawBand(items, target, background, y0, y1, fast); };
-    if (pixels < 256 * 256 || BandWorkers::Instance().bands() == 1) drawBand(0, h);
+    const std::function<void(int, int)> drawBand = [&](int y0, int y1) {
+        DrawBand(items, target, background, y0, y1, fast);
+    };
+    if (pixels < 256 * 256 || BandWorkers::Instance().threads() == 1) drawBand(0, h);
     else BandWorkers::Instance().Run(h, drawBand);
 }
 
