@@ -4,6 +4,8 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -46,6 +48,9 @@ inline std::uint8_t ToByte(float v) {
     return static_cast<std::uint8_t>(v * 255.f + 0.5f);
 }
 
+// x / 255 for 0 <= x < 65536, without a division (which the compiler left in the blend loops).
+inline int Div255(int x) { return static_cast<int>((static_cast<unsigned>(x) * 32897u) >> 23); }
+
 inline void Blend(Color32& dst, int r, int g, int b, int a) {
     if (a <= 0) return;
     if (a >= 255) {
@@ -53,10 +58,10 @@ inline void Blend(Color32& dst, int r, int g, int b, int a) {
         return;
     }
     const int ia = 255 - a;
-    dst.r = static_cast<std::uint8_t>((r * a + dst.r * ia + 127) / 255);
-    dst.g = static_cast<std::uint8_t>((g * a + dst.g * ia + 127) / 255);
-    dst.b = static_cast<std::uint8_t>((b * a + dst.b * ia + 127) / 255);
-    dst.a = static_cast<std::uint8_t>(a + (dst.a * ia + 127) / 255);
+    dst.r = static_cast<std::uint8_t>(Div255(r * a + dst.r * ia + 127));
+    dst.g = static_cast<std::uint8_t>(Div255(g * a + dst.g * ia + 127));
+    dst.b = static_cast<std::uint8_t>(Div255(b * a + dst.b * ia + 127));
+    dst.a = static_cast<std::uint8_t>(a + Div255(dst.a * ia + 127));
 }
 
 // Sprite-pixel coordinate along one axis for a screen offset x within a drawn length len.
@@ -318,6 +323,30 @@ struct Tint {
     }
 };
 
+static_assert(sizeof(Color32) == 4 && offsetof(Color32, r) == 0 && offsetof(Color32, a) == 3, "RGBA bytes");
+
+// A run of pixels set to one colour, as whole words (the compiler stores Color32 byte by byte).
+void FillRow(Color32* row, int n, Color32 c) {
+    std::uint32_t word;
+    std::memcpy(&word, &c, sizeof word);
+    auto* bytes = reinterpret_cast<unsigned char*>(row);
+    for (int i = 0; i < n; ++i) std::memcpy(bytes + static_cast<size_t>(i) * 4, &word, 4);
+}
+
+// Blend of one colour with 0 < a < 255 over a run of pixels: the same arithmetic as Blend, in a
+// loop the compiler can vectorise.
+void BlendRow(Color32* row, int n, int r, int g, int b, int a) {
+    const int ia = 255 - a;
+    const int ar = r * a + 127, ag = g * a + 127, ab = b * a + 127;
+    auto* px = reinterpret_cast<unsigned char*>(row);
+    for (int i = 0; i < n; ++i, px += 4) {
+        px[0] = static_cast<unsigned char>(Div255(ar + px[0] * ia));
+        px[1] = static_cast<unsigned char>(Div255(ag + px[1] * ia));
+        px[2] = static_cast<unsigned char>(Div255(ab + px[2] * ia));
+        px[3] = static_cast<unsigned char>(a + Div255(px[3] * ia + 127));
+    }
+}
+
 void FillFlatRows(const DrawQuad& q, const QuadFrame& f, const PixelBounds& b, Texture& target, bool fast) {
     const FillTest fill{q.fillMethod, q.fillOrigin, q.fillAmount, q.fillClockwise};
     const bool testFill = q.type == ImageType::Filled && q.fillAmount < 1;
@@ -326,13 +355,18 @@ void FillFlatRows(const DrawQuad& q, const QuadFrame& f, const PixelBounds& b, T
     const int bl = q.greyscale ? l : ToByte(q.color.b), a = ToByte(q.color.a);
     // An opaque colour replaces what is there: the row is one fill.
     const bool rowFill = fast && a >= 255 && !testFill;
+    const bool rowBlend = fast && a > 0 && a < 255 && !testFill;
     const Color32 solid{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(bl), 255};
     RowSpan span;
     for (int py = b.y0; py < b.y1; ++py) {
         if (!SpanOfRow(f, b, py, span)) continue;
         Color32* row = TargetRow(target, py, b.x0);
         if (rowFill) {
-            std::fill(row + span.i0, row + span.i1, solid);
+            FillRow(row + span.i0, span.i1 - span.i0, solid);
+            continue;
+        }
+        if (rowBlend) {
+            BlendRow(row + span.i0, span.i1 - span.i0, r, g, bl, a);
             continue;
         }
         float s = span.s, t = span.t;
