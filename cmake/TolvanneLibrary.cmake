@@ -1,13 +1,44 @@
-# One static library per top-level folder; every .cpp below it belongs to it.
-function(tolvanne_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+# The game's libraries, one per top-level folder, bottom layer first. Declared once here; the
+# folders that exist are built, and everything that links "all of them" reads this list.
+set(TOLVANNE_LIBRARY_FOLDERS engine framework board shell meta pets events shop services sdk crosspromo game)
+
+# The libraries of TOLVANNE_LIBRARY_FOLDERS that exist as targets, except those in EXCEPT.
+function(tolvanne_existing_libraries out)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+  set(libs)
+  foreach(lib ${TOLVANNE_LIBRARY_FOLDERS})
+    if(TARGET ${lib} AND NOT lib IN_LIST ARG_EXCEPT)
+      list(APPEND libs ${lib})
+    endif()
+  endforeach()
+  set(${out} ${libs} PARENT_SCOPE)
 endfunction()
 
-# One test executable per folder under tests/; every .cpp in it belongs to it.
+# A folder's own include root: <build>/include/<folder>/<folder> links to the source folder, so a
+# target sees "<folder>/..." only for itself and the libraries it links, never the whole checkout.
+function(tolvanne_include_root out folder)
+  set(root ${CMAKE_BINARY_DIR}/include/${folder})
+  if(NOT EXISTS ${root}/${folder})
+    file(MAKE_DIRECTORY ${root})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
+  endif()
+  set(${out} ${root} PARENT_SCOPE)
+endfunction()
+
+# One static library per top-level folder; every .cpp below it belongs to it. DEPS are the
+# libraries it may include from (public: its headers include theirs), PRIVATE_DEPS are used by
+# its sources alone.
+function(tolvanne_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  add_library(${name} STATIC ${sources})
+  tolvanne_include_root(root ${name})
+  target_include_directories(${name} PUBLIC ${root})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+endfunction()
+
+# One test executable per folder under tests/; every .cpp in it belongs to it. It sees the
+# libraries it links and the tests folder (shared test support), nothing else of the checkout.
 function(tolvanne_test_suite name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -16,6 +47,6 @@ function(tolvanne_test_suite name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
