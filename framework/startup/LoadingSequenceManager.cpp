@@ -5,7 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
 #include "framework/startup/ConnectionFailurePopup.h"
-#include "framework/utilities/BehaviourExtensions.h"
+#include "framework/utilities/extensions/BehaviourExtensions.h"
 
 namespace tolvanne {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Text.h"
-#include "framework/remoteconfig/BuildInfoRenderer.h"
+#include "framework/remoteconfig/devtools/BuildInfoRenderer.h"
 
 using namespace tolvanne;
 namespace fs = std::filesystem;
