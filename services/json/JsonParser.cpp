@@ -5,7 +5,7 @@
 #include "engine/text/Utf8.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
-#include "services/json/JsonProperty.h"
+#include "services/core/properties/JsonProperty.h"
 #include "services/json/JsonUtility.h"
 #include "services/logging/Log.h"
 

@@ -4,7 +4,7 @@
 
 #include "services/json/DontSerializeToJson.h"
 #include "services/json/EncodeInstanceTypeToJson.h"
-#include "services/json/JsonProperty.h"
+#include "services/core/properties/JsonProperty.h"
 #include "services/json/NonSerialized.h"
 #include "services/json/SerializeField.h"
 #include "services/json/SerializeToJson.h"
