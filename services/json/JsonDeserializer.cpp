@@ -20,7 +20,7 @@
 #include "services/json/JsonScalar.h"
 #include "services/json/JsonSerializer.h"
 #include "services/json/JsonUtility.h"
-#include "services/json/SerializeToJsonAs.h"
+#include "services/json/JsonMarkers.h"
 #include "services/logging/Log.h"
 #include "services/utilities/Array.h"
 #include "services/utilities/ReflectionUtility.h"

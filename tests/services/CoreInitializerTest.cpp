@@ -14,12 +14,7 @@
 #include "engine/diag/Debug.h"
 #include "services/core/model/CoreInitializer.h"
 #include "services/core/model/IRemoteConfigHandler.h"
-#include "services/core/model/InitializeAfterServicesAttribute.h"
-#include "services/core/model/ObsoleteAttribute.h"
-#include "services/core/model/RequiredServicesAttribute.h"
-#include "services/core/model/ServiceIdentifyingTypeAttribute.h"
-#include "services/core/model/ServiceInitializationConfigurationAttribute.h"
-#include "services/core/model/ServiceTypeKeyAttribute.h"
+#include "services/core/model/ServiceAttributes.h"
 #include "services/utilities/ReflectionUtility.h"
 
 using namespace coretestservices;

@@ -10,7 +10,7 @@
 #include "services/core/properties/JsonProperty.h"
 #include "services/json/JsonSerializer.h"
 #include "services/json/JsonUtility.h"
-#include "services/json/SerializeToJsonAsString.h"
+#include "services/json/JsonMarkers.h"
 
 using namespace Palvorn;
 using namespace Palvorn::Serialization;

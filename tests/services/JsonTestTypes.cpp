@@ -2,14 +2,8 @@
 
 #include <stdexcept>
 
-#include "services/json/DontSerializeToJson.h"
-#include "services/json/EncodeInstanceTypeToJson.h"
+#include "services/json/JsonMarkers.h"
 #include "services/core/properties/JsonProperty.h"
-#include "services/json/NonSerialized.h"
-#include "services/json/SerializeField.h"
-#include "services/json/SerializeToJson.h"
-#include "services/json/SerializeToJsonAs.h"
-#include "services/json/SerializeToJsonAsString.h"
 #include "services/utilities/ReflectionUtility.h"
 
 namespace JsonTests {

@@ -20,7 +20,7 @@
 #include "services/json/ICustomJsonSerialization.h"
 #include "services/json/IDeserializationCallback.h"
 #include "services/core/properties/JsonObjectType.h"
-#include "services/json/SerializeField.h"
+#include "services/json/JsonMarkers.h"
 #include "services/utilities/ReflectionUtility.h"
 #include "services/utilities/TypeRegistrar.h"
 

@@ -10,7 +10,7 @@
 #include "services/core/CoreTypeRegistration.h"
 #include "services/core/properties/Exceptions.h"
 #include "services/core/model/ICoreService.h"
-#include "services/core/model/ServiceTypeKeyAttribute.h"
+#include "services/core/model/ServiceAttributes.h"
 #include "services/core/config/ServicesFacadeConfigNode.h"
 #include "services/core/model/TypeConfigurableCoreServiceInitializer.h"
 #include "services/core/model/TypeCoreServiceInitializer.h"

@@ -6,12 +6,7 @@
 
 #include "services/core/properties/Exceptions.h"
 #include "services/core/model/IAsyncCoreService.h"
-#include "services/core/model/InitializeAfterModulesAttribute.h"
-#include "services/core/model/InitializeAfterServicesAttribute.h"
-#include "services/core/model/ObsoleteAttribute.h"
-#include "services/core/model/RequiredModulesAttribute.h"
-#include "services/core/model/RequiredServicesAttribute.h"
-#include "services/core/model/ServiceInitializationConfigurationAttribute.h"
+#include "services/core/model/ServiceAttributes.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ReflectionUtility.h"
 

@@ -4,7 +4,7 @@
 
 #include "services/core/properties/Exceptions.h"
 #include "services/core/properties/PropertyTree.h"
-#include "services/core/model/ServiceTypeKeyAttribute.h"
+#include "services/core/model/ServiceAttributes.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ReflectionUtility.h"
 

@@ -1,6 +1,6 @@
 #include "services/core/model/TypeCoreServiceInitializer.h"
 
-#include "services/core/model/ServiceIdentifyingTypeAttribute.h"
+#include "services/core/model/ServiceAttributes.h"
 #include "services/utilities/Type.h"
 
 namespace Palvorn {
