@@ -7,6 +7,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/diag/Debug.h"
+#include "engine/core/GameObject.h"
 
 namespace tolvanne {
 
