@@ -66,6 +66,7 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class RoutineScheduler;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;

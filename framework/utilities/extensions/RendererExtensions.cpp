@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/RectTransform.h"
