@@ -1,6 +1,7 @@
 #include "engine/ui/UiDump.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
