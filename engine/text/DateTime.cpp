@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/text/CharClass.h"
+#include "engine/text/QuotedLiteral.h"
 
 namespace engine {
 namespace {
@@ -213,23 +214,9 @@ bool AppendCustom(std::string& out, const DateTime& t, std::string_view f, const
                 break;
             case '\'':
             case '"': {
-                std::size_t k = i + 1;
-                bool closed = false;
-                while (k < f.size()) {
-                    const char c = f[k++];
-                    if (c == ch) {
-                        closed = true;
-                        break;
-                    }
-                    if (c == '\\') {
-                        if (k >= f.size()) return false;
-                        out += f[k++];
-                    } else {
-                        out += c;
-                    }
-                }
-                if (!closed) return false;
-                length = static_cast<int>(k - i);
+                const text::QuotedLiteral literal = text::QuotedLiteral::Scan(f, i + 1, ch, true, &out);
+                if (!literal.closed) return false;
+                length = static_cast<int>(literal.end - i);
                 break;
             }
             case '%':

@@ -7,6 +7,7 @@
 
 #include "engine/text/CharClass.h"
 #include "engine/text/NumberBuffer.h"
+#include "engine/text/QuotedLiteral.h"
 
 namespace engine::text {
 namespace {
@@ -252,8 +253,7 @@ std::size_t FindSection(std::string_view f, int section) {
     while (src < f.size()) {
         const char ch = f[src++];
         if (ch == '\'' || ch == '"') {
-            while (src < f.size() && f[src++] != ch) {
-            }
+            src = text::QuotedLiteral::Scan(f, src, ch, false).end;
         } else if (ch == '\\') {
             if (src < f.size()) ++src;
         } else if (ch == ';') {
@@ -322,8 +322,7 @@ void AppendCustom(std::string& out, NumberBuffer& n, std::string_view f, const N
                     break;
                 case '\'':
                 case '"':
-                    while (src < f.size() && f[src++] != ch) {
-                    }
+                    src = text::QuotedLiteral::Scan(f, src, ch, false).end;
                     break;
                 case '\\':
                     if (src < f.size()) ++src;
@@ -435,8 +434,7 @@ void AppendCustom(std::string& out, NumberBuffer& n, std::string_view f, const N
                 break;
             case '\'':
             case '"':
-                while (src < f.size() && f[src] != ch) out += f[src++];
-                if (src < f.size()) ++src;
+                src = text::QuotedLiteral::Scan(f, src, ch, false, &out).end;
                 break;
             case '\\':
                 if (src < f.size()) out += f[src++];
