@@ -150,7 +150,45 @@ def check(root):
     return errors
 
 
+def self_test():
+    """The check on a small tree: each wrong include is reported, the right ones are not."""
+    import tempfile
+
+    cases = {
+        "engine/core/A.h": ('#include "engine/core/B.h"', False),
+        "engine/core/B.h": ('#include "framework/x/C.h"', True),
+        "framework/x/C.h": ('#include "services/core/Core.h"', True),
+        "shell/D.cpp": ('#include "framework/x/C.h"', False),
+        "services/json/E.h": ('#include "services/core/Core.h"', True),
+        "services/utilities/F.cpp": ('#include "services/logging/Log.h"', False),
+        "services/consent/G.cpp": ('#include "services/core/Core.h"', False),
+        "services/core/properties/H.h": ('#include "services/consent/G.h"', True),
+        "game/I.cpp": ('#include "app/Main.h"', True),
+    }
+    with tempfile.TemporaryDirectory() as root:
+        for path, (line, _) in cases.items():
+            os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
+            with open(os.path.join(root, path), "w") as f:
+                f.write(line + "\n")
+        global KNOWN
+        saved, KNOWN = KNOWN, {}
+        try:
+            errors = check(root)
+        finally:
+            KNOWN = saved
+    failures = []
+    for path, (_, wrong) in cases.items():
+        reported = any(e.startswith(path + ":") for e in errors)
+        if reported != wrong:
+            failures.append(f"{path}: {'missed' if wrong else 'wrongly reported'}")
+    for f in failures:
+        print("self test:", f, file=sys.stderr)
+    return 1 if failures else 0
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--self-test":
+        return self_test()
     root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..")
     errors = check(os.path.abspath(root))
     for e in errors:
