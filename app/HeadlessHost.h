@@ -3,7 +3,7 @@
 #include <ostream>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "app/GameHost.h"
 #include "app/HostScript.h"

@@ -1,5 +1,7 @@
 #include "app/PrefsDump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/io/PlayerPrefs.h"
 
 namespace tolvanne::host {

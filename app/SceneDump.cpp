@@ -1,6 +1,7 @@
 #include "app/SceneDump.h"
 
 #include <functional>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"

@@ -7,7 +7,7 @@ else()
   set(digest "")
 endif()
 set(text "// Generated from Core/config.json by the build.
-#include \"services/core/ConfigHash.h\"
+#include \"services/core/config/ConfigHash.h\"
 
 namespace Palvorn::Data::Config {
 const char* const ConfigHash::HashValue = \"${digest}\";

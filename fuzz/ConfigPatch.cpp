@@ -8,9 +8,9 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "services/core/Config.h"
-#include "services/core/ConfigTools.h"
-#include "services/core/PropertyTree.h"
+#include "services/core/config/Config.h"
+#include "services/core/config/ConfigTools.h"
+#include "services/core/properties/PropertyTree.h"
 #include "services/json/Json.h"
 
 using Palvorn::Config;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "FuzzSupport.h"
-#include "framework/utilities/CSVReader.h"
+#include "framework/utilities/formatting/CSVReader.h"
 
 using tolvanne::CSVReader;
 

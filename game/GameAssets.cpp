@@ -1,7 +1,7 @@
 #include "game/GameAssets.h"
 
 #include "engine/core/Engine.h"
-#include "framework/remoteconfig/DevToolsConfig.h"
+#include "framework/remoteconfig/devtools/DevToolsConfig.h"
 
 namespace tolvanne {
 

@@ -7,9 +7,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "framework/remoteconfig/BuildInfoRenderer.h"
-#include "framework/remoteconfig/DevToolsController.h"
-#include "framework/remoteconfig/InGameLogViewer.h"
+#include "framework/remoteconfig/devtools/BuildInfoRenderer.h"
+#include "framework/remoteconfig/devtools/DevToolsController.h"
+#include "framework/remoteconfig/devtools/InGameLogViewer.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/startup/AppleGameKitWrapper.h"
 #include "framework/startup/ConnectionFailurePopup.h"
@@ -43,41 +43,21 @@ T* Element(engine::GameObject* go, LoadingStage stage) {
     return element;
 }
 
-}  // namespace
-
-void GameScenes::RegisterAll(engine::SceneManager& scenes) {
-    scenes.AddToBuild(kLoading, [](engine::Scene) { BuildLoadingScene(); });
-    scenes.AddToBuild(kGame, [](engine::Scene) { BuildGameScene(); });
-    // The device's culture is read before the first scene; the publisher core starts once it has loaded.
-    Palvorn::AdvertisingId::EnsureBridgesTypesRegistered();
-    scenes.AddRuntimeHook(engine::SceneManager::HookTime::BeforeSceneLoad,
-                          [] { Palvorn::Metadata::SystemLocaleProvider::Initialize(); });
-    Palvorn::CoreStartup::Register(scenes);
-}
-
-// Start-up stages: Primary the game-center sign-in; Quaternary the screen fade; Quinary the game
-// scene's activation. The backend login, SDK, remote configuration, cloud snapshot and content
-// bundles take their stages when they arrive.
-void GameScenes::BuildLoadingScene() {
+// The sequence that runs the start-up stages, with the elements the loading scene itself holds.
+LoadingSequenceManager* BuildLoadingSequence() {
     auto* sequence = engine::GameObject::Create("LoadingSequenceManager")->AddComponent<LoadingSequenceManager>();
     sequence->startOnStart = true;
 
     auto* loader = Element<tolvanne::SceneManager>(engine::GameObject::Create("SceneManager"), LoadingStage::Quinary);
-    loader->sceneID = kGameBuildIndex;
+    loader->sceneID = GameScenes::kGameBuildIndex;
     loader->loadSceneMode = engine::LoadSceneMode::Additive;
 
     Element<AppleGameKitWrapper>(engine::GameObject::Create("AppleGameKitWrapper"), LoadingStage::Primary);
+    return sequence;
+}
 
-    // The loading canvas outlives the loading scene: the game scene's end animation closes it.
-    auto* canvas = SceneBuild::Node(nullptr, "LoadingCanvas");
-    engine::DontDestroyOnLoad(canvas);
-    SceneBuild::RootCanvas(canvas, 100);
-    auto* localization = canvas->AddComponent<LocalizationProxy>();
-    auto* body = SceneBuild::Node(canvas, "Body");
-    SceneBuild::Panel(SceneBuild::Node(body, "Background"), kLoadingBackground);
-    SceneBuild::Label(SceneBuild::Node(body, "Title", {0.1f, 0.6f}, {0.9f, 0.75f}), "Tolvanne", 140, kLight,
-                      engine::TextAnchor::MiddleCenter);
-
+// The progress bar under the title: a non-interactive slider the sequence's progress moves.
+void BuildProgressBar(engine::GameObject* body, LoadingSequenceManager* sequence) {
     auto* bar = SceneBuild::Node(body, "ProgressBar", {0.15f, 0.3f}, {0.85f, 0.33f});
     SceneBuild::Panel(SceneBuild::Node(bar, "Background"), engine::Color{0, 0, 0, 0.35f});
     auto* fillArea = SceneBuild::Node(bar, "FillArea");
@@ -92,6 +72,21 @@ void GameScenes::BuildLoadingScene() {
     auto* progress = bar->AddComponent<LoadingProgressView>();
     progress->loadingSequenceManager = sequence;
     progress->loadingSlider = slider;
+}
+
+// The loading screen: background, title, progress, tips and build description.
+engine::GameObject* BuildLoadingCanvas(LoadingSequenceManager* sequence) {
+    // The loading canvas outlives the loading scene: the game scene's end animation closes it.
+    auto* canvas = SceneBuild::Node(nullptr, "LoadingCanvas");
+    engine::DontDestroyOnLoad(canvas);
+    SceneBuild::RootCanvas(canvas, 100);
+    auto* localization = canvas->AddComponent<LocalizationProxy>();
+    auto* body = SceneBuild::Node(canvas, "Body");
+    SceneBuild::Panel(SceneBuild::Node(body, "Background"), kLoadingBackground);
+    SceneBuild::Label(SceneBuild::Node(body, "Title", {0.1f, 0.6f}, {0.9f, 0.75f}), "Tolvanne", 140, kLight,
+                      engine::TextAnchor::MiddleCenter);
+
+    BuildProgressBar(body, sequence);
 
     auto* tip = SceneBuild::Label(SceneBuild::Node(body, "Tip", {0.1f, 0.12f}, {0.9f, 0.26f}), "", 44, kLight,
                                   engine::TextAnchor::MiddleCenter);
@@ -105,7 +100,10 @@ void GameScenes::BuildLoadingScene() {
     canvasController->loadingSceneBody = body;
     canvasController->tipText = tip;
     canvasController->localizationProxy = localization;
+    return canvas;
+}
 
+void BuildFadeCover(engine::GameObject* canvas) {
     // The fade cover, above everything; it fades the loading screen in when created.
     auto* cover = SceneBuild::Node(canvas, "Fade");
     SceneBuild::OverlayCanvas(cover, 1000);
@@ -119,13 +117,17 @@ void GameScenes::BuildLoadingScene() {
     fade->fadeModeOnAwake = FadeOutController::FadeMode::In;
     fade->defaultFadeDelay = 0;
     fade->defaultFadeTime = 0.8f;
+}
 
+void BuildConnectionFailurePopup() {
     auto* popup = SceneBuild::Node(nullptr, "ConnectionFailurePopup");
     SceneBuild::RootCanvas(popup, 900);
     SceneBuild::Panel(popup, engine::Color{0, 0, 0, 0.6f});
     SceneBuild::Panel(SceneBuild::Node(popup, "LoadingGraphic", {0.42f, 0.47f}, {0.58f, 0.53f}), kLight);
     popup->AddComponent<ConnectionFailurePopup>();
+}
 
+void BuildDevTools() {
     // Developer tools stay for the whole run; the log viewer is off until remote configuration
     // switches it on.
     auto* devTools = engine::GameObject::Create("DevTools");
@@ -142,6 +144,29 @@ void GameScenes::BuildLoadingScene() {
     auto* devController = devTools->AddComponent<DevToolsController>();
     devController->config = GameAssets::DevTools();
     devController->logsViewer = viewer;
+}
+
+}  // namespace
+
+void GameScenes::RegisterAll(engine::SceneManager& scenes) {
+    scenes.AddToBuild(kLoading, [](engine::Scene) { BuildLoadingScene(); });
+    scenes.AddToBuild(kGame, [](engine::Scene) { BuildGameScene(); });
+    // The device's culture is read before the first scene; the publisher core starts once it has loaded.
+    Palvorn::AdvertisingId::EnsureBridgesTypesRegistered();
+    scenes.AddRuntimeHook(engine::SceneManager::HookTime::BeforeSceneLoad,
+                          [] { Palvorn::Metadata::SystemLocaleProvider::Initialize(); });
+    Palvorn::CoreStartup::Register(scenes);
+}
+
+// Start-up stages: Primary the game-center sign-in; Quaternary the screen fade; Quinary the game
+// scene's activation. The backend login, SDK, remote configuration, cloud snapshot and content
+// bundles take their stages when they arrive.
+void GameScenes::BuildLoadingScene() {
+    LoadingSequenceManager* sequence = BuildLoadingSequence();
+    engine::GameObject* canvas = BuildLoadingCanvas(sequence);
+    BuildFadeCover(canvas);
+    BuildConnectionFailurePopup();
+    BuildDevTools();
 }
 
 void GameScenes::BuildGameScene() {

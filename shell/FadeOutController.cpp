@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 
 namespace tolvanne {

@@ -1,6 +1,6 @@
 #include "shell/LoadingSceneEndAnimation.h"
 
-#include "framework/utilities/BehaviourExtensions.h"
+#include "framework/utilities/extensions/BehaviourExtensions.h"
 #include "shell/FadeOutController.h"
 #include "shell/LoadingSceneCanvasController.h"
 

@@ -27,6 +27,7 @@ public:
     void setEnabled(bool on);
     bool isActiveAndEnabled() const { return enableCalled_; }
 
+    // Forwarded to the object; defined in GameObject.h (include it to call them).
     template <class T>
     T* GetComponent() const;
     template <class T>
@@ -65,6 +66,7 @@ protected:
 private:
     friend class GameObject;
     friend class Engine;
+    friend class RoutineScheduler;
 
     GameObject* gameObject_ = nullptr;
     bool enabled_ = true;
@@ -82,27 +84,3 @@ using MonoBehaviour = Component;
 
 }  // namespace engine
 
-#include "engine/core/GameObject.h"
-
-namespace engine {
-template <class T>
-T* Component::GetComponent() const {
-    return gameObject_->GetComponent<T>();
-}
-template <class T>
-T* Component::GetComponentInChildren(bool includeInactive) const {
-    return gameObject_->GetComponentInChildren<T>(includeInactive);
-}
-template <class T>
-T* Component::GetComponentInParent() const {
-    return gameObject_->GetComponentInParent<T>();
-}
-template <class T>
-std::vector<T*> Component::GetComponents() const {
-    return gameObject_->GetComponents<T>();
-}
-template <class T>
-std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
-    return gameObject_->GetComponentsInChildren<T>(includeInactive);
-}
-}  // namespace engine

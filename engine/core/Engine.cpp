@@ -11,13 +11,9 @@ namespace engine {
 namespace {
 Engine* g_current = nullptr;
 
-// Frame lengths do not sum exactly (1/60 three times is not 0.05, nor is 0.05f): a wait is
-// reached when the elapsed time is within a millionth of it. Relative, so any wait above zero
-// still never ends while time stands still.
-bool Reached(double elapsed, double wait) { return elapsed >= wait * (1 - 1e-6); }
 }  // namespace
 
-Engine::Engine(Clock::Mode clockMode) : clock_(clockMode) {
+Engine::Engine(Clock::Mode clockMode) : clock_(clockMode), routines_(time_, clock_, phase_) {
     previous_ = g_current;
     g_current = this;
     scenes_ = std::make_unique<SceneManager>();
@@ -30,7 +26,7 @@ Engine::Engine(Clock::Mode clockMode) : clock_(clockMode) {
 
 Engine::~Engine() {
     Shutdown();
-    routines_.clear();
+    routines_.Clear();
     assets_.clear();
     graveyard_.clear();
     scenes_.reset();
@@ -92,7 +88,7 @@ void Engine::RunFrame(double dt) {
     RunUpdates(false);
     RunHooks(FramePhase::Update);
     phase_ = FramePhase::Routines;
-    ResumeRoutines(false);
+    routines_.ResumeDue(false);
     RunHooks(FramePhase::PostUpdate);
     phase_ = FramePhase::LateUpdate;
     RunUpdates(true);
@@ -100,7 +96,7 @@ void Engine::RunFrame(double dt) {
     RunHooks(FramePhase::Layout);
     RunHooks(FramePhase::Draw);
     phase_ = FramePhase::EndOfFrame;
-    ResumeRoutines(true);
+    routines_.ResumeDue(true);
     RunHooks(FramePhase::EndOfFrame);
     phase_ = FramePhase::Destroy;
     FlushDestroys();
@@ -223,12 +219,8 @@ void Engine::Shutdown() {
         if (c && c->enableCalled_) SafeCall(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
     scenes_->UnloadAll();
     for (auto& a : std::vector<std::shared_ptr<DataAsset>>(assets_)) Object::DestroyImmediate(a.get());
-    // Routines an OnDestroy started have no next frame to notice their owner is gone. All are
-    // marked first, so ending one does not resume a waiter into a destroyed component.
-    std::vector<std::shared_ptr<detail::RoutineState>> left;
-    for (auto& [id, st] : routines_) left.push_back(st);
-    for (auto& st : left) st->stopped = true;
-    for (auto& st : left) Finish(st);
+    // Routines an OnDestroy started have no next frame to notice their owner is gone.
+    routines_.EndAll();
     FlushDestroys();
     shutDown_ = true;
 }
@@ -263,184 +255,5 @@ void Engine::CompactUpdateList() {
     for (size_t i = 0; i < updateList_.size(); ++i) updateList_[i]->updateIndex_ = i;
     updateListDirty_ = false;
 }
-
-// ---- routines ----
-
-RoutineHandle Engine::StartRoutine(Component* owner, Routine routine) {
-    if (!routine.valid()) return {};
-    Routine::Handle h = routine.release();
-    if (!owner || owner->destroyed() || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
-        Debug::LogError("Coroutine couldn't be started because the the game object '" +
-                            (owner && owner->gameObject() ? owner->gameObject()->name() : std::string("null")) +
-                            "' is inactive!",
-                        owner);
-        h.destroy();
-        return {};
-    }
-    auto st = std::make_shared<detail::RoutineState>();
-    st->id = nextRoutine_++;
-    st->owner = owner;
-    st->handle = h;
-    h.promise().state = st;
-    routines_.emplace(st->id, st);
-    owner->routineCount_++;
-    Resume(st);  // the first step runs inside the start call
-    return RoutineHandle(st->id);
-}
-
-void Engine::Resume(const std::shared_ptr<detail::RoutineState>& st) {
-    if (st->done || st->stopped) return;
-    auto saved = current_;
-    current_ = st;
-    st->wait = {};
-    st->running = true;
-    st->handle.resume();
-    st->running = false;
-    current_ = saved;
-    if (st->stopped || st->handle.done()) Finish(st);
-}
-
-void Engine::Finish(const std::shared_ptr<detail::RoutineState>& st) {
-    if (st->done) return;
-    st->done = true;
-    if (st->handle) {
-        st->handle.destroy();
-        st->handle = {};
-    }
-    routines_.erase(st->id);
-    if (Component* owner = st->owner.get()) owner->routineCount_--;
-    // Routines that waited for this one carry on in the same frame.
-    auto waiters = std::move(st->waiters);
-    for (auto id : waiters)
-        if (auto w = RoutineById(id)) Resume(w);
-}
-
-void Engine::RegisterWait(const std::shared_ptr<detail::RoutineState>& st, const detail::WaitState& w) {
-    st->wait = w;
-    st->wait.sinceFrame = time_.frameCount;
-    if (w.kind == detail::WaitKind::ScaledSeconds) st->wait.seconds = 0;
-    if (w.kind == detail::WaitKind::RealSeconds) st->wait.seconds = clock_.realtimeSinceStartup();
-    if (w.kind == detail::WaitKind::EndOfFrame && phase_ == FramePhase::EndOfFrame) {
-        // Asked during the end-of-frame pass: that pass has begun, so it is the next frame's.
-        st->wait.sinceFrame = time_.frameCount;
-        st->wait.target = 1;
-    }
-}
-
-void Engine::StopRoutine(std::uint64_t id) {
-    auto st = RoutineById(id);
-    if (!st || st->done) return;
-    st->stopped = true;
-    if (!st->running) Finish(st);
-}
-
-void Engine::StopRoutinesOf(const Component* owner) {
-    // Every deactivated or destroyed component comes here: skip the scan when it has none.
-    if (!owner || owner->routineCount_ == 0) return;
-    std::vector<std::shared_ptr<detail::RoutineState>> mine;
-    for (auto& [id, st] : routines_)
-        if (st->owner.get() == owner) mine.push_back(st);
-    for (auto& st : mine) StopRoutine(st->id);
-}
-
-bool Engine::RoutineRunning(std::uint64_t id) const {
-    auto it = routines_.find(id);
-    return it != routines_.end() && !it->second->done && !it->second->stopped;
-}
-
-std::shared_ptr<detail::RoutineState> Engine::RoutineById(std::uint64_t id) const {
-    auto it = routines_.find(id);
-    return it == routines_.end() ? nullptr : it->second;
-}
-
-void Engine::ResumeRoutines(bool endOfFrame) {
-    using detail::WaitKind;
-    std::vector<std::shared_ptr<detail::RoutineState>> due;
-    due.reserve(routines_.size());
-    for (auto& [id, st] : routines_) {
-        if (st->done || st->stopped || st->running) continue;
-        auto& w = st->wait;
-        if (!st->owner) {
-            st->stopped = true;
-            due.push_back(st);  // Resume skips it; Finish below cleans it up
-            continue;
-        }
-        if (endOfFrame) {
-            if (w.kind != WaitKind::EndOfFrame) continue;
-            if (w.target > 0 && w.sinceFrame >= time_.frameCount) continue;
-            due.push_back(st);
-            continue;
-        }
-        if (w.sinceFrame >= time_.frameCount) continue;  // waits begun this frame count from the next
-        switch (w.kind) {
-            case WaitKind::NextFrame:
-                due.push_back(st);
-                break;
-            case WaitKind::ScaledSeconds:
-                w.seconds += time_.deltaTime;
-                if (Reached(w.seconds, w.target)) due.push_back(st);
-                break;
-            case WaitKind::RealSeconds:
-                if (Reached(clock_.realtimeSinceStartup() - w.seconds, w.target)) due.push_back(st);
-                break;
-            case WaitKind::Until:
-            case WaitKind::While:
-                due.push_back(st);
-                break;
-            default:
-                break;
-        }
-    }
-    for (auto& st : due) {
-        if (st->stopped) {
-            Finish(st);
-            continue;
-        }
-        auto& w = st->wait;
-        if (w.kind == WaitKind::Until || w.kind == WaitKind::While) {
-            bool ok = false;
-            bool threw = true;
-            SafeCall(st->owner.get(), "WaitUntil", [&] {
-                ok = w.condition();
-                threw = false;
-            });
-            // A failing condition ends its routine, as a failing step does, instead of
-            // failing again every frame.
-            if (threw) {
-                StopRoutine(st->id);
-                continue;
-            }
-            if (w.kind == WaitKind::While) ok = !ok;
-            if (!ok) continue;
-        }
-        Resume(st);
-    }
-}
-
-// ---- time facade ----
-
-namespace {
-const TimeState& T() {
-    static const TimeState none;
-    Engine* e = Engine::Current();
-    return e ? e->time() : none;
-}
-}  // namespace
-
-float Time::deltaTime() { return static_cast<float>(T().deltaTime); }
-float Time::unscaledDeltaTime() { return static_cast<float>(T().unscaledDeltaTime); }
-float Time::time() { return static_cast<float>(T().time); }
-double Time::timeAsDouble() { return T().time; }
-float Time::unscaledTime() { return static_cast<float>(T().unscaledTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(realtimeSinceStartupAsDouble()); }
-double Time::realtimeSinceStartupAsDouble() {
-    Engine* e = Engine::Current();
-    return e ? e->clock().realtimeSinceStartup() : 0.0;
-}
-float Time::timeScale() { return static_cast<float>(T().timeScale); }
-void Time::setTimeScale(float s) {
-    if (Engine* e = Engine::Current()) e->mutableTime().timeScale = s < 0 ? 0 : s;
-}
-int Time::frameCount() { return T().frameCount; }
 
 }  // namespace engine

@@ -9,9 +9,12 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Event.h"
+#include "engine/core/FramePhase.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 
 namespace engine {
 
@@ -21,43 +24,8 @@ class Transform;
 class DataAsset;
 class SceneManager;
 
-namespace detail {
-struct RoutineState {
-    std::uint64_t id = 0;
-    Ref<Component> owner;
-    Routine::Handle handle;
-    WaitState wait;
-    bool done = false;
-    bool stopped = false;
-    bool running = false;
-    std::vector<std::uint64_t> waiters;  // routines awaiting this one
-};
-}  // namespace detail
-
-// Frame phases, in the order one frame runs them:
-//   Input        platform input is applied (hooks)
-//   SceneLoad    pending scene loads and unloads advance or activate
-//   Start        Start of every component due to start (all before any Update)
-//   Update       Update, in component creation order
-//   Routines     waiting routines resume (next frame, seconds, real time, conditions)
-//   LateUpdate   LateUpdate, in creation order
-//   Layout       UI layout rebuilds (hooks)
-//   Draw         the frame is drawn (hooks; desktop and screenshots only)
-//   EndOfFrame   routines waiting for the end of the frame resume
-//   Destroy      deferred destroys happen
-enum class FramePhase { Input, SceneLoad, Start, Update, Routines, PostUpdate, LateUpdate, Layout, Draw, EndOfFrame, Destroy };
-
-struct TimeState {
-    double deltaTime = 0;
-    double unscaledDeltaTime = 0;
-    double time = 0;           // scaled, since start
-    double unscaledTime = 0;   // since start
-    double timeScale = 1;
-    double maximumDeltaTime = 1.0 / 3.0;
-    int frameCount = 0;
-};
-
-// The engine: object registry, frame loop, routine scheduler, scenes and time.
+// The engine: object registry, frame loop and lifecycle; it owns the routine scheduler, the
+// scenes and the frame times.
 // One is current at a time (tests make one per case); the static facades read it.
 class Engine {
 public:
@@ -113,14 +81,17 @@ public:
     const std::vector<std::shared_ptr<DataAsset>>& assets() const { return assets_; }
 
     // Routine scheduler (used through Component::StartRoutine).
-    RoutineHandle StartRoutine(Component* owner, Routine routine);
-    void StopRoutine(std::uint64_t id);
-    void StopRoutinesOf(const Component* owner);
-    bool RoutineRunning(std::uint64_t id) const;
-    std::shared_ptr<detail::RoutineState> RoutineById(std::uint64_t id) const;
-    std::shared_ptr<detail::RoutineState> runningRoutine() const { return current_; }
-    void RegisterWait(const std::shared_ptr<detail::RoutineState>& st, const detail::WaitState& w);
-    size_t routineCount() const { return routines_.size(); }
+    RoutineScheduler& routines() { return routines_; }
+    RoutineHandle StartRoutine(Component* owner, Routine routine) { return routines_.Start(owner, std::move(routine)); }
+    void StopRoutine(std::uint64_t id) { routines_.Stop(id); }
+    void StopRoutinesOf(const Component* owner) { routines_.StopAllOf(owner); }
+    bool RoutineRunning(std::uint64_t id) const { return routines_.Running(id); }
+    std::shared_ptr<detail::RoutineState> RoutineById(std::uint64_t id) const { return routines_.ById(id); }
+    std::shared_ptr<detail::RoutineState> runningRoutine() const { return routines_.current(); }
+    void RegisterWait(const std::shared_ptr<detail::RoutineState>& st, const detail::WaitState& w) {
+        routines_.RegisterWait(st, w);
+    }
+    size_t routineCount() const { return routines_.count(); }
 
     // Lifecycle plumbing for GameObject/Component.
     void QueueDestroy(Object* obj);
@@ -140,9 +111,6 @@ private:
     void RunHooks(FramePhase p);
     void RunStarts();
     void RunUpdates(bool late);
-    void ResumeRoutines(bool endOfFrame);
-    void Resume(const std::shared_ptr<detail::RoutineState>& st);
-    void Finish(const std::shared_ptr<detail::RoutineState>& st);
     void FlushDestroys();
     void CompactUpdateList();
 
@@ -176,25 +144,9 @@ private:
 
     std::vector<std::shared_ptr<DataAsset>> assets_;
 
-    std::map<std::uint64_t, std::shared_ptr<detail::RoutineState>> routines_;
-    std::uint64_t nextRoutine_ = 1;
-    std::shared_ptr<detail::RoutineState> current_;
+    RoutineScheduler routines_;  // after the time, clock and phase it reads
 
     Engine* previous_ = nullptr;
-};
-
-// Engine-style static time facade over the current engine.
-struct Time {
-    static float deltaTime();
-    static float unscaledDeltaTime();
-    static float time();
-    static float unscaledTime();
-    static double timeAsDouble();
-    static float realtimeSinceStartup();
-    static double realtimeSinceStartupAsDouble();
-    static float timeScale();
-    static void setTimeScale(float s);
-    static int frameCount();
 };
 
 // Marks a root object to survive scene loads.

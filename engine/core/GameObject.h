@@ -5,8 +5,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 
 namespace engine {
 
@@ -77,13 +79,6 @@ private:
     std::vector<std::shared_ptr<GameObject>> children_;
 };
 
-}  // namespace engine
-
-#include "engine/core/Component.h"
-#include "engine/core/Transform.h"
-
-namespace engine {
-
 template <class T, class... A>
 T* GameObject::AddComponent(A&&... args) {
     static_assert(std::is_base_of_v<Component, T>);
@@ -144,6 +139,28 @@ T* GameObject::GetComponentInParent() const {
     for (const GameObject* g = this; g; g = g->parent_)
         if (T* t = g->GetComponent<T>()) return t;
     return nullptr;
+}
+
+// Component's forwarding lookups.
+template <class T>
+T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponents() const {
+    return gameObject_->GetComponents<T>();
+}
+template <class T>
+std::vector<T*> Component::GetComponentsInChildren(bool includeInactive) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
 }
 
 }  // namespace engine

@@ -1,6 +1,6 @@
 #include "engine/core/Transform.h"
 
-#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 

@@ -11,6 +11,9 @@
 #ifndef TOLVANNE_CONTENT_DIR
 #define TOLVANNE_CONTENT_DIR "assets"
 #endif
+#ifndef TOLVANNE_GENERATED_CONTENT_DIR
+#define TOLVANNE_GENERATED_CONTENT_DIR ""
+#endif
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -63,6 +66,13 @@ bool IsInside(const fs::path& file, const fs::path& folder) {
     return true;
 }
 
+// The build's generated resources belong to the build's own content folder only; a host or a test
+// that points the content elsewhere sees just that folder.
+bool IsBuildContentFolder(const fs::path& folder) {
+    std::error_code ec;
+    return fs::equivalent(folder, fs::path(TOLVANNE_CONTENT_DIR), ec) && !ec;
+}
+
 std::optional<std::string> ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
@@ -91,16 +101,23 @@ std::optional<std::string> Resources::Find(std::string_view name) {
         return std::nullopt;
     }
     const fs::path folder(contentFolder());
-    for (const std::string& ext : TextExtensions()) {
-        fs::path candidate = folder / (std::string(name) + ext);
-        std::error_code ec;
-        if (!fs::is_regular_file(candidate, ec)) continue;
-        if (!IsInside(candidate, folder)) {
-            Debug::LogError("[Resources] Refused resource \"" + Printable(name) +
-                            "\": " + candidate.string() + " resolves outside the content folder.");
-            return std::nullopt;
+    // Generated resources first: a copy left in the content folder by an older build is stale.
+    std::vector<fs::path> folders;
+    if (*TOLVANNE_GENERATED_CONTENT_DIR && IsBuildContentFolder(folder))
+        folders.emplace_back(TOLVANNE_GENERATED_CONTENT_DIR);
+    folders.push_back(folder);
+    for (const fs::path& root : folders) {
+        for (const std::string& ext : TextExtensions()) {
+            fs::path candidate = root / (std::string(name) + ext);
+            std::error_code ec;
+            if (!fs::is_regular_file(candidate, ec)) continue;
+            if (!IsInside(candidate, root)) {
+                Debug::LogError("[Resources] Refused resource \"" + Printable(name) +
+                                "\": " + candidate.string() + " resolves outside the content folder.");
+                return std::nullopt;
+            }
+            return candidate.string();
         }
-        return candidate.string();
     }
     return std::nullopt;
 }

@@ -11,7 +11,9 @@ namespace engine {
 // "<content>/Core/config.json").
 //
 // The content folder is Application::dataPath(); when no host configured one, the build's
-// TOLVANNE_CONTENT_DIR (the repository's assets/).
+// TOLVANNE_CONTENT_DIR (the repository's assets/). When the content folder is that build's own
+// one, names are looked up first in TOLVANNE_GENERATED_CONTENT_DIR, the build tree's folder of
+// generated resources (the build description).
 // Endings are tried in this fixed order, the first regular file wins:
 //   .json .txt .csv .bytes .xml .yaml
 // Names compare case-sensitively (as the files do). A missing resource gives std::nullopt without

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/text/CharClass.h"
+#include "engine/text/QuotedLiteral.h"
 
 namespace engine {
 namespace {
@@ -114,6 +115,45 @@ int OffsetOf(const DateTime& t) {
     return t.kind() == DateTimeKind::Utc ? 0 : OffsetAtLocal(t.ticks());
 }
 
+// "f" and "F": the first `length` digits of the second's fraction; "F" drops trailing zeros, and
+// with nothing left also a point written just before (at or after `start`).
+void AppendFraction(std::string& out, const DateTime& t, int length, bool trimZeros, std::size_t start) {
+    std::int64_t fraction = t.ticks() % kTicksPerSecond;
+    for (int k = length; k < 7; ++k) fraction /= 10;
+    int digits = length;
+    if (trimZeros) {
+        while (digits > 0 && fraction % 10 == 0) {
+            fraction /= 10;
+            --digits;
+        }
+        if (digits == 0) {
+            if (out.size() > start && out.back() == '.') out.pop_back();
+            return;
+        }
+    }
+    AppendPadded(out, fraction, digits);
+}
+
+// "d" and "dd": the day of the month; "ddd" and longer: the day's abbreviated or full name.
+void AppendDay(std::string& out, const DateTime& t, const Ymd& date, int length, const DateTimeFormatInfo& dfi) {
+    if (length <= 2) {
+        AppendPadded(out, date.day, length);
+        return;
+    }
+    const auto dow = static_cast<std::size_t>(t.dayOfWeek());
+    out += length == 3 ? dfi.abbreviatedDayNames[dow] : dfi.dayNames[dow];
+}
+
+// "M" and "MM": the month's number; "MMM" and longer: its abbreviated or full name.
+void AppendMonth(std::string& out, const Ymd& date, int length, const DateTimeFormatInfo& dfi) {
+    if (length <= 2) {
+        AppendPadded(out, date.month, length);
+        return;
+    }
+    const auto m = static_cast<std::size_t>(date.month - 1);
+    out += length == 3 ? dfi.abbreviatedMonthNames[m] : dfi.monthNames[m];
+}
+
 bool AppendCustom(std::string& out, const DateTime& t, std::string_view f, const DateTimeFormatInfo& dfi) {
     const std::size_t start = out.size();
     const Ymd date = DatePart(t.ticks());
@@ -145,52 +185,25 @@ bool AppendCustom(std::string& out, const DateTime& t, std::string_view f, const
                 AppendPadded(out, t.second(), length >= 2 ? 2 : 1);
                 break;
             case 'f':
-            case 'F': {
+            case 'F':
                 length = TokenLength(f, i);
                 if (length > 7) return false;
-                std::int64_t fraction = t.ticks() % kTicksPerSecond;
-                for (int k = length; k < 7; ++k) fraction /= 10;
-                int digits = length;
-                if (ch == 'F') {
-                    while (digits > 0 && fraction % 10 == 0) {
-                        fraction /= 10;
-                        --digits;
-                    }
-                    if (digits == 0) {
-                        // Nothing to show: a point written just before goes too.
-                        if (out.size() > start && out.back() == '.') out.pop_back();
-                        break;
-                    }
-                }
-                AppendPadded(out, fraction, digits);
+                AppendFraction(out, t, length, ch == 'F', start);
                 break;
-            }
             case 't': {
                 length = TokenLength(f, i);
                 const std::string_view designator = t.hour() < 12 ? dfi.amDesignator : dfi.pmDesignator;
                 out += length == 1 ? FirstCodePoint(designator) : designator;
                 break;
             }
-            case 'd': {
+            case 'd':
                 length = TokenLength(f, i);
-                if (length <= 2)
-                    AppendPadded(out, date.day, length);
-                else {
-                    const auto dow = static_cast<std::size_t>(t.dayOfWeek());
-                    out += length == 3 ? dfi.abbreviatedDayNames[dow] : dfi.dayNames[dow];
-                }
+                AppendDay(out, t, date, length, dfi);
                 break;
-            }
-            case 'M': {
+            case 'M':
                 length = TokenLength(f, i);
-                if (length <= 2)
-                    AppendPadded(out, date.month, length);
-                else {
-                    const auto m = static_cast<std::size_t>(date.month - 1);
-                    out += length == 3 ? dfi.abbreviatedMonthNames[m] : dfi.monthNames[m];
-                }
+                AppendMonth(out, date, length, dfi);
                 break;
-            }
             case 'y':
                 length = TokenLength(f, i);
                 AppendPadded(out, length <= 2 ? date.year % 100 : date.year, length);
@@ -213,23 +226,9 @@ bool AppendCustom(std::string& out, const DateTime& t, std::string_view f, const
                 break;
             case '\'':
             case '"': {
-                std::size_t k = i + 1;
-                bool closed = false;
-                while (k < f.size()) {
-                    const char c = f[k++];
-                    if (c == ch) {
-                        closed = true;
-                        break;
-                    }
-                    if (c == '\\') {
-                        if (k >= f.size()) return false;
-                        out += f[k++];
-                    } else {
-                        out += c;
-                    }
-                }
-                if (!closed) return false;
-                length = static_cast<int>(k - i);
+                const text::QuotedLiteral literal = text::QuotedLiteral::Scan(f, i + 1, ch, true, &out);
+                if (!literal.closed) return false;
+                length = static_cast<int>(literal.end - i);
                 break;
             }
             case '%':

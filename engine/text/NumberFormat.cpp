@@ -7,6 +7,7 @@
 
 #include "engine/text/CharClass.h"
 #include "engine/text/NumberBuffer.h"
+#include "engine/text/QuotedLiteral.h"
 
 namespace engine::text {
 namespace {
@@ -252,8 +253,7 @@ std::size_t FindSection(std::string_view f, int section) {
     while (src < f.size()) {
         const char ch = f[src++];
         if (ch == '\'' || ch == '"') {
-            while (src < f.size() && f[src++] != ch) {
-            }
+            src = text::QuotedLiteral::Scan(f, src, ch, false).end;
         } else if (ch == '\\') {
             if (src < f.size()) ++src;
         } else if (ch == ';') {
@@ -269,93 +269,106 @@ bool IsPerMille(std::string_view f, std::size_t at) {
     return f.substr(at, kPerMille.size()) == kPerMille;
 }
 
-void AppendCustom(std::string& out, NumberBuffer& n, std::string_view f, const NumberFormatInfo& nfi) {
-    constexpr int kNone = 0x7FFFFFFF;
-    std::size_t section = FindSection(f, n.isZero() ? 2 : (n.negative ? 1 : 0));
-    int digitCount = 0;
-    int decimalPos = -1;
-    int firstDigit = kNone;
-    int lastDigit = 0;
+constexpr int kNoDigit = 0x7FFFFFFF;
+
+// What one section of a custom format asks for, from a pass over its characters.
+struct CustomSection {
+    int digitCount = 0;        // digit placeholders
+    int decimalPos = -1;       // placeholders before the point
+    int firstDigit = kNoDigit;  // placeholders before the first '0'
+    int lastDigit = 0;         // placeholders up to the last '0'
     bool scientific = false;
     bool thousandSeps = false;
+    int scaleAdjust = 0;  // powers of ten: % and per mille multiply, commas before the point divide
+};
+
+CustomSection ScanCustomSection(std::string_view f, std::size_t section) {
+    CustomSection layout;
+    int& digitCount = layout.digitCount;
+    int& decimalPos = layout.decimalPos;
+    int& firstDigit = layout.firstDigit;
+    int& lastDigit = layout.lastDigit;
+    bool& scientific = layout.scientific;
+    bool& thousandSeps = layout.thousandSeps;
+    int& scaleAdjust = layout.scaleAdjust;
+    int thousandPos = -1;
+    int thousandCount = 0;
+    std::size_t src = section;
+    while (src < f.size()) {
+        const char ch = f[src++];
+        if (ch == ';') break;
+        switch (ch) {
+            case '#':
+                ++digitCount;
+                break;
+            case '0':
+                if (firstDigit == kNoDigit) firstDigit = digitCount;
+                ++digitCount;
+                lastDigit = digitCount;
+                break;
+            case '.':
+            if (decimalPos < 0) decimalPos = digitCount;
+                break;
+            case ',':
+                if (digitCount > 0 && decimalPos < 0) {
+                    if (thousandPos >= 0) {
+                        if (thousandPos == digitCount) {
+                            ++thousandCount;
+                            break;
+                        }
+                        thousandSeps = true;
+                    }
+                    thousandPos = digitCount;
+                    thousandCount = 1;
+                }
+                break;
+            case '%':
+                scaleAdjust += 2;
+                break;
+            case '\'':
+            case '"':
+                src = text::QuotedLiteral::Scan(f, src, ch, false).end;
+                break;
+            case '\\':
+                if (src < f.size()) ++src;
+                break;
+            case 'E':
+            case 'e':
+                if ((src < f.size() && f[src] == '0') ||
+                    (src + 1 < f.size() && (f[src] == '+' || f[src] == '-') && f[src + 1] == '0')) {
+                    while (++src < f.size() && f[src] == '0') {
+                    }
+                    scientific = true;
+                }
+                break;
+            default:
+                if (IsPerMille(f, src - 1)) {
+                    scaleAdjust += 3;
+                    src += kPerMille.size() - 1;
+                }
+                break;
+        }
+    }
+    if (decimalPos < 0) decimalPos = digitCount;
+    if (thousandPos >= 0) {
+        // Commas just before the point divide by a thousand each; elsewhere they group.
+        if (thousandPos == decimalPos)
+            scaleAdjust -= thousandCount * 3;
+        else
+            thousandSeps = true;
+    }
+    return layout;
+}
+
+// Picks the section for the number and rounds the number to what it shows; a value that rounds
+// to zero switches to the zero section when the format has one. Returns the section's start.
+std::size_t RoundForSection(NumberBuffer& n, std::string_view f, CustomSection& layout) {
+    std::size_t section = FindSection(f, n.isZero() ? 2 : (n.negative ? 1 : 0));
     while (true) {
-        digitCount = 0;
-        decimalPos = -1;
-        firstDigit = kNone;
-        lastDigit = 0;
-        scientific = false;
-        thousandSeps = false;
-        int thousandPos = -1;
-        int thousandCount = 0;
-        int scaleAdjust = 0;
-        std::size_t src = section;
-        while (src < f.size()) {
-            const char ch = f[src++];
-            if (ch == ';') break;
-            switch (ch) {
-                case '#':
-                    ++digitCount;
-                    break;
-                case '0':
-                    if (firstDigit == kNone) firstDigit = digitCount;
-                    ++digitCount;
-                    lastDigit = digitCount;
-                    break;
-                case '.':
-                    if (decimalPos < 0) decimalPos = digitCount;
-                    break;
-                case ',':
-                    if (digitCount > 0 && decimalPos < 0) {
-                        if (thousandPos >= 0) {
-                            if (thousandPos == digitCount) {
-                                ++thousandCount;
-                                break;
-                            }
-                            thousandSeps = true;
-                        }
-                        thousandPos = digitCount;
-                        thousandCount = 1;
-                    }
-                    break;
-                case '%':
-                    scaleAdjust += 2;
-                    break;
-                case '\'':
-                case '"':
-                    while (src < f.size() && f[src++] != ch) {
-                    }
-                    break;
-                case '\\':
-                    if (src < f.size()) ++src;
-                    break;
-                case 'E':
-                case 'e':
-                    if ((src < f.size() && f[src] == '0') ||
-                        (src + 1 < f.size() && (f[src] == '+' || f[src] == '-') && f[src + 1] == '0')) {
-                        while (++src < f.size() && f[src] == '0') {
-                        }
-                        scientific = true;
-                    }
-                    break;
-                default:
-                    if (IsPerMille(f, src - 1)) {
-                        scaleAdjust += 3;
-                        src += kPerMille.size() - 1;
-                    }
-                    break;
-            }
-        }
-        if (decimalPos < 0) decimalPos = digitCount;
-        if (thousandPos >= 0) {
-            // Commas just before the point divide by a thousand each; elsewhere they group.
-            if (thousandPos == decimalPos)
-                scaleAdjust -= thousandCount * 3;
-            else
-                thousandSeps = true;
-        }
+        layout = ScanCustomSection(f, section);
         if (!n.isZero()) {
-            n.scale += scaleAdjust;
-            n.Round(scientific ? digitCount : n.scale + digitCount - decimalPos);
+            n.scale += layout.scaleAdjust;
+            n.Round(layout.scientific ? layout.digitCount : n.scale + layout.digitCount - layout.decimalPos);
             if (n.isZero()) {
                 const std::size_t zeroSection = FindSection(f, 2);
                 if (zeroSection != section) {
@@ -367,9 +380,19 @@ void AppendCustom(std::string& out, NumberBuffer& n, std::string_view f, const N
             n.negative = false;
             n.scale = 0;
         }
-        break;
+        return section;
     }
+}
 
+// Writes the rounded number through the section's placeholders and literals.
+void EmitCustomSection(std::string& out, const NumberBuffer& n, std::string_view f, std::size_t section,
+                       const CustomSection& layout, const NumberFormatInfo& nfi) {
+    const int digitCount = layout.digitCount;
+    const int decimalPos = layout.decimalPos;
+    int firstDigit = layout.firstDigit;
+    int lastDigit = layout.lastDigit;
+    bool scientific = layout.scientific;
+    const bool thousandSeps = layout.thousandSeps;
     firstDigit = firstDigit < decimalPos ? decimalPos - firstDigit : 0;
     lastDigit = lastDigit > decimalPos ? decimalPos - lastDigit : 0;
     int digPos = 0;
@@ -435,8 +458,7 @@ void AppendCustom(std::string& out, NumberBuffer& n, std::string_view f, const N
                 break;
             case '\'':
             case '"':
-                while (src < f.size() && f[src] != ch) out += f[src++];
-                if (src < f.size()) ++src;
+                src = text::QuotedLiteral::Scan(f, src, ch, false, &out).end;
                 break;
             case '\\':
                 if (src < f.size()) out += f[src++];
@@ -475,6 +497,12 @@ void AppendCustom(std::string& out, NumberBuffer& n, std::string_view f, const N
                 break;
         }
     }
+}
+
+void AppendCustom(std::string& out, NumberBuffer& n, std::string_view f, const NumberFormatInfo& nfi) {
+    CustomSection layout;
+    const std::size_t section = RoundForSection(n, f, layout);
+    EmitCustomSection(out, n, f, section, layout, nfi);
 }
 
 void IntegerToNumber(std::uint64_t magnitude, bool negative, int precision, NumberBuffer& n) {

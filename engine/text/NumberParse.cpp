@@ -40,136 +40,176 @@ std::size_t Match(std::string_view text, std::size_t pos, std::string_view value
 
 // The runtime's number grammar: [ws][sign|(][currency] digits[group digits][.digits][e[sign]digits]
 // [ws][sign|)][currency][ws], each part as the styles allow. `keepZeros` keeps trailing zeros
-// of the digits (for Decimal places).
-bool ParseNumber(std::string_view text, NumberStyles styles, const NumberFormatInfo& nfi, bool keepZeros,
-                 NumberBuffer& n) {
-    constexpr int kSign = 1, kParens = 2, kDigits = 4, kNonZero = 8, kDecimal = 16, kCurrency = 32;
-    n = NumberBuffer{};
-    const bool parsingCurrency = styles & NumberStyles::AllowCurrencySymbol;
-    std::string_view currency = parsingCurrency ? nfi.currencySymbol : std::string_view{};
-    const std::string_view decimalSeparator =
-        parsingCurrency ? nfi.currencyDecimalSeparator : nfi.numberDecimalSeparator;
-    const std::string_view groupSeparator =
-        parsingCurrency ? nfi.currencyGroupSeparator : nfi.numberGroupSeparator;
-    const auto at = [&](std::size_t i) { return i < text.size() ? text[i] : '\0'; };
-    const auto matchSign = [&](std::size_t p, std::size_t& length) {
+// of the digits (for Decimal places). One pass, part by part, over the text.
+struct NumberScanner {
+    NumberScanner(std::string_view text, NumberStyles styles, const NumberFormatInfo& nfi, bool keepZeros,
+                  NumberBuffer& n)
+        : text(text),
+          styles(styles),
+          nfi(nfi),
+          keepZeros(keepZeros),
+          n(n),
+          parsingCurrency(styles & NumberStyles::AllowCurrencySymbol),
+          currency(parsingCurrency ? nfi.currencySymbol : std::string_view{}),
+          decimalSeparator(parsingCurrency ? nfi.currencyDecimalSeparator : nfi.numberDecimalSeparator),
+          groupSeparator(parsingCurrency ? nfi.currencyGroupSeparator : nfi.numberGroupSeparator) {}
+
+    bool Scan() {
+        n = NumberBuffer{};
+        ScanLeading();
+        if (!ScanDigits()) return false;
+        ScanExponent();
+        ScanTrailing();
+        if (state & kParens) return false;
+        if (!(state & kNonZero)) {
+            if (!keepZeros) n.scale = 0;
+            if (!(state & kDecimal)) n.negative = false;
+        }
+        return p == text.size();
+    }
+
+    static constexpr int kSign = 1, kParens = 2, kDigits = 4, kNonZero = 8, kDecimal = 16, kCurrency = 32;
+
+    char at(std::size_t i) const { return i < text.size() ? text[i] : '\0'; }
+    bool matchSign(std::size_t p, std::size_t& length) {
         if ((length = Match(text, p, nfi.positiveSign)) != 0) return true;
         if ((length = Match(text, p, nfi.negativeSign)) != 0) {
             n.negative = true;
             return true;
         }
         return false;
-    };
+    }
 
+    // Blanks, a sign or an opening parenthesis, and the currency symbol before the digits.
+    void ScanLeading() {
+        while (true) {
+            const char ch = at(p);
+            // A blank after a sign only when a currency symbol came first or the culture writes "- n".
+            const bool skipWhite = IsWhite(ch) && (styles & NumberStyles::AllowLeadingWhite) &&
+                                   (!(state & kSign) || (state & kCurrency) || nfi.numberNegativePattern == 2);
+            if (skipWhite) {
+                ++p;
+            } else if ((styles & NumberStyles::AllowLeadingSign) && !(state & kSign) && matchSign(p, m)) {
+                state |= kSign;
+                p += m;
+            } else if (ch == '(' && (styles & NumberStyles::AllowParentheses) && !(state & kSign)) {
+                state |= kSign | kParens;
+                n.negative = true;
+                ++p;
+            } else if (!currency.empty() && (m = Match(text, p, currency)) != 0) {
+                state |= kCurrency;
+                currency = {};
+                p += m;
+            } else {
+                break;
+            }
+        }
+    }
+
+    // The digits with their decimal point and group separators; false when there are none.
+    bool ScanDigits() {
+        int stored = 0;
+        int significant = 0;
+        bool dropped = false;
+        while (true) {
+            const char ch = at(p);
+            if (IsDigit(ch)) {
+                state |= kDigits;
+                if (ch != '0' || (state & kNonZero)) {
+                    if (stored < NumberBuffer::kCapacity - 1) {
+                        n.digits[stored++] = ch;
+                        if (ch != '0' || keepZeros) significant = stored;
+                    } else if (ch != '0') {
+                        dropped = true;
+                    }
+                    if (!(state & kDecimal)) ++n.scale;
+                    state |= kNonZero;
+                } else if (state & kDecimal) {
+                    --n.scale;
+                }
+                ++p;
+            } else if ((styles & NumberStyles::AllowDecimalPoint) && !(state & kDecimal) &&
+                       ((m = Match(text, p, decimalSeparator)) != 0 ||
+                        (parsingCurrency && !(state & kCurrency) &&
+                         (m = Match(text, p, nfi.numberDecimalSeparator)) != 0))) {
+                state |= kDecimal;
+                p += m;
+            } else if ((styles & NumberStyles::AllowThousands) && (state & kDigits) && !(state & kDecimal) &&
+                       ((m = Match(text, p, groupSeparator)) != 0 ||
+                        (parsingCurrency && !(state & kCurrency) &&
+                         (m = Match(text, p, nfi.numberGroupSeparator)) != 0))) {
+                p += m;
+            } else {
+                break;
+            }
+        }
+        n.count = significant;
+        if (dropped && n.count == NumberBuffer::kCapacity - 1)
+            n.digits[n.count++] = '1';  // keeps rounding honest
+        n.digits[n.count] = '\0';
+        return (state & kDigits) != 0;
+    }
+
+    // An exponent, when the styles allow one; "e" without digits is left for the trailing part.
+    void ScanExponent() {
+        if ((at(p) == 'E' || at(p) == 'e') && (styles & NumberStyles::AllowExponent)) {
+            std::size_t q = p + 1;
+            bool negativeExponent = false;
+            if ((m = Match(text, q, nfi.positiveSign)) != 0) {
+                q += m;
+            } else if ((m = Match(text, q, nfi.negativeSign)) != 0) {
+                q += m;
+                negativeExponent = true;
+            }
+            if (IsDigit(at(q))) {
+                int exponent = 0;
+                for (; IsDigit(at(q)); ++q)
+                    if (exponent <= 1000) exponent = exponent * 10 + (at(q) - '0');
+                if (exponent > 1000) exponent = 9999;
+                n.scale += negativeExponent ? -exponent : exponent;
+                p = q;
+            }
+        }
+    }
+
+    // Blanks, a sign or the closing parenthesis, and the currency symbol after the digits.
+    void ScanTrailing() {
+        while (true) {
+            const char ch = at(p);
+            if (IsWhite(ch) && (styles & NumberStyles::AllowTrailingWhite)) {
+                ++p;
+            } else if ((styles & NumberStyles::AllowTrailingSign) && !(state & kSign) && matchSign(p, m)) {
+                state |= kSign;
+                p += m;
+            } else if (ch == ')' && (state & kParens)) {
+                state &= ~kParens;
+                ++p;
+            } else if (!currency.empty() && (m = Match(text, p, currency)) != 0) {
+                currency = {};
+                p += m;
+            } else {
+                break;
+            }
+        }
+    }
+
+    const std::string_view text;
+    const NumberStyles styles;
+    const NumberFormatInfo& nfi;
+    const bool keepZeros;
+    NumberBuffer& n;
+    const bool parsingCurrency;
+    std::string_view currency;  // cleared once matched: the symbol is taken once
+    const std::string_view decimalSeparator;
+    const std::string_view groupSeparator;
     int state = 0;
     std::size_t p = 0;
     std::size_t m = 0;
-    while (true) {
-        const char ch = at(p);
-        // A blank after a sign only when a currency symbol came first or the culture writes "- n".
-        const bool skipWhite = IsWhite(ch) && (styles & NumberStyles::AllowLeadingWhite) &&
-                               (!(state & kSign) || (state & kCurrency) || nfi.numberNegativePattern == 2);
-        if (skipWhite) {
-            ++p;
-        } else if ((styles & NumberStyles::AllowLeadingSign) && !(state & kSign) && matchSign(p, m)) {
-            state |= kSign;
-            p += m;
-        } else if (ch == '(' && (styles & NumberStyles::AllowParentheses) && !(state & kSign)) {
-            state |= kSign | kParens;
-            n.negative = true;
-            ++p;
-        } else if (!currency.empty() && (m = Match(text, p, currency)) != 0) {
-            state |= kCurrency;
-            currency = {};
-            p += m;
-        } else {
-            break;
-        }
-    }
+};
 
-    int stored = 0;
-    int significant = 0;
-    bool dropped = false;
-    while (true) {
-        const char ch = at(p);
-        if (IsDigit(ch)) {
-            state |= kDigits;
-            if (ch != '0' || (state & kNonZero)) {
-                if (stored < NumberBuffer::kCapacity - 1) {
-                    n.digits[stored++] = ch;
-                    if (ch != '0' || keepZeros) significant = stored;
-                } else if (ch != '0') {
-                    dropped = true;
-                }
-                if (!(state & kDecimal)) ++n.scale;
-                state |= kNonZero;
-            } else if (state & kDecimal) {
-                --n.scale;
-            }
-            ++p;
-        } else if ((styles & NumberStyles::AllowDecimalPoint) && !(state & kDecimal) &&
-                   ((m = Match(text, p, decimalSeparator)) != 0 ||
-                    (parsingCurrency && !(state & kCurrency) &&
-                     (m = Match(text, p, nfi.numberDecimalSeparator)) != 0))) {
-            state |= kDecimal;
-            p += m;
-        } else if ((styles & NumberStyles::AllowThousands) && (state & kDigits) && !(state & kDecimal) &&
-                   ((m = Match(text, p, groupSeparator)) != 0 ||
-                    (parsingCurrency && !(state & kCurrency) &&
-                     (m = Match(text, p, nfi.numberGroupSeparator)) != 0))) {
-            p += m;
-        } else {
-            break;
-        }
-    }
-    n.count = significant;
-    if (dropped && n.count == NumberBuffer::kCapacity - 1)
-        n.digits[n.count++] = '1';  // keeps rounding honest
-    n.digits[n.count] = '\0';
-    if (!(state & kDigits)) return false;
-
-    if ((at(p) == 'E' || at(p) == 'e') && (styles & NumberStyles::AllowExponent)) {
-        std::size_t q = p + 1;
-        bool negativeExponent = false;
-        if ((m = Match(text, q, nfi.positiveSign)) != 0) {
-            q += m;
-        } else if ((m = Match(text, q, nfi.negativeSign)) != 0) {
-            q += m;
-            negativeExponent = true;
-        }
-        if (IsDigit(at(q))) {
-            int exponent = 0;
-            for (; IsDigit(at(q)); ++q)
-                if (exponent <= 1000) exponent = exponent * 10 + (at(q) - '0');
-            if (exponent > 1000) exponent = 9999;
-            n.scale += negativeExponent ? -exponent : exponent;
-            p = q;
-        }
-    }
-
-    while (true) {
-        const char ch = at(p);
-        if (IsWhite(ch) && (styles & NumberStyles::AllowTrailingWhite)) {
-            ++p;
-        } else if ((styles & NumberStyles::AllowTrailingSign) && !(state & kSign) && matchSign(p, m)) {
-            state |= kSign;
-            p += m;
-        } else if (ch == ')' && (state & kParens)) {
-            state &= ~kParens;
-            ++p;
-        } else if (!currency.empty() && (m = Match(text, p, currency)) != 0) {
-            currency = {};
-            p += m;
-        } else {
-            break;
-        }
-    }
-    if (state & kParens) return false;
-    if (!(state & kNonZero)) {
-        if (!keepZeros) n.scale = 0;
-        if (!(state & kDecimal)) n.negative = false;
-    }
-    return p == text.size();
+bool ParseNumber(std::string_view text, NumberStyles styles, const NumberFormatInfo& nfi, bool keepZeros,
+                 NumberBuffer& n) {
+    return NumberScanner(text, styles, nfi, keepZeros, n).Scan();
 }
 
 int HexValue(char c) {

@@ -6,6 +6,7 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 

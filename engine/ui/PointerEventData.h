@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/RaycastResult.h"

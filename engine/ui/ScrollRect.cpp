@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/CornerBounds.h"
 
 namespace engine {
 namespace {
@@ -76,14 +78,10 @@ ScrollRect::Bounds ScrollRect::ContentBounds() const {
     if (!c || !v) return {};
     const auto corners = c->GetWorldCorners();
     const Affine2D toView = v->worldMatrix().Inverse();
-    Bounds b;
-    for (size_t i = 0; i < 4; ++i) {
-        const Vector2 p = toView.Apply({corners[i].x, corners[i].y});
-        if (i == 0) b.min = b.max = p;
-        b.min = {std::min(b.min.x, p.x), std::min(b.min.y, p.y)};
-        b.max = {std::max(b.max.x, p.x), std::max(b.max.y, p.y)};
-    }
-    return b;
+    Vector2 inView[4];
+    for (size_t i = 0; i < 4; ++i) inView[i] = toView.Apply({corners[i].x, corners[i].y});
+    const CornerBounds b = CornerBounds::Of(inView);
+    return {b.min, b.max};
 }
 
 void ScrollRect::UpdateBounds() {

@@ -3,11 +3,11 @@
 #include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UIBehaviour.h"
 
 namespace engine {
 
-class RectTransform;
 class Scrollbar;
 
 // A viewport over a larger content rectangle, moved by dragging (with inertia) and by its

@@ -1,9 +1,11 @@
 #include "engine/ui/UiDump.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CornerBounds.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -24,14 +26,9 @@ nlohmann::json DumpUi(const GameObject& go) {
 
     if (auto* rt = RectTransform::From(go.transform())) {
         const auto c = rt->GetWorldCorners();
-        float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-        for (const auto& p : c) {
-            x0 = std::min(x0, p.x);
-            x1 = std::max(x1, p.x);
-            y0 = std::min(y0, p.y);
-            y1 = std::max(y1, p.y);
-        }
-        j["rect"] = {x0, y0, x1 - x0, y1 - y0};
+        const Vector2 flat[4] = {{c[0].x, c[0].y}, {c[1].x, c[1].y}, {c[2].x, c[2].y}, {c[3].x, c[3].y}};
+        const RectF r = CornerBounds::Of(flat).rect();
+        j["rect"] = {r.x, r.y, r.width, r.height};
     }
 
     const float groupAlpha = CanvasGroup::EffectiveAlpha(&go);

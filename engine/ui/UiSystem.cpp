@@ -7,6 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
+#include "engine/ui/CornerBounds.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
@@ -35,16 +36,7 @@ std::vector<int> HierarchyKey(const GameObject* go) {
     return key;
 }
 
-RectF Bounds(const std::array<Vector2, 4>& c) {
-    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
-    for (const auto& p : c) {
-        x0 = std::min(x0, p.x);
-        x1 = std::max(x1, p.x);
-        y0 = std::min(y0, p.y);
-        y1 = std::max(y1, p.y);
-    }
-    return {x0, y0, x1 - x0, y1 - y0};
-}
+RectF Bounds(const std::array<Vector2, 4>& c) { return CornerBounds::Of(c).rect(); }
 
 RectF Intersect(const RectF& a, const RectF& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/world/WorldRenderer.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 namespace {

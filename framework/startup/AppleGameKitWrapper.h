@@ -2,7 +2,7 @@
 #include <string>
 
 #include "framework/startup/ILoadingSequenceElement.h"
-#include "framework/utilities/MonoSingleton.h"
+#include "framework/utilities/singletons/MonoSingleton.h"
 
 namespace tolvanne {
 

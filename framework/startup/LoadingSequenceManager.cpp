@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "framework/startup/ConnectionFailurePopup.h"
-#include "framework/utilities/BehaviourExtensions.h"
+#include "framework/utilities/extensions/BehaviourExtensions.h"
 
 namespace tolvanne {
 

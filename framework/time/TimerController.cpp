@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/platform/Input.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/render/Sprite.h"
-#include "framework/utilities/SingletonPersistent.h"
+#include "framework/utilities/singletons/SingletonPersistent.h"
 
 namespace tolvanne {
 

@@ -1,6 +1,6 @@
 #include "framework/utilities/StringPersistentHashCodeUtility.h"
 
-#include "framework/utilities/StringExtensions.h"
+#include "framework/utilities/extensions/StringExtensions.h"
 
 namespace tolvanne {
 

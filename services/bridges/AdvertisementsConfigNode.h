@@ -1,6 +1,6 @@
 #pragma once
 #include "services/bridges/AdvertisingIdentifierStatus.h"
-#include "services/core/ConfigNode.h"
+#include "services/core/config/ConfigNode.h"
 
 namespace Palvorn::Advertisements {
 

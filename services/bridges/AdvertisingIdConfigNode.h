@@ -2,7 +2,7 @@
 #include <string>
 
 #include "services/consent/ConsentStatus.h"
-#include "services/core/ConfigNode.h"
+#include "services/core/config/ConfigNode.h"
 
 namespace Palvorn::AdvertisingId {
 

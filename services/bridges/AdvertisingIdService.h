@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "services/bridges/IAdvertisingIdService.h"
-#include "services/core/CoreService.h"
+#include "services/core/model/CoreService.h"
 
 namespace Palvorn::AdvertisingId {
 

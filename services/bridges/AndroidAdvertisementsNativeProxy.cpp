@@ -3,7 +3,7 @@
 #include "engine/native/JavaException.h"
 #include "services/bridges/AdvertisingIdentifierStatus.h"
 #include "services/bridges/AdvertisingIdentifierStatusProvider.h"
-#include "services/core/ThreadUtility.h"
+#include "services/core/host/ThreadUtility.h"
 
 namespace Palvorn::Advertisements {
 

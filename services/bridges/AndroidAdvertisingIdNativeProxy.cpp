@@ -3,7 +3,7 @@
 #include "engine/native/JavaException.h"
 #include "services/bridges/AndroidAdvertisingIdService.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/core/ThreadUtility.h"
+#include "services/core/host/ThreadUtility.h"
 #include "services/logging/Log.h"
 
 namespace Palvorn::AdvertisingId {

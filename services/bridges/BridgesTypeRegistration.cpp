@@ -6,9 +6,8 @@
 #include "services/bridges/AndroidAdvertisingIdService.h"
 #include "services/bridges/AndroidAdvertisingIdentifierStatusProvider.h"
 #include "services/consent/ConsentTypeRegistration.h"
-#include "services/core/CoreService.h"
-#include "services/core/ServiceIdentifyingTypeAttribute.h"
-#include "services/core/ServiceInitializationConfigurationAttribute.h"
+#include "services/core/model/CoreService.h"
+#include "services/core/model/ServiceAttributes.h"
 #include "services/utilities/ReflectionUtility.h"
 #include "services/utilities/TypeRegistrar.h"
 

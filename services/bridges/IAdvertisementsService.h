@@ -1,6 +1,6 @@
 #pragma once
 #include "services/bridges/AdvertisingIdentifierStatusProvider.h"
-#include "services/core/ICoreService.h"
+#include "services/core/model/ICoreService.h"
 
 namespace Palvorn::Advertisements {
 

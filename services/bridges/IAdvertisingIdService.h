@@ -1,7 +1,7 @@
 #pragma once
 #include "services/bridges/AdvertisingIdInfo.h"
-#include "services/core/AtomicEvent.h"
-#include "services/core/ICoreService.h"
+#include "services/core/base/AtomicEvent.h"
+#include "services/core/model/ICoreService.h"
 #include "services/utilities/Task.h"
 
 namespace Palvorn::AdvertisingId {

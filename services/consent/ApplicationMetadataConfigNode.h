@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "services/consent/LocalizedPrivacyPolicyUrls.h"
-#include "services/core/ConfigNode.h"
-#include "services/core/IVersionedConfigNode.h"
+#include "services/core/config/ConfigNode.h"
+#include "services/core/config/IVersionedConfigNode.h"
 
 namespace Palvorn::Metadata {
 

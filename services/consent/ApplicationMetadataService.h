@@ -4,7 +4,7 @@
 
 #include "services/consent/ApplicationMetadataConfigNode.h"
 #include "services/consent/IApplicationMetadataService.h"
-#include "services/core/CoreService.h"
+#include "services/core/model/CoreService.h"
 
 namespace Palvorn::Metadata {
 

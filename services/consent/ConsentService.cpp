@@ -5,7 +5,7 @@
 #include <exception>
 
 #include "services/consent/ServiceLookup.h"
-#include "services/core/Config.h"
+#include "services/core/config/Config.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ReflectionUtility.h"
 

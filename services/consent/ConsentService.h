@@ -9,7 +9,7 @@
 #include "services/consent/ConsentStatusController.h"
 #include "services/consent/IConsentService.h"
 #include "services/consent/IConsentView.h"
-#include "services/core/CoreService.h"
+#include "services/core/model/CoreService.h"
 
 namespace Palvorn::Utilities {
 class Type;

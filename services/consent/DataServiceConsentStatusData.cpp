@@ -4,8 +4,8 @@
 
 #include "services/consent/ConsentStatusDataUtility.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/core/Exceptions.h"
-#include "services/core/IDataService.h"
+#include "services/core/properties/Exceptions.h"
+#include "services/core/roles/IDataService.h"
 #include "services/logging/Log.h"
 
 namespace Palvorn::Consent {

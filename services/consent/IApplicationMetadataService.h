@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "services/core/ICoreService.h"
+#include "services/core/model/ICoreService.h"
 
 namespace Palvorn::Metadata {
 

@@ -2,8 +2,8 @@
 #include "services/consent/ConsentStatus.h"
 #include "services/consent/ConsentType.h"
 #include "services/consent/ConsentViewResult.h"
-#include "services/core/AtomicEvent.h"
-#include "services/core/ICoreService.h"
+#include "services/core/base/AtomicEvent.h"
+#include "services/core/model/ICoreService.h"
 #include "services/utilities/Task.h"
 
 namespace Palvorn::Consent {

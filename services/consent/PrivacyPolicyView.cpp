@@ -7,7 +7,7 @@
 #include "services/consent/PrivacyPolicyViewConfigNode.h"
 #include "services/consent/PrivacyPolicyViewController.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/core/ILocalizationService.h"
+#include "services/core/roles/ILocalizationService.h"
 #include "services/logging/Log.h"
 #include "services/utilities/NativeProxyUtility.h"
 

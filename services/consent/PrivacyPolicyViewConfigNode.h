@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "services/consent/LocalizedPrivacyPolicyUrls.h"
-#include "services/core/ConfigNode.h"
+#include "services/core/config/ConfigNode.h"
 
 namespace Palvorn::Consent {
 

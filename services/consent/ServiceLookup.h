@@ -4,7 +4,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "services/core/Config.h"
+#include "services/core/config/Config.h"
 #include "services/core/Core.h"
 
 namespace Palvorn {

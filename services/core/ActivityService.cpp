@@ -1,7 +1,7 @@
 #include "services/core/ActivityService.h"
 
 #include "services/core/ActivityConfigNode.h"
-#include "services/core/Config.h"
+#include "services/core/config/Config.h"
 #include "services/core/Core.h"
 
 namespace Palvorn {

@@ -2,8 +2,8 @@
 #include <functional>
 #include <memory>
 
-#include "services/core/AsyncCoreService.h"
-#include "services/core/IActivityService.h"
+#include "services/core/model/AsyncCoreService.h"
+#include "services/core/roles/IActivityService.h"
 
 namespace Palvorn {
 

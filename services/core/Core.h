@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "engine/core/Scene.h"
-#include "services/core/AtomicEvent.h"
-#include "services/core/CoreFacade.h"
-#include "services/core/CoreInitializer.h"
+#include "services/core/base/AtomicEvent.h"
+#include "services/core/model/CoreFacade.h"
+#include "services/core/model/CoreInitializer.h"
 
 namespace Palvorn {
 

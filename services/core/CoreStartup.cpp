@@ -6,7 +6,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
 #include "services/core/Core.h"
-#include "services/core/ThreadUtility.h"
+#include "services/core/host/ThreadUtility.h"
 
 namespace Palvorn {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "services/core/ConfigNode.h"
+#include "services/core/config/ConfigNode.h"
 
 namespace Palvorn::Input {
 

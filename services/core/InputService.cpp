@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/EventSystem.h"
-#include "services/core/Config.h"
+#include "services/core/config/Config.h"
 #include "services/core/Core.h"
 #include "services/core/InputConfigNode.h"
 

@@ -3,8 +3,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
-#include "services/core/CoreService.h"
-#include "services/core/IInputService.h"
+#include "services/core/model/CoreService.h"
+#include "services/core/roles/IInputService.h"
 
 namespace Palvorn::Input {
 

@@ -1,8 +1,8 @@
 #include "services/core/PluginsRemoteConfigHandler.h"
 
-#include "services/core/Config.h"
+#include "services/core/config/Config.h"
 #include "services/core/Core.h"
-#include "services/core/IPluginsService.h"
+#include "services/core/roles/IPluginsService.h"
 #include "services/core/PluginsRemoteHandlerConfig.h"
 
 namespace Palvorn::Initialization {

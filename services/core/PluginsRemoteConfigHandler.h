@@ -2,8 +2,8 @@
 #include <functional>
 #include <string>
 
-#include "services/core/AtomicEvent.h"
-#include "services/core/IRemoteConfigHandler.h"
+#include "services/core/base/AtomicEvent.h"
+#include "services/core/model/IRemoteConfigHandler.h"
 
 namespace Palvorn::Initialization {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "services/core/ConfigNode.h"
+#include "services/core/config/ConfigNode.h"
 
 namespace Palvorn {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "services/core/PropertyTree.h"
+#include "services/core/properties/PropertyTree.h"
 
 namespace Palvorn::Serialization {
 

@@ -5,7 +5,7 @@
 #include "engine/text/Utf8.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
-#include "services/json/JsonProperty.h"
+#include "services/core/properties/JsonProperty.h"
 #include "services/json/JsonUtility.h"
 #include "services/logging/Log.h"
 
@@ -183,6 +183,53 @@ std::shared_ptr<PropertyTree> ParseLevel(std::string_view json, std::size_t star
     std::optional<std::string> buffer;
     std::size_t seen = 0;
 
+    // Ends the value being read at `pos` (a delimiter) and adds it under its key; an empty value
+    // ("[1,]", a key directly before "}") adds nothing.
+    const auto addPendingValue = [&](std::ptrdiff_t pos) {
+        if (buffer || tokenStart >= 0) {
+            std::string text;
+            if (buffer) {
+                text = std::move(*buffer);
+            } else {
+                const std::ptrdiff_t stop = valueEnd < 0 ? pos : valueEnd;
+                text = std::string(json.substr(static_cast<std::size_t>(tokenStart),
+                                               static_cast<std::size_t>(stop - tokenStart)));
+            }
+            const JsonObjectType kind = valueQuoted ? JsonObjectType::String : KindOfBareValue(text);
+            tree->AddProperty(key.value_or(std::string()), std::make_shared<JsonProperty>(std::move(text), kind));
+        }
+        valueQuoted = false;
+        parsingValue = false;
+        buffer.reset();
+        valueEnd = kNone;
+        tokenStart = kNone;
+        key = std::string();
+    };
+    // A quote at `i` opens or closes a key or a quoted value.
+    const auto onQuote = [&](std::size_t i, std::ptrdiff_t pos) {
+        if (!inKey && !parsingValue) {
+            inQuotes = true;
+            inKey = true;
+            tokenStart = pos + 1;
+        } else if (parsingValue && inQuotes) {
+            valueEnd = pos;
+            valueQuoted = true;
+            inQuotes = false;
+        } else if (parsingValue) {
+            if (tokenStart >= 0) FailQuoteInBareValue(json, i);
+            tokenStart = pos + 1;
+            inQuotes = true;
+        } else {
+            key = buffer ? std::move(*buffer)
+                         : std::string(json.substr(static_cast<std::size_t>(tokenStart),
+                                                   i - static_cast<std::size_t>(tokenStart)));
+            buffer.reset();
+            inQuotes = false;
+            inKey = false;
+            tokenStart = kNone;
+        }
+    };
+
     std::size_t next = start;
     for (std::size_t i = start; i < json.size(); i = next) {
         const char32_t c = engine::utf8::Next(json, next);
@@ -214,52 +261,11 @@ std::shared_ptr<PropertyTree> ParseLevel(std::string_view json, std::size_t star
             continue;
         }
 
-        if (seen >= 2 && parsingValue && (c == ',' || c == '}' || c == ']')) {
-            // An empty value ("[1,]", a key directly before "}") adds nothing.
-            if (buffer || tokenStart >= 0) {
-                std::string text;
-                if (buffer) {
-                    text = std::move(*buffer);
-                } else {
-                    const std::ptrdiff_t stop = valueEnd < 0 ? pos : valueEnd;
-                    text = std::string(json.substr(static_cast<std::size_t>(tokenStart),
-                                                   static_cast<std::size_t>(stop - tokenStart)));
-                }
-                const JsonObjectType kind = valueQuoted ? JsonObjectType::String : KindOfBareValue(text);
-                tree->AddProperty(key.value_or(std::string()),
-                                  std::make_shared<JsonProperty>(std::move(text), kind));
-            }
-            valueQuoted = false;
-            parsingValue = false;
-            buffer.reset();
-            valueEnd = kNone;
-            tokenStart = kNone;
-            key = std::string();
-        }
+        if (seen >= 2 && parsingValue && (c == ',' || c == '}' || c == ']')) addPendingValue(pos);
 
         switch (c) {
             case '"':
-                if (!inKey && !parsingValue) {
-                    inQuotes = true;
-                    inKey = true;
-                    tokenStart = pos + 1;
-                } else if (parsingValue && inQuotes) {
-                    valueEnd = pos;
-                    valueQuoted = true;
-                    inQuotes = false;
-                } else if (parsingValue) {
-                    if (tokenStart >= 0) FailQuoteInBareValue(json, i);
-                    tokenStart = pos + 1;
-                    inQuotes = true;
-                } else {
-                    key = buffer ? std::move(*buffer)
-                                 : std::string(json.substr(static_cast<std::size_t>(tokenStart),
-                                                           i - static_cast<std::size_t>(tokenStart)));
-                    buffer.reset();
-                    inQuotes = false;
-                    inKey = false;
-                    tokenStart = kNone;
-                }
+                onQuote(i, pos);
                 break;
             case ':':
                 if (!key || key->empty()) FailColonWithoutKey(json, i);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/core/PropertyTree.h"
+#include "services/core/properties/PropertyTree.h"
 
 namespace Palvorn::Serialization {
 

@@ -5,7 +5,7 @@
 #include "engine/text/DateTime.h"
 #include "engine/text/Decimal.h"
 #include "engine/text/TimeSpan.h"
-#include "services/core/ConfigurationTypeRegistration.h"
+#include "services/core/config/ConfigurationTypeRegistration.h"
 
 namespace Palvorn::Serialization {
 

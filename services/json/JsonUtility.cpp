@@ -2,10 +2,7 @@
 
 #include <algorithm>
 
-#include "services/json/DontSerializeToJson.h"
-#include "services/json/NonSerialized.h"
-#include "services/json/SerializeField.h"
-#include "services/json/SerializeToJson.h"
+#include "services/json/JsonMarkers.h"
 #include "services/utilities/ReflectionUtility.h"
 
 namespace Palvorn::Serialization {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "services/core/AtomicEvent.h"
+#include "services/core/base/AtomicEvent.h"
 #include "services/logging/ILoggerOutputConfigLoader.h"
 
 namespace Palvorn::FilteredLogger {

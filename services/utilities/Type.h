@@ -138,6 +138,7 @@ private:
     Type();
     friend class TypeRegistry;
     friend class TypeRegistrar;
+    friend class TypeBuilderBase;
     template <class T>
     friend class TypeBuilder;
     friend class GenericDefinitionBuilder;

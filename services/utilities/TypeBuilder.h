@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -19,12 +20,22 @@ namespace detail {
 std::shared_ptr<engine::DataAsset> AdoptLastAsset(const std::string& typeName);
 }  // namespace detail
 
+// What every TypeBuilder does the same way, compiled once rather than for each declared field.
+class TypeBuilderBase {
+protected:
+    explicit TypeBuilderBase(Type* type) : type_(type) {}
+    void AddFieldInfo(std::string name, const Type* fieldType, bool isPublic, std::function<void*(void*)> address,
+                      StorageOperations storage, std::vector<std::shared_ptr<const Attribute>> markers);
+
+    Type* type_;
+};
+
 // Declares one registered type: its bases and contracts, fields, markers and enum members.
 // Made by TypeRegistrar; declarations take effect at once.
 template <class T>
-class TypeBuilder {
+class TypeBuilder : public TypeBuilderBase {
 public:
-    explicit TypeBuilder(Type* type) : type_(type) {}
+    explicit TypeBuilder(Type* type) : TypeBuilderBase(type) {}
 
     const Type* Get() const { return type_; }
 
@@ -100,12 +111,10 @@ private:
         std::vector<std::shared_ptr<const Attribute>> markers;
         (markers.push_back(std::make_shared<const std::decay_t<A>>(std::forward<A>(attributes))), ...);
         auto address = [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); };
-        type_->fields_.push_back(std::make_unique<FieldInfo>(std::move(name), type_, DeclaredTypeOf<M>(), isPublic,
-                                                             address, StorageOperationsFor<M>(), std::move(markers)));
+        AddFieldInfo(std::move(name), DeclaredTypeOf<M>(), isPublic, address, StorageOperationsFor<M>(),
+                     std::move(markers));
         return *this;
     }
-
-    Type* type_;
 };
 
 // Declares a generic type definition ("Ns.Name`N"), which has no C++ counterpart of its own:

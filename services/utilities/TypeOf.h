@@ -1,6 +1,8 @@
 #pragma once
 #include <atomic>
+#include <cstdint>
 #include <map>
+#include <string>
 #include <memory>
 #include <type_traits>
 #include <typeindex>
@@ -159,5 +161,23 @@ struct AutoType<std::map<K, V>> {
 };
 
 }  // namespace detail
+
+// The field types most registrations declare: compiled once, in TypeOf.cpp, not in every
+// registration source.
+#define PALVORN_COMMON_FIELD_TYPES(X) \
+    X(bool)                           \
+    X(int)                            \
+    X(float)                          \
+    X(double)                         \
+    X(std::int64_t)                   \
+    X(std::string)                    \
+    X(std::vector<std::string>)       \
+    X(std::vector<int>)
+#define PALVORN_DECLARE_FIELD_TYPE(T)                        \
+    extern template const Type* TypeOf<T>();                 \
+    extern template const Type* DeclaredTypeOf<T>();         \
+    extern template StorageOperations StorageOperationsFor<T>();
+PALVORN_COMMON_FIELD_TYPES(PALVORN_DECLARE_FIELD_TYPE)
+#undef PALVORN_DECLARE_FIELD_TYPE
 
 }  // namespace Palvorn::Utilities

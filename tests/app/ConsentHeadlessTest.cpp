@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameHost.h"
 #include "app/HeadlessHost.h"
 #include "engine/io/PlayerPrefs.h"

@@ -6,8 +6,8 @@
 
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
-#include "framework/utilities/CSVReader.h"
-#include "framework/utilities/DeviceTypeChecker.h"
+#include "framework/utilities/formatting/CSVReader.h"
+#include "framework/utilities/formatting/DeviceTypeChecker.h"
 #include "engine/text/CultureInfo.h"
 
 using namespace tolvanne;

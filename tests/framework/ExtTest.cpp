@@ -6,11 +6,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
-#include "framework/utilities/Ext.h"
-#include "framework/utilities/LinqExtensions.h"
-#include "framework/utilities/ListExtensions.h"
+#include "framework/utilities/extensions/Ext.h"
+#include "framework/utilities/extensions/LinqExtensions.h"
+#include "framework/utilities/extensions/ListExtensions.h"
 #include "framework/utilities/SpriteDatabase.h"
-#include "framework/utilities/StringExtensions.h"
+#include "framework/utilities/extensions/StringExtensions.h"
 #include "framework/utilities/StringPersistentHashCodeUtility.h"
 
 using namespace engine;

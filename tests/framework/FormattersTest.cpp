@@ -4,8 +4,8 @@
 #include <string>
 
 #include "engine/text/CultureInfo.h"
-#include "framework/utilities/CurrencyFormatter.h"
-#include "framework/utilities/TimeFormatter.h"
+#include "framework/utilities/formatting/CurrencyFormatter.h"
+#include "framework/utilities/formatting/TimeFormatter.h"
 
 using namespace tolvanne;
 

@@ -5,10 +5,10 @@
 
 #include "engine/diag/Debug.h"
 #include "engine/math/Vector2.h"
-#include "framework/utilities/GridBFS.h"
+#include "framework/utilities/grid/GridBFS.h"
 #include "framework/utilities/Math.h"
-#include "framework/utilities/Vector2i.h"
-#include "framework/utilities/VectorExtensions.h"
+#include "framework/utilities/grid/Vector2i.h"
+#include "framework/utilities/extensions/VectorExtensions.h"
 
 using namespace tolvanne;
 using engine::Vector2;

@@ -7,11 +7,11 @@
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
 #include "framework/utilities/DropOutStack.h"
-#include "framework/utilities/MonoSingleton.h"
-#include "framework/utilities/ObjectPool.h"
-#include "framework/utilities/PredefinedObjectPool.h"
-#include "framework/utilities/Singleton.h"
-#include "framework/utilities/SingletonPersistent.h"
+#include "framework/utilities/singletons/MonoSingleton.h"
+#include "framework/utilities/pools/ObjectPool.h"
+#include "framework/utilities/pools/PredefinedObjectPool.h"
+#include "framework/utilities/singletons/Singleton.h"
+#include "framework/utilities/singletons/SingletonPersistent.h"
 
 using namespace engine;
 using namespace tolvanne;

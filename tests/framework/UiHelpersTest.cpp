@@ -8,11 +8,11 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/world/Camera.h"
-#include "framework/utilities/Ext.h"
-#include "framework/utilities/RectTransformExtensions.h"
-#include "framework/utilities/RectTransformPool.h"
-#include "framework/utilities/RendererExtensions.h"
-#include "framework/utilities/UIImagePool.h"
+#include "framework/utilities/extensions/Ext.h"
+#include "framework/utilities/extensions/RectTransformExtensions.h"
+#include "framework/utilities/pools/RectTransformPool.h"
+#include "framework/utilities/extensions/RendererExtensions.h"
+#include "framework/utilities/pools/UIImagePool.h"
 #include "framework/utilities/UiUtilities.h"
 
 using namespace engine;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "framework/utilities/BehaviourExtensions.h"
-#include "framework/utilities/ComponentExtensions.h"
+#include "framework/utilities/extensions/BehaviourExtensions.h"
+#include "framework/utilities/extensions/ComponentExtensions.h"
 
 using namespace engine;
 using namespace tolvanne;

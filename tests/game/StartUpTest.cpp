@@ -12,7 +12,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "framework/remoteconfig/DevToolsConfig.h"
+#include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "game/GameAssets.h"
 #include "game/GameScenes.h"
 

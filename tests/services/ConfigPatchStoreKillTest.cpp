@@ -19,8 +19,8 @@
 
 #include "ServiceCoreTestSupport.h"
 #include "engine/io/PlayerPrefs.h"
-#include "services/core/Config.h"
-#include "services/core/ConfigTools.h"
+#include "services/core/config/Config.h"
+#include "services/core/config/ConfigTools.h"
 #include "services/json/Json.h"
 
 using Palvorn::Config;

@@ -5,8 +5,8 @@
 #include "engine/core/Engine.h"
 #include "services/JsonTestSupport.h"
 #include "services/JsonTestTypes.h"
-#include "services/core/Config.h"
-#include "services/core/SerializedConfigNode.h"
+#include "services/core/config/Config.h"
+#include "services/core/config/SerializedConfigNode.h"
 #include "services/json/Json.h"
 
 using namespace Palvorn;

@@ -11,9 +11,9 @@
 #include "ServiceCoreTestSupport.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
-#include "services/core/Config.h"
-#include "services/core/ConfigTools.h"
-#include "services/core/PropertyTree.h"
+#include "services/core/config/Config.h"
+#include "services/core/config/ConfigTools.h"
+#include "services/core/properties/PropertyTree.h"
 #include "services/json/Json.h"
 #include "services/utilities/CryptographyUtility.h"
 

@@ -12,14 +12,9 @@
 #include "ServiceCoreTestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
-#include "services/core/CoreInitializer.h"
-#include "services/core/IRemoteConfigHandler.h"
-#include "services/core/InitializeAfterServicesAttribute.h"
-#include "services/core/ObsoleteAttribute.h"
-#include "services/core/RequiredServicesAttribute.h"
-#include "services/core/ServiceIdentifyingTypeAttribute.h"
-#include "services/core/ServiceInitializationConfigurationAttribute.h"
-#include "services/core/ServiceTypeKeyAttribute.h"
+#include "services/core/model/CoreInitializer.h"
+#include "services/core/model/IRemoteConfigHandler.h"
+#include "services/core/model/ServiceAttributes.h"
 #include "services/utilities/ReflectionUtility.h"
 
 using namespace coretestservices;

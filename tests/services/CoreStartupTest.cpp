@@ -14,8 +14,8 @@
 #include "engine/core/SceneManager.h"
 #include "services/core/Core.h"
 #include "services/core/CoreStartup.h"
-#include "services/core/EngineHostService.h"
-#include "services/core/IEngineHostService.h"
+#include "services/core/host/EngineHostService.h"
+#include "services/core/roles/IEngineHostService.h"
 #include "services/core/InputService.h"
 
 namespace {

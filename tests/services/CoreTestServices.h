@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "services/core/AsyncCoreService.h"
-#include "services/core/Config.h"
-#include "services/core/CoreFacade.h"
-#include "services/core/CoreService.h"
-#include "services/core/ICoreService.h"
+#include "services/core/model/AsyncCoreService.h"
+#include "services/core/config/Config.h"
+#include "services/core/model/CoreFacade.h"
+#include "services/core/model/CoreService.h"
+#include "services/core/model/ICoreService.h"
 #include "services/json/Json.h"
 #include "services/utilities/Instance.h"
 

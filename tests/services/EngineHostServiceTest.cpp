@@ -13,8 +13,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
-#include "services/core/EngineHostService.h"
-#include "services/core/ThreadUtility.h"
+#include "services/core/host/EngineHostService.h"
+#include "services/core/host/ThreadUtility.h"
 
 using Palvorn::Action;
 using Palvorn::MakeAction;

@@ -7,7 +7,7 @@
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
 #include "services/json/JsonParser.h"
-#include "services/json/JsonProperty.h"
+#include "services/core/properties/JsonProperty.h"
 #include "services/json/JsonUtility.h"
 
 using namespace Palvorn;

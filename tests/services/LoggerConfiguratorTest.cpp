@@ -7,12 +7,12 @@
 #include <string>
 
 #include "ServiceCoreTestSupport.h"
-#include "services/core/Config.h"
-#include "services/core/ConfigTools.h"
+#include "services/core/config/Config.h"
+#include "services/core/config/ConfigTools.h"
 #include "services/logging/CallSite.h"
 #include "services/logging/Logger.h"
-#include "services/logging/LoggerConfiguratorConfigNode.h"
-#include "services/logging/LoggerConfiguratorOutputLoader.h"
+#include "services/core/loggerconfigurator/LoggerConfiguratorConfigNode.h"
+#include "services/core/loggerconfigurator/LoggerConfiguratorOutputLoader.h"
 #include "services/utilities/TypeOf.h"
 
 using Palvorn::ConfigTools;

@@ -12,7 +12,7 @@
 #include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/platform/Application.h"
-#include "services/core/ConfigTools.h"
+#include "services/core/config/ConfigTools.h"
 #include "services/logging/ILoggerOutput.h"
 #include "services/logging/ILoggerOutputConfig.h"
 #include "services/logging/Log.h"

@@ -6,7 +6,7 @@
 #include "engine/TempFolder.h"
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
-#include "services/core/ConfigTools.h"
+#include "services/core/config/ConfigTools.h"
 #include "services/logging/Log.h"
 #include "services/utilities/Application.h"
 

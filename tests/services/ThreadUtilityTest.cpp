@@ -14,9 +14,9 @@
 
 #include "ServiceCoreTestSupport.h"
 #include "engine/diag/Debug.h"
-#include "services/core/TaskCanceledException.h"
-#include "services/core/ThreadAbortException.h"
-#include "services/core/ThreadUtility.h"
+#include "services/core/base/TaskCanceledException.h"
+#include "services/core/base/ThreadAbortException.h"
+#include "services/core/host/ThreadUtility.h"
 
 using Palvorn::Utilities::TaskCanceledException;
 using Palvorn::Utilities::ThreadAbortException;

@@ -7,7 +7,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Text.h"
-#include "framework/remoteconfig/BuildInfoRenderer.h"
+#include "framework/remoteconfig/devtools/BuildInfoRenderer.h"
 
 using namespace tolvanne;
 namespace fs = std::filesystem;
@@ -59,7 +59,7 @@ TEST_F(BuildInfoRendererTest, MissingResourceShowsTheErrorText) {
 }
 
 TEST(BuildDescription, TheBuildWritesFourOrMoreFields) {
-    std::ifstream in(std::string(TOLVANNE_CONTENT_DIR) + "/buildinfo_condensed.txt");
+    std::ifstream in(std::string(TOLVANNE_GENERATED_CONTENT_DIR) + "/buildinfo_condensed.txt");
     std::string line;
     ASSERT_TRUE(std::getline(in, line));
     EXPECT_GE(std::count(line.begin(), line.end(), ';'), 3);

@@ -7,10 +7,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
-#include "framework/remoteconfig/DisableIfProd.h"
-#include "framework/remoteconfig/DisableInEditor.h"
-#include "framework/remoteconfig/DisableOnPlatform.h"
-#include "framework/remoteconfig/DisableOnProdAwake.h"
+#include "framework/remoteconfig/devtools/DisableIfProd.h"
+#include "framework/remoteconfig/devtools/DisableInEditor.h"
+#include "framework/remoteconfig/devtools/DisableOnPlatform.h"
+#include "framework/remoteconfig/devtools/DisableOnProdAwake.h"
 
 using namespace tolvanne;
 

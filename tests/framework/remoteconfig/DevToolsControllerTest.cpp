@@ -2,7 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
-#include "framework/remoteconfig/DevToolsController.h"
+#include "framework/remoteconfig/devtools/DevToolsController.h"
 
 using namespace tolvanne;
 

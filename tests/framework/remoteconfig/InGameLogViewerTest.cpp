@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
 #include "engine/ui/Text.h"
-#include "framework/remoteconfig/InGameLogViewer.h"
+#include "framework/remoteconfig/devtools/InGameLogViewer.h"
 
 using namespace tolvanne;
 

@@ -6,7 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/JsonRecord.h"
-#include "framework/remoteconfig/DevToolsConfig.h"
+#include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/remoteconfig/ScriptableConfig.h"
 
 using namespace tolvanne;

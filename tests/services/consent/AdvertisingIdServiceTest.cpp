@@ -13,7 +13,7 @@
 #include "services/bridges/AndroidAdvertisingIdNativeProxy.h"
 #include "services/bridges/AndroidAdvertisingIdService.h"
 #include "services/consent/ConsentTestSupport.h"
-#include "services/core/ThreadUtility.h"
+#include "services/core/host/ThreadUtility.h"
 
 using namespace consenttest;
 using Palvorn::AdvertisingId::AdvertisingIdInfo;

@@ -7,7 +7,7 @@
 #include "services/ServiceCoreTestSupport.h"
 #include "engine/core/Engine.h"
 #include "services/consent/ConsentService.h"
-#include "services/core/ICoreServiceBase.h"
+#include "services/core/model/ICoreServiceBase.h"
 
 using namespace consenttest;
 using ::testing::ElementsAre;

@@ -15,9 +15,9 @@
 #include "services/consent/ConsentTestSupport.h"
 #include "services/consent/DataServiceConsentStatusData.h"
 #include "services/consent/PlayerPrefsConsentStatusData.h"
-#include "services/core/Exceptions.h"
-#include "services/core/IDataService.h"
-#include "services/core/SmartProperty.h"
+#include "services/core/properties/Exceptions.h"
+#include "services/core/roles/IDataService.h"
+#include "services/core/properties/SmartProperty.h"
 
 using namespace consenttest;
 

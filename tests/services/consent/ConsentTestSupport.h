@@ -12,8 +12,8 @@
 #include "services/consent/IConsentStatusData.h"
 #include "services/consent/IConsentView.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/core/Config.h"
-#include "services/core/CoreService.h"
+#include "services/core/config/Config.h"
+#include "services/core/model/CoreService.h"
 #include "services/json/Json.h"
 #include "services/utilities/ReflectionUtility.h"
 

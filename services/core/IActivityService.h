@@ -1,9 +1,0 @@
-#pragma once
-#include "services/core/ICoreService.h"
-
-namespace Palvorn {
-
-// The core's facade role for the activity role (screens and their state).
-class IActivityService : public virtual ICoreService {};
-
-}  // namespace Palvorn

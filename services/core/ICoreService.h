@@ -1,9 +1,0 @@
-#pragma once
-#include "services/core/ICoreServiceBase.h"
-
-namespace Palvorn {
-
-// The base the core collects its services by.
-class ICoreService : public virtual ICoreServiceBase {};
-
-}  // namespace Palvorn

@@ -1,9 +1,0 @@
-#pragma once
-#include "services/core/ICoreService.h"
-
-namespace Palvorn {
-
-// The core's facade role for the date-and-time role.
-class IDateTimeProviderService : public virtual ICoreService {};
-
-}  // namespace Palvorn

@@ -1,9 +1,0 @@
-#pragma once
-#include "services/core/ICoreService.h"
-
-namespace Palvorn {
-
-// The core's facade role for the input role (the UI event system).
-class IInputService : public virtual ICoreService {};
-
-}  // namespace Palvorn

@@ -1,0 +1,380 @@
+#include "services/core/config/ConfigTools.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "engine/io/PlayerPrefs.h"
+#include "engine/io/Resources.h"
+#include "services/core/ActivityConfigNode.h"
+#include "services/core/config/Config.h"
+#include "services/core/config/ConfigHash.h"
+#include "services/core/CoreTypeRegistration.h"
+#include "services/core/InputConfigNode.h"
+#include "services/core/PluginsRemoteHandlerConfig.h"
+#include "services/core/properties/PropertyTree.h"
+#include "services/core/config/ServicesFacadeConfigNode.h"
+#include "services/json/InvalidJsonFormatException.h"
+#include "services/json/Json.h"
+#include "services/core/properties/JsonObjectType.h"
+#include "services/core/properties/JsonProperty.h"
+#include "services/logging/Log.h"
+#include "services/utilities/CryptographyUtility.h"
+#include "services/utilities/FileUtility.h"
+#include "services/utilities/ReflectionUtility.h"
+
+namespace Palvorn {
+namespace {
+
+using FilteredLogger::Log;
+using Serialization::Json;
+using Utilities::FileUtility;
+
+std::shared_ptr<Config> g_lastLoadedConfig;
+bool g_isConfigFileUnchanged = false;
+
+std::string ResourceName(std::string_view path) {
+    std::string name(path);
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".json") == 0) name.resize(name.size() - 5);
+    return name;
+}
+
+ConfigTools::StoreStepHook g_storeStepHook;
+
+void Step(std::string_view name) {
+    if (g_storeStepHook) g_storeStepHook(name);
+}
+
+bool Exists(const std::string& file) {
+    return FileUtility::FileExists(file, ConfigTools::ConfigTargetDirectory);
+}
+
+std::optional<std::string> Read(const std::string& file) {
+    return FileUtility::ReadTextFile(file, ConfigTools::ConfigTargetDirectory);
+}
+
+// An id is the MD5 digest of the patch text; anything else never names a file.
+bool IsPatchId(std::string_view id) {
+    return id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+           });
+}
+
+bool Sync(const std::string& path, bool directory) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Written beside the file, flushed to the disk and renamed over it: the file is either its old
+// or its new self, complete, even after a power cut.
+bool WriteReplacing(const std::string& file, std::string_view text) {
+    const std::string temporary = file + ".tmp";
+    if (!FileUtility::WriteTextFile(temporary, text, ConfigTools::ConfigTargetDirectory).ok()) return false;
+    const std::string from = FileUtility::GetGlobalPathToFile(temporary, ConfigTools::ConfigTargetDirectory);
+    const std::string to = FileUtility::GetGlobalPathToFile(file, ConfigTools::ConfigTargetDirectory);
+    if (from.empty() || to.empty() || !Sync(from, false)) return false;
+    Step(file + " written aside");
+    std::error_code ec;
+    std::filesystem::rename(from, to, ec);
+    if (ec) return false;
+    Sync(std::filesystem::path(to).parent_path().string(), true);
+    Step(file + " in place");
+    return true;
+}
+
+// Files of stored patches (either layout, and temporaries) other than `keep`; answers whether
+// there were any.
+bool RemovePatchFilesExcept(const std::vector<std::string>& keep) {
+    const std::string folder = FileUtility::GetGlobalPathToFile("", ConfigTools::ConfigTargetDirectory);
+    if (folder.empty()) return false;
+    const auto isPatchFile = [](std::string name) {
+        if (name.ends_with(".tmp")) name.resize(name.size() - 4);
+        if (name == ConfigTools::LastPatchFilename || name == ConfigTools::LastCounterPatchFilename) return true;
+        for (const std::string_view prefix : {"lastPatch-", "lastCounterPatch-"}) {
+            if (name.size() == prefix.size() + 32 + 5 && name.starts_with(prefix) && name.ends_with(".json") &&
+                IsPatchId(std::string_view(name).substr(prefix.size(), 32)))
+                return true;
+        }
+        return false;
+    };
+    std::vector<std::string> stale;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (isPatchFile(name) && std::find(keep.begin(), keep.end(), name) == keep.end()) stale.push_back(name);
+    }
+    for (const std::string& name : stale) FileUtility::DeleteFile(name, ConfigTools::ConfigTargetDirectory);
+    return !stale.empty();
+}
+
+}  // namespace
+
+struct ConfigTools::StoredPatch {
+    std::shared_ptr<PropertyTree> patch;
+    std::shared_ptr<PropertyTree> counterPatch;
+};
+
+std::string ConfigTools::GetChecksum(std::string_view data) {
+    return Utilities::CryptographyUtility::MD5(data);
+}
+
+std::string ConfigTools::GetConfigHash() {
+    EnsureCoreTypesRegistered();
+    if (!Utilities::ReflectionUtility::GetType("Palvorn.Data.Config.ConfigHash")) return {};
+    return Data::Config::ConfigHash::HashValue;
+}
+
+bool ConfigTools::ValidateHash(std::string_view configText) {
+    return GetChecksum(configText) == GetConfigHash();
+}
+
+bool ConfigTools::IsConfigFileUnchanged() {
+    return g_isConfigFileUnchanged;
+}
+
+std::optional<std::string> ConfigTools::LoadConfigText(bool checkStreamingAssets) {
+    if (checkStreamingAssets &&
+        FileUtility::FileExists(RelativeConfigPath, Utilities::TargetDirectory::StreamingAssets)) {
+        if (auto text =
+                FileUtility::ReadTextFile(RelativeConfigPath, Utilities::TargetDirectory::StreamingAssets))
+            return text;
+    }
+    std::optional<std::string> text = engine::Resources::LoadText(ResourceName(RelativeConfigPath));
+    if (!text || text->empty()) {
+        Log::Warning("Local config not found");
+        return std::nullopt;
+    }
+    g_isConfigFileUnchanged = ValidateHash(*text);
+    return text;
+}
+
+std::shared_ptr<Config> ConfigTools::LoadConfig() {
+    return LoadConfig(false);
+}
+
+std::shared_ptr<Config> ConfigTools::LoadConfig(bool forceReload) {
+    if (g_lastLoadedConfig && !forceReload) return g_lastLoadedConfig;
+    const std::optional<std::string> text = LoadConfigText(false);
+    g_lastLoadedConfig = LoadConfig(text);
+    // The parse is lenient: a file cut short still loads, with what it had before the cut.
+    if (text) {
+        std::string missing;
+        for (const std::string& section : {std::string(ServicesFacadeConfigNode::ConfigKey) + "/servicesConfig",
+                                           std::string("diagnostics"), std::string(ActivityConfigNode::ConfigKey),
+                                           std::string(Input::InputConfigNode::ConfigKey),
+                                           std::string(PluginsRemoteHandlerConfig::ConfigKey)})
+            if (!g_lastLoadedConfig->GetPropertyTree(section)) missing += (missing.empty() ? "" : ", ") + section;
+        if (!missing.empty())
+            Log::Warning(std::string(RelativeConfigPath) + " lacks sections the core needs (" + missing +
+                         "); they run on their defaults.");
+    }
+    return g_lastLoadedConfig;
+}
+
+std::shared_ptr<Config> ConfigTools::LoadConfigFromFile() {
+    return LoadConfig(LoadConfigText(false));
+}
+
+void ConfigTools::ResetConfigCache() {
+    g_lastLoadedConfig.reset();
+}
+
+std::string ConfigTools::PatchFilename(std::string_view id) {
+    return "lastPatch-" + std::string(id) + ".json";
+}
+
+std::string ConfigTools::CounterPatchFilename(std::string_view id) {
+    return "lastCounterPatch-" + std::string(id) + ".json";
+}
+
+void ConfigTools::SetStoreStepHook(StoreStepHook hook) {
+    g_storeStepHook = std::move(hook);
+}
+
+void ConfigTools::ResetStoredPatch() {
+    // The id goes first: from then on no patch is in force, whatever files remain.
+    engine::PlayerPrefs::SetString(LastPatchIdKey, "");
+    engine::PlayerPrefs::SetString(PatchedConfigHashKey, "");
+    engine::PlayerPrefs::Save();
+    RemovePatchFilesExcept({});
+}
+
+// The stored patch in force: the one the stored id names, under the current build digest; valid
+// only when its text has that id as digest and both files parse. Files no id names are what a
+// store cut short left behind and are removed. Anything invalid is cleared, so that it can never
+// block later patches.
+std::optional<ConfigTools::StoredPatch> ConfigTools::ReadStoredPatch(bool& present) {
+    present = false;
+    const std::string id = engine::PlayerPrefs::GetString(LastPatchIdKey);
+    if (id.empty()) {
+        if (RemovePatchFilesExcept({}))
+            Log::Error("Stored config patch discarded because it has no id. Using the built-in config.");
+        return std::nullopt;
+    }
+    if (GetConfigHash() != engine::PlayerPrefs::GetString(PatchedConfigHashKey)) {
+        // The built-in configuration changed since the patch was stored.
+        ResetStoredPatch();
+        return std::nullopt;
+    }
+    std::string patchFile = LastPatchFilename;
+    std::string counterFile = LastCounterPatchFilename;
+    if (IsPatchId(id) && Exists(PatchFilename(id))) {
+        patchFile = PatchFilename(id);
+        counterFile = CounterPatchFilename(id);
+    }
+    const std::optional<std::string> patchText = Read(patchFile);
+    const std::optional<std::string> counterText = Read(counterFile);
+    std::string problem;
+    StoredPatch stored;
+    if (!patchText)
+        problem = "its file is missing";
+    else if (GetChecksum(*patchText) != id)
+        problem = "its text does not match its id";
+    else if (!counterText || counterText->empty())
+        problem = "its counter-patch is missing";
+    else {
+        try {
+            stored.patch = Json::GetPropertyTreeFromJson(*patchText);
+            stored.counterPatch = Json::GetPropertyTreeFromJson(*counterText);
+        } catch (const std::exception& e) {
+            problem = std::string("it is not valid JSON: ") + e.what();
+        }
+    }
+    if (problem.empty()) {
+        RemovePatchFilesExcept({patchFile, counterFile});
+        present = true;
+        return stored;
+    }
+    Log::Error("Stored config patch discarded because " + problem + ". Using the built-in config.");
+    ResetStoredPatch();
+    return std::nullopt;
+}
+
+std::shared_ptr<Config> ConfigTools::LoadConfig(const std::optional<std::string>& configText) {
+    if (!configText) return std::make_shared<Config>();
+    std::shared_ptr<Config> config;
+    try {
+        config = std::make_shared<Config>(*Json::GetPropertyTreeFromJson(*configText));
+    } catch (const Serialization::InvalidJsonFormatException&) {
+        Log::Error("Corrupted config file. Check config.json.");
+        throw;
+    }
+    bool present = false;
+    if (auto stored = ReadStoredPatch(present)) config->Update(*stored->patch);
+    return config;
+}
+
+bool ConfigTools::StorePatch(const PropertyTree& counterPatch, const std::string& patchText,
+                             const std::string& id) {
+    // The new files go under the new id's names, beside the ones in force; committing the id
+    // switches to them in one step, and only then are the old ones removed.
+    const std::string patchFile = PatchFilename(id);
+    const std::string counterFile = CounterPatchFilename(id);
+    if (!WriteReplacing(counterFile, Json::GetJsonFromPropertyTree(counterPatch))) return false;
+    if (!WriteReplacing(patchFile, patchText)) return false;
+    // A patch in force was stored under this same digest (a stale one was reset on reading), so
+    // the digest may change ahead of the id.
+    const std::string digest = GetConfigHash();
+    if (engine::PlayerPrefs::GetString(PatchedConfigHashKey) != digest) {
+        engine::PlayerPrefs::SetString(PatchedConfigHashKey, digest);
+        Step("digest committed");
+    }
+    engine::PlayerPrefs::SetString(LastPatchIdKey, id);
+    Step("id committed");
+    engine::PlayerPrefs::Save();
+    RemovePatchFilesExcept({patchFile, counterFile});
+    Step("old files removed");
+    return true;
+}
+
+void ConfigTools::ApplyPatch(const std::string& patchText, bool permanent) {
+    const std::string id = GetChecksum(patchText);
+    const std::string storedId = engine::PlayerPrefs::GetString(LastPatchIdKey);
+    if (storedId == id && (Exists(PatchFilename(id)) || Exists(LastPatchFilename))) {
+        Log::Info("New patch is identical to currently applied one");
+        return;
+    }
+    std::shared_ptr<PropertyTree> patch;
+    try {
+        patch = Json::GetPropertyTreeFromJson(patchText);
+    } catch (const std::exception& e) {
+        Log::Error(std::string("Unable to apply patch. Invalid json format. Details in exception:\n") +
+                   e.what());
+        return;
+    }
+    const std::shared_ptr<Config> config = LoadConfig();
+    bool present = false;
+    std::optional<StoredPatch> stored = ReadStoredPatch(present);
+    if (stored) {
+        if (permanent) {
+            const auto counterPatch = ThreeWayMerge(*patch, stored->counterPatch.get(), config.get());
+            if (!StorePatch(*counterPatch, patchText, id))
+                Log::Error("Could not save patch on the disk because of I/O Exception");
+        }
+        // Keys only the old patch touched return to their values from before it.
+        stored->counterPatch->Update(*patch);
+        config->Update(*stored->counterPatch);
+        return;
+    }
+    if (permanent) {
+        const auto counterPatch = ThreeWayMerge(*patch, config.get(), config.get());
+        if (!StorePatch(*counterPatch, patchText, id))
+            Log::Error("Could not save patch on the disk because of I/O Exception");
+    }
+    config->Update(*patch);
+}
+
+std::shared_ptr<PropertyTree> ConfigTools::ThreeWayMerge(const PropertyTree& source,
+                                                         const PropertyTree* firstCheck,
+                                                         const PropertyTree* secondCheck) {
+    auto result = std::make_shared<PropertyTree>();
+    const auto nullLeaf = [] {
+        return std::make_shared<Serialization::JsonProperty>("null", Serialization::JsonObjectType::Null);
+    };
+    // A copied value keeps the kind it was written as (a number stays a number).
+    const auto copyOf = [](const PropertyTree::PropertyPtr& p) -> PropertyTree::PropertyPtr {
+        const auto* json = dynamic_cast<const Serialization::JsonProperty*>(p.get());
+        return std::make_shared<Serialization::JsonProperty>(
+            p->Value(), json ? json->ObjectType() : Serialization::JsonObjectType::String);
+    };
+    for (const auto& [key, subtree] : source.PropertyTrees()) {
+        // A key the first check records as absent (a null leaf of an older counter-patch) stays
+        // absent, whatever the configuration holds there now.
+        const auto firstLeaf = firstCheck ? firstCheck->Properties().find(key) : nullptr;
+        if (firstLeaf && *firstLeaf && (*firstLeaf)->Value() == "null") {
+            result->AddProperty(key, nullLeaf());
+            continue;
+        }
+        const auto firstTree = firstCheck ? firstCheck->PropertyTrees().find(key) : nullptr;
+        const auto secondTree = secondCheck ? secondCheck->PropertyTrees().find(key) : nullptr;
+        if (!firstTree && !secondTree) {
+            result->AddProperty(key, nullLeaf());
+            continue;
+        }
+        result->AddPropertyTree(key, ThreeWayMerge(*subtree, firstTree ? firstTree->get() : nullptr,
+                                                   secondTree ? secondTree->get() : nullptr));
+    }
+    for (const auto& [key, property] : source.Properties()) {
+        (void)property;
+        const auto first = firstCheck ? firstCheck->Properties().find(key) : nullptr;
+        const auto second = secondCheck ? secondCheck->Properties().find(key) : nullptr;
+        if (first && *first)
+            result->AddProperty(key, copyOf(*first));
+        else if (second && *second)
+            result->AddProperty(key, copyOf(*second));
+        else
+            result->AddProperty(key, nullLeaf());
+    }
+    return result;
+}
+
+}  // namespace Palvorn
