@@ -218,6 +218,7 @@ void BackendServer::Configure(httplib::Server& server) {
     });
     // Refusals made by the HTTP layer itself (an oversize body, an unknown path) in the same shape.
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (!res.body.empty()) return;  // the call's own refusal
         const BackendErrorCode code = res.status == 413   ? BackendErrorCode::RequestTooLarge
                                       : res.status == 404 ? BackendErrorCode::NotFound
                                                           : BackendErrorCode::InvalidParams;

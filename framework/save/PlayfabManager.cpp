@@ -96,6 +96,12 @@ std::string PlayfabManager::DeviceUniqueIdentifier() {
     const std::string persistent = engine::Application::persistentDataPath();
     const std::string path = DeviceIdFilePath();
     if (cachedId.path == path && !cachedId.id.empty()) return cachedId.id;
+    if (persistent.empty()) {
+        // No data folder: nothing is written to an unintended place.
+        Debug::LogWarning("[PlayfabManager] No data folder is configured; the device id holds for this run only");
+        cachedId = {path, engine::NewGuid()};
+        return cachedId.id;
+    }
     std::error_code ec;
     if (fs::exists(path, ec)) {
         std::ifstream in(path, std::ios::binary);
