@@ -143,7 +143,7 @@ void PlayfabSaveLoadingProvider::TryLoadByteDataIntoBuffer(std::shared_ptr<ByteA
             std::copy(bytes.begin(), bytes.end(), buffer->begin());
             if (onSuccess) onSuccess(false);
         },
-        std::move(onFailure));
+        onFailure);  // copied: the handler above keeps its own
 }
 
 void PlayfabSaveLoadingProvider::TryLoadStringDataIntoBuffer(std::shared_ptr<std::string> buffer,
