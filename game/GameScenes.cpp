@@ -69,13 +69,13 @@ void GameScenes::BuildLoadingScene() {
     loader->sceneID = kGameBuildIndex;
     loader->loadSceneMode = engine::LoadSceneMode::Additive;
 
-    Element<AppleGameKitWrapper>(engine::GameObject::Create("AppleGameKitWrapper"), LoadingStage::Primary);
     // The backend connection and the cloud save provider stay for the whole run: the game scene's
     // save manager and clock use them after the loading scene has gone.
     auto* backend = engine::GameObject::Create("PlayfabManager");
     engine::DontDestroyOnLoad(backend);
     Element<PlayfabManager>(backend, LoadingStage::Primary);
     backend->AddComponent<PlayfabSaveLoadingProvider>();
+    Element<AppleGameKitWrapper>(engine::GameObject::Create("AppleGameKitWrapper"), LoadingStage::Primary);
 
     // The loading canvas outlives the loading scene: the game scene's end animation closes it.
     auto* canvas = SceneBuild::Node(nullptr, "LoadingCanvas");

@@ -57,7 +57,7 @@ protected:
 };
 
 TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameScene) {
-    e.RunFrames(2);
+    e.RunFrames(4);  // the login's answer comes a frame after it was sent
     auto* tip = Find<engine::Text>("LoadingCanvas/Body/Tip");
     ASSERT_TRUE(tip);
     EXPECT_FALSE(tip->text().empty());
@@ -70,6 +70,8 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     int at = 0;
     for (const char* line : {"[DEBUG] Starting to load game",
                              "[IMPORTANT] Start loading stage: PlayfabManager | 0/5",
+                             "[IMPORTANT] Start loading stage: AppleGameKitWrapper | 0/5",
+                             "[IMPORTANT] SUCCESS loading stage: 1 | 0/5",
                              "[PlayfabManager]: Player is logged into PlayFab with id",
                              "[IMPORTANT] SUCCESS loading stage: 0 | 0/5",
                              "[IMPORTANT] Start loading stage: FadeOutController | 3/5"}) {
