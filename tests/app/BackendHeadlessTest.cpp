@@ -125,7 +125,9 @@ TEST(BackendHeadlessDeathTest, TwoGamesWithOneIdFileShareTheAccountOnAStandalone
         const auto second = RunHeadlessGame(dir, "frames 5\ndump backend\n", host);
         EXPECT_EQ(Backend(first, 0)["url"], server.url);
         EXPECT_FALSE(Backend(first, 0).contains("userData"));  // no in-process server to look into
-        EXPECT_EQ(Backend(first, 0)["serverTimeOffset"], 30);
+        // The standalone server keeps the real clock, the game's runs by hand from its start: they
+        // drift apart by the run's real duration.
+        EXPECT_NEAR(Backend(first, 0)["serverTimeOffset"].get<double>(), 30, 5);
         player = Backend(first, 0)["playerId"];
         EXPECT_EQ(Backend(second, 0)["playerId"], player);
         EXPECT_FALSE(std::filesystem::exists(dir.path / "backend.db"));
