@@ -33,6 +33,10 @@ GameHost::GameHost(const HostOptions& options, engine::Clock::Mode clockMode) : 
 GameHost::~GameHost() {
     engine::PrivacyPopupClass::Reset();
     engine_->Shutdown();
+    engine::backend::BackendClient::SetCurrent(nullptr);
+    backendClient_.reset();
+    http_.reset();
+    backendServer_.reset();
     engine::NativeBridge::Reset();
     engine::NativeDevice::Reset();
     engine_.reset();
@@ -73,6 +77,7 @@ bool GameHost::Boot(std::string* error) {
     engine::NativeDevice::RegisterPlatformClasses();
     engine::NativeBridge::Attach(*engine_);
 
+    if (!StartBackend(error)) return false;
     engine::InstallInput(*engine_);
     auto& scenes = engine_->scenes();
     GameScenes::RegisterAll(scenes);
@@ -80,6 +85,34 @@ bool GameHost::Boot(std::string* error) {
         if (error) *error = "the first scene could not be loaded";
         return false;
     }
+    return true;
+}
+
+bool GameHost::StartBackend(std::string* error) {
+    std::string url = options_.backendUrl;
+    if (url.empty()) {
+        engine::backend::BackendServer::Options server;
+        server.dbPath = options_.dataDir + "/backend.db";
+        server.titleId = options_.backendTitleId;
+        // The device clock, read from the server's threads; its offset comes on top.
+        engine::Engine* e = engine_.get();
+        server.nowMillis = [e] { return e->clock().utcNowMillis(); };
+        backendServer_ = std::make_unique<engine::backend::BackendServer>(std::move(server));
+        std::string why;
+        if (!backendServer_->Start(&why)) {
+            if (error) *error = "the backend could not start: " + why;
+            return false;
+        }
+        url = backendServer_->url();
+    }
+    http_ = std::make_unique<engine::HttpClient>(*engine_);
+    engine::backend::BackendClient::Settings settings;
+    settings.url = url;
+    settings.titleId = options_.backendTitleId;
+    // Headless frames wait for answers; a short timeout keeps a dead address from stalling runs.
+    settings.timeout = std::chrono::milliseconds(options_.headless ? 3000 : 10000);
+    backendClient_ = std::make_unique<engine::backend::BackendClient>(*http_, std::move(settings));
+    engine::backend::BackendClient::SetCurrent(backendClient_.get());
     return true;
 }
 

@@ -3,7 +3,10 @@
 #include <string>
 
 #include "app/HostOptions.h"
+#include "engine/backend/BackendClient.h"
+#include "engine/backend/BackendServer.h"
 #include "engine/core/Engine.h"
+#include "engine/net/HttpClient.h"
 
 namespace tolvanne::host {
 
@@ -16,12 +19,21 @@ public:
     // Prepares folders and the log, registers the scenes and loads the first one.
     bool Boot(std::string* error);
     engine::Engine& engine() { return *engine_; }
+    engine::HttpClient& http() { return *http_; }
+    // The in-process backend; none when the game talks to --backend.
+    engine::backend::BackendServer* backendServer() { return backendServer_.get(); }
+    engine::backend::BackendClient& backendClient() { return *backendClient_; }
     // Exceptions that reached the engine: the run counts as failed.
     int failures() const { return *failures_; }
 
 private:
+    bool StartBackend(std::string* error);
+
     HostOptions options_;
     std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::backend::BackendServer> backendServer_;
+    std::unique_ptr<engine::HttpClient> http_;
+    std::unique_ptr<engine::backend::BackendClient> backendClient_;
     std::shared_ptr<int> failures_ = std::make_shared<int>(0);
     int logListener_ = 0;
 };

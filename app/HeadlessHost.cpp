@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "app/BackendDump.h"
 #include "app/ConsentDump.h"
 #include "app/NativeDump.h"
 #include "app/PrefsDump.h"
@@ -30,6 +31,7 @@ void HeadlessHost::Frame() {
     // Platform answers in flight land before the frame, so they reach the game at a predictable
     // frame; the bound keeps a stuck platform from hanging the run.
     engine::NativeBridge::WaitForWorkInFlight(kNativeWorkBound);
+    game_.http().WaitForAnswers(kNativeWorkBound);
     game_.engine().RunFrame(kFrame);
     ++frames_;
 }
@@ -121,6 +123,16 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpNative:
             WriteLine(nlohmann::json{{"native", DumpNative()}});
+            break;
+        case K::DumpBackend:
+            WriteLine(nlohmann::json{{"backend", DumpBackend(game_)}});
+            break;
+        case K::Backend:
+            if (!ApplyBackend(game_, c)) {
+                std::cerr << "tolvanne: line " << c.line << ": the backend switches act on the in-process server only\n";
+                return false;
+            }
+            Frame();
             break;
         case K::PrivacyPopup: {
             const bool done = c.text == "accept" ? engine::PrivacyPopupClass::Accept() : engine::PrivacyPopupClass::Back();

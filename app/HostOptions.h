@@ -12,6 +12,9 @@ struct HostOptions {
     std::string screenshotFile;  // rendered after the run
     // The device locale ("it-IT"); "none": no default locale; empty: the user's (desktop) or en-US.
     std::string locale;
+    // The cloud backend's address; empty: a server in this process on a free loopback port.
+    std::string backendUrl;
+    std::string backendTitleId = "TOLVANNE";
 };
 
 // $XDG_DATA_HOME/tolvanne, or ~/.local/share/tolvanne.

@@ -116,6 +116,7 @@ ParsedScript ParseScript(const std::string& text) {
             else if (w[1] == "scene") c.kind = K::DumpScene;
             else if (w[1] == "consent") c.kind = K::DumpConsent;
             else if (w[1] == "native") c.kind = K::DumpNative;
+            else if (w[1] == "backend") c.kind = K::DumpBackend;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -144,6 +145,52 @@ ParsedScript ParseScript(const std::string& text) {
                             w[1] == "ad-id-error";
             if (!ok) {
                 fail("unknown device setting");
+                continue;
+            }
+        } else if (verb == "backend") {
+            c.kind = K::Backend;
+            if (w.size() < 2) {
+                fail("expected offline, fail, latency, time-offset or remote-config");
+                continue;
+            }
+            c.text = w[1];
+            if (w[1] == "offline") {
+                if (w.size() != 3 || (w[2] != "on" && w[2] != "off")) {
+                    fail("expected backend offline on|off");
+                    continue;
+                }
+                c.value = w[2];
+            } else if (w[1] == "fail") {
+                c.number = 1123;
+                if (w.size() < 3 || w.size() > 4 || !ToDouble(w[2], c.seconds) || c.seconds < 0 || c.seconds > 1 ||
+                    (w.size() == 4 && (!ToInt(w[3], c.number) || c.number <= 0 || c.number > 1000000))) {
+                    fail("expected backend fail RATE (0 to 1) [CODE]");
+                    continue;
+                }
+            } else if (w[1] == "latency") {
+                if (w.size() != 3 || !ToInt(w[2], c.number) || c.number < 0 || c.number > 60000) {
+                    fail("expected backend latency MS (0 to 60000)");
+                    continue;
+                }
+            } else if (w[1] == "time-offset") {
+                // Within a century either way: the server's dates stay in range.
+                if (w.size() != 3 || !ToInt(w[2], c.number) || c.number < -3'155'760'000LL ||
+                    c.number > 3'155'760'000LL) {
+                    fail("expected backend time-offset SECONDS");
+                    continue;
+                }
+            } else if (w[1] == "remote-config") {
+                if (w.size() < 4) {
+                    fail("expected backend remote-config KEY VALUE");
+                    continue;
+                }
+                c.key = w[2];
+                // The value is the rest of the line: a JSON record holds spaces.
+                const auto keyAt = line.find(w[2], line.find("remote-config") + 13);
+                c.value = line.substr(line.find(w[3], keyAt + w[2].size()));
+                while (!c.value.empty() && (c.value.back() == ' ' || c.value.back() == '\t')) c.value.pop_back();
+            } else {
+                fail("unknown backend setting '" + w[1] + "'");
                 continue;
             }
         } else if (verb == "screenshot") {

@@ -10,14 +10,15 @@ namespace tolvanne::host {
 struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Key, PointerDown, PointerMove, PointerUp, Tap, Drag,
-        Background, SetClock, DumpPrefs, DumpScene, DumpConsent, DumpNative, PrivacyPopup, Device,
-        Screenshot, Quit
+        Background, SetClock, DumpPrefs, DumpScene, DumpConsent, DumpNative, DumpBackend, PrivacyPopup, Device,
+        Backend, Screenshot, Quit
     };
     Kind kind = Kind::Quit;
-    double seconds = 0;      // wait, background
-    long long number = 0;    // frames, set-clock
-    std::string text;        // key name, screenshot file, popup action, device setting
-    std::string value;       // device setting value
+    double seconds = 0;      // wait, background, backend fail rate
+    long long number = 0;    // frames, set-clock, backend latency / time offset / fail code
+    std::string text;        // key name, screenshot file, popup action, device setting, backend switch
+    std::string value;       // device setting value, backend remote value
+    std::string key;         // backend remote-config key
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int line = 0;
 };

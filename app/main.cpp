@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
     app.add_option("--script", options.scriptFile, "Headless script to run")->check(CLI::ExistingFile);
     app.add_option("--screenshot", options.screenshotFile, "Write the last frame to this PNG");
     app.add_option("--locale", options.locale, "Device locale as a language tag (it-IT), or none");
+    app.add_option("--backend", options.backendUrl,
+                   "Cloud backend address (http://127.0.0.1:PORT); without it a backend runs in this process");
+    app.add_option("--backend-title", options.backendTitleId, "Title id the game logs in to the backend with");
     CLI11_PARSE(app, argc, argv);
 
     if (options.headless) return tolvanne::host::RunHeadless(options);

@@ -10,12 +10,15 @@
 #include "framework/remoteconfig/devtools/BuildInfoRenderer.h"
 #include "framework/remoteconfig/devtools/DevToolsController.h"
 #include "framework/remoteconfig/devtools/InGameLogViewer.h"
+#include "framework/save/PlayfabManager.h"
+#include "framework/save/PlayfabSaveLoadingProvider.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/startup/AppleGameKitWrapper.h"
 #include "framework/startup/ConnectionFailurePopup.h"
 #include "framework/startup/LoadingProgressView.h"
 #include "framework/startup/LoadingSequenceManager.h"
 #include "framework/startup/LoadingSequenceProxy.h"
+#include "framework/startup/PlayerIDGetter.h"
 #include "framework/startup/SceneManager.h"
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
@@ -52,6 +55,12 @@ LoadingSequenceManager* BuildLoadingSequence() {
     loader->sceneID = GameScenes::kGameBuildIndex;
     loader->loadSceneMode = engine::LoadSceneMode::Additive;
 
+    // The backend connection and the cloud save provider stay for the whole run: the game scene's
+    // save manager and clock use them after the loading scene has gone.
+    auto* backend = engine::GameObject::Create("PlayfabManager");
+    engine::DontDestroyOnLoad(backend);
+    Element<PlayfabManager>(backend, LoadingStage::Primary);
+    backend->AddComponent<PlayfabSaveLoadingProvider>();
     Element<AppleGameKitWrapper>(engine::GameObject::Create("AppleGameKitWrapper"), LoadingStage::Primary);
     return sequence;
 }
@@ -158,9 +167,9 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     Palvorn::CoreStartup::Register(scenes);
 }
 
-// Start-up stages: Primary the game-center sign-in; Quaternary the screen fade; Quinary the game
-// scene's activation. The backend login, SDK, remote configuration, cloud snapshot and content
-// bundles take their stages when they arrive.
+// Start-up stages: Primary the backend login and the game-center sign-in; Quaternary the screen
+// fade; Quinary the game scene's activation. The SDK, remote configuration, cloud snapshot and
+// content bundles take their stages when they arrive.
 void GameScenes::BuildLoadingScene() {
     LoadingSequenceManager* sequence = BuildLoadingSequence();
     engine::GameObject* canvas = BuildLoadingCanvas(sequence);
@@ -176,6 +185,12 @@ void GameScenes::BuildGameScene() {
     auto* canvas = SceneBuild::Node(nullptr, "GameCanvas");
     SceneBuild::RootCanvas(canvas, 0);
     SceneBuild::Panel(SceneBuild::Node(canvas, "Background"), kGameBackground);
+
+    // Developer panel: the backend player id, for support requests.
+    auto* devPanel = SceneBuild::Node(canvas, "DeveloperPanel", {0.02f, 0.9f}, {0.98f, 0.98f});
+    auto* idText = SceneBuild::Label(SceneBuild::Node(devPanel, "PlayerID"), "", 28, engine::Color{0, 0, 0, 0.7f},
+                                     engine::TextAnchor::UpperLeft);
+    devPanel->AddComponent<PlayerIDGetter>()->playerIDText = idText;
 }
 
 }  // namespace tolvanne

@@ -6,7 +6,7 @@ packages=(
   clang libclang-rt-14-dev
   nlohmann-json3-dev libfmt-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev libicu-dev libcurl4-openssl-dev
+  libssl-dev libicu-dev libcurl4-openssl-dev libcpp-httplib-dev
   libsdl2-dev libfreetype-dev libpng-dev zlib1g-dev fonts-dejavu-core
   tzdata
 )

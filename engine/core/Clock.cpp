@@ -72,7 +72,7 @@ void Clock::shiftDeviceClock(double seconds) {
     if (mode_ == Mode::Manual) {
         manualUtcMillis_ = ClampMillis(manualUtcMillis_ + SpanMillis(seconds));
     } else {
-        deviceShift_ = std::clamp(deviceShift_ + seconds, -kMaxSpanSeconds, kMaxSpanSeconds);
+        deviceShift_ = std::clamp(deviceShift_.load() + seconds, -kMaxSpanSeconds, kMaxSpanSeconds);
     }
 }
 

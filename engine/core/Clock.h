@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -33,6 +34,8 @@ public:
         return m >= 0 ? m / 1000 : -((-m + 999) / 1000);
     }
 
+    // utcNowMillis may be read from any thread (the in-process backend's clock); the other
+    // members belong to the main thread.
     // Manual mode: moves real time and the device clock forward.
     void advance(double seconds);
     // Manual mode: sets the device clock (real time since start-up is unaffected).
@@ -54,9 +57,9 @@ public:
 private:
     Mode mode_;
     double manualRealtime_ = 0;
-    std::int64_t manualUtcMillis_ = 0;
+    std::atomic<std::int64_t> manualUtcMillis_ = 0;
     double manualUtcCarry_ = 0;  // what rounding manual advances to milliseconds left over
-    double deviceShift_ = 0;
+    std::atomic<double> deviceShift_ = 0;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point lastDelta_;
     bool deltaStarted_ = false;

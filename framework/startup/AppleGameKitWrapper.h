@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "framework/startup/IGameCenterPlayer.h"
 #include "framework/startup/ILoadingSequenceElement.h"
 #include "framework/utilities/singletons/MonoSingleton.h"
 
@@ -8,7 +9,9 @@ namespace tolvanne {
 
 // The platform game-center sign-in. This platform has no such service: queries log an error and
 // answer empty, and the start-up element succeeds at once.
-class AppleGameKitWrapper : public MonoSingleton<AppleGameKitWrapper>, public ILoadingSequenceElement {
+class AppleGameKitWrapper : public MonoSingleton<AppleGameKitWrapper>,
+                            public ILoadingSequenceElement,
+                            public IGameCenterPlayer {
 public:
     static constexpr const char* kNotAvailable = "[AppleGameKitWrapper]: Trying to use Apple Game Kit on non IOS device";
 
@@ -20,8 +23,8 @@ public:
     void BeginLoading(int elementID, tolvanne::OnElementLoadingSuccess onSuccess,
                       OnElementLoadingFailure onFailure) override;
 
-    std::string PlayerId() const;
-    bool IsPlayerAuthenticated() const;
+    std::string PlayerId() const override;
+    bool IsPlayerAuthenticated() const override;
     void AuthenticatePlayer();
     engine::Routine WaitTillPlayerIsAuthenticateRoutine();
 

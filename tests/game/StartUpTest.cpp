@@ -15,6 +15,7 @@
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "game/GameAssets.h"
 #include "game/GameScenes.h"
+#include "support/LocalBackend.h"
 
 using namespace tolvanne;
 
@@ -52,10 +53,11 @@ protected:
 
     engine::LogCapture log;
     engine::Engine e;
+    backendtest::LocalBackend backend{e};
 };
 
 TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameScene) {
-    e.RunFrames(2);
+    e.RunFrames(4);  // the login's answer comes a frame after it was sent
     auto* tip = Find<engine::Text>("LoadingCanvas/Body/Tip");
     ASSERT_TRUE(tip);
     EXPECT_FALSE(tip->text().empty());
@@ -64,10 +66,13 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     auto* bar = Find<engine::Slider>("LoadingCanvas/Body/ProgressBar");
     ASSERT_TRUE(bar);
 
-    // Stage lines in order: the sign-in at once, then the fade, then the game scene.
+    // Stage lines in order: the backend login and the sign-in, then the fade, then the game scene.
     int at = 0;
     for (const char* line : {"[DEBUG] Starting to load game",
+                             "[IMPORTANT] Start loading stage: PlayfabManager | 0/5",
                              "[IMPORTANT] Start loading stage: AppleGameKitWrapper | 0/5",
+                             "[IMPORTANT] SUCCESS loading stage: 1 | 0/5",
+                             "[PlayfabManager]: Player is logged into PlayFab with id",
                              "[IMPORTANT] SUCCESS loading stage: 0 | 0/5",
                              "[IMPORTANT] Start loading stage: FadeOutController | 3/5"}) {
         at = LineIndex(line, at);

@@ -1,0 +1,123 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+struct sqlite3;
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace engine::backend {
+
+// The cloud backend: accounts by login id, private user data, virtual-currency balances, the
+// server time and a remote-configuration map, as JSON over HTTP on 127.0.0.1 only, kept in an
+// SQLite file. A login answers the player id and a session ticket that every later call must
+// carry. Fault switches (offline, failure rate, latency, clock offset) make the client's failure
+// paths reachable; they are safe to change while requests run.
+class BackendServer {
+public:
+    static constexpr std::size_t kMaxBodyBytes = 1 << 20;
+    static constexpr const char* kDefaultTitleId = "TOLVANNE";
+
+    struct Options {
+        std::string dbPath;   // ":memory:" keeps nothing
+        int port = 0;         // 0: a free port
+        std::string titleId = kDefaultTitleId;
+        // The server clock in unix milliseconds before its offset; the system clock when empty.
+        // Called from the server's threads.
+        std::function<std::int64_t()> nowMillis;
+    };
+
+    struct UserDataEntry {
+        std::string key;
+        std::size_t size = 0;
+    };
+
+    explicit BackendServer(Options options);
+    ~BackendServer();
+    BackendServer(const BackendServer&) = delete;
+    BackendServer& operator=(const BackendServer&) = delete;
+
+    // Opens the database and listens; false with the reason when either fails.
+    bool Start(std::string* error = nullptr);
+    void Stop();
+    int port() const { return port_; }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    bool listening() const { return listening_.load(); }
+
+    // Offline: the port is closed, so clients see an unreachable server; back online it listens
+    // again on the same port.
+    bool SetOffline(bool offline);
+    bool offline() const { return offline_.load(); }
+    // Each call fails with the given code at this rate (0 to 1).
+    void SetFailRate(double rate, int code = 1123);
+    void SetLatencyMillis(int ms) { latencyMs_ = ms < 0 ? 0 : ms; }
+    void SetTimeOffsetSeconds(std::int64_t seconds) { timeOffset_ = seconds; }
+    std::int64_t timeOffsetSeconds() const { return timeOffset_.load(); }
+    double failRate() const { return failRate_.load(); }
+    int failCode() const { return failCode_.load(); }
+    int latencyMillis() const { return latencyMs_.load(); }
+    // The server's own clock: its base clock plus the offset, unix seconds.
+    std::int64_t NowSeconds() const;
+
+    void SetRemoteConfig(const std::string& key, const std::string& value);
+    // A JSON object of key to value (texts stay texts, other values become their JSON text).
+    bool LoadRemoteConfig(const std::string& file, std::string* error = nullptr);
+    std::map<std::string, std::string> RemoteConfig() const;
+
+    // What one account holds (dumps and tests).
+    std::vector<UserDataEntry> UserDataOf(const std::string& playerId);
+    std::optional<std::string> UserValue(const std::string& playerId, const std::string& key);
+    std::int64_t BalanceOf(const std::string& playerId, const std::string& currency);
+    int AccountCount();
+
+    struct Answer;
+
+private:
+    bool OpenDatabase(std::string* error);
+    bool Listen(std::string* error);
+    void Configure(httplib::Server& server);
+    Answer Handle(const std::string& call, const httplib::Request& req);
+    std::string SessionPlayer(const httplib::Request& req);
+    std::string HashLoginId(const std::string& kind, const std::string& id) const;
+    std::string RandomHex(std::size_t bytes);
+    Answer Login(const std::string& kind, const std::string& id, bool create);
+
+    Options options_;
+    std::atomic<int> port_ = 0;
+    std::atomic<bool> listening_ = false;
+    std::atomic<bool> offline_ = false;
+    std::atomic<double> failRate_ = 0;
+    std::atomic<int> failCode_ = 1123;
+    std::atomic<int> latencyMs_ = 0;
+    std::atomic<std::int64_t> timeOffset_ = 0;
+
+    std::mutex listenMutex_;  // the server object and its thread
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+
+    std::mutex dbMutex_;
+    sqlite3* db_ = nullptr;
+    std::string salt_;
+
+    mutable std::mutex stateMutex_;  // sessions, remote values, the generator
+    std::unordered_map<std::string, std::string> sessions_;  // ticket to player id
+    std::map<std::string, std::string> remoteConfig_;
+    std::mt19937_64 random_;
+};
+
+}  // namespace engine::backend

@@ -1,0 +1,147 @@
+// The backend login end to end: a fresh data folder makes the device id and an account, a later
+// run reuses them, the server time moves the unified clock, an unreachable server shows the
+// connection popup from the third failed login, and games sharing a standalone server share the
+// account.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "HeadlessRunSupport.h"
+#include "engine/backend/BackendServer.h"
+#include "engine/io/NrbfStringRecord.h"
+
+using hosttest::DataDir;
+using hosttest::LogOf;
+using hosttest::RunHeadlessGame;
+
+namespace {
+
+nlohmann::json Backend(const std::vector<nlohmann::json>& lines, std::size_t i) {
+    return i < lines.size() ? lines[i]["backend"] : nlohmann::json();
+}
+
+TEST(BackendHeadlessDeathTest, AFreshStartCreatesTheIdAndAccountAndALaterStartReusesThem) {
+    DataDir dir("tolvanne-backend");
+    const auto first = RunHeadlessGame(dir, "frames 5\ndump backend\nbackend time-offset 120\nbackground 5\ndump backend\n");
+    ASSERT_EQ(first.size(), 2u);
+    const auto b = Backend(first, 0);
+    EXPECT_TRUE(b["loggedIn"].get<bool>());
+    const std::string player = b["playerId"];
+    EXPECT_EQ(player.size(), 16u);
+    EXPECT_EQ(b["serverTimeOffset"], 0);
+    EXPECT_EQ(b["requestsInFlight"], 0);
+    EXPECT_EQ(Backend(first, 1)["serverTimeOffset"], 120);  // refreshed on resume
+    EXPECT_EQ(Backend(first, 1)["unifiedTime"].get<std::int64_t>(),
+              Backend(first, 1)["server"]["serverTime"].get<std::int64_t>());
+
+    std::ifstream idFile(dir.path.string() + "id.pfid", std::ios::binary);
+    std::stringstream bytes;
+    bytes << idFile.rdbuf();
+    EXPECT_EQ(bytes.str().size(), 60u);
+    const auto id = engine::NrbfStringRecord::Read(bytes.str());
+    ASSERT_TRUE(id);
+    std::string log = LogOf(dir);
+    EXPECT_NE(log.find("Playfab id not found on disk. File path: " + dir.path.string()), std::string::npos);
+    EXPECT_NE(log.find("[PlayfabManager]: Player is logged into PlayFab with id" + player), std::string::npos);
+    EXPECT_EQ(log.find(*id), std::string::npos);  // the login secret stays out of the log
+    EXPECT_TRUE(std::filesystem::exists(dir.path / "backend.db"));
+
+    const auto second = RunHeadlessGame(dir, "frames 5\ndump backend\n");
+    EXPECT_EQ(Backend(second, 0)["playerId"], player);
+    EXPECT_NE(LogOf(dir).find("Found playfab id on disk at path: "), std::string::npos);
+}
+
+TEST(BackendHeadlessDeathTest, AnUnreachableServerShowsThePopupFromTheThirdFailureUntilALoginSucceeds) {
+    DataDir dir("tolvanne-backend");
+    const auto lines = RunHeadlessGame(dir,
+                               "backend offline on\nframes 5\ndump backend\nwait 6.2\ndump backend\n"
+                               "backend offline off\nwait 3.2\ndump backend\n");
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(Backend(lines, 0)["consecutiveFailures"], 1);
+    EXPECT_FALSE(Backend(lines, 0)["popupShown"].get<bool>());
+    EXPECT_EQ(Backend(lines, 1)["consecutiveFailures"], 3);
+    EXPECT_TRUE(Backend(lines, 1)["popupShown"].get<bool>());
+    EXPECT_FALSE(Backend(lines, 1)["loggedIn"].get<bool>());
+    EXPECT_TRUE(Backend(lines, 2)["loggedIn"].get<bool>());
+    EXPECT_EQ(Backend(lines, 2)["consecutiveFailures"], 0);
+    EXPECT_FALSE(Backend(lines, 2)["popupShown"].get<bool>());
+}
+
+// The standalone executable in a process of its own (a server thread in this process would not
+// survive the fork of each game run).
+class StandaloneBackend {
+public:
+    explicit StandaloneBackend(const std::string& db) {
+        int out[2];
+        if (pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<std::string> args{TOLVANNE_BACKEND_EXE, "--port", "0", "--db", db, "--time-offset", "30"};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, TOLVANNE_BACKEND_EXE, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        // "listening on http://127.0.0.1:PORT"
+        std::string line;
+        char c;
+        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        close(out[0]);
+        const auto at = line.find("http://");
+        if (at != std::string::npos) url = line.substr(at);
+    }
+    ~StandaloneBackend() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        int status = 0;
+        waitpid(pid_, &status, 0);
+    }
+    std::string url;
+
+private:
+    pid_t pid_ = 0;
+};
+
+TEST(BackendHeadlessDeathTest, TwoGamesWithOneIdFileShareTheAccountOnAStandaloneServer) {
+    DataDir dir("tolvanne-backend");
+    const std::string db = (dir.path.parent_path() / (dir.path.filename().string() + "-standalone.db")).string();
+    tolvanne::host::HostOptions host;
+    std::string player;
+    {
+        StandaloneBackend server(db);
+        ASSERT_FALSE(server.url.empty());
+        host.backendUrl = server.url;
+        const auto first = RunHeadlessGame(dir, "frames 5\ndump backend\n", host);
+        const auto second = RunHeadlessGame(dir, "frames 5\ndump backend\n", host);
+        EXPECT_EQ(Backend(first, 0)["url"], server.url);
+        EXPECT_FALSE(Backend(first, 0).contains("userData"));  // no in-process server to look into
+        // The standalone server keeps the real clock, the game's runs by hand from its start: they
+        // drift apart by the run's real duration.
+        EXPECT_NEAR(Backend(first, 0)["serverTimeOffset"].get<double>(), 30, 5);
+        player = Backend(first, 0)["playerId"];
+        EXPECT_EQ(Backend(second, 0)["playerId"], player);
+        EXPECT_FALSE(std::filesystem::exists(dir.path / "backend.db"));
+    }
+    // The server's file holds the one account.
+    engine::backend::BackendServer::Options options;
+    options.dbPath = db;
+    engine::backend::BackendServer reader(options);
+    std::string error;
+    ASSERT_TRUE(reader.Start(&error)) << error;
+    EXPECT_EQ(reader.AccountCount(), 1);
+    reader.Stop();
+    std::error_code ec;
+    for (const char* side : {"", "-wal", "-shm"}) std::filesystem::remove(db + side, ec);
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/GameHost.h"
+#include "app/HeadlessHost.h"
+#include "engine/io/PlayerPrefs.h"
+
+namespace hosttest {
+
+// A data folder for headless runs, removed afterwards with the device-id file that lies beside it.
+struct DataDir {
+    explicit DataDir(const std::string& prefix = "tolvanne-run")
+        : path(std::filesystem::temp_directory_path() /
+               (prefix + "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)))) {
+        Clean();
+    }
+    ~DataDir() {
+        engine::PlayerPrefs::Close();
+        Clean();
+    }
+    void Clean() const {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+        std::filesystem::remove(path.string() + "id.pfid", ec);
+    }
+    std::filesystem::path path;
+};
+
+// The core starts once per process: each run is a process of its own. The dumps come back
+// through a file, the log through the run's log file.
+inline std::vector<nlohmann::json> RunHeadlessGame(const DataDir& dir, const std::string& text,
+                                           tolvanne::host::HostOptions options = {}) {
+    using namespace tolvanne::host;
+    std::filesystem::create_directories(dir.path);
+    const auto dumps = dir.path / "dumps.jsonl";
+    EXPECT_EXIT(
+        {
+            options.headless = true;
+            options.dataDir = dir.path.string();
+            int code = 1;
+            {
+                std::ofstream out(dumps);
+                const auto script = ParseScript(text);
+                HeadlessHost::ApplyLeadingDeviceCommands(script);
+                GameHost game(options, engine::Clock::Mode::Manual);
+                if (game.Boot(nullptr)) {
+                    HeadlessHost host(game, out);
+                    code = script.errors.empty() && host.Run(script) && game.failures() == 0 ? 0 : 1;
+                }
+            }
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(dumps);
+    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    return lines;
+}
+
+inline std::string LogOf(const DataDir& dir) {
+    std::ifstream in(dir.path / "Player.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace hosttest
