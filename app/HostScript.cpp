@@ -4,6 +4,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "engine/core/Clock.h"
 #include "engine/platform/Input.h"
 
 namespace tolvanne::host {
@@ -69,8 +70,10 @@ ParsedScript ParseScript(const std::string& text) {
         if (verb == "wait" || verb == "background") {
             c.kind = verb == "wait" ? K::Wait : K::Background;
             if (!argCount(1)) continue;
-            if (!ToDouble(w[1], c.seconds) || c.seconds < 0) {
-                fail("not a duration '" + w[1] + "'");
+            // Durations beyond the date range's span could not move the clock anyway.
+            if (!ToDouble(w[1], c.seconds) || c.seconds < 0 || c.seconds > engine::Clock::kMaxSpanSeconds) {
+                fail("not a duration '" + w[1] + "' (0 to " +
+                     std::to_string(static_cast<long long>(engine::Clock::kMaxSpanSeconds)) + " seconds)");
                 continue;
             }
         } else if (verb == "frames") {
@@ -83,8 +86,9 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (verb == "set-clock") {
             c.kind = K::SetClock;
             if (!argCount(1)) continue;
-            if (!ToInt(w[1], c.number)) {
-                fail("not a unix time '" + w[1] + "'");
+            if (!ToInt(w[1], c.number) || c.number < engine::Clock::kMinUnixSeconds ||
+                c.number > engine::Clock::kMaxUnixSeconds) {
+                fail("not a unix time of the years 1 to 9999 '" + w[1] + "'");
                 continue;
             }
         } else if (verb == "key") {

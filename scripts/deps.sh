@@ -3,6 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake pkg-config ccache
+  clang libclang-rt-14-dev
   nlohmann-json3-dev libfmt-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libicu-dev libcurl4-openssl-dev

@@ -1,11 +1,24 @@
 #include "engine/core/Clock.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
 
 namespace engine {
+namespace {
+
+std::int64_t ClampMillis(std::int64_t ms) {
+    return std::clamp(ms, Clock::kMinUnixMillis, Clock::kMaxUnixMillis);
+}
+
+// Whole milliseconds of a span of seconds, within the date range's span (the cast stays defined).
+std::int64_t SpanMillis(double seconds) {
+    return static_cast<std::int64_t>(std::clamp(seconds, -Clock::kMaxSpanSeconds, Clock::kMaxSpanSeconds) * 1000.0);
+}
+
+}  // namespace
 
 Clock::Clock(Mode mode) : mode_(mode), start_(std::chrono::steady_clock::now()), lastDelta_(start_) {
     manualUtcMillis_ = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -23,22 +36,26 @@ std::int64_t Clock::utcNowMillis() const {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-    return now + static_cast<std::int64_t>(deviceShift_ * 1000.0);
+    return ClampMillis(now + SpanMillis(deviceShift_));
 }
 
 void Clock::advance(double seconds) {
-    if (mode_ != Mode::Manual || seconds <= 0) return;
+    if (mode_ != Mode::Manual || !(seconds > 0) || !std::isfinite(seconds)) return;
+    if (seconds > kMaxSpanSeconds) seconds = kMaxSpanSeconds;
     manualRealtime_ += seconds;
     // Frames are not whole milliseconds: carry the remainder, or the device clock runs fast.
     const double ms = seconds * 1000.0 + manualUtcCarry_;
     const double whole = std::round(ms);
     manualUtcCarry_ = ms - whole;
-    manualUtcMillis_ += static_cast<std::int64_t>(whole);
+    manualUtcMillis_ = ClampMillis(manualUtcMillis_ + static_cast<std::int64_t>(whole));
 }
 
-void Clock::setUtcSeconds(std::int64_t unixSeconds) { setUtcMillis(unixSeconds * 1000); }
+void Clock::setUtcSeconds(std::int64_t unixSeconds) {
+    setUtcMillis(std::clamp(unixSeconds, kMinUnixSeconds, kMaxUnixSeconds) * 1000);
+}
 
 void Clock::setUtcMillis(std::int64_t unixMillis) {
+    unixMillis = ClampMillis(unixMillis);
     if (mode_ == Mode::Manual) {
         manualUtcMillis_ = unixMillis;
         manualUtcCarry_ = 0;
@@ -51,10 +68,11 @@ void Clock::setUtcMillis(std::int64_t unixMillis) {
 }
 
 void Clock::shiftDeviceClock(double seconds) {
+    if (!std::isfinite(seconds)) return;
     if (mode_ == Mode::Manual) {
-        manualUtcMillis_ += static_cast<std::int64_t>(seconds * 1000.0);
+        manualUtcMillis_ = ClampMillis(manualUtcMillis_ + SpanMillis(seconds));
     } else {
-        deviceShift_ += seconds;
+        deviceShift_ = std::clamp(deviceShift_ + seconds, -kMaxSpanSeconds, kMaxSpanSeconds);
     }
 }
 

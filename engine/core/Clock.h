@@ -13,6 +13,15 @@ public:
     enum class Mode { Manual, Real };
     explicit Clock(Mode mode = Mode::Manual);
 
+    // The device clock stays within the instants the engine's dates hold (0001-01-01 00:00:00 to
+    // 9999-12-31 23:59:59.999 UTC): settings and shifts beyond are clamped, and an advance or shift
+    // longer than that span, or not finite, is clamped or ignored.
+    static constexpr std::int64_t kMinUnixSeconds = -62'135'596'800;
+    static constexpr std::int64_t kMaxUnixSeconds = 253'402'300'799;
+    static constexpr std::int64_t kMinUnixMillis = kMinUnixSeconds * 1000;
+    static constexpr std::int64_t kMaxUnixMillis = kMaxUnixSeconds * 1000 + 999;
+    static constexpr double kMaxSpanSeconds = static_cast<double>(kMaxUnixSeconds - kMinUnixSeconds);
+
     Mode mode() const { return mode_; }
 
     // Seconds since the clock was made (start-up).

@@ -393,9 +393,10 @@ void SoftwareRasterizer::Draw(const DrawList& list, Texture& target) {
         DrawRange(list, target, 0, h);
         return;
     }
+    // Declared before the workers, which use it until they are joined.
+    auto bandStart = [&](int i) { return static_cast<int>(static_cast<long>(h) * i / bands); };
     std::vector<std::jthread> workers;
     workers.reserve(static_cast<size_t>(bands - 1));
-    auto bandStart = [&](int i) { return static_cast<int>(static_cast<long>(h) * i / bands); };
     for (int i = 1; i < bands; ++i)
         workers.emplace_back([&, i] { DrawRange(list, target, bandStart(i), bandStart(i + 1)); });
     DrawRange(list, target, 0, bandStart(1));

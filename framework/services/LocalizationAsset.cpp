@@ -63,7 +63,9 @@ void LocalizationAsset::Initialize() {
     }
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder_, ec))
-        if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+        // Whatever its kind: a folder or an unreadable entry named like a language file is
+        // reported by ReadFile, not passed over.
+        if (entry.path().extension() == ".json") files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) ReadFile(f.string());
 
@@ -79,9 +81,14 @@ void LocalizationAsset::Initialize() {
 }
 
 void LocalizationAsset::ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("name") || !doc["name"].is_string() ||
+    std::error_code ec;
+    nlohmann::json doc;
+    // Reading a folder as a stream throws; it is as unreadable as a broken file.
+    if (fs::is_regular_file(path, ec)) {
+        std::ifstream in(path, std::ios::binary);
+        doc = nlohmann::json::parse(in, nullptr, false);
+    }
+    if (doc.is_null() || doc.is_discarded() || !doc.is_object() || !doc.contains("name") || !doc["name"].is_string() ||
         (doc.contains("terms") && !doc["terms"].is_object())) {
         Debug::LogError("[Localization] Skipping language file " + path + ": not a language record");
         return;

@@ -1,16 +1,25 @@
 #include "services/core/ConfigTools.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <exception>
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
+#include "services/core/ActivityConfigNode.h"
 #include "services/core/Config.h"
 #include "services/core/ConfigHash.h"
 #include "services/core/CoreTypeRegistration.h"
+#include "services/core/InputConfigNode.h"
+#include "services/core/PluginsRemoteHandlerConfig.h"
 #include "services/core/PropertyTree.h"
+#include "services/core/ServicesFacadeConfigNode.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
 #include "services/json/JsonObjectType.h"
@@ -36,24 +45,75 @@ std::string ResourceName(std::string_view path) {
     return name;
 }
 
-bool Exists(const char* file) {
+ConfigTools::StoreStepHook g_storeStepHook;
+
+void Step(std::string_view name) {
+    if (g_storeStepHook) g_storeStepHook(name);
+}
+
+bool Exists(const std::string& file) {
     return FileUtility::FileExists(file, ConfigTools::ConfigTargetDirectory);
 }
 
-std::optional<std::string> Read(const char* file) {
+std::optional<std::string> Read(const std::string& file) {
     return FileUtility::ReadTextFile(file, ConfigTools::ConfigTargetDirectory);
 }
 
-// Written beside the file and renamed over it: a file is either its old or its new self.
-bool WriteReplacing(const char* file, std::string_view text) {
-    const std::string temporary = std::string(file) + ".tmp";
+// An id is the MD5 digest of the patch text; anything else never names a file.
+bool IsPatchId(std::string_view id) {
+    return id.size() == 32 && std::all_of(id.begin(), id.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+           });
+}
+
+bool Sync(const std::string& path, bool directory) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
+    if (fd < 0) return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+
+// Written beside the file, flushed to the disk and renamed over it: the file is either its old
+// or its new self, complete, even after a power cut.
+bool WriteReplacing(const std::string& file, std::string_view text) {
+    const std::string temporary = file + ".tmp";
     if (!FileUtility::WriteTextFile(temporary, text, ConfigTools::ConfigTargetDirectory).ok()) return false;
     const std::string from = FileUtility::GetGlobalPathToFile(temporary, ConfigTools::ConfigTargetDirectory);
     const std::string to = FileUtility::GetGlobalPathToFile(file, ConfigTools::ConfigTargetDirectory);
-    if (from.empty() || to.empty()) return false;
+    if (from.empty() || to.empty() || !Sync(from, false)) return false;
+    Step(file + " written aside");
     std::error_code ec;
     std::filesystem::rename(from, to, ec);
-    return !ec;
+    if (ec) return false;
+    Sync(std::filesystem::path(to).parent_path().string(), true);
+    Step(file + " in place");
+    return true;
+}
+
+// Files of stored patches (either layout, and temporaries) other than `keep`; answers whether
+// there were any.
+bool RemovePatchFilesExcept(const std::vector<std::string>& keep) {
+    const std::string folder = FileUtility::GetGlobalPathToFile("", ConfigTools::ConfigTargetDirectory);
+    if (folder.empty()) return false;
+    const auto isPatchFile = [](std::string name) {
+        if (name.ends_with(".tmp")) name.resize(name.size() - 4);
+        if (name == ConfigTools::LastPatchFilename || name == ConfigTools::LastCounterPatchFilename) return true;
+        for (const std::string_view prefix : {"lastPatch-", "lastCounterPatch-"}) {
+            if (name.size() == prefix.size() + 32 + 5 && name.starts_with(prefix) && name.ends_with(".json") &&
+                IsPatchId(std::string_view(name).substr(prefix.size(), 32)))
+                return true;
+        }
+        return false;
+    };
+    std::vector<std::string> stale;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (isPatchFile(name) && std::find(keep.begin(), keep.end(), name) == keep.end()) stale.push_back(name);
+    }
+    for (const std::string& name : stale) FileUtility::DeleteFile(name, ConfigTools::ConfigTargetDirectory);
+    return !stale.empty();
 }
 
 }  // namespace
@@ -103,7 +163,20 @@ std::shared_ptr<Config> ConfigTools::LoadConfig() {
 
 std::shared_ptr<Config> ConfigTools::LoadConfig(bool forceReload) {
     if (g_lastLoadedConfig && !forceReload) return g_lastLoadedConfig;
-    g_lastLoadedConfig = LoadConfig(LoadConfigText(false));
+    const std::optional<std::string> text = LoadConfigText(false);
+    g_lastLoadedConfig = LoadConfig(text);
+    // The parse is lenient: a file cut short still loads, with what it had before the cut.
+    if (text) {
+        std::string missing;
+        for (const std::string& section : {std::string(ServicesFacadeConfigNode::ConfigKey) + "/servicesConfig",
+                                           std::string("diagnostics"), std::string(ActivityConfigNode::ConfigKey),
+                                           std::string(Input::InputConfigNode::ConfigKey),
+                                           std::string(PluginsRemoteHandlerConfig::ConfigKey)})
+            if (!g_lastLoadedConfig->GetPropertyTree(section)) missing += (missing.empty() ? "" : ", ") + section;
+        if (!missing.empty())
+            Log::Warning(std::string(RelativeConfigPath) + " lacks sections the core needs (" + missing +
+                         "); they run on their defaults.");
+    }
     return g_lastLoadedConfig;
 }
 
@@ -115,34 +188,56 @@ void ConfigTools::ResetConfigCache() {
     g_lastLoadedConfig.reset();
 }
 
-void ConfigTools::ResetStoredPatch() {
-    engine::PlayerPrefs::SetString(PatchedConfigHashKey, "");
-    engine::PlayerPrefs::SetString(LastPatchIdKey, "");
-    engine::PlayerPrefs::Save();
-    FileUtility::DeleteFile(LastPatchFilename, ConfigTargetDirectory);
-    FileUtility::DeleteFile(LastCounterPatchFilename, ConfigTargetDirectory);
+std::string ConfigTools::PatchFilename(std::string_view id) {
+    return "lastPatch-" + std::string(id) + ".json";
 }
 
-// The stored patch in force: present when "lastPatch.json" exists under the current build digest;
-// valid only when its id is the digest of the stored text and both files parse. Anything else
-// (a write cut short, a damaged file) is cleared, so that it can never block later patches.
+std::string ConfigTools::CounterPatchFilename(std::string_view id) {
+    return "lastCounterPatch-" + std::string(id) + ".json";
+}
+
+void ConfigTools::SetStoreStepHook(StoreStepHook hook) {
+    g_storeStepHook = std::move(hook);
+}
+
+void ConfigTools::ResetStoredPatch() {
+    // The id goes first: from then on no patch is in force, whatever files remain.
+    engine::PlayerPrefs::SetString(LastPatchIdKey, "");
+    engine::PlayerPrefs::SetString(PatchedConfigHashKey, "");
+    engine::PlayerPrefs::Save();
+    RemovePatchFilesExcept({});
+}
+
+// The stored patch in force: the one the stored id names, under the current build digest; valid
+// only when its text has that id as digest and both files parse. Files no id names are what a
+// store cut short left behind and are removed. Anything invalid is cleared, so that it can never
+// block later patches.
 std::optional<ConfigTools::StoredPatch> ConfigTools::ReadStoredPatch(bool& present) {
     present = false;
-    if (!Exists(LastPatchFilename)) return std::nullopt;
+    const std::string id = engine::PlayerPrefs::GetString(LastPatchIdKey);
+    if (id.empty()) {
+        if (RemovePatchFilesExcept({}))
+            Log::Error("Stored config patch discarded because it has no id. Using the built-in config.");
+        return std::nullopt;
+    }
     if (GetConfigHash() != engine::PlayerPrefs::GetString(PatchedConfigHashKey)) {
         // The built-in configuration changed since the patch was stored.
         ResetStoredPatch();
         return std::nullopt;
     }
-    present = true;
-    const std::string id = engine::PlayerPrefs::GetString(LastPatchIdKey);
-    const std::optional<std::string> patchText = Read(LastPatchFilename);
-    const std::optional<std::string> counterText = Read(LastCounterPatchFilename);
+    std::string patchFile = LastPatchFilename;
+    std::string counterFile = LastCounterPatchFilename;
+    if (IsPatchId(id) && Exists(PatchFilename(id))) {
+        patchFile = PatchFilename(id);
+        counterFile = CounterPatchFilename(id);
+    }
+    const std::optional<std::string> patchText = Read(patchFile);
+    const std::optional<std::string> counterText = Read(counterFile);
     std::string problem;
     StoredPatch stored;
-    if (id.empty())
-        problem = "it has no id";
-    else if (!patchText || GetChecksum(*patchText) != id)
+    if (!patchText)
+        problem = "its file is missing";
+    else if (GetChecksum(*patchText) != id)
         problem = "its text does not match its id";
     else if (!counterText || counterText->empty())
         problem = "its counter-patch is missing";
@@ -154,10 +249,13 @@ std::optional<ConfigTools::StoredPatch> ConfigTools::ReadStoredPatch(bool& prese
             problem = std::string("it is not valid JSON: ") + e.what();
         }
     }
-    if (problem.empty()) return stored;
+    if (problem.empty()) {
+        RemovePatchFilesExcept({patchFile, counterFile});
+        present = true;
+        return stored;
+    }
     Log::Error("Stored config patch discarded because " + problem + ". Using the built-in config.");
     ResetStoredPatch();
-    present = false;
     return std::nullopt;
 }
 
@@ -177,22 +275,31 @@ std::shared_ptr<Config> ConfigTools::LoadConfig(const std::optional<std::string>
 
 bool ConfigTools::StorePatch(const PropertyTree& counterPatch, const std::string& patchText,
                              const std::string& id) {
-    // The id goes last and is emptied first: a store cut short leaves no id, which reads as no
-    // stored patch at the next start.
-    engine::PlayerPrefs::SetString(LastPatchIdKey, "");
-    engine::PlayerPrefs::Save();
-    if (!WriteReplacing(LastCounterPatchFilename, Json::GetJsonFromPropertyTree(counterPatch))) return false;
-    if (!WriteReplacing(LastPatchFilename, patchText)) return false;
-    engine::PlayerPrefs::SetString(PatchedConfigHashKey, GetConfigHash());
+    // The new files go under the new id's names, beside the ones in force; committing the id
+    // switches to them in one step, and only then are the old ones removed.
+    const std::string patchFile = PatchFilename(id);
+    const std::string counterFile = CounterPatchFilename(id);
+    if (!WriteReplacing(counterFile, Json::GetJsonFromPropertyTree(counterPatch))) return false;
+    if (!WriteReplacing(patchFile, patchText)) return false;
+    // A patch in force was stored under this same digest (a stale one was reset on reading), so
+    // the digest may change ahead of the id.
+    const std::string digest = GetConfigHash();
+    if (engine::PlayerPrefs::GetString(PatchedConfigHashKey) != digest) {
+        engine::PlayerPrefs::SetString(PatchedConfigHashKey, digest);
+        Step("digest committed");
+    }
     engine::PlayerPrefs::SetString(LastPatchIdKey, id);
+    Step("id committed");
     engine::PlayerPrefs::Save();
+    RemovePatchFilesExcept({patchFile, counterFile});
+    Step("old files removed");
     return true;
 }
 
 void ConfigTools::ApplyPatch(const std::string& patchText, bool permanent) {
     const std::string id = GetChecksum(patchText);
     const std::string storedId = engine::PlayerPrefs::GetString(LastPatchIdKey);
-    if (!storedId.empty() && storedId == id && Exists(LastPatchFilename)) {
+    if (storedId == id && (Exists(PatchFilename(id)) || Exists(LastPatchFilename))) {
         Log::Info("New patch is identical to currently applied one");
         return;
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@ class PropertyTree;
 class ConfigTools {
 public:
     static constexpr const char* RelativeConfigPath = "Core/config.json";
+    // Where earlier builds kept the stored patch; still read when the stored id names no file of
+    // its own, and removed once a newer patch is stored.
     static constexpr const char* LastPatchFilename = "lastPatch.json";
     static constexpr const char* LastCounterPatchFilename = "lastCounterPatch.json";
     static constexpr const char* LastPatchIdKey = "Core_LastPatchId";
@@ -50,6 +53,16 @@ public:
     static bool IsHashValid() { return IsConfigFileUnchanged(); }
     static std::string GetConfigHash();
     static std::string GetChecksum(std::string_view data);
+
+    // The files a stored patch with this id lives in. A patch is stored under its own names and
+    // comes into force with one durable commit of its id, so a store cut short at any point
+    // leaves the previous patch in force, and its files are removed at the next start.
+    static std::string PatchFilename(std::string_view id);
+    static std::string CounterPatchFilename(std::string_view id);
+    // Called after each durable step of storing a patch, with the step's name (tests cut the
+    // store there); empty by default.
+    using StoreStepHook = std::function<void(std::string_view step)>;
+    static void SetStoreStepHook(StoreStepHook hook);
 
 private:
     struct StoredPatch;

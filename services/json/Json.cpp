@@ -20,6 +20,29 @@ bool NeedsUnicodeEscape(char32_t c) {
            (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFFF0 && c <= 0xFFFF);
 }
 
+// The length of the well-formed UTF-8 sequence at i (shortest form, no surrogates, at most
+// U+10FFFF), or 0.
+std::size_t WellFormedLength(std::string_view text, std::size_t i) {
+    const auto at = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char b0 = at(i);
+    if (b0 < 0x80) return 1;
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+    if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
+    else if (b0 >= 0xE0 && b0 <= 0xEF) length = 3;
+    else if (b0 >= 0xF0 && b0 <= 0xF4) length = 4;
+    else return 0;
+    if (b0 == 0xE0) low = 0xA0;
+    if (b0 == 0xED) high = 0x9F;
+    if (b0 == 0xF0) low = 0x90;
+    if (b0 == 0xF4) high = 0x8F;
+    if (i + length > text.size()) return 0;
+    if (at(i + 1) < low || at(i + 1) > high) return 0;
+    for (std::size_t k = 2; k < length; ++k)
+        if ((at(i + k) & 0xC0) != 0x80) return 0;
+    return length;
+}
+
 void AppendEscaped(std::string& out, std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
@@ -27,6 +50,16 @@ void AppendEscaped(std::string& out, std::string_view text) {
         if (byte >= 0x20 && byte < 0x7F) {
             if (byte == '\\' || byte == '"') out += '\\';
             out += static_cast<char>(byte);
+            ++i;
+            continue;
+        }
+        if (WellFormedLength(text, i) == 0) {
+            // A byte that is not UTF-8 is written as the lone low surrogate \udcXX, which no
+            // character can be written as; the reader turns it back into the byte, so texts
+            // that differ only in such bytes stay apart.
+            char code[8];
+            std::snprintf(code, sizeof code, "\\udc%02x", static_cast<unsigned>(byte));
+            out += code;
             ++i;
             continue;
         }
@@ -56,7 +89,6 @@ void AppendEscaped(std::string& out, std::string_view text) {
             std::snprintf(code, sizeof code, "\\u%04x", static_cast<unsigned>(c));
             out += code;
         } else {
-            // Copied as written, malformed bytes included.
             out.append(text.substr(from, i - from));
         }
     }

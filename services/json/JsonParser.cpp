@@ -89,7 +89,8 @@ std::optional<char32_t> ReadHexCode(std::string_view json, std::size_t& next, st
 }
 
 // The character of a \u escape whose "u" ends just before `next`, read into `out`. A surrogate
-// pair written as two escapes becomes one character; a lone half becomes U+FFFD.
+// pair written as two escapes becomes one character; a lone low half \udc80..\udcff is the byte
+// 0x80..0xff that the writer found outside UTF-8; any other lone half becomes U+FFFD.
 void AppendUnicodeEscape(std::string_view json, std::size_t& next, std::string& out) {
     std::string digits;
     const std::optional<char32_t> code = ReadHexCode(json, next, digits);
@@ -108,6 +109,11 @@ void AppendUnicodeEscape(std::string_view json, std::size_t& next, std::string& 
                 next = after;
             }
         }
+    }
+    if (c >= 0xDC80 && c <= 0xDCFF) {
+        // A byte that is not UTF-8, as the writer escapes it.
+        out += static_cast<char>(c - 0xDC00);
+        return;
     }
     if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
     out += engine::utf8::Encode(std::u32string_view(&c, 1));

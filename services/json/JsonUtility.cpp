@@ -108,7 +108,8 @@ std::vector<const Utilities::FieldInfo*> JsonUtility::GetSerializableFields(
         }
         const bool ignored = std::any_of(field->GetAttributes().begin(), field->GetAttributes().end(),
                                          [&](const std::shared_ptr<const Utilities::Attribute>& a) {
-                                             const std::type_index marker(typeid(*a));
+                                             const Utilities::Attribute& attribute = *a;
+                                             const std::type_index marker(typeid(attribute));
                                              return std::find(ignoreFieldAttributesTypes.begin(),
                                                               ignoreFieldAttributesTypes.end(),
                                                               marker) != ignoreFieldAttributesTypes.end();

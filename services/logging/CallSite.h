@@ -1,8 +1,9 @@
 #pragma once
-#include <source_location>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "services/logging/SourceLocation.h"
 
 namespace Palvorn::FilteredLogger {
 
@@ -10,7 +11,7 @@ namespace Palvorn::FilteredLogger {
 // "Namespace.Type.Method" where the compiler's function name cannot tell them apart.
 class CallSite {
 public:
-    CallSite(std::source_location location = std::source_location::current())  // NOLINT: implicit on purpose
+    CallSite(SourceLocation location = SourceLocation::current())  // NOLINT: implicit on purpose
         : location_(location) {}
     static CallSite Named(std::string qualifiedMethod) {
         CallSite site;
@@ -37,7 +38,7 @@ public:
     static Method ParseFunctionName(std::string_view functionName);
 
 private:
-    std::source_location location_;
+    SourceLocation location_;
     bool named_ = false;
     std::string name_;
 };

@@ -1,11 +1,11 @@
 #pragma once
 #include <functional>
-#include <source_location>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 #include "services/logging/CallSite.h"
+#include "services/logging/SourceLocation.h"
 
 namespace Palvorn::FilteredLogger {
 
@@ -14,7 +14,7 @@ class LogBuilder {
 public:
     template <class F>
         requires std::is_invocable_r_v<std::string, F&>
-    LogBuilder(F&& build, std::source_location where = std::source_location::current())  // NOLINT
+    LogBuilder(F&& build, SourceLocation where = SourceLocation::current())  // NOLINT
         : build_(std::forward<F>(build)), site_(where) {}
     template <class F>
         requires std::is_invocable_r_v<std::string, F&>

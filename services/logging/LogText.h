@@ -1,9 +1,9 @@
 #pragma once
-#include <source_location>
 #include <string>
 #include <string_view>
 
 #include "services/logging/CallSite.h"
+#include "services/logging/SourceLocation.h"
 
 namespace Palvorn::FilteredLogger {
 
@@ -12,11 +12,11 @@ namespace Palvorn::FilteredLogger {
 // It refers to the caller's text, which lives until the logging call returns.
 class LogText {
 public:
-    LogText(const char* text, std::source_location where = std::source_location::current())  // NOLINT
+    LogText(const char* text, SourceLocation where = SourceLocation::current())  // NOLINT
         : text_(text ? text : ""), site_(where) {}
-    LogText(const std::string& text, std::source_location where = std::source_location::current())  // NOLINT
+    LogText(const std::string& text, SourceLocation where = SourceLocation::current())  // NOLINT
         : text_(text), site_(where) {}
-    LogText(std::string_view text, std::source_location where = std::source_location::current())  // NOLINT
+    LogText(std::string_view text, SourceLocation where = SourceLocation::current())  // NOLINT
         : text_(text), site_(where) {}
     // An explicit category path where the caller's name cannot be derived.
     LogText(std::string_view text, CallSite site) : text_(text), site_(std::move(site)) {}

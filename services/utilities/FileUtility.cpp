@@ -39,6 +39,19 @@ bool StaysInside(std::string_view relative) {
     return normal.empty() || *normal.begin() != "..";
 }
 
+// Whether `path`, with every link in it that exists followed, still lies in `base` (itself resolved).
+bool ResolvesInside(const std::string& base, const std::string& path) {
+    if (base.empty()) return true;
+    std::error_code ec;
+    std::string realBase = fs::weakly_canonical(base, ec).string();
+    if (ec) return false;
+    const std::string real = fs::weakly_canonical(path, ec).string();
+    if (ec) return false;
+    while (realBase.size() > 1 && realBase.back() == '/') realBase.pop_back();
+    if (realBase == "/") return true;
+    return real == realBase || real.starts_with(realBase + "/");
+}
+
 bool IsRegularOrSpecialFile(const std::string& path) {
     struct stat st {};
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
@@ -161,7 +174,14 @@ std::string FileUtility::GetGlobalPathToFile(std::string_view relativeFilePath, 
                    "' and is refused.");
         return {};
     }
-    return JoinPath(base, relativeFilePath);
+    std::string path = JoinPath(base, relativeFilePath);
+    // A link inside the folder may point anywhere: what counts is where the path really leads.
+    if (!ResolvesInside(base, path)) {
+        Log::Error("The path '" + std::string(relativeFilePath) + "' leaves its target directory '" + base +
+                   "' through a link and is refused.");
+        return {};
+    }
+    return path;
 }
 
 bool FileUtility::FileExists(std::string_view relativePath, TargetDirectory targetDirectory) {

@@ -222,26 +222,38 @@ std::shared_ptr<engine::DataAsset> AdoptLastAsset(const std::string& typeName) {
     return asset && asset->name() == typeName ? asset : nullptr;
 }
 
+// g++ writes "... [with T = X; ...]", clang "... [T = X, ...]"; anonymous namespaces are
+// "{anonymous}::" and "(anonymous namespace)::".
 std::string TypeNameFromSignature(std::string_view prettyFunction) {
-    const std::string_view marker = "[with T = ";
-    size_t start = prettyFunction.find(marker);
+    size_t start = std::string_view::npos;
+    for (const std::string_view marker : {"[with T = ", "[T = "}) {
+        start = prettyFunction.find(marker);
+        if (start != std::string_view::npos) {
+            start += marker.size();
+            break;
+        }
+    }
     if (start == std::string_view::npos) return std::string(prettyFunction);
-    start += marker.size();
     int depth = 0;
     size_t end = start;
     for (; end < prettyFunction.size(); ++end) {
         const char c = prettyFunction[end];
         if (c == '<' || c == '(') ++depth;
         if (c == '>' || c == ')') --depth;
-        if (depth == 0 && (c == ';' || c == ']')) break;
+        if (depth == 0 && (c == ';' || c == ',' || c == ']')) break;
     }
     std::string cpp(prettyFunction.substr(start, end - start));
     std::string out;
     for (size_t i = 0; i < cpp.size(); ++i) {
-        if (cpp.compare(i, 13, "{anonymous}::") == 0) {
-            i += 12;
-            continue;
+        bool anonymous = false;
+        for (const std::string_view a : {std::string_view("{anonymous}::"), std::string_view("(anonymous namespace)::")}) {
+            if (cpp.compare(i, a.size(), a) == 0) {
+                i += a.size() - 1;
+                anonymous = true;
+                break;
+            }
         }
+        if (anonymous) continue;
         if (cpp.compare(i, 2, "::") == 0) {
             out += '.';
             ++i;

@@ -40,6 +40,15 @@ TEST(HostScript, ReadsEveryCommand) {
     EXPECT_EQ(s.commands[3].line, 6);
 }
 
+TEST(HostScript, TakesClockValuesUpToTheEndsOfTheDateRange) {
+    const auto s = ParseScript("set-clock -62135596800\nset-clock 253402300799\nbackground 315537897599\nwait 0\n");
+    ASSERT_TRUE(s.errors.empty()) << s.errors.front();
+    ASSERT_EQ(s.commands.size(), 4u);
+    EXPECT_EQ(s.commands[0].number, -62135596800);
+    EXPECT_EQ(s.commands[1].number, 253402300799);
+    EXPECT_DOUBLE_EQ(s.commands[2].seconds, 315537897599.0);
+}
+
 TEST(HostScript, ReportsBadLinesWithTheirNumber) {
     struct Case {
         const char* line;
@@ -50,6 +59,11 @@ TEST(HostScript, ReportsBadLinesWithTheirNumber) {
         {"wait abc", "not a duration"}, {"frames 1.5", "not a frame count"}, {"key Nope", "unknown key"},
         {"tap 1", "expected 2 argument"}, {"drag 1 2 3 x", "not a number"}, {"dump memory", "unknown dump"},
         {"quit now", "expected 0 argument"}, {"set-clock soon", "not a unix time"},
+        // Beyond what the clock and the dates hold.
+        {"wait 1e300", "not a duration"}, {"wait inf", "not a duration"}, {"wait nan", "not a duration"},
+        {"background 1e17", "not a duration"}, {"set-clock 9223372036854775807", "not a unix time"},
+        {"set-clock 253402300800", "not a unix time"}, {"set-clock -62135596801", "not a unix time"},
+        {"set-clock 99999999999999999999", "not a unix time"},
     };
     for (const auto& c : cases) {
         const auto s = ParseScript(std::string("frames 1\n") + c.line + "\n");

@@ -2,8 +2,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "ServiceCoreTestSupport.h"
 #include "engine/diag/Debug.h"
@@ -35,10 +38,23 @@ protected:
         auto p = config->GetProperty(path);
         return p ? p->Value() : "<absent>";
     }
-    std::string StoredCounterPatch() const {
-        return folders.ReadDataFile(ConfigTools::LastCounterPatchFilename);
-    }
     static std::string Pref(const char* key) { return engine::PlayerPrefs::GetString(key); }
+    // The files of the patch the stored id names.
+    std::string StoredPatchFile() const { return ConfigTools::PatchFilename(Pref(ConfigTools::LastPatchIdKey)); }
+    std::string StoredCounterPatchFile() const {
+        return ConfigTools::CounterPatchFilename(Pref(ConfigTools::LastPatchIdKey));
+    }
+    std::string StoredCounterPatch() const { return folders.ReadDataFile(StoredCounterPatchFile()); }
+    // Every file in the data folder but the preference store's.
+    std::vector<std::string> DataFiles() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(folders.dataPath())) {
+            const std::string name = e.path().filename().string();
+            if (!name.starts_with(engine::PlayerPrefs::kFileName)) names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
 
     servicecoretest::ConfigFolders folders;
     servicecoretest::CapturedLog log;
@@ -55,7 +71,7 @@ TEST_F(ConfigToolsTest, ThePartsPatchSequenceStoresCounterPatchesAndRevertsKeysO
     EXPECT_EQ(StoredCounterPatch(), R"({"a":{"c":"3"}})");
     EXPECT_EQ(Value(Current(), "a/b"), "1");
     EXPECT_EQ(Value(Current(), "a/c"), "4");
-    EXPECT_EQ(folders.ReadDataFile(ConfigTools::LastPatchFilename), second);
+    EXPECT_EQ(folders.ReadDataFile(StoredPatchFile()), second);
     EXPECT_EQ(Pref(ConfigTools::LastPatchIdKey), Palvorn::Utilities::CryptographyUtility::MD5(second));
     EXPECT_EQ(Pref(ConfigTools::PatchedConfigHashKey), ConfigTools::GetConfigHash());
 
@@ -104,7 +120,7 @@ TEST_F(ConfigToolsTest, ATemporaryPatchIsNotStoredButStillRevertsTheStoredPatchs
     ConfigTools::ApplyPatch(R"({"a":{"c":"9"}})", false);
     EXPECT_EQ(Value(Current(), "a/b"), "1");
     EXPECT_EQ(Value(Current(), "a/c"), "9");
-    EXPECT_EQ(folders.ReadDataFile(ConfigTools::LastPatchFilename), R"({"a":{"b":"2"}})");
+    EXPECT_EQ(folders.ReadDataFile(StoredPatchFile()), R"({"a":{"b":"2"}})");
     const auto restarted = Restart();
     EXPECT_EQ(Value(restarted, "a/b"), "2");
     EXPECT_EQ(Value(restarted, "a/c"), "3");
@@ -125,8 +141,7 @@ TEST_F(ConfigToolsTest, AChangedBuiltInConfigurationDropsTheStalePatchAtTheNextS
     engine::PlayerPrefs::SetString(ConfigTools::PatchedConfigHashKey, "0123456789abcdef0123456789abcdef");
     const auto restarted = Restart();
     EXPECT_EQ(Value(restarted, "a/b"), "1");
-    EXPECT_FALSE(folders.DataFileExists(ConfigTools::LastPatchFilename));
-    EXPECT_FALSE(folders.DataFileExists(ConfigTools::LastCounterPatchFilename));
+    EXPECT_THAT(DataFiles(), ::testing::IsEmpty());
     EXPECT_EQ(Pref(ConfigTools::LastPatchIdKey), "");
     EXPECT_EQ(Pref(ConfigTools::PatchedConfigHashKey), "");
     // The next patch is stored afresh.
@@ -134,11 +149,32 @@ TEST_F(ConfigToolsTest, AChangedBuiltInConfigurationDropsTheStalePatchAtTheNextS
     EXPECT_EQ(StoredCounterPatch(), R"({"a":{"c":"3"}})");
 }
 
+TEST_F(ConfigToolsTest, APatchStoredUnderTheOlderFileNamesStaysInForceUntilTheNextOneReplacesIt) {
+    const std::string old = R"({"a":{"b":"2"}})";
+    folders.WriteDataFile(ConfigTools::LastPatchFilename, old);
+    folders.WriteDataFile(ConfigTools::LastCounterPatchFilename, R"({"a":{"b":"1"}})");
+    engine::PlayerPrefs::SetString(ConfigTools::LastPatchIdKey, Palvorn::Utilities::CryptographyUtility::MD5(old));
+    engine::PlayerPrefs::SetString(ConfigTools::PatchedConfigHashKey, ConfigTools::GetConfigHash());
+    EXPECT_EQ(Value(Restart(), "a/b"), "2");
+    ConfigTools::ApplyPatch(old, true);
+    EXPECT_TRUE(log.contains("New patch is identical to currently applied one"));
+
+    ConfigTools::ApplyPatch(R"({"a":{"c":"4"}})", true);
+    EXPECT_EQ(DataFiles(), (std::vector<std::string>{StoredCounterPatchFile(), StoredPatchFile()}));
+    EXPECT_EQ(StoredCounterPatch(), R"({"a":{"c":"3"}})");
+    const auto restarted = Restart();
+    EXPECT_EQ(Value(restarted, "a/b"), "1");
+    EXPECT_EQ(Value(restarted, "a/c"), "4");
+}
+
 // A stored state that a store cut short or a damaged file left behind: it is discarded with an
 // error at the next start, and later patches are stored again.
 struct DamageCase {
     const char* name;
-    std::function<void(const servicecoretest::ConfigFolders&)> damage;
+    // Gets the folders and the names of the stored patch's files.
+    std::function<void(const servicecoretest::ConfigFolders&, const std::string& patchFile,
+                       const std::string& counterPatchFile)>
+        damage;
 };
 
 void PrintTo(const DamageCase& c, std::ostream* os) {
@@ -149,12 +185,11 @@ class DamagedStoredPatchTest : public ConfigToolsTest, public ::testing::WithPar
 
 TEST_P(DamagedStoredPatchTest, IsDiscardedAndDoesNotBlockTheNextPatch) {
     ConfigTools::ApplyPatch(R"({"a":{"b":"2"}})", true);
-    GetParam().damage(folders);
+    GetParam().damage(folders, StoredPatchFile(), StoredCounterPatchFile());
     const auto restarted = Restart();
     EXPECT_EQ(Value(restarted, "a/b"), "1");
     EXPECT_TRUE(log.contains("Stored config patch discarded"));
-    EXPECT_FALSE(folders.DataFileExists(ConfigTools::LastPatchFilename));
-    EXPECT_FALSE(folders.DataFileExists(ConfigTools::LastCounterPatchFilename));
+    EXPECT_THAT(DataFiles(), ::testing::IsEmpty());
     EXPECT_EQ(Pref(ConfigTools::LastPatchIdKey), "");
 
     ConfigTools::ApplyPatch(R"({"a":{"c":"4"}})", true);
@@ -167,22 +202,30 @@ INSTANTIATE_TEST_SUITE_P(
     Damage, DamagedStoredPatchTest,
     ::testing::Values(
         DamageCase{"IdNeverWritten",
-                   [](const auto&) { engine::PlayerPrefs::SetString(ConfigTools::LastPatchIdKey, ""); }},
+                   [](const auto&, const auto&, const auto&) {
+                       engine::PlayerPrefs::SetString(ConfigTools::LastPatchIdKey, "");
+                   }},
+        DamageCase{"PatchFileMissing",
+                   [](const auto& f, const auto& patch, const auto&) { std::filesystem::remove(f.DataFile(patch)); }},
         DamageCase{"CounterPatchMissing",
-                   [](const auto& f) {
-                       std::filesystem::remove(f.DataFile(ConfigTools::LastCounterPatchFilename));
+                   [](const auto& f, const auto&, const auto& counter) {
+                       std::filesystem::remove(f.DataFile(counter));
                    }},
         DamageCase{"CounterPatchNotJson",
-                   [](const auto& f) { f.WriteDataFile(ConfigTools::LastCounterPatchFilename, "{:1}"); }},
-        DamageCase{
-            "PatchDoesNotMatchItsId",
-            [](const auto& f) { f.WriteDataFile(ConfigTools::LastPatchFilename, R"({"a":{"b":"7"}})"); }},
+                   [](const auto& f, const auto&, const auto& counter) { f.WriteDataFile(counter, "{:1}"); }},
+        DamageCase{"PatchDoesNotMatchItsId",
+                   [](const auto& f, const auto& patch, const auto&) {
+                       f.WriteDataFile(patch, R"({"a":{"b":"7"}})");
+                   }},
         DamageCase{"PatchNotJson",
-                   [](const auto& f) {
+                   [](const auto& f, const auto& patch, const auto& counter) {
                        const std::string text = "{:1}";
-                       f.WriteDataFile(ConfigTools::LastPatchFilename, text);
-                       engine::PlayerPrefs::SetString(ConfigTools::LastPatchIdKey,
-                                                      Palvorn::Utilities::CryptographyUtility::MD5(text));
+                       const std::string id = Palvorn::Utilities::CryptographyUtility::MD5(text);
+                       std::filesystem::rename(f.DataFile(patch), f.DataFile(ConfigTools::PatchFilename(id)));
+                       std::filesystem::rename(f.DataFile(counter),
+                                               f.DataFile(ConfigTools::CounterPatchFilename(id)));
+                       f.WriteDataFile(ConfigTools::PatchFilename(id), text);
+                       engine::PlayerPrefs::SetString(ConfigTools::LastPatchIdKey, id);
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -190,6 +233,22 @@ TEST_F(ConfigToolsTest, ACorruptBuiltInConfigurationIsReportedAndRaised) {
     folders.WriteBuiltIn(R"({"a":{"b":1"}})");
     EXPECT_ANY_THROW(Restart());
     EXPECT_TRUE(log.contains("Corrupted config file. Check config.json."));
+}
+
+TEST_F(ConfigToolsTest, ABuiltInConfigurationCutShortLoadsWithAWarningNamingTheFile) {
+    std::ifstream in(std::string(TOLVANNE_CONTENT_DIR) + "/Core/config.json", std::ios::binary);
+    const std::string shipped((std::istreambuf_iterator<char>(in)), {});
+    folders.WriteBuiltIn(shipped);
+    log.Clear();
+    Restart();
+    EXPECT_FALSE(log.contains("lacks sections")) << "the shipped file has every section";
+
+    folders.WriteBuiltIn(shipped.substr(0, shipped.size() / 3));
+    log.Clear();
+    const auto config = Restart();
+    EXPECT_TRUE(config->GetPropertyTree("servicesFacade"));
+    EXPECT_TRUE(log.contains("Core/config.json lacks sections the core needs (")) << ::testing::PrintToString(log.messages());
+    EXPECT_TRUE(log.contains("activityConfig"));
 }
 
 TEST_F(ConfigToolsTest, AMissingBuiltInConfigurationGivesAnEmptyOne) {

@@ -85,6 +85,38 @@ TEST_F(FileUtilityTest, PathsThatLeaveTheirFolderAreRefused) {
               IoErrorKind::Refused);
 }
 
+TEST_F(FileUtilityTest, LinksThatLeadOutOfTheFolderAreRefusedForEveryAccess) {
+    Put(root + "/outside/secret.txt", "secret");
+    fs::create_directory_symlink(root + "/outside", Persistent("out"));
+    fs::create_symlink(root + "/outside/secret.txt", Persistent("secret.txt"));
+    fs::create_directories(Persistent("real"));
+    fs::create_directory_symlink(Persistent("real"), Persistent("alias"));
+    constexpr auto P = TargetDirectory::PersistentDataPath;
+
+    EXPECT_EQ(FileUtility::GetGlobalPathToFile("out/secret.txt", P), "");
+    EXPECT_TRUE(log.contains("leaves its target directory"));
+    EXPECT_FALSE(FileUtility::ReadTextFile("out/secret.txt", P));
+    EXPECT_FALSE(FileUtility::ReadTextFile("secret.txt", P));
+    EXPECT_FALSE(FileUtility::FileExists("secret.txt", P));
+    EXPECT_EQ(FileUtility::WriteTextFile("out/secret.txt", "changed", P).kind(), IoErrorKind::Refused);
+    EXPECT_EQ(FileUtility::WriteTextFile("out/new.txt", "x", P).kind(), IoErrorKind::Refused);
+    EXPECT_EQ(FileUtility::WriteTextFile("secret.txt", "changed", P).kind(), IoErrorKind::Refused);
+    EXPECT_EQ(FileUtility::DeleteFile("out/secret.txt", P).kind(), IoErrorKind::Refused);
+    EXPECT_EQ(FileUtility::DeleteDirectory("out", P).kind(), IoErrorKind::Refused);
+    ASSERT_TRUE(FileUtility::WriteTextFile("mine.txt", "mine", P).ok());
+    EXPECT_EQ(FileUtility::MoveFile("mine.txt", "out/mine.txt", P).kind(), IoErrorKind::Refused);
+    EXPECT_EQ(FileUtility::MoveFile("out/secret.txt", "taken.txt", P).kind(), IoErrorKind::Refused);
+    EXPECT_EQ(Get(root + "/outside/secret.txt"), "secret");
+    EXPECT_FALSE(fs::exists(root + "/outside/new.txt"));
+    EXPECT_FALSE(fs::exists(root + "/outside/mine.txt"));
+    EXPECT_FALSE(fs::exists(Persistent("taken.txt")));
+
+    // A link that stays inside the folder is followed as before.
+    ASSERT_TRUE(FileUtility::WriteTextFile("alias/a.txt", "a", P).ok());
+    EXPECT_EQ(Get(Persistent("real/a.txt")), "a");
+    EXPECT_EQ(FileUtility::ReadTextFile("alias/a.txt", P), "a");
+}
+
 TEST_F(FileUtilityTest, WritesReadsAndCreatesMissingFolders) {
     ASSERT_TRUE(FileUtility::WriteTextFile("deep/er/file.json", "{\"a\":1}", TargetDirectory::PersistentDataPath));
     EXPECT_TRUE(FileUtility::DirectoryExists("deep/er", TargetDirectory::PersistentDataPath));
@@ -149,9 +181,15 @@ TEST_F(FileUtilityTest, StreamingAssetsTextComesBackLineByLine) {
 
 TEST_F(FileUtilityTest, PackagedFilesAreReadToTheEnd) {
     // A file that reports no size up front: reading only what it announces would give nothing.
-    fs::create_symlink("/proc/self/status", Streaming("status"));
+    // (The folder is the process's own /proc folder; a link inside the folder to it is refused.)
+    auto& settings = engine::Application::settings();
+    const std::string streaming = settings.streamingAssetsPath;
+    settings.streamingAssetsPath = "/proc/self";
+    Palvorn::Utilities::Application::CacheRuntimeValues();
     ASSERT_EQ(fs::file_size("/proc/self/status"), 0u);
     const auto bytes = FileUtility::ReadBinaryFile("status", TargetDirectory::StreamingAssets);
+    settings.streamingAssetsPath = streaming;
+    Palvorn::Utilities::Application::CacheRuntimeValues();
     ASSERT_TRUE(bytes);
     const std::string text(bytes->begin(), bytes->end());
     EXPECT_NE(text.find("Name:"), std::string::npos);

@@ -146,7 +146,8 @@ TEST_F(JsonDeserializerTest, TypeTagChoosesADerivedClassOnly) {
     auto unrelated =
         Read<JsonTests::Shapes>(R"({"plain":{"core_InstanceType":"JsonTests.Unrelated, Tests.Json","x":3}})");
     ASSERT_TRUE(unrelated->plain);
-    EXPECT_EQ(typeid(*unrelated->plain), typeid(JsonTests::Child));
+    const auto& plain = *unrelated->plain;
+    EXPECT_EQ(typeid(plain), typeid(JsonTests::Child));
     EXPECT_EQ(unrelated->plain->x, 3);
     EXPECT_THAT(Errors(), ElementsAre("The type 'JsonTests.Unrelated' named by core_InstanceType is not a "
                                       "'JsonTests.Child'; it is read as 'JsonTests.Child'."));

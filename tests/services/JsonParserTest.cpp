@@ -1,6 +1,7 @@
 // The framework's JSON text layer: parsing into property trees, leaf kinds, format and escape
 // errors, lenient bare words, escaping, the tree writer and pretty printing.
 #include <string>
+#include <vector>
 
 #include "services/JsonTestSupport.h"
 #include "services/json/InvalidJsonFormatException.h"
@@ -223,6 +224,23 @@ TEST_F(JsonParserTest, Escaping) {
     EXPECT_EQ(Json::Escape("\xF0\x9F\x98\x80"), "\xF0\x9F\x98\x80");
     EXPECT_EQ(Json::Escape(""), "");
     EXPECT_EQ(Json::Enquote("a\"b"), "\"a\"b\"");
+}
+
+TEST_F(JsonParserTest, BytesOutsideUtf8SurviveAWriteAndReadApart) {
+    // Keys and values that differ only in malformed bytes, beside the replacement character
+    // itself and well-formed text.
+    const std::vector<std::string> texts = {
+        "\xFF", "\xFE", "\xEF\xBF\xBD", "a\xC3", "a\xC3(", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
+        "\xE2\x82", "\x80\x80", "\xC3\xA9\xF0\x9F\x98\x80", "\xE2\x80\xA8"};
+    PropertyTree tree;
+    for (size_t i = 0; i < texts.size(); ++i)
+        tree.AddProperty(texts[i], std::make_shared<JsonProperty>(texts[i] + std::to_string(i), JsonObjectType::String));
+    const std::string written = Json::GetJsonFromPropertyTree(tree);
+    Tree read = Json::GetPropertyTreeFromJson(written);
+    ASSERT_EQ(read->Properties().size(), texts.size()) << written;
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(Leaf(read, texts[i]).Value(), texts[i] + std::to_string(i)) << i;
+    EXPECT_EQ(Json::GetJsonFromPropertyTree(*read), written);
+    EXPECT_EQ(Json::Escape("\xFF\xC3\xA9\xC3"), "\\udcff\xC3\xA9\\udcc3");
 }
 
 TEST_F(JsonParserTest, TreeWriterPutsLeavesBeforeSubtrees) {

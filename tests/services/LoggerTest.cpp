@@ -153,6 +153,8 @@ TEST_F(LoggerTest, SeverityMaskFilters) {
 }
 
 TEST_F(LoggerTest, TheDeepestMatchingCategoryDecides) {
+    if (!Palvorn::FilteredLogger::kCallSitesHaveQualifiedNames)
+        GTEST_SKIP() << "this compiler's call sites do not name their namespace and type";
     Add(std::vector<CategoryConfig>{Entry("Palvorn", 5), Entry("Palvorn.ActivityService", 0)});
     Palvorn::ActivityService::Enter(logger, 0);  // Palvorn.ActivityService wins over Palvorn
     Palvorn::OtherService::Run(logger, 4);       // only Palvorn matches: below its minimum
@@ -163,6 +165,8 @@ TEST_F(LoggerTest, TheDeepestMatchingCategoryDecides) {
 }
 
 TEST_F(LoggerTest, CategoryEntryMaskAppliesToItsCategory) {
+    if (!Palvorn::FilteredLogger::kCallSitesHaveQualifiedNames)
+        GTEST_SKIP() << "this compiler's call sites do not name their namespace and type";
     Add(std::vector<CategoryConfig>{Entry("Palvorn.OtherService.Run", 0, Severity::Error)});
     Palvorn::OtherService::Run(logger, 0);
     logger.Log("error", 0, Severity::Error, CallSite::Named("Palvorn.OtherService.Run"));
@@ -210,12 +214,15 @@ TEST_F(LoggerTest, CategoriesComeFromTheCallersNamespaceTypeAndMethod) {
         EXPECT_EQ(categories, c.categories) << c.function;
     }
     // The live call sites agree with the parsed names.
+    if (!Palvorn::FilteredLogger::kCallSitesHaveQualifiedNames) return;
     EXPECT_EQ(Palvorn::Cache<int>::Here().Categories(),
               (std::vector<std::string>{"Palvorn", "Palvorn.Cache", "Palvorn.Cache.Here"}));
     EXPECT_EQ(CallSite::Named("Palvorn.A.B").Categories(), (std::vector<std::string>{"Palvorn", "Palvorn.A", "Palvorn.A.B"}));
 }
 
 TEST_F(LoggerTest, TypeWithoutNamespaceHasOnlyItsTypeAsCategory) {
+    if (!Palvorn::FilteredLogger::kCallSitesHaveQualifiedNames)
+        GTEST_SKIP() << "this compiler's call sites do not name their namespace and type";
     Add(std::vector<CategoryConfig>{Entry("NoNamespace.Run", 0, Severity::None)});
     NoNamespace::Run(logger);  // the type-and-method entry never matches
     Add(std::vector<CategoryConfig>{Entry("NoNamespace", 0, Severity::None)});
@@ -224,6 +231,8 @@ TEST_F(LoggerTest, TypeWithoutNamespaceHasOnlyItsTypeAsCategory) {
 }
 
 TEST_F(LoggerTest, DuplicateCategoriesWarnOnceAndTheFirstEntryWins) {
+    if (!Palvorn::FilteredLogger::kCallSitesHaveQualifiedNames)
+        GTEST_SKIP() << "this compiler's call sites do not name their namespace and type";
     Add(std::vector<CategoryConfig>{Entry("Palvorn.OtherService", 0, Severity::Error), Entry("Palvorn"),
                                      Entry("Palvorn.OtherService", 0, EverySeverity), Entry("Palvorn")});
     // Logged through the outputs registered so far: here the built-in engine console.

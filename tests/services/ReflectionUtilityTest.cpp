@@ -412,4 +412,27 @@ TEST_F(Registry, DescribesListsArraysAndDictionaries) {
     EXPECT_TRUE(anything->GetValue(object).ReferenceEquals(activity));
 }
 
+struct Local {};
+
+TEST(CppTypeName, ReadsTheTypeFromEitherCompilersSignatureForm) {
+    struct Case {
+        const char* signature;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"std::string Palvorn::Utilities::CppTypeName() [with T = Palvorn::Core; std::string = std::basic_string<char>]",
+         "Palvorn.Core"},
+        {"std::string Palvorn::Utilities::CppTypeName() [T = Palvorn::Core]", "Palvorn.Core"},
+        {"std::string Palvorn::Utilities::CppTypeName() [T = Tests::Pair<int, Tests::Tree>, U = int]",
+         "Tests.Pair<int, Tests.Tree>"},
+        {"std::string Palvorn::Utilities::CppTypeName() [with T = {anonymous}::Local]", "Local"},
+        {"std::string Palvorn::Utilities::CppTypeName() [T = (anonymous namespace)::Local]", "Local"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Palvorn::Utilities::detail::TypeNameFromSignature(c.signature), c.name) << c.signature;
+    // And from the compiler that built this test.
+    EXPECT_EQ(CppTypeName<Tests::ActivityService>(), "Tests.ActivityService");
+    EXPECT_EQ(CppTypeName<Local>(), "Local");
+}
+
 }  // namespace

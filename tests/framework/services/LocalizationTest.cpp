@@ -121,6 +121,14 @@ TEST_F(LocalizationTest, RightToLeftTextsPassThePreparationHook) {
     EXPECT_EQ(text, "Play");
 }
 
+TEST_F(LocalizationTest, ALanguageFileThatIsAFolderIsReportedLikeAnUnreadableOne) {
+    fs::create_directory(dir / "g_German.json");
+    LocalizationAsset::Main().SetSourceFolder(dir.string());
+    EXPECT_EQ(LocalizationController::GetCurrentLanguage(), "German");
+    EXPECT_TRUE(log.contains("[Localization] Skipping language file " + (dir / "g_German.json").string() +
+                             ": not a language record"));
+}
+
 TEST_F(LocalizationTest, MissingFolderLeavesNoLanguages) {
     LocalizationAsset::Main().SetSourceFolder((dir / "nowhere").string());
     std::string text;

@@ -1,0 +1,80 @@
+// The configuration patch merge: the input is a base configuration and a patch (split at the
+// first NUL byte). The base with the patch and then its counter-patch applied is the base again
+// (keys only the patch brought remain as null leaves, which is how a removed key reads). A patch
+// that turns a value into a section or back is left out: the merge refuses that change (with a
+// warning) in one direction, so there is nothing to restore.
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "FuzzSupport.h"
+#include "services/core/Config.h"
+#include "services/core/ConfigTools.h"
+#include "services/core/PropertyTree.h"
+#include "services/json/Json.h"
+
+using Palvorn::Config;
+using Palvorn::ConfigTools;
+using Palvorn::PropertyTree;
+using Palvorn::Serialization::Json;
+
+namespace {
+
+// The tree's JSON with null leaves left out (a null leaf and a missing key read alike).
+void WithoutNulls(const PropertyTree& from, PropertyTree& to) {
+    for (const auto& [key, p] : from.Properties())
+        if (p && p->Value() != "null") to.AddProperty(key, p);
+    for (const auto& [key, t] : from.PropertyTrees()) {
+        auto copy = std::make_shared<PropertyTree>();
+        WithoutNulls(*t, *copy);
+        to.AddPropertyTree(key, copy);
+    }
+}
+
+bool KeepsShapes(const PropertyTree& base, const PropertyTree& patch) {
+    for (const auto& [key, t] : patch.PropertyTrees()) {
+        const auto leaf = base.Properties().find(key);
+        if (leaf && *leaf && (*leaf)->Value() != "null") return false;
+        const auto own = base.PropertyTrees().find(key);
+        if (own && *own && !KeepsShapes(**own, *t)) return false;
+    }
+    for (const auto& [key, p] : patch.Properties()) {
+        (void)p;
+        if (base.PropertyTrees().find(key)) return false;
+    }
+    return true;
+}
+
+std::string Normal(const PropertyTree& tree) {
+    PropertyTree out;
+    WithoutNulls(tree, out);
+    return Json::GetJsonFromPropertyTree(out);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzing::Quiet();
+    const std::string_view input = fuzzing::Text(data, size);
+    const std::size_t cut = input.find('\0');
+    if (cut == std::string_view::npos) return 0;
+    std::shared_ptr<PropertyTree> base, again, patch;
+    try {
+        base = Json::GetPropertyTreeFromJson(input.substr(0, cut));
+        again = Json::GetPropertyTreeFromJson(input.substr(0, cut));
+        patch = Json::GetPropertyTreeFromJson(input.substr(cut + 1));
+    } catch (const std::exception&) {
+        return 0;
+    }
+    if (!base || !again || !patch || !KeepsShapes(*base, *patch)) return 0;
+    Config config(*again);
+    const auto counter = ConfigTools::ThreeWayMerge(*patch, base.get(), base.get());
+    config.Update(*patch);
+    config.Update(*counter);
+    const std::string expected = Normal(*base);
+    const std::string restored = Normal(config);
+    fuzzing::Check(restored == expected, "patch + counter-patch does not restore the base:\nbase     " + expected +
+                                             "\nrestored " + restored + "\ncounter  " +
+                                             Json::GetJsonFromPropertyTree(*counter));
+    return 0;
+}
