@@ -10,12 +10,18 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "engine/analytics/AnalyticsClass.h"
+#include "engine/crash/CrashlyticsClass.h"
+#include "engine/gameservices/PlayGamesPlatform.h"
+#include "engine/inappmessaging/InAppMessagingClass.h"
 #include "engine/native/AdvertisingIdClass.h"
 #include "engine/native/LocaleClass.h"
 #include "engine/native/NativeAdvertisementsClass.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/PrivacyPopupClass.h"
 #include "engine/platform/Application.h"
+#include "engine/push/PushMessagingClass.h"
+#include "engine/remoteconfig/RemoteConfigClass.h"
 
 namespace engine {
 namespace {
@@ -160,6 +166,12 @@ void NativeDevice::Reset() {
         State().held = false;
     }
     AdvertisingIdClass::ReleaseHeld();
+    AnalyticsClass::Reset();
+    RemoteConfigClass::Reset();
+    PushMessagingClass::Reset();
+    InAppMessagingClass::Reset();
+    CrashlyticsClass::Reset();
+    PlayGamesPlatform::Reset();
 }
 
 void NativeDevice::RegisterPlatformClasses() {
@@ -167,6 +179,13 @@ void NativeDevice::RegisterPlatformClasses() {
     NativeBridge::RegisterClass(std::make_shared<AdvertisingIdClass>());
     NativeBridge::RegisterClass(std::make_shared<NativeAdvertisementsClass>());
     NativeBridge::RegisterClass(std::make_shared<PrivacyPopupClass>());
+    NativeBridge::RegisterClass(std::make_shared<AnalyticsClass>());
+    NativeBridge::RegisterClass(std::make_shared<RemoteConfigClass>());
+    NativeBridge::RegisterClass(std::make_shared<PushMessagingClass>());
+    NativeBridge::RegisterClass(std::make_shared<PlayerActivityClass>());
+    NativeBridge::RegisterClass(std::make_shared<ReflectArrayClass>());
+    NativeBridge::RegisterClass(std::make_shared<InAppMessagingClass>());
+    NativeBridge::RegisterClass(std::make_shared<CrashlyticsClass>());
 }
 
 }  // namespace engine
