@@ -12,6 +12,9 @@ struct HostOptions {
     std::string screenshotFile;  // rendered after the run
     // The device locale ("it-IT"); "none": no default locale; empty: the user's (desktop) or en-US.
     std::string locale;
+    std::string remoteConfigFile;       // the remote values instead of the content's defaults
+    std::string launchNotificationFile;  // launch extras: the app starts as opened from a notification
+    bool noGameServices = false;         // the device has no game-services platform
 };
 
 // $XDG_DATA_HOME/tolvanne, or ~/.local/share/tolvanne.

@@ -17,6 +17,13 @@ int main(int argc, char** argv) {
     app.add_option("--script", options.scriptFile, "Headless script to run")->check(CLI::ExistingFile);
     app.add_option("--screenshot", options.screenshotFile, "Write the last frame to this PNG");
     app.add_option("--locale", options.locale, "Device locale as a language tag (it-IT), or none");
+    app.add_option("--remote-config", options.remoteConfigFile,
+                   "Remote configuration values (a JSON object of texts) instead of the built-in defaults")
+        ->check(CLI::ExistingFile);
+    app.add_option("--launch-notification", options.launchNotificationFile,
+                   "Start as opened from a notification with these launch extras (a JSON object)")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--no-game-services", options.noGameServices, "The device has no game-services platform");
     CLI11_PARSE(app, argc, argv);
 
     if (options.headless) return tolvanne::host::RunHeadless(options);

@@ -79,7 +79,9 @@ bool AndroidFirebaseInAppMessagingService::Parse(const std::string& messageJson)
 }
 
 void AndroidFirebaseInAppMessagingService::OnMessageReceived(const std::string& messageJson) {
-    if (Parse(messageJson)) messageReceived_(lastMessageData_, std::string());
+    if (!Parse(messageJson)) return;
+    ++messagesRaised_;
+    messageReceived_(lastMessageData_, std::string());
 }
 
 void AndroidFirebaseInAppMessagingService::OnMessageReceivedAfterClicked(const std::string& messageJson) {

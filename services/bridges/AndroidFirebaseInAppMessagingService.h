@@ -28,6 +28,7 @@ public:
     const MessageData& LastMessageData() const { return lastMessageData_; }
     const std::string& GameObjectName() const { return gameObjectName_; }
     bool FollowsConsent() const { return consent_.Following(); }
+    int MessagesRaised() const { return messagesRaised_; }
 
     // The receiving component's calls, on the main thread.
     void OnMessageReceived(const std::string& messageJson);
@@ -46,6 +47,7 @@ private:
     AtomicEvent<const MessageData&, const std::string&> messageReceived_, messageAfterClickReceived_;
     MessageData lastMessageData_;
     AnalyticsConsentFollower consent_;
+    int messagesRaised_ = 0;
 };
 
 class AndroidFirebaseInAppMessagingComponent : public engine::NativeMessageReceiver {

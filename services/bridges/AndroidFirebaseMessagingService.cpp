@@ -84,6 +84,7 @@ void AndroidFirebaseMessagingService::OnMessageReceived(const std::string& messa
             if (StartsWith(key, DataKeyPrefix)) lastMessageData_[key] = text;
         }
     }
+    ++messagesRaised_;
     messageReceived_(lastMessageData_);
 }
 
@@ -121,6 +122,7 @@ void AndroidFirebaseMessagingService::ProcessIntentExtras() {
     Log::Info("Intent extras contain message, storing data");
     if (processedNotifications_.count(messageId)) return;
     Log::Info("Intent extras contain new message, sending event");
+    ++messagesRaised_;
     messageReceived_(lastMessageData_);
     processedNotifications_.insert(messageId);
 }

@@ -38,6 +38,7 @@ public:
 
     const std::string& GameObjectName() const { return gameObjectName_; }
     const std::set<std::string>& ProcessedNotifications() const { return processedNotifications_; }
+    int MessagesRaised() const { return messagesRaised_; }
 
 protected:
     void InitializeService() override;
@@ -56,6 +57,7 @@ private:
     MessageData lastMessageData_;
     std::string pushToken_;
     bool tokenAnswered_ = false;
+    int messagesRaised_ = 0;
 };
 
 // Takes the support class's messages on its named object.

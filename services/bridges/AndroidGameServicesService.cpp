@@ -84,8 +84,13 @@ void AndroidGameServicesService::RequestServerSideAccess(bool forceRefreshToken,
 
 void AndroidGameServicesService::OnGameServiceLogin(int status) {
     Log::InfoFormat("{0} {1}: {2}.", kName, "OnGameServiceLogin", PlayGamesPlatform::StatusName(status));
-    if (status == PlayGamesPlatform::Success) logInSuccessful_();
-    else logInFailed_();
+    if (status == PlayGamesPlatform::Success) {
+        ++successes_;
+        logInSuccessful_();
+    } else {
+        ++failures_;
+        logInFailed_();
+    }
 }
 
 }  // namespace Palvorn::GameServices

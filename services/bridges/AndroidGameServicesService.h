@@ -26,6 +26,8 @@ public:
     void RequestServerSideAccess(bool forceRefreshToken, std::function<void(const std::string&)> callback) override;
 
     void OnGameServiceLogin(int status);
+    int Successes() const { return successes_; }
+    int Failures() const { return failures_; }
 
 protected:
     void InitializeService() override;
@@ -35,6 +37,7 @@ private:
     std::function<void(int)> Completion();
 
     AtomicEvent<> logInSuccessful_, logInFailed_;
+    int successes_ = 0, failures_ = 0;
 };
 
 }  // namespace Palvorn::GameServices
