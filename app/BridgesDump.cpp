@@ -1,10 +1,15 @@
 #include "app/BridgesDump.h"
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "engine/analytics/AnalyticsClass.h"
 #include "engine/crash/CrashlyticsClass.h"
 #include "engine/gameservices/PlayGamesPlatform.h"
 #include "engine/inappmessaging/InAppMessagingClass.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/platform/Application.h"
 #include "engine/push/PushMessagingClass.h"
 #include "engine/remoteconfig/RemoteConfigClass.h"
 #include "services/bridges/AndroidFirebaseInAppMessagingService.h"
@@ -71,7 +76,24 @@ nlohmann::json DumpRemoteConfig() {
     const auto handler = Core::RemoteConfigHandler();
     const Utilities::Type* handlerType = handler ? Utilities::ReflectionUtility::GetTypeOf(*handler) : nullptr;
     out["handler"] = handlerType ? nlohmann::json(handlerType->FullName()) : nlohmann::json(nullptr);
-    out["storedPatchId"] = engine::PlayerPrefs::GetString(ConfigTools::LastPatchIdKey);
+    const std::string storedId = engine::PlayerPrefs::GetString(ConfigTools::LastPatchIdKey);
+    out["storedPatchId"] = storedId;
+    // The stored patch's leaves as the live configuration has them (replayed at start).
+    nlohmann::json stored = nullptr;
+    if (!storedId.empty() && Core::Config()) {
+        std::ifstream in(std::filesystem::path(engine::Application::persistentDataPath()) / ConfigTools::PatchFilename(storedId));
+        std::stringstream text;
+        text << in.rdbuf();
+        try {
+            if (const auto patch = in ? Serialization::Json::GetPropertyTreeFromJson(text.str()) : nullptr) {
+                stored = nlohmann::json::object();
+                LiveLeaves(*patch, *Core::Config(), "", stored);
+            }
+        } catch (const std::exception&) {
+            stored = nullptr;
+        }
+    }
+    out["storedPatchLive"] = stored;
     if (const auto service = Core::GetService<Firebase::IFirebaseRemoteConfigService>()) {
         out["service"] = {{"initialized", service->IsRemoteConfigInitialized()},
                           {"loaded", service->IsRemoteConfigLoaded()},
