@@ -56,7 +56,8 @@ void AndroidFirebase::Initialize() {
     } catch (const engine::JavaException& e) {
         Log::ErrorFormat("{0} {1} failed: {2}", "AndroidFirebase", "Initialize", e.what());
     }
-    if (Core::IsInitialized() || ServiceLookup::Scoped()) {
+    // Under a lookup scope (tests) the core is not touched: its first use would start it.
+    if (ServiceLookup::Scoped() || Core::IsInitialized()) {
         ApplyConsent();
     } else if (!coreSubscription_) {
         coreSubscription_ = Core::InitializationSucceeded.Add([this] {

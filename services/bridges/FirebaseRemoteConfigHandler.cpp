@@ -79,7 +79,8 @@ void FirebaseRemoteConfigHandler::Initialize(std::function<void()> configDownloa
         firebaseRemoteConfig_->Initialize();
         return;
     }
-    if (Core::IsInitialized()) StartFetch();
+    // Under a lookup scope (tests) the core is not touched: its first use would start it.
+    if (!ServiceLookup::Scoped() && Core::IsInitialized()) StartFetch();
     else coreStart_ = Core::InitializationSucceeded.Add([this] { StartFetch(); });
 }
 
