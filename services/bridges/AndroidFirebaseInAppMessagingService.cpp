@@ -2,6 +2,7 @@
 
 #include "engine/native/JavaException.h"
 #include "services/bridges/LogMasking.h"
+#include "services/bridges/MessageJson.h"
 #include "services/core/PropertyTree.h"
 #include "services/json/Json.h"
 #include "services/logging/Log.h"
@@ -62,6 +63,7 @@ void AndroidFirebaseInAppMessagingService::CollectDataAutomatically(bool value) 
 bool AndroidFirebaseInAppMessagingService::Parse(const std::string& messageJson) {
     std::shared_ptr<PropertyTree> data;
     try {
+        if (!IsWholeJsonObject(messageJson)) throw std::runtime_error("the message is not one whole JSON object");
         data = Serialization::Json::GetPropertyTreeFromJson(messageJson);
     } catch (const std::exception& e) {
         Log::WarningFormat("Error while parsing Firebase InApp Messaging custom data. {0}\n{1}\n{2}", "InvalidJsonFormatException",

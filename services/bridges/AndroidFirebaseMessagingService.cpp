@@ -3,6 +3,7 @@
 #include "engine/native/JavaException.h"
 #include "engine/native/JavaObject.h"
 #include "services/bridges/LogMasking.h"
+#include "services/bridges/MessageJson.h"
 #include "services/core/PropertyTree.h"
 #include "services/json/Json.h"
 #include "services/logging/Log.h"
@@ -71,6 +72,7 @@ void AndroidFirebaseMessagingService::OnTokenFetchFailed(const std::string& erro
 void AndroidFirebaseMessagingService::OnMessageReceived(const std::string& messageJson) {
     std::shared_ptr<PropertyTree> message;
     try {
+        if (!IsWholeJsonObject(messageJson)) throw std::runtime_error("the message is not one whole JSON object");
         message = Serialization::Json::GetPropertyTreeFromJson(messageJson);
     } catch (const std::exception& e) {
         Log::ErrorFormat("{0} Error while loading json\n{1}\n{2}", kName, e.what(), "");
