@@ -160,27 +160,20 @@ AnalyticsClass::State AnalyticsClass::Snapshot() {
 
 std::string AnalyticsClass::AppInstanceId() {
     std::lock_guard lock(S().mutex);
-    if (!S().appInstanceId.empty()) return S().appInstanceId;
-    const auto file = DataFile(AppInstanceIdFileName);
-    std::string id;
-    if (std::ifstream in(file); in) std::getline(in, id);
-    if (id.size() != 32 || id.find_first_not_of("0123456789abcdef") != std::string::npos) {
-        std::random_device rd;
-        std::mt19937_64 gen((static_cast<std::uint64_t>(rd()) << 32) ^ rd());
-        id.clear();
-        for (int i = 0; i < 32; ++i) id += "0123456789abcdef"[gen() & 15];
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        // Written beside and renamed, so a kill leaves the old id or the new one.
-        const auto temp = file.string() + ".tmp";
-        if (std::ofstream out(temp, std::ios::trunc); out) {
-            out << id << "\n";
-            out.close();
-            std::filesystem::rename(temp, file, ec);
-        }
-    }
-    S().appInstanceId = id;
-    return id;
+    if (S().appInstanceId.empty())
+        S().appInstanceId = NativeDevice::KeptValue(
+            AppInstanceIdFileName,
+            [](const std::string& id) {
+                return id.size() == 32 && id.find_first_not_of("0123456789abcdef") == std::string::npos;
+            },
+            [] {
+                std::random_device rd;
+                std::mt19937_64 gen((static_cast<std::uint64_t>(rd()) << 32) ^ rd());
+                std::string id;
+                for (int i = 0; i < 32; ++i) id += "0123456789abcdef"[gen() & 15];
+                return id;
+            });
+    return S().appInstanceId;
 }
 
 void AnalyticsClass::Reset() {

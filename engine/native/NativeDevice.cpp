@@ -121,27 +121,29 @@ std::string NativeDevice::AdIdError() {
     return State().error;
 }
 
+std::string NativeDevice::KeptValue(const std::string& fileName, const std::function<bool(const std::string&)>& valid,
+                                    const std::function<std::string()>& make) {
+    const std::string folder = Application::persistentDataPath();
+    const std::filesystem::path file = std::filesystem::path(folder.empty() ? "." : folder) / fileName;
+    std::string value;
+    if (std::ifstream in(file); in) std::getline(in, value);
+    if (valid(value)) return value;
+    value = make();
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temp = file.string() + ".tmp";
+    if (std::ofstream out(temp, std::ios::trunc); out) {
+        out << value << "\n";
+        out.close();
+        std::filesystem::rename(temp, file, ec);
+    }
+    return value;
+}
+
 std::string NativeDevice::AdvertisingId() {
     std::lock_guard lock(State().mutex);
-    if (!State().id.empty()) return State().id;
-    const std::string folder = Application::persistentDataPath();
-    const std::filesystem::path file = std::filesystem::path(folder.empty() ? "." : folder) / "advertising_id";
-    std::string id;
-    if (std::ifstream in(file); in) std::getline(in, id);
-    if (!LooksLikeGuid(id)) {
-        id = NewGuid();
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        // Written beside and renamed, so a kill leaves the old identifier or the new one.
-        const std::filesystem::path temp = file.string() + ".tmp";
-        if (std::ofstream out(temp, std::ios::trunc); out) {
-            out << id << "\n";
-            out.close();
-            std::filesystem::rename(temp, file, ec);
-        }
-    }
-    State().id = id;
-    return id;
+    if (State().id.empty()) State().id = KeptValue("advertising_id", LooksLikeGuid, NewGuid);
+    return State().id;
 }
 
 void NativeDevice::SetAdIdHeld(bool held) {

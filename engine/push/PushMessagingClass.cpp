@@ -151,24 +151,10 @@ void PushMessagingClass::SendMessage(const std::map<std::string, std::string>& d
 
 std::string PushMessagingClass::Token() {
     std::lock_guard lock(S().mutex);
-    if (!S().token.empty()) return S().token;
-    const std::string& folder = Application::persistentDataPath();
-    const auto file = std::filesystem::path(folder.empty() ? "." : folder) / TokenFileName;
-    std::string token;
-    if (std::ifstream in(file); in) std::getline(in, token);
-    if (token.size() != 64) {
-        token = NewToken();
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        const auto temp = file.string() + ".tmp";
-        if (std::ofstream out(temp, std::ios::trunc); out) {
-            out << token << "\n";
-            out.close();
-            std::filesystem::rename(temp, file, ec);
-        }
-    }
-    S().token = token;
-    return token;
+    if (S().token.empty())
+        S().token = NativeDevice::KeptValue(
+            TokenFileName, [](const std::string& t) { return t.size() == 64; }, NewToken);
+    return S().token;
 }
 
 PushMessagingClass::Record PushMessagingClass::Snapshot() {
