@@ -1,5 +1,7 @@
 // Game-services sign-in over the platform stand-in and the scene controller over the service:
 // automatic and manual sign-in, cancellation, no platform, access codes, the controller's order.
+#include <set>
+
 #include "engine/core/GameObject.h"
 #include "engine/gameservices/PlayGamesPlatform.h"
 #include "services/bridges/AndroidGameServicesService.h"
@@ -89,10 +91,14 @@ TEST_F(GameServicesTest, AServerAccessCodeNeedsASignedInPlayerAndARefreshGivesAN
     service->RequestServerSideAccess(false, [&](const std::string& c) { codes.push_back(c); });
     service->RequestServerSideAccess(true, [&](const std::string& c) { codes.push_back(c); });
     Settle();
+    // The answers come from worker threads in any order: two alike, the refreshed one new.
     ASSERT_EQ(codes.size(), 4u);
-    EXPECT_FALSE(codes[1].empty());
-    EXPECT_EQ(codes[1], codes[2]);
-    EXPECT_NE(codes[2], codes[3]);
+    std::multiset<std::string> answered(codes.begin() + 1, codes.end());
+    EXPECT_EQ(answered.count(""), 0u);
+    EXPECT_EQ(answered.count(PlayGamesPlatform::Snapshot().lastCode), 1u);
+    answered.erase(PlayGamesPlatform::Snapshot().lastCode);
+    ASSERT_EQ(answered.size(), 2u);
+    EXPECT_EQ(*answered.begin(), *answered.rbegin());
 }
 
 TEST_F(GameServicesTest, TheControllerAnnouncesTheRequestBeforeTheSignInAlsoWhenSignedIn) {
