@@ -2,15 +2,20 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <system_error>
 
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
+#include "engine/gameservices/PlayGamesPlatform.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
 #include "engine/native/PrivacyPopupClass.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/InputHook.h"
+#include "engine/push/PushMessagingClass.h"
+#include "engine/remoteconfig/RemoteConfigClass.h"
 #include "game/GameScenes.h"
 #include "services/utilities/Application.h"
 
@@ -76,6 +81,20 @@ bool GameHost::Boot(std::string* error) {
     engine::NativeBridge::Reset();
     engine::NativeDevice::RegisterPlatformClasses();
     engine::NativeBridge::Attach(*engine_);
+    if (!options_.remoteConfigFile.empty()) engine::RemoteConfigClass::SetValuesFile(options_.remoteConfigFile);
+    if (options_.noGameServices) engine::PlayGamesPlatform::SetAvailable(false);
+    if (!options_.launchNotificationFile.empty()) {
+        std::ifstream in(options_.launchNotificationFile);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<std::pair<std::string, std::string>> extras;
+        std::string why;
+        if (!in || !engine::PlayerActivityClass::ParseLaunchExtras(text.str(), extras, why)) {
+            if (error) *error = "cannot read the launch extras " + options_.launchNotificationFile + ": " + why;
+            return false;
+        }
+        engine::PlayerActivityClass::SetLaunchExtras(std::move(extras));
+    }
 
     if (!StartBackend(error)) return false;
     engine::InstallInput(*engine_);

@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "app/BackendDump.h"
+#include "app/BridgesCommands.h"
+#include "app/BridgesDump.h"
 #include "app/ConsentDump.h"
 #include "app/NativeDump.h"
 #include "app/PrefsDump.h"
@@ -42,7 +44,8 @@ void HeadlessHost::RunSeconds(double seconds) {
 }
 
 bool HeadlessHost::Run(const ParsedScript& script) {
-    for (const ScriptCommand& c : script.commands) {
+    for (std::size_t i = skipLeading_; i < script.commands.size(); ++i) {
+        const ScriptCommand& c = script.commands[i];
         if (c.kind == ScriptCommand::Kind::Quit || game_.engine().quitRequested()) break;
         if (!Execute(c)) return false;
     }
@@ -144,6 +147,31 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::Device:
             ApplyDevice(c);
             break;
+        case K::Analytics:
+        case K::RemoteConfig:
+        case K::Push:
+        case K::InApp:
+        case K::GameServices:
+            if (!ApplyPlatform(c)) return false;
+            break;
+        case K::DumpAnalytics:
+            WriteLine(nlohmann::json{{"analytics", DumpAnalytics()}});
+            break;
+        case K::DumpRemoteConfig:
+            WriteLine(nlohmann::json{{"remoteConfig", DumpRemoteConfig()}});
+            break;
+        case K::DumpPush:
+            WriteLine(nlohmann::json{{"push", DumpPush()}});
+            break;
+        case K::DumpInApp:
+            WriteLine(nlohmann::json{{"inapp", DumpInApp()}});
+            break;
+        case K::DumpCrash:
+            WriteLine(nlohmann::json{{"crash", DumpCrash()}});
+            break;
+        case K::DumpGameServices:
+            WriteLine(nlohmann::json{{"gameServices", DumpGameServices()}});
+            break;
         case K::Screenshot:
             if (!Screenshot(c.text)) return false;
             break;
@@ -159,11 +187,34 @@ void HeadlessHost::ApplyDevice(const ScriptCommand& c) {
     else if (c.text == "ad-id-error") engine::NativeDevice::SetAdIdError(c.value == "none" ? "" : c.value);
 }
 
-void HeadlessHost::ApplyLeadingDeviceCommands(const ParsedScript& script) {
+std::size_t HeadlessHost::ApplyLeadingDeviceCommands(const ParsedScript& script) {
+    std::size_t applied = 0;
     for (const ScriptCommand& c : script.commands) {
-        if (c.kind != ScriptCommand::Kind::Device) break;
-        ApplyDevice(c);
+        if (c.kind == ScriptCommand::Kind::Device) ApplyDevice(c);
+        else if (IsPlatformSetting(c)) ApplyPlatformSetting(c);
+        else break;
+        ++applied;
     }
+    return applied;
+}
+
+bool HeadlessHost::IsPlatformSetting(const ScriptCommand& c) {
+    using K = ScriptCommand::Kind;
+    if (c.kind == K::RemoteConfig) return c.text == "set" || c.text == "fail" || c.text == "hold" || c.text == "break-read";
+    if (c.kind == K::Push) return c.text == "token-fail";
+    if (c.kind == K::GameServices) return c.text == "auto";
+    return false;
+}
+
+bool HeadlessHost::ApplyPlatform(const ScriptCommand& c) {
+    if (IsPlatformSetting(c)) {
+        ApplyPlatformSetting(c);
+        return true;
+    }
+    const std::string problem = RunPlatformCommand(c);
+    if (!problem.empty()) std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+    Frame();
+    return true;
 }
 
 bool HeadlessHost::Screenshot(const std::string& file) {
@@ -192,7 +243,7 @@ int RunHeadless(const HostOptions& options) {
             return 2;
         }
     }
-    HeadlessHost::ApplyLeadingDeviceCommands(script);
+    const std::size_t leading = HeadlessHost::ApplyLeadingDeviceCommands(script);
     GameHost game(options, engine::Clock::Mode::Manual);
     std::string error;
     if (!game.Boot(&error)) {
@@ -200,6 +251,7 @@ int RunHeadless(const HostOptions& options) {
         return 1;
     }
     HeadlessHost host(game, std::cout);
+    host.SkipLeading(leading);
     bool ok = true;
     if (!options.scriptFile.empty()) ok = host.Run(script);
     else host.RunSeconds(options.seconds);

@@ -22,9 +22,10 @@ public:
 
     // Executes the commands until "quit" or the end; false when a command could not run.
     bool Run(const ParsedScript& script);
-    // The device settings a script starts with hold from the start, before the game boots (they
-    // run again in place, which changes nothing).
-    static void ApplyLeadingDeviceCommands(const ParsedScript& script);
+    // The device and platform settings a script starts with hold from the start, before the game
+    // boots; the number of leading commands applied, which Run then skips.
+    static std::size_t ApplyLeadingDeviceCommands(const ParsedScript& script);
+    void SkipLeading(std::size_t count) { skipLeading_ = count; }
     void RunSeconds(double seconds);
     bool Screenshot(const std::string& file);
 
@@ -35,9 +36,13 @@ private:
     void WriteLine(const nlohmann::json& j);
     bool Execute(const ScriptCommand& c);
     static void ApplyDevice(const ScriptCommand& c);
+    static bool IsPlatformSetting(const ScriptCommand& c);  // may run before the game boots
+    // The platform commands; false when one could not run.
+    bool ApplyPlatform(const ScriptCommand& c);
     GameHost& game_;
     std::ostream& out_;
     int frames_ = 0;
+    std::size_t skipLeading_ = 0;
 };
 
 // The whole headless run: boot, script or seconds, screenshot; the process exit code.

@@ -29,7 +29,32 @@ bool ToInt(const std::string& s, long long& out) {
     return ec == std::errc() && p == end;
 }
 
+// The words after the first `skip` words, as written (one space apart).
+std::string RestOfLine(const std::string& line, std::size_t skip) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < skip; ++i) {
+        at = line.find_first_not_of(" \t", at);
+        at = line.find_first_of(" \t", at);
+        if (at == std::string::npos) return {};
+    }
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string::npos) return {};
+    std::string rest = line.substr(at);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+    return rest;
+}
+
 }  // namespace
+
+bool SplitPairs(const std::vector<std::string>& words, std::vector<std::pair<std::string, std::string>>& out) {
+    out.clear();
+    for (const auto& w : words) {
+        const auto eq = w.find('=');
+        if (eq == std::string::npos || eq == 0) return false;
+        out.emplace_back(w.substr(0, eq), w.substr(eq + 1));
+    }
+    return true;
+}
 
 ParsedScript ParseScript(const std::string& text) {
     using K = ScriptCommand::Kind;
@@ -117,6 +142,12 @@ ParsedScript ParseScript(const std::string& text) {
             else if (w[1] == "consent") c.kind = K::DumpConsent;
             else if (w[1] == "native") c.kind = K::DumpNative;
             else if (w[1] == "backend") c.kind = K::DumpBackend;
+            else if (w[1] == "analytics") c.kind = K::DumpAnalytics;
+            else if (w[1] == "remote-config") c.kind = K::DumpRemoteConfig;
+            else if (w[1] == "push") c.kind = K::DumpPush;
+            else if (w[1] == "inapp") c.kind = K::DumpInApp;
+            else if (w[1] == "crash") c.kind = K::DumpCrash;
+            else if (w[1] == "game-services") c.kind = K::DumpGameServices;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -185,12 +216,52 @@ ParsedScript ParseScript(const std::string& text) {
                     continue;
                 }
                 c.key = w[2];
-                // The value is the rest of the line: a JSON record holds spaces.
-                const auto keyAt = line.find(w[2], line.find("remote-config") + 13);
-                c.value = line.substr(line.find(w[3], keyAt + w[2].size()));
-                while (!c.value.empty() && (c.value.back() == ' ' || c.value.back() == '\t')) c.value.pop_back();
+                c.value = RestOfLine(line, 3);  // a JSON record holds spaces
             } else {
                 fail("unknown backend setting '" + w[1] + "'");
+                continue;
+            }
+        } else if (verb == "analytics" || verb == "remote-config" || verb == "push" || verb == "inapp" ||
+                   verb == "game-services") {
+            c.kind = verb == "analytics"       ? K::Analytics
+                     : verb == "remote-config" ? K::RemoteConfig
+                     : verb == "push"          ? K::Push
+                     : verb == "inapp"         ? K::InApp
+                                               : K::GameServices;
+            if (w.size() < 2) {
+                fail("expected an action");
+                continue;
+            }
+            c.text = w[1];
+            c.args.assign(w.begin() + 2, w.end());
+            const std::size_t n = c.args.size();
+            std::vector<std::pair<std::string, std::string>> pairs;
+            long long count = 0;
+            bool ok = false;
+            if (verb == "analytics") {
+                ok = (c.text == "event" && n >= 1 && SplitPairs({c.args.begin() + 1, c.args.end()}, pairs)) ||
+                     (c.text == "event-once" && n == 1);
+            } else if (verb == "remote-config") {
+                if (c.text == "set" && n >= 2) {
+                    c.value = RestOfLine(line, 3);  // a value may hold spaces (JSON)
+                    ok = true;
+                } else if (c.text == "fail" && n == 1) {
+                    ok = ToInt(c.args[0], count) && count >= 0 && count <= 1000000;
+                    c.number = count;
+                } else {
+                    ok = n == 0 && (c.text == "hold" || c.text == "release" || c.text == "break-read" || c.text == "fetch");
+                }
+            } else if (verb == "push") {
+                ok = (c.text == "message" && n >= 1 && SplitPairs(c.args, pairs)) || (c.text == "token-fail" && n == 0);
+            } else if (verb == "inapp") {
+                ok = (c.text == "trigger" && n == 1) || (c.text == "message" && n >= 1 && SplitPairs(c.args, pairs)) ||
+                     (c.text == "dismiss" && n == 0);
+            } else {
+                ok = (c.text == "auto" && n == 1 && (c.args[0] == "ok" || c.args[0] == "fail")) ||
+                     ((c.text == "approve" || c.text == "cancel" || c.text == "sign-in") && n == 0);
+            }
+            if (!ok) {
+                fail("unknown or malformed " + verb + " command");
                 continue;
             }
         } else if (verb == "screenshot") {

@@ -11,14 +11,17 @@ struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Key, PointerDown, PointerMove, PointerUp, Tap, Drag,
         Background, SetClock, DumpPrefs, DumpScene, DumpConsent, DumpNative, DumpBackend, PrivacyPopup, Device,
-        Backend, Screenshot, Quit
+        Backend, Analytics, RemoteConfig, Push, InApp, GameServices,
+        DumpAnalytics, DumpRemoteConfig, DumpPush, DumpInApp, DumpCrash, DumpGameServices,
+        Screenshot, Quit
     };
     Kind kind = Kind::Quit;
     double seconds = 0;      // wait, background, backend fail rate
     long long number = 0;    // frames, set-clock, backend latency / time offset / fail code
     std::string text;        // key name, screenshot file, popup action, device setting, backend switch
-    std::string value;       // device setting value, backend remote value
+    std::string value;       // device setting value, backend remote value; remote-config set's value
     std::string key;         // backend remote-config key
+    std::vector<std::string> args;  // a platform command's words after its action (K=V pairs, names)
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int line = 0;
 };
@@ -27,6 +30,9 @@ struct ParsedScript {
     std::vector<ScriptCommand> commands;
     std::vector<std::string> errors;  // "line N: ..." for each line that could not be read
 };
+
+// "K=V" words as pairs; false when a word has no '=' or an empty key.
+bool SplitPairs(const std::vector<std::string>& words, std::vector<std::pair<std::string, std::string>>& out);
 
 // Blank lines and lines starting with '#' are skipped.
 ParsedScript ParseScript(const std::string& text);

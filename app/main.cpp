@@ -20,6 +20,13 @@ int main(int argc, char** argv) {
     app.add_option("--backend", options.backendUrl,
                    "Cloud backend address (http://127.0.0.1:PORT); without it a backend runs in this process");
     app.add_option("--backend-title", options.backendTitleId, "Title id the game logs in to the backend with");
+    app.add_option("--remote-config", options.remoteConfigFile,
+                   "Remote configuration values (a JSON object of texts) instead of the built-in defaults")
+        ->check(CLI::ExistingFile);
+    app.add_option("--launch-notification", options.launchNotificationFile,
+                   "Start as opened from a notification with these launch extras (a JSON object)")
+        ->check(CLI::ExistingFile);
+    app.add_flag("--no-game-services", options.noGameServices, "The device has no game-services platform");
     CLI11_PARSE(app, argc, argv);
 
     if (options.headless) return tolvanne::host::RunHeadless(options);

@@ -25,6 +25,7 @@
 #include "game/GameAssets.h"
 #include "game/SceneBuild.h"
 #include "services/bridges/BridgesTypeRegistration.h"
+#include "services/bridges/GameServicesController.h"
 #include "services/consent/SystemLocaleProvider.h"
 #include "services/core/CoreStartup.h"
 #include "shell/FadeOutController.h"
@@ -182,6 +183,9 @@ void GameScenes::BuildGameScene() {
     engine::GameObject::Create("LoadingSceneEndAnimation")->AddComponent<LoadingSceneEndAnimation>();
     engine::GameObject::Create("TimerController")->AddComponent<TimerController>();
     engine::GameObject::Create("UnifiedTime")->AddComponent<UnifiedTime>();
+    auto* gameServices = engine::GameObject::Create("GameServicesController");
+    gameServices->AddComponent<Palvorn::GameServices::GameServicesController>();
+    gameServices->AddComponent<Palvorn::GameServices::GameServicesControllerProxy>();
     auto* canvas = SceneBuild::Node(nullptr, "GameCanvas");
     SceneBuild::RootCanvas(canvas, 0);
     SceneBuild::Panel(SceneBuild::Node(canvas, "Background"), kGameBackground);

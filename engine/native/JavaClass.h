@@ -16,6 +16,9 @@ public:
     bool IsValid() const { return static_cast<bool>(class_); }
     const std::string& Name() const { return name_; }
     JavaValue CallStatic(const std::string& methodName, const JavaArgs& args = {}) const;
+    // Recorded as a call of the field's name with no arguments.
+    JavaValue GetStatic(const std::string& fieldName) const;
+    std::string GetStaticString(const std::string& fieldName) const;
     void Dispose() { class_.reset(); }
 
 private:

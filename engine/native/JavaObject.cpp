@@ -44,6 +44,7 @@ std::string DescribeJavaValue(const JavaValue& value) {
                 if (out.size() > 1) out += ", ";
                 out += k + "=" + std::visit([](const auto& x) { return DescribeJavaValue(JavaValue(x)); }, v);
             }
+            for (const auto& k : b.nulls) out += (out.size() > 1 ? ", " : "") + k + "=null";
             return out + "}";
         }
         std::string operator()(const std::shared_ptr<JavaProxy>& p) const {

@@ -16,6 +16,7 @@ using JavaBundleValue = std::variant<std::string, bool, std::int32_t, std::int64
 // A key-value bundle argument.
 struct JavaBundle {
     std::map<std::string, JavaBundleValue> values;
+    std::vector<std::string> nulls;  // keys put with a null text
     bool operator==(const JavaBundle&) const = default;
 };
 

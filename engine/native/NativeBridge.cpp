@@ -39,14 +39,19 @@ int CurrentFrame() {
     return e ? e->time().frameCount : 0;
 }
 
+// Background work may start more background work (an answer that schedules the next one):
+// joins until none is left.
 void JoinWorkers() {
-    std::vector<std::thread> workers;
-    {
-        std::lock_guard lock(State().mutex);
-        workers.swap(State().workers);
+    for (;;) {
+        std::vector<std::thread> workers;
+        {
+            std::lock_guard lock(State().mutex);
+            workers.swap(State().workers);
+        }
+        if (workers.empty()) return;
+        for (auto& w : workers)
+            if (w.joinable()) w.join();
     }
-    for (auto& w : workers)
-        if (w.joinable()) w.join();
 }
 
 }  // namespace

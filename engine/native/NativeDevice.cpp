@@ -10,12 +10,18 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include "engine/analytics/AnalyticsClass.h"
+#include "engine/crash/CrashlyticsClass.h"
+#include "engine/gameservices/PlayGamesPlatform.h"
+#include "engine/inappmessaging/InAppMessagingClass.h"
 #include "engine/native/AdvertisingIdClass.h"
 #include "engine/native/LocaleClass.h"
 #include "engine/native/NativeAdvertisementsClass.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/PrivacyPopupClass.h"
 #include "engine/platform/Application.h"
+#include "engine/push/PushMessagingClass.h"
+#include "engine/remoteconfig/RemoteConfigClass.h"
 
 namespace engine {
 namespace {
@@ -115,27 +121,29 @@ std::string NativeDevice::AdIdError() {
     return State().error;
 }
 
+std::string NativeDevice::KeptValue(const std::string& fileName, const std::function<bool(const std::string&)>& valid,
+                                    const std::function<std::string()>& make) {
+    const std::string folder = Application::persistentDataPath();
+    const std::filesystem::path file = std::filesystem::path(folder.empty() ? "." : folder) / fileName;
+    std::string value;
+    if (std::ifstream in(file); in) std::getline(in, value);
+    if (valid(value)) return value;
+    value = make();
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::filesystem::path temp = file.string() + ".tmp";
+    if (std::ofstream out(temp, std::ios::trunc); out) {
+        out << value << "\n";
+        out.close();
+        std::filesystem::rename(temp, file, ec);
+    }
+    return value;
+}
+
 std::string NativeDevice::AdvertisingId() {
     std::lock_guard lock(State().mutex);
-    if (!State().id.empty()) return State().id;
-    const std::string folder = Application::persistentDataPath();
-    const std::filesystem::path file = std::filesystem::path(folder.empty() ? "." : folder) / "advertising_id";
-    std::string id;
-    if (std::ifstream in(file); in) std::getline(in, id);
-    if (!LooksLikeGuid(id)) {
-        id = NewGuid();
-        std::error_code ec;
-        std::filesystem::create_directories(file.parent_path(), ec);
-        // Written beside and renamed, so a kill leaves the old identifier or the new one.
-        const std::filesystem::path temp = file.string() + ".tmp";
-        if (std::ofstream out(temp, std::ios::trunc); out) {
-            out << id << "\n";
-            out.close();
-            std::filesystem::rename(temp, file, ec);
-        }
-    }
-    State().id = id;
-    return id;
+    if (State().id.empty()) State().id = KeptValue("advertising_id", LooksLikeGuid, NewGuid);
+    return State().id;
 }
 
 void NativeDevice::SetAdIdHeld(bool held) {
@@ -160,6 +168,12 @@ void NativeDevice::Reset() {
         State().held = false;
     }
     AdvertisingIdClass::ReleaseHeld();
+    AnalyticsClass::Reset();
+    RemoteConfigClass::Reset();
+    PushMessagingClass::Reset();
+    InAppMessagingClass::Reset();
+    CrashlyticsClass::Reset();
+    PlayGamesPlatform::Reset();
 }
 
 void NativeDevice::RegisterPlatformClasses() {
@@ -167,6 +181,13 @@ void NativeDevice::RegisterPlatformClasses() {
     NativeBridge::RegisterClass(std::make_shared<AdvertisingIdClass>());
     NativeBridge::RegisterClass(std::make_shared<NativeAdvertisementsClass>());
     NativeBridge::RegisterClass(std::make_shared<PrivacyPopupClass>());
+    NativeBridge::RegisterClass(std::make_shared<AnalyticsClass>());
+    NativeBridge::RegisterClass(std::make_shared<RemoteConfigClass>());
+    NativeBridge::RegisterClass(std::make_shared<PushMessagingClass>());
+    NativeBridge::RegisterClass(std::make_shared<PlayerActivityClass>());
+    NativeBridge::RegisterClass(std::make_shared<ReflectArrayClass>());
+    NativeBridge::RegisterClass(std::make_shared<InAppMessagingClass>());
+    NativeBridge::RegisterClass(std::make_shared<CrashlyticsClass>());
 }
 
 }  // namespace engine

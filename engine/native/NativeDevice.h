@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -27,6 +28,11 @@ public:
     static void SetAdIdHeld(bool held);
     static bool AdIdHeld();
     static std::chrono::milliseconds AnswerLatency() { return std::chrono::milliseconds(30); }
+
+    // The value kept in the data folder under `fileName` when `valid` accepts it; otherwise a new
+    // one from `make`, written beside and renamed, so a kill leaves the old value or the new one.
+    static std::string KeptValue(const std::string& fileName, const std::function<bool(const std::string&)>& valid,
+                                 const std::function<std::string()>& make);
 
     // Puts every setting back to its start value (tests).
     static void Reset();

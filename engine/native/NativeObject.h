@@ -32,6 +32,10 @@ public:
         (void)args;
         throw JavaException("java.lang.NoSuchMethodError: " + name_ + "." + methodName);
     }
+    // A static field's value.
+    virtual JavaValue GetStatic(const std::string& fieldName) {
+        throw JavaException("java.lang.NoSuchFieldError: " + name_ + "." + fieldName);
+    }
 
 private:
     std::string name_;

@@ -5,9 +5,23 @@
 #include "services/bridges/AdvertisingIdConfigNode.h"
 #include "services/bridges/AndroidAdvertisingIdService.h"
 #include "services/bridges/AndroidAdvertisingIdentifierStatusProvider.h"
+#include "services/bridges/AndroidFirebase.h"
+#include "services/bridges/AndroidFirebaseCrashlyticsService.h"
+#include "services/bridges/AndroidFirebaseInAppMessagingService.h"
+#include "services/bridges/AndroidFirebaseMessagingService.h"
+#include "services/bridges/AndroidFirebaseRemoteConfig.h"
+#include "services/bridges/AndroidGameServicesService.h"
+#include "services/bridges/FirebaseCloudMessagingConfigNode.h"
+#include "services/bridges/FirebaseRemoteConfigConfigNode.h"
+#include "services/bridges/FirebaseRemoteConfigHandler.h"
+#include "services/bridges/FirebaseRemoteConfigService.h"
+#include "services/bridges/FirebaseService.h"
+#include "services/bridges/GameServicesConfigNode.h"
+#include "services/consent/IConsentService.h"
+#include "services/core/model/IRemoteConfigHandler.h"
+#include "services/core/model/ServiceAttributes.h"
 #include "services/consent/ConsentTypeRegistration.h"
 #include "services/core/model/CoreService.h"
-#include "services/core/model/ServiceAttributes.h"
 #include "services/utilities/ReflectionUtility.h"
 #include "services/utilities/TypeRegistrar.h"
 
@@ -25,6 +39,85 @@ void RegisterAdvertisements(Utilities::TypeRegistrar& r) {
         .Base<CoreService>()
         .Implements<IAdvertisementsService>()
         .With(ServiceInitializationConfigurationAttribute(false));
+}
+
+// The analytics platform's contracts, then the push-messaging and remote-configuration services.
+void RegisterFirebaseEarly(Utilities::TypeRegistrar& r) {
+    using namespace Firebase;
+    r.SetModule("Bridges");
+    r.Enum<RemoteConfigEditorMode>()
+        .Value("Disabled", RemoteConfigEditorMode::Disabled)
+        .Value("UseAndroidConfiguration", RemoteConfigEditorMode::UseAndroidConfiguration)
+        .Value("UseWebglConfiguration", RemoteConfigEditorMode::UseWebglConfiguration);
+    r.Class<FirebaseRemoteConfigConfigNode>()
+        .Base<ConfigNode>()
+        .Field("remoteConfigEditorMode", &FirebaseRemoteConfigConfigNode::remoteConfigEditorMode)
+        .Field("appId", &FirebaseRemoteConfigConfigNode::appId)
+        .Field("apiKey", &FirebaseRemoteConfigConfigNode::apiKey)
+        .Field("projectId", &FirebaseRemoteConfigConfigNode::projectId)
+        .Field("coreDiffKey", &FirebaseRemoteConfigConfigNode::coreDiffKey);
+    r.Class<Messaging::FirebaseCloudMessagingConfigNode>()
+        .Base<ConfigNode>()
+        .Field("pushManual", &Messaging::FirebaseCloudMessagingConfigNode::pushManual);
+    r.Interface<IFirebase>();
+    r.Interface<IFirebaseRemoteConfig>();
+    r.Class<AndroidFirebase>().Implements<IFirebase>();
+    r.Class<AndroidFirebaseRemoteConfig>().Implements<IFirebaseRemoteConfig>();
+    r.Class<FirebaseRemoteConfigHandler>().Implements<IRemoteConfigHandler>();
+    r.Interface<IFirebaseService>().Implements<ICoreService>().With(ServiceIdentifyingTypeAttribute());
+    r.Interface<IFirebaseRemoteConfigService>().Implements<ICoreService>().With(ServiceIdentifyingTypeAttribute());
+    r.Interface<Messaging::IFirebaseMessagingService>().Implements<ICoreService>().With(ServiceIdentifyingTypeAttribute());
+    r.Interface<InAppMessaging::IFirebaseInAppMessagingService>().Implements<ICoreService>().With(
+        ServiceIdentifyingTypeAttribute());
+    r.Interface<Crashlytics::IFirebaseCrashlyticsService>().Implements<ICoreService>().With(
+        ServiceIdentifyingTypeAttribute());
+    r.Interface<GameServices::IGameServicesService>()
+        .Implements<ICoreService>()
+        .With(ServiceIdentifyingTypeAttribute())
+        .With(ServiceInitializationConfigurationAttribute(true));
+    r.Class<Messaging::AndroidFirebaseMessagingService>()
+        .Base<CoreService>()
+        .Implements<Messaging::IFirebaseMessagingService>()
+        .With(RequiredServicesAttribute::Of<IFirebaseService>())
+        .With(ServiceInitializationConfigurationAttribute(true));
+    r.Class<FirebaseRemoteConfigService>()
+        .Base<CoreService>()
+        .Implements<IFirebaseRemoteConfigService>()
+        .With(RequiredServicesAttribute::Of<IFirebaseService>())
+        .With(ServiceInitializationConfigurationAttribute(true));
+}
+
+void RegisterInAppMessaging(Utilities::TypeRegistrar& r) {
+    using namespace Firebase;
+    r.SetModule("Bridges");
+    r.Class<InAppMessaging::AndroidFirebaseInAppMessagingService>()
+        .Base<CoreService>()
+        .Implements<InAppMessaging::IFirebaseInAppMessagingService>()
+        .With(RequiredServicesAttribute::Of<IFirebaseService>())
+        .With(ServiceInitializationConfigurationAttribute(true));
+}
+
+void RegisterFirebaseLate(Utilities::TypeRegistrar& r) {
+    using namespace Firebase;
+    r.SetModule("Bridges");
+    r.Class<GameServices::GameServicesConfigNode>()
+        .Base<ConfigNode>()
+        .Field("manualAuthentication", &GameServices::GameServicesConfigNode::manualAuthentication)
+        .Field("applicationId", &GameServices::GameServicesConfigNode::applicationId)
+        .Field("webClientId", &GameServices::GameServicesConfigNode::webClientId);
+    r.Class<GameServices::AndroidGameServicesService>()
+        .Base<CoreService>()
+        .Implements<GameServices::IGameServicesService>();
+    r.Class<Crashlytics::AndroidFirebaseCrashlyticsService>()
+        .Base<CoreService>()
+        .Implements<Crashlytics::IFirebaseCrashlyticsService>()
+        .With(RequiredServicesAttribute::Of<IFirebaseService>())
+        .With(ServiceInitializationConfigurationAttribute(true));
+    r.Class<FirebaseService>()
+        .Base<CoreService>()
+        .Implements<IFirebaseService>()
+        .With(RequiredServicesAttribute::Of<Consent::IConsentService>())
+        .With(ServiceInitializationConfigurationAttribute(true));
 }
 
 void RegisterAdvertisingId(Utilities::TypeRegistrar& r) {
@@ -46,8 +139,11 @@ void RegisterAdvertisingId(Utilities::TypeRegistrar& r) {
 void EnsureBridgesTypesRegistered() {
     static const bool added = [] {
         Consent::EnsureConsentTypesRegistered();
+        Utilities::ReflectionUtility::AddModule("Palvorn.Bridges.Firebase", &RegisterFirebaseEarly);
         Utilities::ReflectionUtility::AddModule("Palvorn.Bridges.Advertisements", &RegisterAdvertisements);
+        Utilities::ReflectionUtility::AddModule("Palvorn.Bridges.InAppMessaging", &RegisterInAppMessaging);
         Consent::EnsureMetadataServiceRegistered();
+        Utilities::ReflectionUtility::AddModule("Palvorn.Bridges.GameServices", &RegisterFirebaseLate);
         Utilities::ReflectionUtility::AddModule("Palvorn.Bridges.AdvertisingId", &RegisterAdvertisingId);
         return true;
     }();

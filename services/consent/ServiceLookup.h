@@ -22,6 +22,8 @@ public:
         }
         return Core::GetService<T>();
     }
+    // True while a Scope lives: the peers are the scope's, and the core counts as started.
+    static bool Scoped() { return Current() != nullptr; }
     static std::shared_ptr<Palvorn::Config> Config() {
         if (Scope* scope = Current()) return scope->config_;
         return Core::Config();

@@ -57,9 +57,15 @@ TEST(ConsentHeadlessDeathTest, AFreshStartShowsThePopupAndAcceptingStoresTheCons
     }
     EXPECT_EQ(started, (std::vector<std::string>{
                            "Palvorn.Metadata.ApplicationMetadataService", "Palvorn.Consent.ConsentService",
+                           "Palvorn.Firebase.FirebaseService",
+                           "Palvorn.Firebase.Messaging.AndroidFirebaseMessagingService",
+                           "Palvorn.Firebase.FirebaseRemoteConfigService",
                            "Palvorn.FilteredLoggerConfigurator.LoggerConfiguratorService", "Palvorn.ActivityService",
                            "Palvorn.Orvane.EngineHostService", "Palvorn.Input.InputService",
                            "Palvorn.Advertisements.AdvertisementsService",
+                           "Palvorn.Firebase.InAppMessaging.AndroidFirebaseInAppMessagingService",
+                           "Palvorn.GameServices.AndroidGameServicesService",
+                           "Palvorn.Firebase.Crashlytics.AndroidFirebaseCrashlyticsService",
                            "Palvorn.AdvertisingId.AndroidAdvertisingIdService"}));
     EXPECT_NE(log.find("ConsentService AskForConsentAsync for type PrivacyPolicy, Analytics using view PrivacyPolicyView."), std::string::npos);
     EXPECT_NE(log.find("consent type 'Analytics' status changed from 'Unknown' to 'Granted'."), std::string::npos);
@@ -70,9 +76,13 @@ TEST(ConsentHeadlessDeathTest, AFreshStartShowsThePopupAndAcceptingStoresTheCons
     EXPECT_EQ(first[2]["prefs"]["consent_status_PrivacyPolicy"], 1);
     EXPECT_EQ(first[2]["prefs"]["consent_status_Analytics"], 1);
     EXPECT_FALSE(first[3]["native"]["popup"]["shown"].get<bool>());
-    ASSERT_EQ(first[3]["native"]["messages"].size(), 1u);
-    EXPECT_EQ(first[3]["native"]["messages"][0]["method"], "NativePopupClosed");
-    EXPECT_EQ(first[3]["native"]["messages"][0]["outcome"], "delivered");
+    // The popup's one message among the platform's others (the push token's).
+    std::vector<nlohmann::json> popupMessages;
+    for (const auto& m : first[3]["native"]["messages"])
+        if (m["object"] == "core_default_pp_tos_view") popupMessages.push_back(m);
+    ASSERT_EQ(popupMessages.size(), 1u);
+    EXPECT_EQ(popupMessages[0]["method"], "NativePopupClosed");
+    EXPECT_EQ(popupMessages[0]["outcome"], "delivered");
     // The advertising identifier is never logged in clear.
     std::string id;
     std::getline(std::ifstream(dir.path / "advertising_id"), id);

@@ -1,28 +1,9 @@
 #pragma once
-#include "engine/core/Component.h"
-#include "engine/core/Ref.h"
+#include "engine/core/MonoSingleton.h"
 
 namespace tolvanne {
 
-// Scene singleton that keeps the first instance: a later component destroys itself (the
-// component only). Derived controllers call MonoSingleton<T>::Awake() first from their own
-// Awake and stop there when Instance() is not themselves.
-template <class T>
-class MonoSingleton : public engine::Component {
-public:
-    static T* Instance() { return instance_.get(); }
-
-    void Awake() override {
-        T* existing = instance_.get();
-        if (existing && existing != this) {
-            engine::Object::Destroy(this);
-            return;
-        }
-        instance_.reset(static_cast<T*>(this));
-    }
-
-private:
-    static inline engine::Ref<T> instance_;
-};
+// The scene-singleton base, shared with the publisher's services.
+using engine::MonoSingleton;
 
 }  // namespace tolvanne

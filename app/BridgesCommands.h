@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+#include "app/HostScript.h"
+
+namespace tolvanne::host {
+
+// The platform stand-ins' settings (remote-config set, fail, hold, break-read; push token-fail;
+// game-services auto); they may run before the game boots.
+void ApplyPlatformSetting(const ScriptCommand& c);
+// The analytics, remote-config, push, in-app and game-services commands that need the running
+// game; an empty text when done, else why not.
+std::string RunPlatformCommand(const ScriptCommand& c);
+
+}  // namespace tolvanne::host

@@ -1,0 +1,162 @@
+// The platform bridges end to end: the six services start, remote values patch the
+// configuration at once and the patch is replayed next start, events follow the script's
+// consent, a launch from a notification raises the message event, a cancelled sign-in fails; a
+// patch naming a foreign type for a role is refused at the next start.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "app/GameHost.h"
+#include "app/HeadlessHost.h"
+#include "engine/io/PlayerPrefs.h"
+
+using namespace tolvanne::host;
+
+namespace {
+
+struct DataDir {
+    std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                 ("tolvanne-bridges-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    DataDir() {
+        std::filesystem::remove_all(path);
+        std::filesystem::create_directories(path);
+    }
+    ~DataDir() {
+        engine::PlayerPrefs::Close();
+        std::filesystem::remove_all(path);
+    }
+    std::string Write(const std::string& name, const std::string& text) const {
+        std::ofstream(path / name) << text;
+        return (path / name).string();
+    }
+};
+
+// One process per run: the core starts once per process.
+std::vector<nlohmann::json> RunGame(const DataDir& dir, const std::string& text, HostOptions options = {}) {
+    const auto dumps = dir.path / "dumps.jsonl";
+    EXPECT_EXIT(
+        {
+            options.headless = true;
+            options.dataDir = (dir.path / "data").string();
+            int code = 1;
+            {
+                std::ofstream out(dumps);
+                const auto script = ParseScript(text);
+                const std::size_t leading = HeadlessHost::ApplyLeadingDeviceCommands(script);
+                GameHost game(options, engine::Clock::Mode::Manual);
+                if (game.Boot(nullptr)) {
+                    HeadlessHost host(game, out);
+                    host.SkipLeading(leading);
+                    code = script.errors.empty() && host.Run(script) && game.failures() == 0 ? 0 : 1;
+                }
+            }
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(0), "");
+    std::vector<nlohmann::json> lines;
+    std::ifstream in(dumps);
+    for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
+    return lines;
+}
+
+std::string LogOf(const DataDir& dir) {
+    std::ifstream in(dir.path / "data" / "Player.log");
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+}  // namespace
+
+TEST(BridgesHeadlessDeathTest, RemoteValuesPatchAtOnceEventsFollowConsentAndTheNotificationIsReported) {
+    DataDir dir;
+    HostOptions options;
+    options.remoteConfigFile = dir.Write(
+        "remote.json", R"({"CORE_CONFIG_DIFF":"{\"consent\":{\"advertisingIdentifierWaitSeconds\":5}}","x":"1"})");
+    options.launchNotificationFile =
+        dir.Write("launch.json", R"({"google.message_id":"0:7","brevant.campaign":"comeback","from":"12"})");
+    auto first = RunGame(dir,
+                         "frames 2\n"
+                         "analytics event before_consent\n"
+                         "privacy-popup accept\n"
+                         "wait 1\n"
+                         "analytics event level_up level=3 big=5u\n"
+                         "dump analytics\ndump remote-config\ndump push\n"
+                         "game-services sign-in\ngame-services cancel\nframes 3\ndump game-services\n",
+                         options);
+    const std::string log = LogOf(dir);
+    for (const char* service : {"Palvorn.Firebase.FirebaseService", "Palvorn.Firebase.FirebaseRemoteConfigService",
+                                "Palvorn.Firebase.Messaging.AndroidFirebaseMessagingService",
+                                "Palvorn.Firebase.InAppMessaging.AndroidFirebaseInAppMessagingService",
+                                "Palvorn.Firebase.Crashlytics.AndroidFirebaseCrashlyticsService",
+                                "Palvorn.GameServices.AndroidGameServicesService"})
+        EXPECT_TRUE(Has(log, std::string("Initialize service of type '") + service + "'")) << service;
+    EXPECT_TRUE(Has(log, "Fetching remote config."));
+    EXPECT_TRUE(Has(log, "Core Config patched with remote diff from Firebase Remote Config."));
+    EXPECT_FALSE(Has(log, "comeback"));  // launch extras are masked
+
+    ASSERT_EQ(first.size(), 4u);
+    const auto& analytics = first[0]["analytics"];
+    EXPECT_EQ(analytics["consent"], true);
+    ASSERT_EQ(analytics["recent"].size(), 2u);
+    EXPECT_TRUE(analytics["recent"][0]["consent"].is_null());
+    EXPECT_EQ(analytics["recent"][1]["parameters"], (nlohmann::json{{"level", {{"type", "int"}, {"value", 3}}}}));
+    std::ifstream events(dir.path / "data" / "analytics.jsonl");
+    int lines = 0;
+    for (std::string l; std::getline(events, l);) ++lines;
+    EXPECT_EQ(lines, 2);
+
+    const auto& remote = first[1]["remoteConfig"];
+    EXPECT_EQ(remote["handler"], "Palvorn.Firebase.FirebaseRemoteConfigHandler");
+    EXPECT_EQ(remote["patchLive"]["consent/advertisingIdentifierWaitSeconds"], "5");
+    EXPECT_EQ(remote["fetches"], 1);
+    const auto& push = first[2]["push"]["service"];
+    EXPECT_EQ(push["messagesRaised"], 1);
+    EXPECT_EQ(push["lastMessageData"], (nlohmann::json{{"brevant.campaign", "comeback"}}));
+    const auto& games = first[3]["gameServices"];
+    EXPECT_EQ(games["manualSignIns"], 1);
+    EXPECT_EQ(games["service"]["failures"], 1);
+    EXPECT_FALSE(games["overlayShown"].get<bool>());
+
+    // The next start replays the stored patch though its fetch carries none.
+    auto second = RunGame(dir, "frames 30\ndump remote-config\n");
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0]["remoteConfig"]["storedPatchLive"]["consent/advertisingIdentifierWaitSeconds"], "5");
+    EXPECT_EQ(second[0]["remoteConfig"]["served"]["CORE_CONFIG_DIFF"], "");
+}
+
+TEST(BridgesHeadlessDeathTest, APatchNamingAForeignTypeForTheHandlerIsRefusedAtTheNextStart) {
+    DataDir dir;
+    HostOptions options;
+    options.remoteConfigFile = dir.Write(
+        "remote.json",
+        R"({"CORE_CONFIG_DIFF":"{\"servicesFacade\":{\"remoteConfigHandlerTypeName\":\"Palvorn.Consent.ConsentService\"}}"})");
+    RunGame(dir, "frames 30\n", options);
+    EXPECT_TRUE(Has(LogOf(dir), "Core Config patched with remote diff from Firebase Remote Config."));
+
+    options.noGameServices = true;
+    auto second = RunGame(dir, "remote-config fail 1\nframes 30\ndump remote-config\ndump game-services\n", options);
+    const std::string log = LogOf(dir);
+    EXPECT_TRUE(Has(log, "'Palvorn.Consent.ConsentService' is not an implementation of"));
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_TRUE(second[0]["remoteConfig"]["handler"].is_null());
+    EXPECT_EQ(second[0]["remoteConfig"]["fetches"], 0);
+    // The rest starts all the same; without the platform nobody is signed in.
+    const auto& games = second[1]["gameServices"];
+    EXPECT_FALSE(games["platform"].get<bool>());
+    EXPECT_EQ(games["service"]["displayName"], "no_name");
+    EXPECT_FALSE(games["userLoggedIn"].get<bool>());
+}
+
+TEST(BridgesHeadlessDeathTest, AFailedStartUpFetchIsLoggedAndTheGameGoesOn) {
+    DataDir dir;
+    auto lines = RunGame(dir, "remote-config fail 1\ngame-services auto fail\nframes 30\ndump remote-config\ndump game-services\n");
+    const std::string log = LogOf(dir);
+    EXPECT_TRUE(Has(log, "Downloading Firebase Remote Config failed."));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0]["remoteConfig"]["failed"], 1);
+    EXPECT_EQ(lines[1]["gameServices"]["service"]["failures"], 1);
+}
