@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/ConsentDump.h"
+#include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
 #include "app/PrefsDump.h"
 #include "app/SceneDump.h"
@@ -133,6 +134,15 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::Screenshot:
             if (!Screenshot(c.text)) return false;
+            break;
+        case K::LocalizationSet:
+            SetLocalizationLanguage(c.text);
+            break;
+        case K::DumpLocalization:
+            WriteLine(nlohmann::json{{"localization", DumpLocalization()}});
+            break;
+        case K::DumpLabel:
+            WriteLine(nlohmann::json{{"label", DumpLabel(c)}});
             break;
         case K::Quit:
             break;

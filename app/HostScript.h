@@ -11,7 +11,7 @@ struct ScriptCommand {
     enum class Kind {
         Wait, Frames, Key, PointerDown, PointerMove, PointerUp, Tap, Drag,
         Background, SetClock, DumpPrefs, DumpScene, DumpConsent, DumpNative, PrivacyPopup, Device,
-        Screenshot, Quit
+        Screenshot, Quit, LocalizationSet, DumpLocalization, DumpLabel
     };
     Kind kind = Kind::Quit;
     double seconds = 0;      // wait, background
@@ -20,6 +20,10 @@ struct ScriptCommand {
     std::string value;       // device setting value
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int line = 0;
+    // dump label: the key (or, when rawText, the text) in a box of x1 by y1, wrapping allowed or
+    // not, at most `number` lines (0: any), in the case format `value` (empty: raw).
+    bool rawText = false;
+    bool wrap = false;
 };
 
 struct ParsedScript {

@@ -9,6 +9,7 @@
 
 #include "engine/diag/Debug.h"
 #include "engine/io/Resources.h"
+#include "engine/text/Bidi.h"
 #include "engine/platform/Application.h"
 
 namespace tolvanne {
@@ -36,7 +37,15 @@ std::string DefaultFolder() { return engine::Resources::contentFolder() + "/" + 
 }  // namespace
 
 LocalizationAsset& LocalizationAsset::Main() {
-    static LocalizationAsset asset;
+    static LocalizationAsset& asset = [] () -> LocalizationAsset& {
+        static LocalizationAsset main;
+        // Shaped and in display order, digit runs in reading order; lines are not broken here.
+        main.SetRightToLeftPreparer([](const std::string& text) {
+            static const engine::text::Bidi bidi;
+            return bidi.LogicalToVisual(text);
+        });
+        return main;
+    }();
     return asset;
 }
 
@@ -65,7 +74,9 @@ void LocalizationAsset::Initialize() {
     for (const auto& entry : fs::directory_iterator(folder_, ec))
         // Whatever its kind: a folder or an unreadable entry named like a language file is
         // reported by ReadFile, not passed over.
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
+        // The publisher layer's bidi data ("Localization/nbidi") shares the folder; it is no language.
+        if (entry.path().extension() == ".json" && entry.path().filename() != "nbidi.json")
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) ReadFile(f.string());
 
