@@ -26,6 +26,7 @@ protected:
         for (const auto& l : c.GetAllLanguages()) out.push_back(l->Name());
         return out;
     }
+    engine::Engine engine;
     servicecoretest::ConfigFolders folders;
     servicecoretest::CapturedLog log;
 };
@@ -86,7 +87,9 @@ TEST_F(LocalizationConfigTest, LookupsAnswerWithTheKeyOrTheDebugTextWhenTheyFail
         EXPECT_EQ(value, c.value) << c.key << " " << c.language << " debug " << c.debug;
         EXPECT_EQ(controller.GetString(c.key, language.get()), c.value);
         // An empty key is answered without a log line.
-        if (c.key.empty()) EXPECT_TRUE(log.messages().empty());
+        if (c.key.empty()) {
+            EXPECT_TRUE(log.messages().empty());
+        }
     }
     const auto controller = Load();
     log.Clear();
@@ -118,6 +121,21 @@ TEST_F(LocalizationConfigTest, CollectionWritesLowerCasedMembersAndLeavesOutName
     collection.languageTranslations = {{"French", {{"a", "1"}, {"", "dropped"}}}, {"", {{"b", "2"}}}, {"Éire", {}}};
     const auto tree = collection.Serialize();
     EXPECT_EQ(Palvorn::Serialization::Json::GetJsonFromPropertyTree(*tree), R"({"french":{"a":"1"},"éire":{}})");
+}
+
+TEST_F(LocalizationConfigTest, EveryLanguageOfTheCultureTableResolvesToItsCulture) {
+    for (const auto& [identifier, culture] : Palvorn::Localization::Language::CultureInfos()) {
+        Palvorn::Localization::Language language;
+        language.name = identifier;
+        EXPECT_EQ(language.CultureInfo().name(), culture) << identifier;
+    }
+    EXPECT_EQ(Palvorn::Localization::Language::CultureInfos().size(), 24u);
+    Palvorn::Localization::Language unknown;
+    unknown.name = "Klingon";
+    EXPECT_TRUE(unknown.CultureInfo().isInvariant());
+    unknown.cultureInfoName = "xx-XX";
+    Palvorn::Localization::Language named = unknown;
+    EXPECT_TRUE(named.CultureInfo().isInvariant());
 }
 
 }  // namespace

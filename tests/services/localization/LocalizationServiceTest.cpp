@@ -91,22 +91,19 @@ TEST_F(LocalizationServiceTest, SettingLanguagesNotifiesOnceAndRefusesWhatIsNotC
     RecordingObserver observer;
     service->RegisterILanguageChangeObserver(&observer);
     EXPECT_EQ(observer.registered, 1);
-    int events = 0;
-    service->LanguageChanged().Add([&](const auto& language) {
-        ++events;
-        EXPECT_EQ(language->Name(), "Arabic");
-    });
+    std::vector<std::string> events;
+    service->LanguageChanged().Add([&](const auto& language) { events.push_back(language->Name()); });
     service->SetActiveLanguage(std::string_view("Arabic"));
     service->SetActiveLanguage(service->GetLanguage("arabic"));  // the same: nothing happens
     EXPECT_THAT(observer.heard, ElementsAre("Arabic"));
-    EXPECT_EQ(events, 1);
+    EXPECT_THAT(events, ElementsAre("Arabic"));
     EXPECT_EQ(service->ActiveLanguageIdentifier(), "Arabic");
 
     // An identifier no language has resolves to none: the null-argument error; the language stays.
     log.Clear();
     service->SetActiveLanguage(std::string_view("Klingon"));
     EXPECT_TRUE(log.contains("There's no language with identifier: 'Klingon'"));
-    EXPECT_TRUE(log.contains("Language to set is null"));
+    EXPECT_TRUE(Raised("Language to set is null"));
     // A language object the configuration does not offer.
     auto stray = std::make_shared<Palvorn::Localization::Language>();
     stray->name = "German";
@@ -202,9 +199,9 @@ TEST_F(LocalizationServiceTest, FontCheckSkipsPlaceholdersChecksDoubledBracesOnc
     EXPECT_EQ(service->ValidateFontForCurrentLanguage(font), font);
     log.Clear();
     EXPECT_FALSE(service->FontSupportsLanguage(nullptr, service->ActiveLanguage()));
-    EXPECT_TRUE(log.contains("Font to validate cannot be null"));
+    EXPECT_TRUE(Raised("Font to validate cannot be null"));
     EXPECT_FALSE(service->FontSupportsLanguage(font, nullptr));
-    EXPECT_TRUE(log.contains("Language cannot be null"));
+    EXPECT_TRUE(Raised("Language cannot be null"));
 }
 
 TEST_F(LocalizationServiceTest, ApplyBiDiMarksTextsThatStartRightToLeftAndReordersThem) {

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
 #include "services/ServiceCoreTestSupport.h"
 #include "services/consent/ServiceLookup.h"
 #include "services/core/Config.h"
+#include "services/core/Exceptions.h"
 #include "services/json/Json.h"
 #include "services/localization/ILanguageChangeObserver.h"
 #include "services/localization/LocalizationService.h"
@@ -63,12 +65,23 @@ class LocalizationFixture {
 public:
     explicit LocalizationFixture(bool writeBidi = true) {
         Palvorn::Localization::EnsureLocalizationTypesRegistered();
+        raisedToken = Palvorn::Utilities::Exceptions::WouldThrow.Add(
+            [this](const std::exception& e) { raised.push_back(e.what()); });
         if (writeBidi) WriteContent("Localization/nbidi.json", R"({"shapeArabic": true, "mirror": true})");
     }
     void WriteContent(const std::string& name, const std::string& text) {
         const std::string path = engine::Application::settings().dataPath + "/" + name;
         std::filesystem::create_directories(std::filesystem::path(path).parent_path());
         std::ofstream(path, std::ios::binary) << text;
+    }
+    ~LocalizationFixture() { Palvorn::Utilities::Exceptions::WouldThrow.Remove(raisedToken); }
+    LocalizationFixture(const LocalizationFixture&) = delete;
+    LocalizationFixture& operator=(const LocalizationFixture&) = delete;
+    // Whether an error handed to the framework's exception routine says this.
+    bool Raised(const std::string& text) const {
+        for (const auto& r : raised)
+            if (r.find(text) != std::string::npos) return true;
+        return false;
     }
     std::shared_ptr<LocalizationService> Start(const std::string& section = kSection,
                                                const std::string& deviceLanguage = "English") {
@@ -80,9 +93,13 @@ public:
         return service;
     }
 
+    // Configuration nodes are engine assets.
+    engine::Engine engine;
     servicecoretest::ConfigFolders folders;
     servicecoretest::CapturedLog log;
     Palvorn::ServiceLookup::Scope lookup;
+    std::vector<std::string> raised;
+    Palvorn::EventToken raisedToken;
 };
 
 }  // namespace localizationtest
