@@ -1,6 +1,7 @@
 #include "app/LocalizationDump.h"
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 
 #include "app/HostScript.h"
@@ -126,7 +127,13 @@ bool SetLocalizationLanguage(const std::string& language) {
         std::cerr << "tolvanne: no localization service\n";
         return false;
     }
-    service->SetActiveLanguage(language);
+    // The diagnostics section may have the framework raise its errors (an undefined language).
+    try {
+        service->SetActiveLanguage(language);
+    } catch (const std::exception& e) {
+        std::cerr << "tolvanne: localization set " << language << ": " << e.what() << "\n";
+        return false;
+    }
     return true;
 }
 

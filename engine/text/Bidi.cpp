@@ -87,6 +87,13 @@ void Bidi::Preallocate(std::size_t units) {
 }
 
 std::string Bidi::LogicalToVisual(std::string_view utf8) const {
+    // Each line on its own, so that a line's separator stays where it is.
+    if (const auto lf = utf8.find('\n'); lf != std::string_view::npos) {
+        std::string out = LogicalToVisual(utf8.substr(0, lf));
+        out += '\n';
+        out += LogicalToVisual(utf8.substr(lf + 1));
+        return out;
+    }
     if (utf8.empty() || !ToUtf16(utf8, logical_)) return std::string(utf8);
     const std::u16string* source = &logical_;
     UErrorCode status = U_ZERO_ERROR;
