@@ -56,6 +56,7 @@ std::string Sentence(std::size_t length) {
 
 // Measure, wrap search and build of a 300-character sentence in a 300-unit-wide box.
 void BM_LayOutLongSentence(benchmark::State& state) {
+    const Palvorn::ServiceLookup::Scope noServices;  // the label alone, no core
     BenchLabel label;
     LocalizedLabelController controller;
     controller.wrapMode = WrapMode::Allowed;
