@@ -39,14 +39,15 @@ std::string DefaultFolder() { return engine::Resources::contentFolder() + "/" + 
 LocalizationAsset& LocalizationAsset::Main() {
     static LocalizationAsset& asset = [] () -> LocalizationAsset& {
         static LocalizationAsset main;
-        // Shaped and in display order, digit runs in reading order; lines are not broken here.
-        main.SetRightToLeftPreparer([](const std::string& text) {
-            static const engine::text::Bidi bidi;
-            return bidi.LogicalToVisual(text);
-        });
+        main.SetRightToLeftPreparer(&LocalizationAsset::PrepareRightToLeft);
         return main;
     }();
     return asset;
+}
+
+std::string LocalizationAsset::PrepareRightToLeft(const std::string& text) {
+    static const engine::text::Bidi bidi;
+    return bidi.LogicalToVisual(text);
 }
 
 std::string LocalizationAsset::WithoutRegion(const std::string& name) {

@@ -30,8 +30,8 @@ public:
     std::vector<FontConfiguration> fontsConfiguration;
 
     std::string Key() const override { return ConfigKey; }
-    bool SupportsGoogleSheets() const { return false; }
-    bool WantsExternalUpdates() const { return false; }
+    bool SupportsGoogleSheets() const override { return false; }
+    bool WantsExternalUpdates() const override { return false; }
 };
 
 // The older name.

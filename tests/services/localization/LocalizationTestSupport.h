@@ -39,9 +39,10 @@ inline const char* kSection = R"({
   "fontsConfiguration": [{"fontName": "DejaVuSans", "lineHeightOffset": 0.5, "unsupportedLanguages": ["Korean"]}]
 })";
 
-inline std::shared_ptr<Palvorn::Config> ConfigWithSection(const std::string& section) {
-    return std::make_shared<Palvorn::Config>(
-        *Palvorn::Serialization::Json::GetPropertyTreeFromJson("{\"localization\":" + section + "}"));
+// `others`: more sections, written as members ("\"key\": {...}").
+inline std::shared_ptr<Palvorn::Config> ConfigWithSection(const std::string& section, const std::string& others = "") {
+    return std::make_shared<Palvorn::Config>(*Palvorn::Serialization::Json::GetPropertyTreeFromJson(
+        "{\"localization\":" + section + (others.empty() ? "" : "," + others) + "}"));
 }
 
 // Records what it hears; may act on the service while being told.
@@ -84,9 +85,10 @@ public:
         return false;
     }
     std::shared_ptr<LocalizationService> Start(const std::string& section = kSection,
-                                               const std::string& deviceLanguage = "English") {
+                                               const std::string& deviceLanguage = "English",
+                                               const std::string& others = "") {
         engine::Application::settings().systemLanguage = deviceLanguage;
-        lookup.SetConfig(ConfigWithSection(section));
+        lookup.SetConfig(ConfigWithSection(section, others));
         auto service = std::make_shared<LocalizationService>();
         lookup.Add(service);
         static_cast<Palvorn::ICoreServiceBase&>(*service).Initialize();
