@@ -3,9 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 
 #include "engine/render/Font.h"
+#include "services/core/CoreService.h"
+#include "services/core/IDataService.h"
+#include "services/localization/LocalizationCommands.h"
 #include "services/localization/LocalizationTestSupport.h"
 #include "services/utilities/FontUtility.h"
 
@@ -212,6 +216,61 @@ TEST_F(LocalizationServiceTest, ApplyBiDiMarksTextsThatStartRightToLeftAndReorde
     // Digits keep their reading order inside right-to-left text.
     EXPECT_EQ(service->ApplyBiDi("\u05D0 123"), "123 \u05D0\u200F");
     EXPECT_EQ(service->ApplyBiDi("plain"), "plain");
+}
+
+}  // namespace
+
+namespace {
+
+// Keeps one property per key, as a data service keeps them across runs.
+class StoredData : public Palvorn::CoreService, public virtual Palvorn::IDataService {
+public:
+    std::string DefaultLocalContainerKey() const override { return "local"; }
+    bool IsContainerInitialized(const std::string&) const override { return true; }
+    Palvorn::AtomicEvent<std::string>& ContainerInitializationSucceeded() override { return initialized; }
+    std::shared_ptr<Palvorn::ISmartProperty<>> GetProperty(const std::string& key,
+                                                            const Palvorn::Utilities::Instance& defaultValue,
+                                                            const std::string& containerKey) override {
+        auto& slot = properties[containerKey + "/" + key];
+        if (!slot) {
+            const std::string* value = defaultValue.As<std::string>();
+            slot = std::make_shared<Palvorn::SmartProperty<std::string>>(value ? *value : "");
+        }
+        return slot;
+    }
+    void Save(const std::string&, std::function<void(const std::string&, bool)>) override {}
+    Palvorn::AtomicEvent<std::string> initialized;
+    std::map<std::string, std::shared_ptr<Palvorn::SmartProperty<std::string>>> properties;
+
+protected:
+    void InitializeService() override {}
+    void DeinitializeService() override {}
+};
+
+TEST_F(LocalizationServiceTest, AStoredChoiceWinsOverTheDeviceAndFollowsEveryChange) {
+    const auto data = std::make_shared<StoredData>();
+    data->properties["local/localeLang"] = std::make_shared<Palvorn::SmartProperty<std::string>>("German");
+    lookup.Add(data);
+    const auto service = Start(kSection, "French");
+    EXPECT_EQ(service->ActiveLanguage()->Name(), "German");
+    EXPECT_TRUE(log.contains("Language identifier after save: 'German'."));
+    service->SetActiveLanguage(std::string_view("Arabic"));
+    EXPECT_EQ(data->properties["local/localeLang"]->Value(), "Arabic");
+}
+
+TEST_F(LocalizationServiceTest, LanguageCommandsSetTheLanguageAndTheOlderNameWarns) {
+    const auto service = Start();
+    Palvorn::Localization::LanguageParam param;
+    param.language = "German";
+    Palvorn::Localization::LocalizationCommands::SetActiveLanguage(param);
+    EXPECT_EQ(service->ActiveLanguage()->Name(), "German");
+    param.language = "Arabic";
+    Palvorn::Localization::LocaleCommands::SetActiveLanguage(param);
+    EXPECT_EQ(service->ActiveLanguage()->Name(), "Arabic");
+    EXPECT_TRUE(log.contains("LocaleCommands is obsolete and will be removed in the future. Use LocalizationCommands instead."));
+    EXPECT_THAT(service->GetAllLanguageNames(), ElementsAre("English", "German", "French", "Arabic"));
+    EXPECT_THAT(service->GetAllStrings(), ElementsAre("إشعار مهم"));
+    EXPECT_THAT(service->GetAllLocales("german"), ElementsAre("Wichtiger Hinweis", "Hallo {0}"));
 }
 
 }  // namespace
