@@ -123,6 +123,14 @@ TEST_F(LocalizationConfigTest, CollectionWritesLowerCasedMembersAndLeavesOutName
     EXPECT_EQ(Palvorn::Serialization::Json::GetJsonFromPropertyTree(*tree), R"({"french":{"a":"1"},"éire":{}})");
 }
 
+TEST_F(LocalizationConfigTest, TheServiceIsFoundUnderItsFormerNames) {
+    using Palvorn::Utilities::ReflectionUtility;
+    const auto* type = Palvorn::Utilities::TypeOf<Palvorn::Localization::LocalizationService>();
+    EXPECT_EQ(ReflectionUtility::GetType("Palvorn.Localization.LocalizationService"), type);
+    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Palvorn.Localization.LocaleService"), type);
+    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Palvorn.Localization.Locale"), type);
+}
+
 TEST_F(LocalizationConfigTest, EveryLanguageOfTheCultureTableResolvesToItsCulture) {
     for (const auto& [identifier, culture] : Palvorn::Localization::Language::CultureInfos()) {
         Palvorn::Localization::Language language;
