@@ -4,8 +4,6 @@
 #include <iostream>
 #include <thread>
 
-#include <SDL.h>
-
 #include "app/GameHost.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopWindow.h"
@@ -22,7 +20,14 @@ int RunDesktop(const HostOptions& options) {
         return 1;
     }
     // Application::OpenURL lets only http/https addresses through to here.
-    engine::Application::SetUrlOpener([](const std::string& url) { SDL_OpenURL(url.c_str()); });
+    engine::Application::SetUrlOpener([](const std::string& url) { engine::DesktopWindow::OpenUrl(url); });
+    // The screen is the window's drawable size: the canvas scalers lay the UI out for it and
+    // frames are drawn at it, not at the phone size scaled down afterwards.
+    auto fitScreen = [&window] {
+        if (window.pixelWidth() != engine::Screen::width() || window.pixelHeight() != engine::Screen::height())
+            engine::Screen::SetSize(window.pixelWidth(), window.pixelHeight());
+    };
+    fitScreen();
     GameHost game(options, engine::Clock::Mode::Real);
     if (!game.Boot(&error)) {
         std::cerr << "tolvanne: " << error << "\n";
@@ -36,6 +41,7 @@ int RunDesktop(const HostOptions& options) {
         const auto begin = clock::now();
         window.PumpEvents();
         if (window.closeRequested()) break;
+        fitScreen();
         e.RunFrame(e.clock().takeRealDelta());
         frame = engine::RenderPipeline::Render(engine::Screen::width(), engine::Screen::height());
         if (frame) window.Present(*frame);

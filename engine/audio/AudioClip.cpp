@@ -1,7 +1,5 @@
 #include "engine/audio/AudioClip.h"
 
-#include <SDL2/SDL.h>
-
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +10,7 @@
 
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/SdlLibrary.h"
 
 namespace engine {
 namespace {
@@ -28,7 +27,7 @@ std::uint64_t ReadLe(const unsigned char* p, int bytes) {
 }
 
 struct WavDeleter {
-    void operator()(Uint8* p) const { SDL_FreeWAV(p); }
+    void operator()(Uint8* p) const { SdlLibrary::Get()->SDL_FreeWAV(p); }
 };
 }  // namespace
 
@@ -53,25 +52,32 @@ AudioClipPtr AudioClip::FromSamples(std::string name, std::vector<float> interle
 }
 
 AudioClipPtr AudioClip::LoadWav(const std::string& name, const std::string& path) {
+    std::string why;
+    const SdlLibrary* sdl = SdlLibrary::Get(&why);
+    if (!sdl) {
+        Debug::LogWarning("[Audio] Cannot read " + path + ": " + why);
+        return nullptr;
+    }
     SDL_AudioSpec spec{};
     Uint8* raw = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV(path.c_str(), &spec, &raw, &len)) {
-        Debug::LogWarning("[Audio] Cannot read " + path + ": " + SDL_GetError());
+    if (!sdl->SDL_LoadWAV_RW(sdl->SDL_RWFromFile(path.c_str(), "rb"), 1, &spec, &raw, &len)) {
+        Debug::LogWarning("[Audio] Cannot read " + path + ": " + sdl->SDL_GetError());
         return nullptr;
     }
     std::unique_ptr<Uint8, WavDeleter> buffer(raw);
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) < 0) {
-        Debug::LogWarning("[Audio] Cannot convert " + path + ": " + SDL_GetError());
+    if (sdl->SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) <
+        0) {
+        Debug::LogWarning("[Audio] Cannot convert " + path + ": " + sdl->SDL_GetError());
         return nullptr;
     }
     std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult));
     std::memcpy(work.data(), buffer.get(), len);
     cvt.buf = work.data();
     cvt.len = static_cast<int>(len);
-    if (cvt.needed && SDL_ConvertAudio(&cvt) != 0) {
-        Debug::LogWarning("[Audio] Cannot convert " + path + ": " + SDL_GetError());
+    if (cvt.needed && sdl->SDL_ConvertAudio(&cvt) != 0) {
+        Debug::LogWarning("[Audio] Cannot convert " + path + ": " + sdl->SDL_GetError());
         return nullptr;
     }
     const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;

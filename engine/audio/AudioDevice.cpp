@@ -1,7 +1,5 @@
 #include "engine/audio/AudioDevice.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -9,6 +7,7 @@
 #include <mutex>
 
 #include "engine/audio/AudioListener.h"
+#include "engine/platform/SdlLibrary.h"
 
 namespace engine {
 namespace {
@@ -32,7 +31,7 @@ struct DeviceState {
     bool virtualDevice = false;
     // A host that exits without switching sound off must not leave the callback running.
     ~DeviceState() {
-        if (device) SDL_CloseAudioDevice(device);
+        if (device) SdlLibrary::Get()->SDL_CloseAudioDevice(device);
     }
 };
 DeviceState& D() {
@@ -54,17 +53,24 @@ bool AudioDevice::SetEnabled(bool on, std::string* error) {
     if (on == d.enabled) return true;
     if (!on) {
         if (d.device) {
-            SDL_CloseAudioDevice(d.device);
+            const SdlLibrary* sdl = SdlLibrary::Get();
+            sdl->SDL_CloseAudioDevice(d.device);
             d.device = 0;
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         }
         std::lock_guard lock(d.mutex);
         d.voices.clear();
         d.enabled = false;
         return true;
     }
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        if (error) *error = std::string("no audio: ") + SDL_GetError();
+    std::string why;
+    const SdlLibrary* sdl = SdlLibrary::Get(&why);
+    if (!sdl) {
+        if (error) *error = "no audio: " + why;
+        return false;
+    }
+    if (sdl->SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = std::string("no audio: ") + sdl->SDL_GetError();
         return false;
     }
     SDL_AudioSpec want{}, have{};
@@ -73,16 +79,16 @@ bool AudioDevice::SetEnabled(bool on, std::string* error) {
     want.channels = 2;
     want.samples = 1024;
     want.callback = Callback;
-    d.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    d.device = sdl->SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!d.device) {
-        if (error) *error = std::string("no audio device: ") + SDL_GetError();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        if (error) *error = std::string("no audio device: ") + sdl->SDL_GetError();
+        sdl->SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     d.rate = have.freq;
     d.channels = have.channels;
     d.enabled = true;
-    SDL_PauseAudioDevice(d.device, 0);
+    sdl->SDL_PauseAudioDevice(d.device, 0);
     return true;
 }
 

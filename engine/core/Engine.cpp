@@ -52,20 +52,24 @@ void Engine::SafeCall(Component* c, const char* what, const std::function<void()
 int Engine::AddFrameHook(FramePhase phase, std::function<void()> fn) {
     const int token = nextHook_++;
     hooks_.push_back({token, phase, std::move(fn)});
+    hooksChanged_ = true;
     return token;
 }
 
 void Engine::RemoveFrameHook(int token) {
     std::erase_if(hooks_, [&](const Hook& h) { return h.token == token; });
+    hooksChanged_ = true;
 }
 
 void Engine::RunHooks(FramePhase p) {
     phase_ = p;
-    // Copy: hooks may add or remove hooks.
-    std::vector<std::function<void()>> fns;
-    for (auto& h : hooks_)
-        if (h.phase == p) fns.push_back(h.fn);
-    for (auto& f : fns) f();
+    // A snapshot, as hooks may add or remove hooks; taken again only after a change.
+    if (hooksChanged_) {
+        hookSnapshot_ = hooks_;
+        hooksChanged_ = false;
+    }
+    for (const Hook& h : hookSnapshot_)
+        if (h.phase == p) h.fn();
 }
 
 void Engine::RunFrame(double dt) {

@@ -161,6 +161,8 @@ private:
         std::function<void()> fn;
     };
     std::vector<Hook> hooks_;
+    std::vector<Hook> hookSnapshot_;  // what RunHooks walks
+    bool hooksChanged_ = false;
     int nextHook_ = 1;
 
     std::vector<Component*> updateList_;  // creation order; entries nulled on destroy

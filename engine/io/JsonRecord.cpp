@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "engine/text/Utf8.h"
+
 namespace engine::json {
 
 bool ReadReport::has(std::string_view path) const {
@@ -468,6 +470,299 @@ private:
 };
 
 }  // namespace
+
+namespace {
+
+// A strict JSON reader for the texts records are made of, feeding the record reader the same
+// events in the same order as nlohmann's SAX parser. Whatever it is not sure of (a syntax error,
+// a byte-order mark, invalid UTF-8, unusual escapes, numbers beyond the 64-bit or double range,
+// deep nesting) it leaves to nlohmann, which then reads the text from the start and words the
+// error: so both accept exactly the same texts and report the same.
+class FastParser {
+public:
+    enum class Outcome { Done, Stopped, Unsure };
+
+    FastParser(std::string_view text, Reader& reader) : p_(text.data()), end_(text.data() + text.size()), r_(reader) {}
+
+    Outcome Run() {
+        enum class State { Value, Key, After };
+        if (end_ - p_ >= 3 && std::memcmp(p_, "\xEF\xBB\xBF", 3) == 0) return Outcome::Unsure;
+        char stack[kMaxDepth];
+        int depth = 0;
+        State state = State::Value;
+        for (;;) {
+            SkipSpace();
+            if (p_ == end_) return Outcome::Unsure;
+            if (state == State::Key) {
+                std::string_view k;
+                if (*p_ != '"' || !String(k)) return Outcome::Unsure;
+                r_.key(k);
+                SkipSpace();
+                if (p_ == end_ || *p_ != ':') return Outcome::Unsure;
+                ++p_;
+                state = State::Value;
+                continue;
+            }
+            if (state == State::After) {
+                const char c = *p_++;
+                if (c == ',') {
+                    state = stack[depth - 1] == '{' ? State::Key : State::Value;
+                    continue;
+                }
+                if (c != (stack[depth - 1] == '{' ? '}' : ']')) return Outcome::Unsure;
+                const bool go = stack[--depth] == '{' ? r_.end_object() : r_.end_array();
+                if (!go) return Outcome::Stopped;
+                if (depth == 0) break;
+                continue;
+            }
+            // A value.
+            const char c = *p_;
+            if (c == '{' || c == '[') {
+                if (depth == kMaxDepth) return Outcome::Unsure;
+                ++p_;
+                const bool object = c == '{';
+                if (!(object ? r_.start_object(static_cast<std::size_t>(-1)) : r_.start_array(static_cast<std::size_t>(-1))))
+                    return Outcome::Stopped;
+                SkipSpace();
+                if (p_ != end_ && *p_ == (object ? '}' : ']')) {
+                    ++p_;
+                    if (!(object ? r_.end_object() : r_.end_array())) return Outcome::Stopped;
+                    if (depth == 0) break;
+                    state = State::After;
+                    continue;
+                }
+                stack[depth++] = c;
+                state = object ? State::Key : State::Value;
+                continue;
+            }
+            bool go = true;
+            if (c == '"') {
+                std::string_view v;
+                if (!String(v)) return Outcome::Unsure;
+                if (v.data() != scratch_.data()) scratch_.assign(v.data(), v.size());
+                go = r_.string(scratch_);
+            } else if (c == 't' || c == 'f' || c == 'n') {
+                const std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
+                if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
+                    return Outcome::Unsure;
+                p_ += word.size();
+                go = c == 'n' ? r_.null() : r_.boolean(c == 't');
+            } else {
+                Outcome o = Outcome::Done;
+                if (!Number(go, o)) return o;
+            }
+            if (!go) return Outcome::Stopped;
+            if (depth == 0) break;
+            state = State::After;
+        }
+        // Only white space may follow the value.
+        SkipSpace();
+        return p_ == end_ ? Outcome::Done : Outcome::Unsure;
+    }
+
+private:
+    static constexpr int kMaxDepth = 256;
+
+    void SkipSpace() {
+        while (p_ != end_ && (*p_ == ' ' || *p_ == '\n' || *p_ == '\r' || *p_ == '\t')) ++p_;
+    }
+
+    // Past the characters that need no attention in a string: eight at a time while none of
+    // them is a quote, a backslash, a control character or a non-ASCII byte.
+    void SkipPlain() {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kHigh = 0x8080808080808080ULL;
+        auto hasZero = [](std::uint64_t v) { return (v - kOnes) & ~v & kHigh; };
+        while (end_ - p_ >= 8) {
+            std::uint64_t v;
+            std::memcpy(&v, p_, 8);
+            const std::uint64_t special = hasZero(v ^ (kOnes * '"')) | hasZero(v ^ (kOnes * '\\')) |
+                                          ((v - kOnes * 0x20) & ~v & kHigh) | (v & kHigh);
+            if (special) break;
+            p_ += 8;
+        }
+        while (p_ != end_) {
+            const auto u = static_cast<unsigned char>(*p_);
+            if (u == '"' || u == '\\' || u < 0x20 || u >= 0x80) break;
+            ++p_;
+        }
+    }
+
+    // The value of a run of at most 19 digits (which cannot overflow 64 bits).
+    static std::uint64_t Digits(const char* b, const char* e) {
+        std::uint64_t v = 0;
+        for (const char* c = b; c != e; ++c) v = v * 10 + static_cast<std::uint64_t>(*c - '0');
+        return v;
+    }
+
+    static int Hex(char c) {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+    bool Hex4(const char* at, unsigned& out) const {
+        if (end_ - at < 4) return false;
+        out = 0;
+        for (int i = 0; i < 4; ++i) {
+            const int h = Hex(at[i]);
+            if (h < 0) return false;
+            out = out * 16 + static_cast<unsigned>(h);
+        }
+        return true;
+    }
+    // The string at p_ (on its opening quote): a view of the text when it has no escapes, else
+    // of scratch_ holding it decoded.
+    bool String(std::string_view& out) {
+        const char* begin = ++p_;
+        const char* run = begin;
+        bool escaped = false;
+        for (;;) {
+            SkipPlain();
+            if (p_ == end_) return false;
+            const auto u = static_cast<unsigned char>(*p_);
+            if (u == '"') break;
+            if (u < 0x20) return false;
+            if (u >= 0x80) {
+                const std::size_t n =
+                    Utf8SequenceLength(std::string_view(p_, static_cast<std::size_t>(end_ - p_)), 0);
+                if (n == 0) return false;
+                p_ += n;
+                continue;
+            }
+            // An escape: the text so far goes to scratch_, then the decoded character.
+            if (!escaped) scratch_.clear();
+            escaped = true;
+            scratch_.append(run, p_);
+            if (end_ - p_ < 2) return false;
+            const char e = p_[1];
+            p_ += 2;
+            switch (e) {
+                case '"': scratch_ += '"'; break;
+                case '\\': scratch_ += '\\'; break;
+                case '/': scratch_ += '/'; break;
+                case 'b': scratch_ += '\b'; break;
+                case 'f': scratch_ += '\f'; break;
+                case 'n': scratch_ += '\n'; break;
+                case 'r': scratch_ += '\r'; break;
+                case 't': scratch_ += '\t'; break;
+                case 'u': {
+                    unsigned cp = 0;
+                    if (!Hex4(p_, cp)) return false;
+                    p_ += 4;
+                    if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
+                    if (cp >= 0xD800 && cp <= 0xDBFF) {
+                        unsigned low = 0;
+                        if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u' || !Hex4(p_ + 2, low) || low < 0xDC00 ||
+                            low > 0xDFFF)
+                            return false;
+                        p_ += 6;
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                    }
+                    utf8::Append(scratch_, static_cast<char32_t>(cp));
+                    break;
+                }
+                default:
+                    return false;
+            }
+            run = p_;
+        }
+        if (escaped) {
+            scratch_.append(run, p_);
+            out = scratch_;
+        } else {
+            out = std::string_view(begin, static_cast<std::size_t>(p_ - begin));
+        }
+        ++p_;  // the closing quote
+        return true;
+    }
+
+    // The number at p_, as nlohmann classes it: without fraction or exponent a signed (with a
+    // minus) or unsigned integer, else a double with the number's own text.
+    bool Number(bool& go, Outcome& outcome) {
+        outcome = Outcome::Unsure;
+        const char* begin = p_;
+        const char* q = p_;
+        const bool negative = q != end_ && *q == '-';
+        if (negative) ++q;
+        auto digit = [&](const char* at) { return at != end_ && *at >= '0' && *at <= '9'; };
+        if (!digit(q)) return false;
+        if (*q == '0') ++q;
+        else
+            while (digit(q)) ++q;
+        bool integral = true;
+        if (q != end_ && *q == '.') {
+            ++q;
+            if (!digit(q)) return false;
+            while (digit(q)) ++q;
+            integral = false;
+        }
+        if (q != end_ && (*q == 'e' || *q == 'E')) {
+            ++q;
+            if (q != end_ && (*q == '+' || *q == '-')) ++q;
+            if (!digit(q)) return false;
+            while (digit(q)) ++q;
+            integral = false;
+        }
+        p_ = q;
+        if (integral) {
+            // Past the 64-bit range nlohmann makes the number a double: that is left to it.
+            if (negative) {
+                std::int64_t v = 0;
+                if (q - begin > 19) {
+                    const auto r = std::from_chars(begin, q, v);
+                    if (r.ec != std::errc() || r.ptr != q) return false;
+                } else {
+                    v = -static_cast<std::int64_t>(Digits(begin + 1, q));  // at most 18 digits
+                }
+                go = r_.number_integer(v);
+            } else {
+                std::uint64_t v = 0;
+                if (q - begin > 19) {
+                    const auto r = std::from_chars(begin, q, v);
+                    if (r.ec != std::errc() || r.ptr != q) return false;
+                } else {
+                    v = Digits(begin, q);
+                }
+                go = r_.number_unsigned(v);
+            }
+            return true;
+        }
+        double d = 0;
+        const auto r = std::from_chars(begin, q, d);
+        if (r.ec != std::errc() || r.ptr != q) return false;  // beyond the double range
+        go = r_.number_float_text(d, std::string_view(begin, static_cast<std::size_t>(q - begin)));
+        return true;
+    }
+
+    const char* p_;
+    const char* end_;
+    Reader& r_;
+    std::string scratch_;
+};
+
+}  // namespace
+
+bool ReadIntoFast(std::string_view text, void* target, const ReadOps& ops, ReadReport& report) {
+    report = ReadReport{};
+    Reader reader(target, ops, report);
+    FastParser parser(text, reader);
+    switch (parser.Run()) {
+        case FastParser::Outcome::Done:
+            if (!reader.finished()) report.error = "JSON text is not an object";
+            break;
+        case FastParser::Outcome::Stopped:
+            if (report.error.empty()) report.error = "JSON text could not be read";
+            break;
+        case FastParser::Outcome::Unsure:
+            return false;
+    }
+    if (!report.ok()) {
+        report.present.clear();
+        report.mismatched.clear();
+        report.unknown.clear();
+    }
+    return true;
+}
 
 namespace {
 

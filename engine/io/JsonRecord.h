@@ -33,11 +33,13 @@
 // are written as UTF-8, and bytes that are not valid UTF-8 are written as U+FFFD. prettyPrint
 // lays the same text out with 4-space indents.
 //
-// Reading (FromJson / FromJsonOverwrite): events from a strict RFC 8259 parser of this module go
-// straight into the fields (no document tree). It accepts exactly the texts nlohmann-json accepts
-// (held to that by a differential test; a leading UTF-8 BOM is skipped and a NUL byte after the
-// value ends the input, as there), and nlohmann-json words the error of a rejected text. It exists
-// because nlohmann's lexer copied strings a character at a time and took 3/4 of the read time.
+// Reading (FromJson / FromJsonOverwrite): parser events go straight into the fields (no document
+// tree). A strict reader of this module takes the common texts; whatever it is unsure of (any
+// syntax error, a UTF-8 BOM, invalid UTF-8, rare escapes, numbers past the 64-bit or double
+// range) is read again by nlohmann-json's SAX parser, so exactly the texts nlohmann-json accepts
+// are accepted (a leading UTF-8 BOM is skipped and a NUL byte after the value ends the input, as
+// there) and nlohmann-json words the error of a rejected text. The own reader exists because
+// nlohmann's lexer copies strings a character at a time and took 4/5 of the read time.
 // The text must be one JSON object. Fields present are
 // set; missing fields keep their values (the record's defaults); unknown keys are ignored (and
 // listed in report.unknown). A text that is not JSON, or not an object, fails with an error text
@@ -219,6 +221,14 @@ struct Writer {
         else
             out += ':';
     }
+    // A key already quoted and escaped.
+    void QuotedKey(const std::string& quoted) {
+        out += quoted;
+        if (indent)
+            out += ": ";
+        else
+            out += ':';
+    }
     void Newline() {
         out += '\n';
         out.append(static_cast<std::size_t>(depth * indent), ' ');
@@ -228,13 +238,31 @@ struct Writer {
 template <class M>
 void WriteValue(Writer& w, const M& v);
 
+// The record's keys quoted and escaped, built once.
+template <Record T>
+const auto& QuotedKeys() {
+    static const auto keys = std::apply(
+        [](const auto&... f) {
+            [[maybe_unused]] auto quoted = [](const char* name) {
+                std::string k;
+                AppendEscaped(k, name);
+                return k;
+            };
+            return std::array<std::string, sizeof...(f)>{quoted(f.name)...};
+        },
+        FieldsOf<T>());
+    return keys;
+}
+
 template <Record T>
 void WriteRecord(Writer& w, const T& r) {
     w.Open('{');
     bool first = true;
+    const auto& keys = QuotedKeys<T>();
+    std::size_t i = 0;
     std::apply(
         [&](const auto&... f) {
-            ((w.Next(first), first = false, w.Key(f.name), WriteValue(w, r.*(f.member))), ...);
+            ((w.Next(first), first = false, w.QuotedKey(keys[i++]), WriteValue(w, r.*(f.member))), ...);
         },
         FieldsOf<T>());
     w.Close('}', first);
@@ -408,9 +436,12 @@ const ReadOps& OpsOf() {
     }
 }
 
-// Reads text into the record at target (JsonRecord.cpp). The target may be partly written on
-// failure; the public functions read into a copy.
+// Reads text into the record at target (JsonRecord.cpp) through nlohmann's parser. The target
+// may be partly written on failure; the public functions read into a copy.
 ReadReport ReadInto(std::string_view text, void* target, const ReadOps& ops);
+// The same through a faster reader of its own; false when it leaves the text to ReadInto
+// (target and report are then partly written: start again from a fresh copy).
+bool ReadIntoFast(std::string_view text, void* target, const ReadOps& ops, ReadReport& report);
 
 
 template <class M>
@@ -476,7 +507,10 @@ void AppendJson(std::string& out, const T& value) {
 template <Record T>
 ReadResult<T> FromJson(std::string_view text) {
     ReadResult<T> result;
-    result.report = detail::ReadInto(text, &result.value, detail::OpsOf<T>());
+    if (!detail::ReadIntoFast(text, &result.value, detail::OpsOf<T>(), result.report)) {
+        result.value = T{};
+        result.report = detail::ReadInto(text, &result.value, detail::OpsOf<T>());
+    }
     if (!result.report.ok()) result.value = T{};
     return result;
 }
@@ -486,7 +520,11 @@ ReadResult<T> FromJson(std::string_view text) {
 template <Record T>
 ReadReport FromJsonOverwrite(std::string_view text, T& record) {
     T copy = record;
-    ReadReport report = detail::ReadInto(text, &copy, detail::OpsOf<T>());
+    ReadReport report;
+    if (!detail::ReadIntoFast(text, &copy, detail::OpsOf<T>(), report)) {
+        copy = record;
+        report = detail::ReadInto(text, &copy, detail::OpsOf<T>());
+    }
     if (report.ok()) record = std::move(copy);
     return report;
 }

@@ -1,23 +1,23 @@
 #include "engine/platform/DesktopWindow.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cstdlib>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/SdlLibrary.h"
 
 namespace engine {
 namespace {
+// Only made once SDL is loaded.
 struct WindowDeleter {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
+    void operator()(SDL_Window* w) const { SdlLibrary::Get()->SDL_DestroyWindow(w); }
 };
 struct RendererDeleter {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
+    void operator()(SDL_Renderer* r) const { SdlLibrary::Get()->SDL_DestroyRenderer(r); }
 };
 struct TextureDeleter {
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
+    void operator()(SDL_Texture* t) const { SdlLibrary::Get()->SDL_DestroyTexture(t); }
 };
 
 KeyCode MapKey(SDL_Keycode k) {
@@ -60,19 +60,29 @@ KeyCode MapKey(SDL_Keycode k) {
 }  // namespace
 
 struct DesktopWindow::Impl {
+    const SdlLibrary* sdl = nullptr;
     std::unique_ptr<SDL_Window, WindowDeleter> window;
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture;
     int texW = 0, texH = 0;
-    int logicalW = 1080, logicalH = 1920;
+    int pixelW = 1, pixelH = 1;  // the window's drawable size
+    int pointW = 1, pointH = 1;  // its size in the units of mouse events (differs on high-dpi displays)
     bool pointerDown = false;
     bool videoInit = false;
 
-    // Logical screen point (origin bottom-left) of a window event position.
+    void UpdateSize() {
+        if (sdl->SDL_GetRendererOutputSize(renderer.get(), &pixelW, &pixelH) != 0) return;
+        sdl->SDL_GetWindowSize(window.get(), &pointW, &pointH);
+        pixelW = std::max(1, pixelW), pixelH = std::max(1, pixelH);
+        pointW = std::max(1, pointW), pointH = std::max(1, pointH);
+    }
+    // Screen pixel (origin bottom-left) of a window event position.
     Vector2 ToScreen(int x, int y) const {
-        const float fx = std::clamp(static_cast<float>(x), 0.f, static_cast<float>(logicalW - 1));
-        const float fy = std::clamp(static_cast<float>(y), 0.f, static_cast<float>(logicalH - 1));
-        return {fx, static_cast<float>(logicalH - 1) - fy};
+        const float px = static_cast<float>(x) * static_cast<float>(pixelW) / static_cast<float>(pointW);
+        const float py = static_cast<float>(y) * static_cast<float>(pixelH) / static_cast<float>(pointH);
+        const float fx = std::clamp(px, 0.f, static_cast<float>(pixelW - 1));
+        const float fy = std::clamp(py, 0.f, static_cast<float>(pixelH - 1));
+        return {fx, static_cast<float>(pixelH - 1) - fy};
     }
 };
 
@@ -91,39 +101,52 @@ bool DesktopWindow::Open(const std::string& title, std::string* error) {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     if ((!x11 || !*x11) && (!wayland || !*wayland)) return fail("No display: neither DISPLAY nor WAYLAND_DISPLAY is set");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("Cannot start video: ") + SDL_GetError());
+    std::string why;
+    impl_->sdl = SdlLibrary::Get(&why);
+    if (!impl_->sdl) return fail(why);
+    const SdlLibrary& sdl = *impl_->sdl;
+    if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("Cannot start video: ") + sdl.SDL_GetError());
     impl_->videoInit = true;
     closeRequested_ = false;
 
-    impl_->logicalW = std::max(1, Screen::width());
-    impl_->logicalH = std::max(1, Screen::height());
+    const int logicalW = std::max(1, Screen::width());
+    const int logicalH = std::max(1, Screen::height());
     // Fit the portrait screen into the display, leaving room for panels and decorations.
     SDL_Rect usable{0, 0, 1280, 800};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    const float scale = std::min({1.f, 0.9f * static_cast<float>(usable.h) / static_cast<float>(impl_->logicalH),
-                                  0.9f * static_cast<float>(usable.w) / static_cast<float>(impl_->logicalW)});
-    const int w = std::max(1, static_cast<int>(static_cast<float>(impl_->logicalW) * scale));
-    const int h = std::max(1, static_cast<int>(static_cast<float>(impl_->logicalH) * scale));
+    if (sdl.SDL_GetDisplayUsableBounds(0, &usable) != 0) sdl.SDL_GetDisplayBounds(0, &usable);
+    const float scale = std::min({1.f, 0.9f * static_cast<float>(usable.h) / static_cast<float>(logicalH),
+                                  0.9f * static_cast<float>(usable.w) / static_cast<float>(logicalW)});
+    const int w = std::max(1, static_cast<int>(static_cast<float>(logicalW) * scale));
+    const int h = std::max(1, static_cast<int>(static_cast<float>(logicalH) * scale));
 
-    impl_->window.reset(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                         SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
-    if (!impl_->window) return fail(std::string("Cannot open a window: ") + SDL_GetError());
-    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-    impl_->renderer.reset(SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
-    if (!impl_->renderer) impl_->renderer.reset(SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!impl_->renderer) return fail(std::string("Cannot draw into the window: ") + SDL_GetError());
-    // Letterboxed, and mouse events arrive in logical coordinates.
-    SDL_RenderSetLogicalSize(impl_->renderer.get(), impl_->logicalW, impl_->logicalH);
-    SDL_SetRenderDrawColor(impl_->renderer.get(), 0, 0, 0, 255);
-    SDL_RenderClear(impl_->renderer.get());
-    SDL_RenderPresent(impl_->renderer.get());
+    impl_->window.reset(sdl.SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    if (!impl_->window) return fail(std::string("Cannot open a window: ") + sdl.SDL_GetError());
+    sdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // a frame drawn before a resize is stretched
+    impl_->renderer.reset(sdl.SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
+    if (!impl_->renderer)
+        impl_->renderer.reset(sdl.SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_SOFTWARE));
+    if (!impl_->renderer) return fail(std::string("Cannot draw into the window: ") + sdl.SDL_GetError());
+    impl_->UpdateSize();
+    sdl.SDL_SetRenderDrawColor(impl_->renderer.get(), 0, 0, 0, 255);
+    sdl.SDL_RenderClear(impl_->renderer.get());
+    sdl.SDL_RenderPresent(impl_->renderer.get());
     return true;
+}
+
+int DesktopWindow::pixelWidth() const { return isOpen() ? impl_->pixelW : 0; }
+int DesktopWindow::pixelHeight() const { return isOpen() ? impl_->pixelH : 0; }
+
+void DesktopWindow::OpenUrl(const std::string& url) {
+    if (const SdlLibrary* sdl = SdlLibrary::Get()) sdl->SDL_OpenURL(url.c_str());
 }
 
 void DesktopWindow::PumpEvents() {
     if (!isOpen()) return;
+    const SdlLibrary& sdl = *impl_->sdl;
+    impl_->UpdateSize();
     SDL_Event ev;
-    while (SDL_PollEvent(&ev)) {
+    while (sdl.SDL_PollEvent(&ev)) {
         switch (ev.type) {
             case SDL_QUIT:
                 closeRequested_ = true;
@@ -134,7 +157,7 @@ void DesktopWindow::PumpEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.button == SDL_BUTTON_LEFT && !impl_->pointerDown) {
                     impl_->pointerDown = true;
-                    SDL_CaptureMouse(SDL_TRUE);
+                    sdl.SDL_CaptureMouse(SDL_TRUE);
                     Input::FeedPointerDown(impl_->ToScreen(ev.button.x, ev.button.y));
                 }
                 break;
@@ -144,7 +167,7 @@ void DesktopWindow::PumpEvents() {
             case SDL_MOUSEBUTTONUP:
                 if (ev.button.button == SDL_BUTTON_LEFT && impl_->pointerDown) {
                     impl_->pointerDown = false;
-                    SDL_CaptureMouse(SDL_FALSE);
+                    sdl.SDL_CaptureMouse(SDL_FALSE);
                     Input::FeedPointerUp(impl_->ToScreen(ev.button.x, ev.button.y));
                 }
                 break;
@@ -163,30 +186,31 @@ void DesktopWindow::PumpEvents() {
 
 void DesktopWindow::Present(const Texture& frame) {
     if (!isOpen() || frame.width() <= 0 || frame.height() <= 0) return;
+    const SdlLibrary& sdl = *impl_->sdl;
     SDL_Renderer* r = impl_->renderer.get();
     if (!impl_->texture || impl_->texW != frame.width() || impl_->texH != frame.height()) {
-        impl_->texture.reset(
-            SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width(), frame.height()));
+        impl_->texture.reset(sdl.SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width(),
+                                                   frame.height()));
         if (!impl_->texture) return;
         impl_->texW = frame.width();
         impl_->texH = frame.height();
     }
-    SDL_UpdateTexture(impl_->texture.get(), nullptr, frame.pixels().data(), frame.width() * 4);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    SDL_RenderCopy(r, impl_->texture.get(), nullptr, nullptr);
-    SDL_RenderPresent(r);
+    sdl.SDL_UpdateTexture(impl_->texture.get(), nullptr, frame.pixels().data(), frame.width() * 4);
+    sdl.SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    sdl.SDL_RenderClear(r);
+    sdl.SDL_RenderCopy(r, impl_->texture.get(), nullptr, nullptr);
+    sdl.SDL_RenderPresent(r);
 }
 
 void DesktopWindow::Close() {
     if (!impl_) return;
-    if (impl_->pointerDown) SDL_CaptureMouse(SDL_FALSE);
+    if (impl_->pointerDown) impl_->sdl->SDL_CaptureMouse(SDL_FALSE);
     impl_->pointerDown = false;
     impl_->texture.reset();
     impl_->renderer.reset();
     impl_->window.reset();
     if (impl_->videoInit) {
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        impl_->sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);
         impl_->videoInit = false;
     }
 }

@@ -6,11 +6,12 @@
 
 namespace engine {
 
-// The desktop host's window: portrait phone proportions (the screen's logical size, 1080×1920 by
-// default) scaled to fit the display, resizable, letterboxed. The mouse is touch 0 and keys feed
-// Input in logical screen coordinates with the origin at the bottom left; Escape (and the
-// Android back key) is the back key. Needs a display: without one Open fails and says to run
-// with --headless.
+// The desktop host's window: opens in portrait phone proportions (the screen's size, 1080×1920 by
+// default) scaled to fit the display, resizable. Frames are drawn at the window's own pixel
+// size (the host makes that the screen's size). The mouse is touch 0 and keys feed Input in
+// screen pixels with the origin at the bottom left; Escape (and the Android back key) is the
+// back key. Needs a display (and SDL2, loaded when the window opens): without one Open fails
+// and says to run with --headless.
 class DesktopWindow {
 public:
     DesktopWindow();
@@ -22,8 +23,13 @@ public:
     // Feeds the window's pending events to Input; a close becomes closeRequested().
     void PumpEvents();
     bool closeRequested() const { return closeRequested_; }
+    // The window's drawable size in pixels, as of the last PumpEvents (0 when closed).
+    int pixelWidth() const;
+    int pixelHeight() const;
     // Shows a rendered frame (any size; it is scaled to the window).
     void Present(const Texture& frame);
+    // Opens a web address in the desktop's browser.
+    static void OpenUrl(const std::string& url);
     void Close();
     bool isOpen() const;
 

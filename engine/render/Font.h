@@ -8,7 +8,7 @@
 
 namespace engine {
 
-// A scalable font (TrueType through SDL2_ttf). Metrics are the same with or without a window,
+// A scalable font (TrueType through FreeType). Metrics are the same with or without a window,
 // so layout is identical headless and on the desktop. Sizes are in pixels.
 class Font {
 public:

@@ -63,8 +63,7 @@ std::shared_ptr<Texture> RenderPipeline::Render(int width, int height) {
         frame = s.last;
     else
         frame = std::make_shared<Texture>("frame", width, height);
-    frame->Fill(Color32{0, 0, 0, 255});
-    SoftwareRasterizer::Draw(list, *frame);
+    SoftwareRasterizer::DrawFrame(list, *frame, Color32{0, 0, 0, 255});
     s.last = frame;
     s.lastFrame = CurrentFrame();
     return frame;

@@ -1,16 +1,72 @@
 #include "engine/render/TextureFile.h"
 
-#include <SDL2/SDL_image.h>
+#include <png.h>
+#include <zlib.h>
 
+#include <array>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
-
-#include "engine/render/SdlHandles.h"
+#include <memory>
+#include <vector>
 
 namespace engine {
 namespace {
 void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+void PutBigEndian(std::vector<unsigned char>& out, std::uint32_t v) {
+    out.push_back(static_cast<unsigned char>(v >> 24));
+    out.push_back(static_cast<unsigned char>(v >> 16));
+    out.push_back(static_cast<unsigned char>(v >> 8));
+    out.push_back(static_cast<unsigned char>(v));
+}
+
+// A PNG chunk: length, type, data, CRC of type and data.
+void PutChunk(std::vector<unsigned char>& out, const char type[4], const unsigned char* data, size_t size) {
+    PutBigEndian(out, static_cast<std::uint32_t>(size));
+    const size_t typeAt = out.size();
+    out.insert(out.end(), type, type + 4);
+    if (size) out.insert(out.end(), data, data + size);
+    const uLong crc = crc32(0L, out.data() + typeAt, static_cast<uInt>(4 + size));
+    PutBigEndian(out, static_cast<std::uint32_t>(crc));
+}
+
+// The rows, each behind filter byte 0 (none), through a fast zlib level: screenshots are large
+// and written often; the file grows a little against adaptive filtering and level 6.
+bool DeflateRows(const Texture& texture, std::vector<unsigned char>& out, std::string* error) {
+    z_stream z{};
+    if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) {
+        SetError(error, "cannot start the PNG compressor");
+        return false;
+    }
+    const size_t rowBytes = static_cast<size_t>(texture.width()) * 4;
+    out.resize(deflateBound(&z, static_cast<uLong>((rowBytes + 1) * static_cast<size_t>(texture.height()))));
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const auto* pixels = reinterpret_cast<const unsigned char*>(texture.pixels().data());
+    unsigned char filter = 0;
+    bool ok = true;
+    for (int y = 0; y < texture.height() && ok; ++y) {
+        const bool last = y + 1 == texture.height();
+        z.next_in = &filter;
+        z.avail_in = 1;
+        ok = deflate(&z, Z_NO_FLUSH) == Z_OK;
+        // zlib only reads the input; the cast is for its C signature.
+        z.next_in = const_cast<unsigned char*>(pixels + static_cast<size_t>(y) * rowBytes);
+        z.avail_in = static_cast<uInt>(rowBytes);
+        const int rc = deflate(&z, last ? Z_FINISH : Z_NO_FLUSH);
+        ok = ok && (last ? rc == Z_STREAM_END : rc == Z_OK);
+    }
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    if (!ok) SetError(error, "cannot compress the PNG data");
+    return ok;
 }
 }  // namespace
 
@@ -20,24 +76,23 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path, std::string* error
         SetError(error, "no image file " + path);
         return nullptr;
     }
-    sdl::SurfacePtr loaded(IMG_Load(path.c_str()));
-    if (!loaded) {
-        SetError(error, "cannot read image " + path + ": " + IMG_GetError());
+    // libpng's simplified reader converts every PNG kind (palette, grey, 16 bit, interlaced) to
+    // RGBA8 and reports failures in the image instead of jumping.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        SetError(error, "cannot read image " + path + ": " + image.message);
+        png_image_free(&image);
         return nullptr;
     }
-    sdl::SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
-    if (!rgba) {
-        SetError(error, "cannot convert image " + path + ": " + SDL_GetError());
+    image.format = PNG_FORMAT_RGBA;
+    const auto name = std::filesystem::path(path).stem().string();
+    auto tex = std::make_shared<Texture>(name, static_cast<int>(image.width), static_cast<int>(image.height));
+    if (!png_image_finish_read(&image, nullptr, tex->pixels().data(), 0, nullptr)) {
+        SetError(error, "cannot read image " + path + ": " + image.message);
+        png_image_free(&image);
         return nullptr;
     }
-    const std::string name = std::filesystem::path(path).stem().string();
-    auto tex = std::make_shared<Texture>(name, rgba->w, rgba->h);
-    const size_t rowBytes = static_cast<size_t>(rgba->w) * sizeof(Color32);
-    auto* dst = reinterpret_cast<unsigned char*>(tex->pixels().data());
-    const auto* src = static_cast<const unsigned char*>(rgba->pixels);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(dst + static_cast<size_t>(y) * rowBytes, src + static_cast<size_t>(y) * static_cast<size_t>(rgba->pitch),
-                    rowBytes);
     return tex;
 }
 
@@ -49,16 +104,28 @@ bool SaveTexturePng(const Texture& texture, const std::string& path, std::string
     std::error_code ec;
     const auto parent = std::filesystem::path(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    // SDL only reads the pixels; the cast is for its C signature.
-    void* pixels = const_cast<Color32*>(texture.pixels().data());
-    sdl::SurfacePtr surface(SDL_CreateRGBSurfaceWithFormatFrom(pixels, texture.width(), texture.height(), 32,
-                                                               texture.width() * 4, SDL_PIXELFORMAT_RGBA32));
-    if (!surface) {
-        SetError(error, std::string("cannot wrap texture: ") + SDL_GetError());
+
+    std::vector<unsigned char> data;
+    if (!DeflateRows(texture, data, error)) return false;
+    std::vector<unsigned char> file;
+    file.reserve(data.size() + 64);
+    static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    file.insert(file.end(), kSignature, kSignature + 8);
+    std::vector<unsigned char> header;
+    PutBigEndian(header, static_cast<std::uint32_t>(texture.width()));
+    PutBigEndian(header, static_cast<std::uint32_t>(texture.height()));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits per channel, RGBA, deflate, no filter kinds, not interlaced
+    PutChunk(file, "IHDR", header.data(), header.size());
+    PutChunk(file, "IDAT", data.data(), data.size());
+    PutChunk(file, "IEND", nullptr, 0);
+
+    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.c_str(), "wb"));
+    if (!out) {
+        SetError(error, "cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
-    if (IMG_SavePNG(surface.get(), path.c_str()) != 0) {
-        SetError(error, "cannot write " + path + ": " + IMG_GetError());
+    if (std::fwrite(file.data(), 1, file.size(), out.get()) != file.size() || std::fflush(out.get()) != 0) {
+        SetError(error, "cannot write " + path + ": " + std::strerror(errno));
         return false;
     }
     return true;

@@ -6,7 +6,8 @@
 
 namespace engine {
 
-// Image files for textures (PNG and whatever else SDL2_image reads). Neither needs a display.
+// PNG files for textures (libpng reads every PNG kind; writing is fast rather than small).
+// Neither needs a display.
 // Answers null (with the reason in error) when the file is missing or unreadable.
 std::shared_ptr<Texture> LoadTexture(const std::string& path, std::string* error = nullptr);
 bool SaveTexturePng(const Texture& texture, const std::string& path, std::string* error = nullptr);

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/render/Font.h"
-#include "engine/render/SdlHandles.h"
 
 namespace engine {
 
-// A TrueType font file through SDL2_ttf, opened once per pixel size on first use.
+// A TrueType font file through FreeType (light hinting, kerning from the font's kern table),
+// with a face per pixel size opened on first use. Needs no display.
 class TtfFont final : public Font {
 public:
     // A coverage bitmap of one glyph, placed relative to the pen position on the baseline.
@@ -42,20 +42,25 @@ public:
     const Glyph* GetGlyph(char32_t c, int size) const;
 
 private:
-    struct Library {
-        Library();
-        ~Library();
-        bool ok;
+    struct Face;  // one FreeType face at one pixel size
+    struct FaceDeleter {
+        void operator()(Face* f) const;
     };
-    TtfFont(std::string path, std::string name, std::vector<unsigned char> data);
-    TTF_Font* At(int size) const;  // callers hold mutex_
+    using FacePtr = std::unique_ptr<Face, FaceDeleter>;
+    struct Metrics {
+        int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    };
 
-    Library library_;  // first member: the library outlives the faces below
+    TtfFont(std::string path, std::string name, std::vector<unsigned char> data);
+    Face* At(int size) const;  // callers hold mutex_
+    // False when the font has no glyph for c (or it cannot be loaded); callers hold mutex_.
+    static bool GlyphMetrics(Face& face, char32_t c, Metrics& m);
+
     std::string path_;
     std::string name_;
-    std::vector<unsigned char> data_;
+    std::vector<unsigned char> data_;  // the faces read from it
     mutable std::recursive_mutex mutex_;
-    mutable std::unordered_map<int, sdl::TtfFontPtr> sizes_;
+    mutable std::unordered_map<int, FacePtr> sizes_;
     mutable std::unordered_map<std::uint64_t, std::unique_ptr<Glyph>> glyphs_;
 };
 

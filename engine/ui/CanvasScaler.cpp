@@ -9,7 +9,12 @@
 
 namespace engine {
 
-Canvas* CanvasScaler::canvas() const { return GetComponent<Canvas>(); }
+Canvas* CanvasScaler::canvas() const {
+    if (Canvas* c = canvas_.get()) return c;
+    Canvas* c = GetComponent<Canvas>();
+    canvas_ = c;
+    return c;
+}
 
 void CanvasScaler::OnEnable() {
     if (UiSystem* ui = UiSystem::Get()) ui->Register(this);

@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/core/Ref.h"
 #include "engine/math/Vector2.h"
 #include "engine/ui/UIBehaviour.h"
 
@@ -56,6 +57,7 @@ protected:
     Canvas* canvas() const;
 
 private:
+    mutable Ref<Canvas> canvas_;  // looked up once, again only after it is gone
     ScaleMode uiScaleMode_ = ScaleMode::ConstantPixelSize;
     Vector2 referenceResolution_{800, 600};
     ScreenMatchMode screenMatchMode_ = ScreenMatchMode::MatchWidthOrHeight;

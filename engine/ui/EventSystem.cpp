@@ -74,13 +74,21 @@ void EventSystem::Process() {
     lastPosition_ = pos;
     havePosition_ = true;
 
-    const auto hits = RaycastAll(pos);
-    data_.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
-    GameObject* over = data_.pointerCurrentRaycast.gameObject;
-
-    HandlePointerExitAndEnter(over);
     const bool down = Input::GetMouseButtonDown(0);
     const bool up = Input::GetMouseButtonUp(0);
+    // The UI is searched only when the pointer moved or went down or up; a still pointer stays
+    // over what it was over (unless that is gone).
+    if (!raycastDone_ || data_.IsPointerMoving() || down || up) {
+        const auto hits = RaycastAll(pos);
+        data_.pointerCurrentRaycast = hits.empty() ? RaycastResult{} : hits.front();
+        over_ = data_.pointerCurrentRaycast.gameObject;
+        raycastDone_ = true;
+    } else if (!over_) {
+        data_.pointerCurrentRaycast = RaycastResult{};
+    }
+    GameObject* over = over_.get();
+
+    HandlePointerExitAndEnter(over);
     if (down) Press(over);
     // The last movement before a release still drags, so a drop lands where the pointer left.
     if (!down && (Input::GetMouseButton(0) || up)) Drag();

@@ -64,6 +64,8 @@ private:
     PointerEventData data_;
     Vector2 lastPosition_;
     bool havePosition_ = false;
+    Ref<GameObject> over_;  // what the pointer was last found over
+    bool raycastDone_ = false;
 };
 
 template <class H>

@@ -104,16 +104,20 @@ void UiSystem::OnDestroyed() {
     sources_.clear();
     canvases_.clear();
     scalers_.clear();
+    canvasSnapshot_.clear();
+    scalerSnapshot_.clear();
     batches_.clear();
 }
 
 void UiSystem::Register(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+    canvasesChanged_ = true;
     Touch();
 }
 
 void UiSystem::Unregister(Canvas* c) {
     std::erase(canvases_, c);
+    canvasesChanged_ = true;
     // The prepared frame may point into its subtree: drop it now.
     for (auto& b : batches_) b.items.clear();
     batches_.clear();
@@ -122,9 +126,13 @@ void UiSystem::Unregister(Canvas* c) {
 
 void UiSystem::Register(CanvasScaler* s) {
     if (std::find(scalers_.begin(), scalers_.end(), s) == scalers_.end()) scalers_.push_back(s);
+    scalersChanged_ = true;
 }
 
-void UiSystem::Unregister(CanvasScaler* s) { std::erase(scalers_, s); }
+void UiSystem::Unregister(CanvasScaler* s) {
+    std::erase(scalers_, s);
+    scalersChanged_ = true;
+}
 
 void UiSystem::QueueLayoutRebuild(RectTransform* root) {
     if (!root) return;
@@ -148,8 +156,17 @@ void UiSystem::QueueLayoutRebuildNextFrame(RectTransform* root) {
 }
 
 void UiSystem::RefreshCanvases() {
-    for (CanvasScaler* s : std::vector<CanvasScaler*>(scalers_)) s->Handle();
-    for (Canvas* c : std::vector<Canvas*>(canvases_)) c->ApplyRootRect();
+    // Snapshots, as handlers may register or unregister; taken again only after a change.
+    if (scalersChanged_) {
+        scalerSnapshot_ = scalers_;
+        scalersChanged_ = false;
+    }
+    for (CanvasScaler* s : scalerSnapshot_) s->Handle();
+    if (canvasesChanged_) {
+        canvasSnapshot_ = canvases_;
+        canvasesChanged_ = false;
+    }
+    for (Canvas* c : canvasSnapshot_) c->ApplyRootRect();
 }
 
 void UiSystem::RebuildLayouts() {

@@ -71,6 +71,9 @@ private:
 
     std::vector<Canvas*> canvases_;
     std::vector<CanvasScaler*> scalers_;
+    std::vector<Canvas*> canvasSnapshot_;  // what a frame's refresh walks
+    std::vector<CanvasScaler*> scalerSnapshot_;
+    bool canvasesChanged_ = true, scalersChanged_ = true;
     std::vector<Ref<RectTransform>> queue_;
     std::vector<Ref<RectTransform>> nextQueue_;
     std::vector<Ref<RectTransform>> processing_;

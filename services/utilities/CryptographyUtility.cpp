@@ -1,5 +1,6 @@
 #include "services/utilities/CryptographyUtility.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace Palvorn::Utilities {
@@ -9,6 +10,11 @@ std::string CryptographyUtility::MD5(std::string_view input) {
 }
 
 std::string CryptographyUtility::MD5(std::span<const std::uint8_t> data) {
+    // A digest needs none of the system's OpenSSL configuration (engines, providers): reading it
+    // on first use cost a millisecond and a half of every start.
+    static const bool initialised =
+        OPENSSL_init_crypto(OPENSSL_INIT_NO_LOAD_CONFIG | OPENSSL_INIT_NO_ADD_ALL_CIPHERS, nullptr) == 1;
+    (void)initialised;
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!EVP_Digest(data.data(), data.size(), digest, &length, EVP_md5(), nullptr)) return {};
