@@ -10,6 +10,7 @@
 #include "app/BridgesCommands.h"
 #include "app/BridgesDump.h"
 #include "app/ConsentDump.h"
+#include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
 #include "app/PrefsDump.h"
 #include "app/SceneDump.h"
@@ -174,6 +175,15 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::Screenshot:
             if (!Screenshot(c.text)) return false;
+            break;
+        case K::LocalizationSet:
+            SetLocalizationLanguage(c.text);
+            break;
+        case K::DumpLocalization:
+            WriteLine(nlohmann::json{{"localization", DumpLocalization()}});
+            break;
+        case K::DumpLabel:
+            WriteLine(nlohmann::json{{"label", DumpLabel(c)}});
             break;
         case K::Quit:
             break;

@@ -1,5 +1,6 @@
 #include "app/HostScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -42,6 +43,60 @@ std::string RestOfLine(const std::string& line, std::size_t skip) {
     std::string rest = line.substr(at);
     while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
     return rest;
+}
+
+const std::vector<std::string>& CaseFormats() {
+    static const std::vector<std::string> formats{"Raw", "UpperCase", "LowerCase", "SentenceCase", "TitleCase"};
+    return formats;
+}
+
+// dump label KEY|"raw text" WIDTH HEIGHT [wrap] [maxLines N] [case FORMAT]
+template <class Fail>
+bool ParseLabelDump(const std::string& line, ScriptCommand& c, Fail& fail) {
+    std::string rest = line.substr(line.find("label") + 5);
+    const auto first = rest.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        fail("expected a key or a quoted text, a width and a height");
+        return false;
+    }
+    rest = rest.substr(first);
+    if (rest[0] == '"') {
+        const auto close = rest.find('"', 1);
+        if (close == std::string::npos) {
+            fail("unterminated text");
+            return false;
+        }
+        c.rawText = true;
+        c.text = rest.substr(1, close - 1);
+        rest = rest.substr(close + 1);
+    } else {
+        const auto end = rest.find_first_of(" \t");
+        c.text = rest.substr(0, end);
+        rest = end == std::string::npos ? std::string() : rest.substr(end);
+    }
+    const auto w = Words(rest);
+    double width = 0, height = 0;
+    if (w.size() < 2 || !ToDouble(w[0], width) || !ToDouble(w[1], height) || width < 0 || height < 0) {
+        fail("expected a width and a height");
+        return false;
+    }
+    c.x1 = static_cast<float>(width);
+    c.y1 = static_cast<float>(height);
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        if (w[i] == "wrap") {
+            c.wrap = true;
+        } else if (w[i] == "maxLines" && i + 1 < w.size() && ToInt(w[i + 1], c.number) && c.number >= 0 &&
+                   c.number <= 1000) {
+            ++i;
+        } else if (w[i] == "case" && i + 1 < w.size() &&
+                   std::find(CaseFormats().begin(), CaseFormats().end(), w[i + 1]) != CaseFormats().end()) {
+            c.value = w[++i];
+        } else {
+            fail("unknown label option '" + w[i] + "'");
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
@@ -135,6 +190,16 @@ ParsedScript ParseScript(const std::string& text) {
             c.kind = K::Drag;
             float* dst[] = {&c.x1, &c.y1, &c.x2, &c.y2};
             if (!coords(4, dst)) continue;
+        } else if (verb == "localization") {
+            c.kind = K::LocalizationSet;
+            if (w.size() != 3 || w[1] != "set") {
+                fail("expected set LANGUAGE");
+                continue;
+            }
+            c.text = w[2];
+        } else if (verb == "dump" && w.size() >= 2 && w[1] == "label") {
+            c.kind = K::DumpLabel;
+            if (!ParseLabelDump(line, c, fail)) continue;
         } else if (verb == "dump") {
             if (!argCount(1)) continue;
             if (w[1] == "prefs") c.kind = K::DumpPrefs;
@@ -148,6 +213,7 @@ ParsedScript ParseScript(const std::string& text) {
             else if (w[1] == "inapp") c.kind = K::DumpInApp;
             else if (w[1] == "crash") c.kind = K::DumpCrash;
             else if (w[1] == "game-services") c.kind = K::DumpGameServices;
+            else if (w[1] == "localization") c.kind = K::DumpLocalization;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;

@@ -13,6 +13,7 @@ struct ScriptCommand {
         Background, SetClock, DumpPrefs, DumpScene, DumpConsent, DumpNative, DumpBackend, PrivacyPopup, Device,
         Backend, Analytics, RemoteConfig, Push, InApp, GameServices,
         DumpAnalytics, DumpRemoteConfig, DumpPush, DumpInApp, DumpCrash, DumpGameServices,
+        LocalizationSet, DumpLocalization, DumpLabel,
         Screenshot, Quit
     };
     Kind kind = Kind::Quit;
@@ -24,6 +25,10 @@ struct ScriptCommand {
     std::vector<std::string> args;  // a platform command's words after its action (K=V pairs, names)
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int line = 0;
+    // dump label: the key (or, when rawText, the text) in a box of x1 by y1, wrapping allowed or
+    // not, at most `number` lines (0: any), in the case format `value` (empty: raw).
+    bool rawText = false;
+    bool wrap = false;
 };
 
 struct ParsedScript {

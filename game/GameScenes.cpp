@@ -28,6 +28,7 @@
 #include "services/bridges/GameServicesController.h"
 #include "services/consent/SystemLocaleProvider.h"
 #include "services/core/CoreStartup.h"
+#include "services/localization/LocalizationTypeRegistration.h"
 #include "shell/FadeOutController.h"
 #include "shell/LoadingSceneCanvasController.h"
 #include "shell/LoadingSceneEndAnimation.h"
@@ -163,6 +164,7 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.AddToBuild(kGame, [](engine::Scene) { BuildGameScene(); });
     // The device's culture is read before the first scene; the publisher core starts once it has loaded.
     Palvorn::AdvertisingId::EnsureBridgesTypesRegistered();
+    Palvorn::Localization::EnsureLocalizationTypesRegistered();
     scenes.AddRuntimeHook(engine::SceneManager::HookTime::BeforeSceneLoad,
                           [] { Palvorn::Metadata::SystemLocaleProvider::Initialize(); });
     Palvorn::CoreStartup::Register(scenes);

@@ -13,6 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/text/Bidi.h"
 
 namespace engine {
 namespace {
@@ -27,14 +28,33 @@ GameObject* Node(GameObject* parent, const std::string& name, Vector2 min, Vecto
     return go;
 }
 
+// The popup's font draws every language the publisher translates: DejaVu Sans, with the CJK font
+// for what it lacks.
+FontPtr PopupFont() {
+    static const FontPtr font = [] {
+        FontPtr f = Font::LoadSeparate("DejaVuSans");
+        if (!f) return Font::Default();
+        if (auto cjk = Font::LoadSeparate("DroidSansFallbackFull")) f->fallbacks.push_back(std::move(cjk));
+        return f;
+    }();
+    return font;
+}
+
+// Right-to-left texts are drawn in display order, as a native text view lays them out.
+std::string ForDisplay(const std::string& text) {
+    if (!text::Bidi::HasRightToLeft(text)) return text;
+    static const text::Bidi bidi;
+    return bidi.LogicalToVisual(text);
+}
+
 Text* Label(GameObject* parent, const std::string& name, const std::string& text, int size, Vector2 min, Vector2 max,
             Color color = Color(0.1f, 0.1f, 0.1f, 1)) {
     auto* label = Node(parent, name, min, max)->AddComponent<Text>();
-    label->setFont(Font::Default());
+    label->setFont(PopupFont());
     label->setFontSize(size);
     label->setColor(color);
     label->setAlignment(TextAnchor::MiddleCenter);
-    label->setText(text);
+    label->setText(ForDisplay(text));
     return label;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/render/TtfFont.h"
+#include "engine/text/Utf8.h"
 
 namespace engine {
 namespace {
@@ -22,6 +23,8 @@ std::string FindFontFile(const std::string& name) {
     std::vector<std::string> dirs;
     if (!Application::dataPath().empty()) dirs.push_back(Application::dataPath() + "/Fonts");
     dirs.push_back(TOLVANNE_FONT_DIR);
+    // Debian's CJK fallback font (fonts-droid-fallback).
+    dirs.push_back("/usr/share/fonts/truetype/droid");
     const bool hasExtension = fs::path(name).has_extension();
     std::error_code ec;
     for (const auto& dir : dirs) {
@@ -56,7 +59,20 @@ FontPtr LoadLocked(const std::string& name) {
 }
 }  // namespace
 
+void Font::PrepareGlyphs(std::string_view utf8, int size) const {
+    for (size_t i = 0; i < utf8.size();) {
+        const char32_t c = utf8::Next(utf8, i);
+        const Font& font = ResolveFont(*this, c);
+        if (const auto* ttf = dynamic_cast<const TtfFont*>(&font)) ttf->GetGlyph(c, size);
+    }
+}
+
 FontPtr Font::Default() { return Load(kDefaultName); }
+
+FontPtr Font::LoadSeparate(const std::string& name) {
+    const std::string path = FindFontFile(name);
+    return path.empty() ? nullptr : TtfFont::Open(path, name);
+}
 
 FontPtr Font::Load(const std::string& name) {
     std::lock_guard lock(g_mutex);

@@ -55,6 +55,8 @@ bool DefaultIgnorable(char32_t c) {
 struct TtfFont::Face {
     FT_Face face = nullptr;
     int ascent = 0, descent = 0, lineSkip = 0;  // pixels; descent is negative
+    // Metrics by character (loading a glyph is the cost of measuring text); absent glyphs too.
+    std::unordered_map<char32_t, std::pair<bool, Metrics>> metrics;
 };
 
 void TtfFont::FaceDeleter::operator()(Face* f) const {
@@ -125,6 +127,16 @@ TtfFont::Face* TtfFont::At(int size) const {
 }
 
 bool TtfFont::GlyphMetrics(Face& face, char32_t c, Metrics& m) {
+    if (auto it = face.metrics.find(c); it != face.metrics.end()) {
+        m = it->second.second;
+        return it->second.first;
+    }
+    const bool found = LoadGlyphMetrics(face, c, m);
+    face.metrics.emplace(c, std::pair{found, m});
+    return found;
+}
+
+bool TtfFont::LoadGlyphMetrics(Face& face, char32_t c, Metrics& m) {
     const FT_UInt index = FT_Get_Char_Index(face.face, static_cast<FT_ULong>(c));
     if (FT_Load_Glyph(face.face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_LIGHT) != 0) return false;
     const FT_Glyph_Metrics& gm = face.face->glyph->metrics;
@@ -215,7 +227,8 @@ const TtfFont::Glyph* TtfFont::GetGlyph(char32_t c, int size) const {
     if (!f) return nullptr;
     auto g = std::make_unique<Glyph>();
     Metrics m;
-    if (GlyphMetrics(*f, c, m)) {
+    // Loads the glyph into the face's slot, which rendering below reads.
+    if (LoadGlyphMetrics(*f, c, m)) {
         g->advance = static_cast<float>(m.advance);
         FT_GlyphSlot slot = f->face->glyph;
         if (!DefaultIgnorable(c) && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {

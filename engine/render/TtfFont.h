@@ -55,6 +55,7 @@ private:
     Face* At(int size) const;  // callers hold mutex_
     // False when the font has no glyph for c (or it cannot be loaded); callers hold mutex_.
     static bool GlyphMetrics(Face& face, char32_t c, Metrics& m);
+    static bool LoadGlyphMetrics(Face& face, char32_t c, Metrics& m);  // uncached
 
     std::string path_;
     std::string name_;

@@ -68,7 +68,7 @@ std::atomic<const CultureInfo*>& CurrentSlot() {
 }  // namespace
 
 std::span<const CultureInfo> CultureInfo::All() {
-    static const std::array<CultureInfo, 14> table{
+    static const std::array<CultureInfo, 27> table{
         CultureInfo("", "iv", NumberFormatInfo{}, DateTimeFormatInfo{}),
         CultureInfo(
             "en-US", "en", Numbers(".", ",", "$", 2, 0, 1, 1, 1),
@@ -109,6 +109,39 @@ std::span<const CultureInfo> CultureInfo::All() {
         CultureInfo("ar-SA", "ar", Numbers(".", ",", "\u0631.\u0633.\u200F", 2, 2, 3, 1, 1, 3),
                     Dates("dd/MM/yyyy", "dddd, dd MMMM, yyyy", "hh:mm tt", "hh:mm:ss tt", "dd MMMM",
                           "MMMM, yyyy", "/", "\u0635", "\u0645")),
+        CultureInfo("zh-HK", "zh", Numbers(".", ",", "HK$", 2, 0, 1, 1, 1),
+                    Dates("d/M/yyyy", "yyyy'\u5E74'M'\u6708'd'\u65E5'", "H:mm", "H:mm:ss", "M'\u6708'd'\u65E5'",
+                          "yyyy'\u5E74'M'\u6708'", "/", "\u4E0A\u5348", "\u4E0B\u5348")),
+        CultureInfo("da-DK", "da", Numbers(",", ".", "kr.", 2, 3, 8, 0, 0),
+                    Dates("dd-MM-yyyy", "dddd 'den' d. MMMM yyyy", "HH:mm", "HH:mm:ss", "d. MMMM", "MMMM yyyy", "-")),
+        CultureInfo("nl-NL", "nl", Numbers(",", ".", "\u20AC", 2, 2, 12, 0, 0),
+                    Dates("d-M-yyyy", "dddd d MMMM yyyy", "HH:mm", "HH:mm:ss", "d MMMM", "MMMM yyyy", "-")),
+        CultureInfo("fi-FI", "fi", Numbers(",", kNbsp, "\u20AC", 2, 3, 8, 0, 0),
+                    Dates("d.M.yyyy", "dddd d. MMMM yyyy", "H.mm", "H.mm.ss", "d. MMMM", "MMMM yyyy", ".")),
+        CultureInfo("hi-IN", "hi", Numbers(".", ",", "\u20B9", 2, 2, 12, 1, 1),
+                    Dates("dd-MM-yyyy", "dd MMMM yyyy", "HH:mm", "HH:mm:ss", "dd MMMM", "MMMM, yyyy", "-",
+                          "\u092A\u0942\u0930\u094D\u0935\u093E\u0939\u094D\u0928",
+                          "\u0905\u092A\u0930\u093E\u0939\u094D\u0928")),
+        CultureInfo("id-ID", "id", Numbers(",", ".", "Rp", 0, 0, 1, 1, 1),
+                    Dates("dd/MM/yyyy", "dddd, dd MMMM yyyy", "HH.mm", "HH.mm.ss", "d MMMM", "MMMM yyyy", "/")),
+        CultureInfo("ms-MY", "ms", Numbers(".", ",", "RM", 2, 0, 1, 1, 1),
+                    Dates("d/MM/yyyy", "dd MMMM yyyy", "h:mm tt", "h:mm:ss tt", "d MMMM", "MMMM yyyy", "/", "PG",
+                          "PTG")),
+        CultureInfo("nb-NO", "nb", Numbers(",", kNbsp, "kr", 2, 2, 9, 0, 0),
+                    Dates("dd.MM.yyyy", "dddd d. MMMM yyyy", "HH:mm", "HH:mm:ss", "d. MMMM", "MMMM yyyy", ".")),
+        CultureInfo("pl-PL", "pl", Numbers(",", kNbsp, "z\u0142", 2, 3, 8, 0, 0),
+                    Dates("dd.MM.yyyy", "dddd, d MMMM yyyy", "HH:mm", "HH:mm:ss", "d MMMM", "MMMM yyyy", ".")),
+        CultureInfo("pt-PT", "pt", Numbers(",", kNbsp, "\u20AC", 2, 3, 8, 0, 0),
+                    Dates("dd/MM/yyyy", "dddd, d 'de' MMMM 'de' yyyy", "HH:mm", "HH:mm:ss", "d 'de' MMMM",
+                          "MMMM 'de' yyyy", "/")),
+        CultureInfo("sv-SE", "sv", Numbers(",", kNbsp, "kr", 2, 3, 8, 0, 0),
+                    Dates("yyyy-MM-dd", "dddd d MMMM yyyy", "HH:mm", "HH:mm:ss", "d MMMM", "MMMM yyyy", "-", "fm",
+                          "em")),
+        CultureInfo("th-TH", "th", Numbers(".", ",", "\u0E3F", 2, 0, 1, 1, 1),
+                    Dates("d/M/yyyy", "dddd d MMMM yyyy", "H:mm", "H:mm:ss", "d MMMM", "MMMM yyyy", "/")),
+        CultureInfo("vi-VN", "vi", Numbers(",", ".", "\u20AB", 0, 3, 8, 0, 0),
+                    Dates("dd/MM/yyyy", "dddd, d MMMM, yyyy", "HH:mm", "HH:mm:ss", "d MMMM", "MMMM yyyy", "/", "SA",
+                          "CH")),
     };
     return table;
 }

@@ -9,6 +9,7 @@
 
 #include "engine/diag/Debug.h"
 #include "engine/io/Resources.h"
+#include "engine/text/Bidi.h"
 #include "engine/platform/Application.h"
 
 namespace tolvanne {
@@ -36,8 +37,17 @@ std::string DefaultFolder() { return engine::Resources::contentFolder() + "/" + 
 }  // namespace
 
 LocalizationAsset& LocalizationAsset::Main() {
-    static LocalizationAsset asset;
+    static LocalizationAsset& asset = [] () -> LocalizationAsset& {
+        static LocalizationAsset main;
+        main.SetRightToLeftPreparer(&LocalizationAsset::PrepareRightToLeft);
+        return main;
+    }();
     return asset;
+}
+
+std::string LocalizationAsset::PrepareRightToLeft(const std::string& text) {
+    static const engine::text::Bidi bidi;
+    return bidi.LogicalToVisual(text);
 }
 
 std::string LocalizationAsset::WithoutRegion(const std::string& name) {
@@ -65,7 +75,9 @@ void LocalizationAsset::Initialize() {
     for (const auto& entry : fs::directory_iterator(folder_, ec))
         // Whatever its kind: a folder or an unreadable entry named like a language file is
         // reported by ReadFile, not passed over.
-        if (entry.path().extension() == ".json") files.push_back(entry.path());
+        // The publisher layer's bidi data ("Localization/nbidi") shares the folder; it is no language.
+        if (entry.path().extension() == ".json" && entry.path().filename() != "nbidi.json")
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
     for (const auto& f : files) ReadFile(f.string());
 

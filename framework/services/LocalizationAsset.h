@@ -48,6 +48,9 @@ public:
 
     const std::vector<LocalizationLanguage>& languages();
 
+    // The game asset's preparation: Arabic shaped, each line in display order with digit runs in
+    // reading order; no line length.
+    static std::string PrepareRightToLeft(const std::string& text);
     // Display preparation of right-to-left texts (shaping, reversing); without one they pass unchanged.
     void SetRightToLeftPreparer(RightToLeftPreparer preparer) { rtlPreparer_ = std::move(preparer); }
 

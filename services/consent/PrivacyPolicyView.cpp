@@ -47,14 +47,25 @@ Utilities::Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<Con
     } catch (const std::exception& e) {
         Log::ErrorFormat("PrivacyPolicyView could not configure the popup: {0}", e.what());
     }
-    // No localization service in this system takes keys yet: the plain texts stand.
-    if (node->useLocalizationModule && !ServiceLookup::Get<ILocalizationService>())
-        Log::Error("There is no Localization module in the project. Check your Privacy Policy View Config Node.");
+    std::string title = node->popupTitleText, content = node->popupContentText,
+                termsOfService = node->termsOfServiceButtonLabelText,
+                privacyPolicy = node->privacyPolicyButtonLabelText, acknowledge = node->acknowledgeButtonLabelText,
+                cancel = node->cancelMessageText;
+    if (node->useLocalizationModule) {
+        if (const auto localization = ServiceLookup::Get<ILocalizationService>()) {
+            title = localization->GetString(node->popupTitleKey);
+            content = localization->GetString(node->popupContentKey);
+            termsOfService = localization->GetString(node->termsOfServiceButtonLabelKey);
+            privacyPolicy = localization->GetString(node->privacyPolicyButtonLabelKey);
+            acknowledge = localization->GetString(node->acknowledgeButtonLabelKey);
+            cancel = localization->GetString(node->cancelMessageKey);
+        } else {
+            Log::Error("There is no Localization module in the project. Check your Privacy Policy View Config Node.");
+        }
+    }
     try {
-        popup.CallStatic("ShowTosAndPrivacyPolicyPopup",
-                         {node->popupTitleText, node->popupContentText, node->termsOfServiceButtonLabelText,
-                          node->privacyPolicyButtonLabelText, node->acknowledgeButtonLabelText, termsOfServiceUrl,
-                          privacyPolicyUrl, node->cancelMessageText});
+        popup.CallStatic("ShowTosAndPrivacyPolicyPopup", {title, content, termsOfService, privacyPolicy, acknowledge,
+                                                          termsOfServiceUrl, privacyPolicyUrl, cancel});
     } catch (const std::exception& e) {
         Log::ErrorFormat("PrivacyPolicyView could not show the popup: {0}", e.what());
     }

@@ -24,7 +24,12 @@ State& Fonts() {
 engine::FontPtr FontUtility::DefaultFont() {
     State& s = Fonts();
     std::lock_guard lock(s.mutex);
-    if (!s.font) s.font = engine::Font::Default();
+    if (!s.font) {
+        // DejaVu Sans with the CJK fallback: a text the label's font cannot draw still shows.
+        s.font = engine::Font::LoadSeparate(engine::Font::Default() ? engine::Font::Default()->name() : "DejaVuSans");
+        if (!s.font) return s.font = engine::Font::Default();
+        if (auto cjk = engine::Font::LoadSeparate(CjkFallbackFontName)) s.font->fallbacks.push_back(std::move(cjk));
+    }
     return s.font;
 }
 

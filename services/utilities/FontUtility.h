@@ -7,7 +7,8 @@ namespace Palvorn::Utilities {
 
 class FontUtility {
 public:
-    // The engine's built-in font until another is set.
+    static constexpr const char* CjkFallbackFontName = "DroidSansFallbackFull";
+    // DejaVu Sans drawing what it lacks with the CJK fallback font, until another is set.
     static engine::FontPtr DefaultFont();
     static void SetDefaultFont(engine::FontPtr font);
 

@@ -12,6 +12,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <nlohmann/json.hpp>
 
 #include "HeadlessRunSupport.h"
 #include "engine/backend/BackendServer.h"

@@ -56,11 +56,12 @@ TEST(ConsentHeadlessDeathTest, AFreshStartShowsThePopupAndAcceptingStoresTheCons
         started.push_back(log.substr(begin, log.find('\'', begin) - begin));
     }
     EXPECT_EQ(started, (std::vector<std::string>{
-                           "Palvorn.Metadata.ApplicationMetadataService", "Palvorn.Consent.ConsentService",
+                           "Palvorn.Metadata.ApplicationMetadataService",
+                           "Palvorn.FilteredLoggerConfigurator.LoggerConfiguratorService",
+                           "Palvorn.Localization.LocalizationService", "Palvorn.Consent.ConsentService",
                            "Palvorn.Firebase.FirebaseService",
                            "Palvorn.Firebase.Messaging.AndroidFirebaseMessagingService",
-                           "Palvorn.Firebase.FirebaseRemoteConfigService",
-                           "Palvorn.FilteredLoggerConfigurator.LoggerConfiguratorService", "Palvorn.ActivityService",
+                           "Palvorn.Firebase.FirebaseRemoteConfigService", "Palvorn.ActivityService",
                            "Palvorn.Orvane.EngineHostService", "Palvorn.Input.InputService",
                            "Palvorn.Advertisements.AdvertisementsService",
                            "Palvorn.Firebase.InAppMessaging.AndroidFirebaseInAppMessagingService",

@@ -243,7 +243,9 @@ TEST_F(ConfigToolsTest, ABuiltInConfigurationCutShortLoadsWithAWarningNamingTheF
     Restart();
     EXPECT_FALSE(log.contains("lacks sections")) << "the shipped file has every section";
 
-    folders.WriteBuiltIn(shipped.substr(0, shipped.size() / 3));
+    // Cut where the core's own sections begin (the file grows with every service's section).
+    ASSERT_NE(shipped.find("\"activityConfig\""), std::string::npos);
+    folders.WriteBuiltIn(shipped.substr(0, shipped.find("\"activityConfig\"")));
     log.Clear();
     const auto config = Restart();
     EXPECT_TRUE(config->GetPropertyTree("servicesFacade"));

@@ -14,7 +14,8 @@ TEST(CultureInfo, TableAndLookup) {
     for (const CultureInfo& c : all) names.insert(std::string(c.name()));
     EXPECT_EQ(names.size(), all.size());
     for (const char* name : {"en-US", "en-GB", "de-DE", "fr-FR", "es-ES", "it-IT", "pt-BR", "ru-RU", "tr-TR",
-                             "ja-JP", "zh-CN", "ko-KR", "ar-SA"}) {
+                             "ja-JP", "zh-CN", "ko-KR", "ar-SA", "zh-HK", "da-DK", "nl-NL", "fi-FI", "hi-IN",
+                             "id-ID", "ms-MY", "nb-NO", "pl-PL", "pt-PT", "sv-SE", "th-TH", "vi-VN"}) {
         const CultureInfo* c = CultureInfo::Find(name);
         ASSERT_NE(c, nullptr) << name;
         EXPECT_EQ(c->name(), name);
@@ -25,7 +26,8 @@ TEST(CultureInfo, TableAndLookup) {
     EXPECT_EQ(CultureInfo::Find("en")->name(), "en-US");
     EXPECT_EQ(CultureInfo::Find(""), &CultureInfo::Invariant());
     EXPECT_EQ(CultureInfo::Find("xx-YY"), nullptr);
-    EXPECT_EQ(CultureInfo::Find("nl"), nullptr);
+    EXPECT_EQ(CultureInfo::Find("sw"), nullptr);
+    EXPECT_EQ(CultureInfo::Find("nl")->name(), "nl-NL");
     EXPECT_EQ(CultureInfo::Invariant().twoLetterIsoLanguageName(), "iv");
 }
 
