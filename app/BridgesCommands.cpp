@@ -57,10 +57,14 @@ std::map<std::string, std::string> Pairs(const std::vector<std::string>& words) 
 void ApplyPlatformSetting(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     if (c.kind == K::RemoteConfig) {
-        if (c.text == "set") engine::RemoteConfigClass::SetValue(c.args[0], c.value);
-        else if (c.text == "fail") engine::RemoteConfigClass::FailNextFetches(static_cast<int>(c.number));
-        else if (c.text == "hold") engine::RemoteConfigClass::SetHeld(true);
-        else if (c.text == "break-read") engine::RemoteConfigClass::BreakNextRead();
+        if (c.text == "set")
+            engine::RemoteConfigClass::SetValue(c.args[0], c.value);
+        else if (c.text == "fail")
+            engine::RemoteConfigClass::FailNextFetches(static_cast<int>(c.number));
+        else if (c.text == "hold")
+            engine::RemoteConfigClass::SetHeld(true);
+        else if (c.text == "break-read")
+            engine::RemoteConfigClass::BreakNextRead();
     } else if (c.kind == K::Push && c.text == "token-fail") {
         engine::PushMessagingClass::FailNextTokenFetch();
     } else if (c.kind == K::GameServices && c.text == "auto") {
@@ -82,7 +86,8 @@ std::string RunPlatformCommand(const ScriptCommand& c) {
                 service->LogEvent(c.args[0]);
             } else {
                 Firebase::EventParameters parameters;
-                for (const auto& [k, v] : Pairs({c.args.begin() + 1, c.args.end()})) parameters[k] = TypedValue(v);
+                for (const auto& [k, v] : Pairs({c.args.begin() + 1, c.args.end()}))
+                    parameters[k] = TypedValue(v);
                 service->LogEvent(c.args[0], parameters);
             }
             return {};
@@ -105,7 +110,8 @@ std::string RunPlatformCommand(const ScriptCommand& c) {
                 engine::InAppMessagingClass::SendMessage(Pairs(c.args));
                 return {};
             }
-            if (c.text == "dismiss") return engine::InAppMessagingClass::DismissCard() ? "" : "no in-app card is shown";
+            if (c.text == "dismiss")
+                return engine::InAppMessagingClass::DismissCard() ? "" : "no in-app card is shown";
             const auto service = Core::GetService<Firebase::InAppMessaging::IFirebaseInAppMessagingService>();
             if (!service) return "there is no in-app messaging service";
             service->TriggerEvent(c.args[0]);
@@ -116,7 +122,8 @@ std::string RunPlatformCommand(const ScriptCommand& c) {
                 GameServices::GameServicesController::LogInUser();
                 return {};
             }
-            if (c.text == "approve") return engine::PlayGamesPlatform::Approve() ? "" : "no sign-in overlay is shown";
+            if (c.text == "approve")
+                return engine::PlayGamesPlatform::Approve() ? "" : "no sign-in overlay is shown";
             return engine::PlayGamesPlatform::Cancel() ? "" : "no sign-in overlay is shown";
         default:
             return {};

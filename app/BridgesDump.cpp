@@ -20,9 +20,9 @@
 #include "services/bridges/IFirebaseRemoteConfigService.h"
 #include "services/bridges/IFirebaseService.h"
 #include "services/bridges/LogMasking.h"
+#include "services/core/Core.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
-#include "services/core/Core.h"
 #include "services/core/model/IRemoteConfigHandler.h"
 #include "services/core/properties/PropertyTree.h"
 #include "services/json/Json.h"
@@ -34,7 +34,8 @@ namespace {
 using namespace Palvorn;
 
 // Each leaf path of a patch with the live configuration's value there.
-void LiveLeaves(const PropertyTree& patch, const PropertyTree& live, const std::string& prefix, nlohmann::json& out) {
+void LiveLeaves(const PropertyTree& patch, const PropertyTree& live, const std::string& prefix,
+                nlohmann::json& out) {
     for (const auto& [key, value] : patch.Properties()) {
         const std::string path = prefix + key;
         const auto current = live.GetProperty(path);
@@ -74,14 +75,16 @@ nlohmann::json DumpRemoteConfig() {
                           {"held", record.held},
                           {"brokenReads", record.brokenReads}};
     const auto handler = Core::RemoteConfigHandler();
-    const Utilities::Type* handlerType = handler ? Utilities::ReflectionUtility::GetTypeOf(*handler) : nullptr;
+    const Utilities::Type* handlerType =
+        handler ? Utilities::ReflectionUtility::GetTypeOf(*handler) : nullptr;
     out["handler"] = handlerType ? nlohmann::json(handlerType->FullName()) : nlohmann::json(nullptr);
     const std::string storedId = engine::PlayerPrefs::GetString(ConfigTools::LastPatchIdKey);
     out["storedPatchId"] = storedId;
     // The stored patch's leaves as the live configuration has them (replayed at start).
     nlohmann::json stored = nullptr;
     if (!storedId.empty() && Core::Config()) {
-        std::ifstream in(std::filesystem::path(engine::Application::persistentDataPath()) / ConfigTools::PatchFilename(storedId));
+        std::ifstream in(std::filesystem::path(engine::Application::persistentDataPath()) /
+                         ConfigTools::PatchFilename(storedId));
         std::stringstream text;
         text << in.rdbuf();
         try {
@@ -100,10 +103,12 @@ nlohmann::json DumpRemoteConfig() {
                           {"values", service->RemoteConfig()}};
         // The patch the service holds, with the live configuration's values at its leaves.
         const auto config = Core::Config();
-        const auto node = config ? config->GetDeserializedPropertyTree<Firebase::FirebaseRemoteConfigConfigNode>(
-                                       Firebase::FirebaseRemoteConfigConfigNode::ConfigKey)
-                                 : nullptr;
-        const auto it = node ? service->RemoteConfig().find(node->coreDiffKey) : service->RemoteConfig().end();
+        const auto node = config
+                              ? config->GetDeserializedPropertyTree<Firebase::FirebaseRemoteConfigConfigNode>(
+                                    Firebase::FirebaseRemoteConfigConfigNode::ConfigKey)
+                              : nullptr;
+        const auto it =
+            node ? service->RemoteConfig().find(node->coreDiffKey) : service->RemoteConfig().end();
         nlohmann::json live = nlohmann::json::object();
         if (config && it != service->RemoteConfig().end() && !it->second.empty()) {
             try {
@@ -145,16 +150,18 @@ nlohmann::json DumpPush() {
 nlohmann::json DumpInApp() {
     const auto r = engine::InAppMessagingClass::Snapshot();
     const auto card = engine::InAppMessagingClass::ShownCard();
-    nlohmann::json out = {{"initialized", r.initialized},
-                          {"suppressed", r.suppressed},
-                          {"dataCollection", r.dataCollection ? nlohmann::json(*r.dataCollection) : nlohmann::json(nullptr)},
-                          {"triggers", r.triggers},
-                          {"shown", r.shown},
-                          {"suppressedTriggers", r.suppressedTriggers},
-                          {"unmatchedTriggers", r.unmatchedTriggers},
-                          {"campaignsError", r.campaignsError},
-                          {"card", card ? nlohmann::json{{"trigger", card->trigger}, {"title", card->title}, {"text", card->text}}
-                                        : nlohmann::json(nullptr)}};
+    nlohmann::json out = {
+        {"initialized", r.initialized},
+        {"suppressed", r.suppressed},
+        {"dataCollection", r.dataCollection ? nlohmann::json(*r.dataCollection) : nlohmann::json(nullptr)},
+        {"triggers", r.triggers},
+        {"shown", r.shown},
+        {"suppressedTriggers", r.suppressedTriggers},
+        {"unmatchedTriggers", r.unmatchedTriggers},
+        {"campaignsError", r.campaignsError},
+        {"card",
+         card ? nlohmann::json{{"trigger", card->trigger}, {"title", card->title}, {"text", card->text}}
+              : nlohmann::json(nullptr)}};
     const auto service = Core::GetService<Firebase::InAppMessaging::AndroidFirebaseInAppMessagingService>();
     out["service"] = service ? nlohmann::json{{"lastMessageData", service->LastMessageData()},
                                               {"messagesRaised", service->MessagesRaised()}}

@@ -25,7 +25,8 @@ namespace fs = std::filesystem;
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tolvanne";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tolvanne";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/tolvanne";
     return "./tolvanne-data";
 }
 
@@ -81,7 +82,8 @@ bool GameHost::Boot(std::string* error) {
     engine::NativeBridge::Reset();
     engine::NativeDevice::RegisterPlatformClasses();
     engine::NativeBridge::Attach(*engine_);
-    if (!options_.remoteConfigFile.empty()) engine::RemoteConfigClass::SetValuesFile(options_.remoteConfigFile);
+    if (!options_.remoteConfigFile.empty())
+        engine::RemoteConfigClass::SetValuesFile(options_.remoteConfigFile);
     if (options_.noGameServices) engine::PlayGamesPlatform::SetAvailable(false);
     if (!options_.launchNotificationFile.empty()) {
         std::ifstream in(options_.launchNotificationFile);
@@ -90,7 +92,8 @@ bool GameHost::Boot(std::string* error) {
         std::vector<std::pair<std::string, std::string>> extras;
         std::string why;
         if (!in || !engine::PlayerActivityClass::ParseLaunchExtras(text.str(), extras, why)) {
-            if (error) *error = "cannot read the launch extras " + options_.launchNotificationFile + ": " + why;
+            if (error)
+                *error = "cannot read the launch extras " + options_.launchNotificationFile + ": " + why;
             return false;
         }
         engine::PlayerActivityClass::SetLaunchExtras(std::move(extras));

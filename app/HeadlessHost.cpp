@@ -133,13 +133,15 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::Backend:
             if (!ApplyBackend(game_, c)) {
-                std::cerr << "tolvanne: line " << c.line << ": the backend switches act on the in-process server only\n";
+                std::cerr << "tolvanne: line " << c.line
+                          << ": the backend switches act on the in-process server only\n";
                 return false;
             }
             Frame();
             break;
         case K::PrivacyPopup: {
-            const bool done = c.text == "accept" ? engine::PrivacyPopupClass::Accept() : engine::PrivacyPopupClass::Back();
+            const bool done =
+                c.text == "accept" ? engine::PrivacyPopupClass::Accept() : engine::PrivacyPopupClass::Back();
             // A later run finds the consents given and shows nothing: not an error.
             if (!done) std::cerr << "tolvanne: line " << c.line << ": no privacy popup is shown\n";
             Frame();
@@ -192,17 +194,23 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
 }
 
 void HeadlessHost::ApplyDevice(const ScriptCommand& c) {
-    if (c.text == "ad-tracking") engine::NativeDevice::SetAdTrackingLimited(c.value == "limited");
-    else if (c.text == "ad-id") engine::NativeDevice::SetAdIdHeld(c.value == "hold");
-    else if (c.text == "ad-id-error") engine::NativeDevice::SetAdIdError(c.value == "none" ? "" : c.value);
+    if (c.text == "ad-tracking")
+        engine::NativeDevice::SetAdTrackingLimited(c.value == "limited");
+    else if (c.text == "ad-id")
+        engine::NativeDevice::SetAdIdHeld(c.value == "hold");
+    else if (c.text == "ad-id-error")
+        engine::NativeDevice::SetAdIdError(c.value == "none" ? "" : c.value);
 }
 
 std::size_t HeadlessHost::ApplyLeadingDeviceCommands(const ParsedScript& script) {
     std::size_t applied = 0;
     for (const ScriptCommand& c : script.commands) {
-        if (c.kind == ScriptCommand::Kind::Device) ApplyDevice(c);
-        else if (IsPlatformSetting(c)) ApplyPlatformSetting(c);
-        else break;
+        if (c.kind == ScriptCommand::Kind::Device)
+            ApplyDevice(c);
+        else if (IsPlatformSetting(c))
+            ApplyPlatformSetting(c);
+        else
+            break;
         ++applied;
     }
     return applied;
@@ -210,7 +218,8 @@ std::size_t HeadlessHost::ApplyLeadingDeviceCommands(const ParsedScript& script)
 
 bool HeadlessHost::IsPlatformSetting(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
-    if (c.kind == K::RemoteConfig) return c.text == "set" || c.text == "fail" || c.text == "hold" || c.text == "break-read";
+    if (c.kind == K::RemoteConfig)
+        return c.text == "set" || c.text == "fail" || c.text == "hold" || c.text == "break-read";
     if (c.kind == K::Push) return c.text == "token-fail";
     if (c.kind == K::GameServices) return c.text == "auto";
     return false;
@@ -249,7 +258,8 @@ int RunHeadless(const HostOptions& options) {
         text << in.rdbuf();
         script = ParseScript(text.str());
         if (!script.errors.empty()) {
-            for (auto& err : script.errors) std::cerr << "tolvanne: " << options.scriptFile << " " << err << "\n";
+            for (auto& err : script.errors)
+                std::cerr << "tolvanne: " << options.scriptFile << " " << err << "\n";
             return 2;
         }
     }
@@ -263,8 +273,10 @@ int RunHeadless(const HostOptions& options) {
     HeadlessHost host(game, std::cout);
     host.SkipLeading(leading);
     bool ok = true;
-    if (!options.scriptFile.empty()) ok = host.Run(script);
-    else host.RunSeconds(options.seconds);
+    if (!options.scriptFile.empty())
+        ok = host.Run(script);
+    else
+        host.RunSeconds(options.seconds);
     if (ok && !options.screenshotFile.empty()) ok = host.Screenshot(options.screenshotFile);
     return ok && game.failures() == 0 ? 0 : 1;
 }

@@ -46,7 +46,8 @@ std::string RestOfLine(const std::string& line, std::size_t skip) {
 }
 
 const std::vector<std::string>& CaseFormats() {
-    static const std::vector<std::string> formats{"Raw", "UpperCase", "LowerCase", "SentenceCase", "TitleCase"};
+    static const std::vector<std::string> formats{"Raw", "UpperCase", "LowerCase", "SentenceCase",
+                                                  "TitleCase"};
     return formats;
 }
 
@@ -101,7 +102,8 @@ bool ParseLabelDump(const std::string& line, ScriptCommand& c, Fail& fail) {
 
 }  // namespace
 
-bool SplitPairs(const std::vector<std::string>& words, std::vector<std::pair<std::string, std::string>>& out) {
+bool SplitPairs(const std::vector<std::string>& words,
+                std::vector<std::pair<std::string, std::string>>& out) {
     out.clear();
     for (const auto& w : words) {
         const auto eq = w.find('=');
@@ -179,8 +181,9 @@ ParsedScript ParseScript(const std::string& text) {
                 continue;
             }
             c.text = w[1];
-        } else if (verb == "pointer-down" || verb == "pointer-move" || verb == "pointer-up" || verb == "tap") {
-            c.kind = verb == "pointer-down" ? K::PointerDown
+        } else if (verb == "pointer-down" || verb == "pointer-move" || verb == "pointer-up" ||
+                   verb == "tap") {
+            c.kind = verb == "pointer-down"   ? K::PointerDown
                      : verb == "pointer-move" ? K::PointerMove
                      : verb == "pointer-up"   ? K::PointerUp
                                               : K::Tap;
@@ -202,18 +205,30 @@ ParsedScript ParseScript(const std::string& text) {
             if (!ParseLabelDump(line, c, fail)) continue;
         } else if (verb == "dump") {
             if (!argCount(1)) continue;
-            if (w[1] == "prefs") c.kind = K::DumpPrefs;
-            else if (w[1] == "scene") c.kind = K::DumpScene;
-            else if (w[1] == "consent") c.kind = K::DumpConsent;
-            else if (w[1] == "native") c.kind = K::DumpNative;
-            else if (w[1] == "backend") c.kind = K::DumpBackend;
-            else if (w[1] == "analytics") c.kind = K::DumpAnalytics;
-            else if (w[1] == "remote-config") c.kind = K::DumpRemoteConfig;
-            else if (w[1] == "push") c.kind = K::DumpPush;
-            else if (w[1] == "inapp") c.kind = K::DumpInApp;
-            else if (w[1] == "crash") c.kind = K::DumpCrash;
-            else if (w[1] == "game-services") c.kind = K::DumpGameServices;
-            else if (w[1] == "localization") c.kind = K::DumpLocalization;
+            if (w[1] == "prefs")
+                c.kind = K::DumpPrefs;
+            else if (w[1] == "scene")
+                c.kind = K::DumpScene;
+            else if (w[1] == "consent")
+                c.kind = K::DumpConsent;
+            else if (w[1] == "native")
+                c.kind = K::DumpNative;
+            else if (w[1] == "backend")
+                c.kind = K::DumpBackend;
+            else if (w[1] == "analytics")
+                c.kind = K::DumpAnalytics;
+            else if (w[1] == "remote-config")
+                c.kind = K::DumpRemoteConfig;
+            else if (w[1] == "push")
+                c.kind = K::DumpPush;
+            else if (w[1] == "inapp")
+                c.kind = K::DumpInApp;
+            else if (w[1] == "crash")
+                c.kind = K::DumpCrash;
+            else if (w[1] == "game-services")
+                c.kind = K::DumpGameServices;
+            else if (w[1] == "localization")
+                c.kind = K::DumpLocalization;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -237,9 +252,10 @@ ParsedScript ParseScript(const std::string& text) {
             const auto start = line.find(w[2], line.find(w[1]) + w[1].size());
             c.value = w[1] == "ad-id-error" ? line.substr(start) : w[2];
             while (!c.value.empty() && (c.value.back() == ' ' || c.value.back() == '\t')) c.value.pop_back();
-            const bool ok = (w[1] == "ad-tracking" && w.size() == 3 && (w[2] == "limited" || w[2] == "unlimited")) ||
-                            (w[1] == "ad-id" && w.size() == 3 && (w[2] == "hold" || w[2] == "release")) ||
-                            w[1] == "ad-id-error";
+            const bool ok =
+                (w[1] == "ad-tracking" && w.size() == 3 && (w[2] == "limited" || w[2] == "unlimited")) ||
+                (w[1] == "ad-id" && w.size() == 3 && (w[2] == "hold" || w[2] == "release")) ||
+                w[1] == "ad-id-error";
             if (!ok) {
                 fail("unknown device setting");
                 continue;
@@ -259,7 +275,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.value = w[2];
             } else if (w[1] == "fail") {
                 c.number = 1123;
-                if (w.size() < 3 || w.size() > 4 || !ToDouble(w[2], c.seconds) || c.seconds < 0 || c.seconds > 1 ||
+                if (w.size() < 3 || w.size() > 4 || !ToDouble(w[2], c.seconds) || c.seconds < 0 ||
+                    c.seconds > 1 ||
                     (w.size() == 4 && (!ToInt(w[3], c.number) || c.number <= 0 || c.number > 1000000))) {
                     fail("expected backend fail RATE (0 to 1) [CODE]");
                     continue;
@@ -315,12 +332,15 @@ ParsedScript ParseScript(const std::string& text) {
                     ok = ToInt(c.args[0], count) && count >= 0 && count <= 1000000;
                     c.number = count;
                 } else {
-                    ok = n == 0 && (c.text == "hold" || c.text == "release" || c.text == "break-read" || c.text == "fetch");
+                    ok = n == 0 && (c.text == "hold" || c.text == "release" || c.text == "break-read" ||
+                                    c.text == "fetch");
                 }
             } else if (verb == "push") {
-                ok = (c.text == "message" && n >= 1 && SplitPairs(c.args, pairs)) || (c.text == "token-fail" && n == 0);
+                ok = (c.text == "message" && n >= 1 && SplitPairs(c.args, pairs)) ||
+                     (c.text == "token-fail" && n == 0);
             } else if (verb == "inapp") {
-                ok = (c.text == "trigger" && n == 1) || (c.text == "message" && n >= 1 && SplitPairs(c.args, pairs)) ||
+                ok = (c.text == "trigger" && n == 1) ||
+                     (c.text == "message" && n >= 1 && SplitPairs(c.args, pairs)) ||
                      (c.text == "dismiss" && n == 0);
             } else {
                 ok = (c.text == "auto" && n == 1 && (c.args[0] == "ok" || c.args[0] == "fail")) ||

@@ -9,19 +9,47 @@ namespace tolvanne::host {
 // the same space as the rects of "dump scene".
 struct ScriptCommand {
     enum class Kind {
-        Wait, Frames, Key, PointerDown, PointerMove, PointerUp, Tap, Drag,
-        Background, SetClock, DumpPrefs, DumpScene, DumpConsent, DumpNative, DumpBackend, PrivacyPopup, Device,
-        Backend, Analytics, RemoteConfig, Push, InApp, GameServices,
-        DumpAnalytics, DumpRemoteConfig, DumpPush, DumpInApp, DumpCrash, DumpGameServices,
-        LocalizationSet, DumpLocalization, DumpLabel,
-        Screenshot, Quit
+        Wait,
+        Frames,
+        Key,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Tap,
+        Drag,
+        Background,
+        SetClock,
+        DumpPrefs,
+        DumpScene,
+        DumpConsent,
+        DumpNative,
+        DumpBackend,
+        PrivacyPopup,
+        Device,
+        Backend,
+        Analytics,
+        RemoteConfig,
+        Push,
+        InApp,
+        GameServices,
+        DumpAnalytics,
+        DumpRemoteConfig,
+        DumpPush,
+        DumpInApp,
+        DumpCrash,
+        DumpGameServices,
+        LocalizationSet,
+        DumpLocalization,
+        DumpLabel,
+        Screenshot,
+        Quit
     };
     Kind kind = Kind::Quit;
-    double seconds = 0;      // wait, background, backend fail rate
-    long long number = 0;    // frames, set-clock, backend latency / time offset / fail code
-    std::string text;        // key name, screenshot file, popup action, device setting, backend switch
-    std::string value;       // device setting value, backend remote value; remote-config set's value
-    std::string key;         // backend remote-config key
+    double seconds = 0;             // wait, background, backend fail rate
+    long long number = 0;           // frames, set-clock, backend latency / time offset / fail code
+    std::string text;               // key name, screenshot file, popup action, device setting, backend switch
+    std::string value;              // device setting value, backend remote value; remote-config set's value
+    std::string key;                // backend remote-config key
     std::vector<std::string> args;  // a platform command's words after its action (K=V pairs, names)
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int line = 0;

@@ -21,7 +21,8 @@ namespace {
 using Palvorn::Localization::LocalizationService;
 
 std::shared_ptr<LocalizationService> Service() {
-    return std::dynamic_pointer_cast<LocalizationService>(Palvorn::Core::GetService<Palvorn::ILocalizationService>());
+    return std::dynamic_pointer_cast<LocalizationService>(
+        Palvorn::Core::GetService<Palvorn::ILocalizationService>());
 }
 
 nlohmann::json CodePoints(const std::string& text) {

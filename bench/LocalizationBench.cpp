@@ -43,8 +43,8 @@ public:
 };
 
 std::string Sentence(std::size_t length) {
-    static const char* words[] = {"merge", "the", "golden", "acorns", "into", "a", "shining", "oak", "before",
-                                  "winter", "comes", "to", "the", "valley"};
+    static const char* words[] = {"merge", "the",    "golden", "acorns", "into", "a",   "shining",
+                                  "oak",   "before", "winter", "comes",  "to",   "the", "valley"};
     std::string out;
     for (std::size_t i = 0; out.size() < length; ++i) {
         if (!out.empty()) out += ' ';
@@ -67,8 +67,8 @@ void BM_LayOutLongSentence(benchmark::State& state) {
     for (auto _ : state) {
         const Paragraph structure = controller.GetLogicalTextStructure(text, space);
         Paragraph wrapped;
-        const float scale = controller.WrapText(structure, controller.GetResizeScale(structure, space, lineHeight),
-                                                wrapped, space, lineHeight);
+        const float scale = controller.WrapText(
+            structure, controller.GetResizeScale(structure, space, lineHeight), wrapped, space, lineHeight);
         std::string built = LocalizedLabelController::BuildText(wrapped);
         benchmark::DoNotOptimize(scale);
         benchmark::DoNotOptimize(built.data());
@@ -85,8 +85,8 @@ struct FontCheckSetUp {
         auto translations = std::make_shared<Palvorn::PropertyTree>();
         auto english = std::make_shared<Palvorn::PropertyTree>();
         for (int i = 0; i < 500; ++i)
-            english->AddProperty("key_" + std::to_string(i), "Text number " + std::to_string(i) + " with {0} coins and " +
-                                                                 Sentence(30));
+            english->AddProperty("key_" + std::to_string(i),
+                                 "Text number " + std::to_string(i) + " with {0} coins and " + Sentence(30));
         translations->AddPropertyTree("english", english);
         section->AddPropertyTree("languageTranslationsCollection", translations);
         tree->AddPropertyTree("localization", section);

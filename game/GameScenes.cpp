@@ -50,10 +50,12 @@ T* Element(engine::GameObject* go, LoadingStage stage) {
 
 // The sequence that runs the start-up stages, with the elements the loading scene itself holds.
 LoadingSequenceManager* BuildLoadingSequence() {
-    auto* sequence = engine::GameObject::Create("LoadingSequenceManager")->AddComponent<LoadingSequenceManager>();
+    auto* sequence =
+        engine::GameObject::Create("LoadingSequenceManager")->AddComponent<LoadingSequenceManager>();
     sequence->startOnStart = true;
 
-    auto* loader = Element<tolvanne::SceneManager>(engine::GameObject::Create("SceneManager"), LoadingStage::Quinary);
+    auto* loader =
+        Element<tolvanne::SceneManager>(engine::GameObject::Create("SceneManager"), LoadingStage::Quinary);
     loader->sceneID = GameScenes::kGameBuildIndex;
     loader->loadSceneMode = engine::LoadSceneMode::Additive;
 
@@ -194,8 +196,8 @@ void GameScenes::BuildGameScene() {
 
     // Developer panel: the backend player id, for support requests.
     auto* devPanel = SceneBuild::Node(canvas, "DeveloperPanel", {0.02f, 0.9f}, {0.98f, 0.98f});
-    auto* idText = SceneBuild::Label(SceneBuild::Node(devPanel, "PlayerID"), "", 28, engine::Color{0, 0, 0, 0.7f},
-                                     engine::TextAnchor::UpperLeft);
+    auto* idText = SceneBuild::Label(SceneBuild::Node(devPanel, "PlayerID"), "", 28,
+                                     engine::Color{0, 0, 0, 0.7f}, engine::TextAnchor::UpperLeft);
     devPanel->AddComponent<PlayerIDGetter>()->playerIDText = idText;
 }
 

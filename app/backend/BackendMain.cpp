@@ -8,7 +8,9 @@
 
 namespace {
 volatile std::sig_atomic_t stopRequested = 0;
-void OnSignal(int) { stopRequested = 1; }
+void OnSignal(int) {
+    stopRequested = 1;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -25,8 +27,10 @@ int main(int argc, char** argv) {
     app.add_option("--db", options.dbPath, "SQLite file of accounts, user data and balances");
     app.add_option("--title", options.titleId, "Title id the clients must log in with");
     app.add_flag("--offline", offline, "Start with the port closed, as an unreachable server");
-    auto* rate = app.add_option("--fail-rate", failRate, "Share of calls that fail (0 to 1)")->check(CLI::Range(0.0, 1.0));
-    app.add_option("--fail-code", failCode, "Error code of the failing calls (1123: service unavailable)")->needs(rate);
+    auto* rate = app.add_option("--fail-rate", failRate, "Share of calls that fail (0 to 1)")
+                     ->check(CLI::Range(0.0, 1.0));
+    app.add_option("--fail-code", failCode, "Error code of the failing calls (1123: service unavailable)")
+        ->needs(rate);
     app.add_option("--latency", latency, "Milliseconds before each answer")->check(CLI::Range(0, 60000));
     app.add_option("--time-offset", timeOffset, "Seconds added to the server clock");
     app.add_option("--remote-config", remoteConfig, "JSON object of remote-configuration values")
@@ -49,8 +53,10 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    if (offline) std::cout << "offline" << std::endl;
-    else std::cout << "listening on " << server.url() << std::endl;
+    if (offline)
+        std::cout << "offline" << std::endl;
+    else
+        std::cout << "listening on " << server.url() << std::endl;
     while (!stopRequested) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     server.Stop();
     return 0;

@@ -76,7 +76,8 @@ void TakeEvent(const std::string& name, const nlohmann::json& parameters) {
     std::ofstream out(file, std::ios::app);
     if (out) out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
     if (!out) {
-        if (!st.writeFailureLogged) Debug::LogError("Analytics: cannot write " + file.string() + "; events are kept in memory only");
+        if (!st.writeFailureLogged)
+            Debug::LogError("Analytics: cannot write " + file.string() + "; events are kept in memory only");
         st.writeFailureLogged = true;
         return;
     }
@@ -105,7 +106,9 @@ public:
             }
             if (listener)
                 NativeBridge::RunInBackground(
-                    [listener] { listener->Invoke("AppInstanceIdReceived", {AnalyticsClass::AppInstanceId()}); },
+                    [listener] {
+                        listener->Invoke("AppInstanceIdReceived", {AnalyticsClass::AppInstanceId()});
+                    },
                     NativeDevice::AnswerLatency());
             return std::monostate{};
         }
@@ -146,8 +149,10 @@ JavaValue AnalyticsClass::CallStatic(const std::string& methodName, const JavaAr
     }
     if (methodName == "setUserProperty" && args.size() == 2 && Text(args, 0)) {
         const auto* value = Text(args, 1);
-        if (value) S().state.userProperties[*Text(args, 0)] = *value;
-        else S().state.userProperties.erase(*Text(args, 0));
+        if (value)
+            S().state.userProperties[*Text(args, 0)] = *value;
+        else
+            S().state.userProperties.erase(*Text(args, 0));
         return std::monostate{};
     }
     return NativeClass::CallStatic(methodName, args);

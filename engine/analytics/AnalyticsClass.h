@@ -1,10 +1,9 @@
 #pragma once
 #include <deque>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/native/NativeObject.h"
 

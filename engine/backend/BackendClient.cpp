@@ -1,7 +1,6 @@
 #include "engine/backend/BackendClient.h"
 
 #include <ctime>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/net/HttpClient.h"
@@ -30,23 +29,31 @@ BackendError ErrorOf(const HttpResponse& r) {
         return e;
     }
     if (auto s = j.find("status"); s != j.end() && s->is_string()) e.httpStatus = s->get<std::string>();
-    if (auto c = j.find("errorCode"); c != j.end() && c->is_number_integer()) e.error = c->get<int>();
-    else e.error = static_cast<int>(BackendErrorCode::Unknown);
-    if (auto m = j.find("errorMessage"); m != j.end() && m->is_string()) e.errorMessage = m->get<std::string>();
+    if (auto c = j.find("errorCode"); c != j.end() && c->is_number_integer())
+        e.error = c->get<int>();
+    else
+        e.error = static_cast<int>(BackendErrorCode::Unknown);
+    if (auto m = j.find("errorMessage"); m != j.end() && m->is_string())
+        e.errorMessage = m->get<std::string>();
     return e;
 }
 
 }  // namespace
 
-BackendClient::BackendClient(HttpClient& http, Settings settings) : http_(http), settings_(std::move(settings)) {}
+BackendClient::BackendClient(HttpClient& http, Settings settings)
+    : http_(http), settings_(std::move(settings)) {}
 
 BackendClient::~BackendClient() {
     *alive_ = false;
     if (current == this) current = nullptr;
 }
 
-BackendClient* BackendClient::Current() { return current; }
-void BackendClient::SetCurrent(BackendClient* client) { current = client; }
+BackendClient* BackendClient::Current() {
+    return current;
+}
+void BackendClient::SetCurrent(BackendClient* client) {
+    current = client;
+}
 
 bool BackendClient::ParseIsoTime(const std::string& text, std::int64_t& seconds) {
     std::tm tm{};
@@ -83,34 +90,35 @@ void BackendClient::Call(const std::string& name, std::string body, bool needsTi
     request.headers.push_back({"X-TitleId", settings_.titleId});
     if (needsTicket) request.headers.push_back({"X-Authorization", ticket_});
     ++*inFlight_;
-    http_.Send(std::move(request), [this, alive = alive_, count = inFlight_, onData, fail, onLogin](
-                                        const HttpResponse& r) {
-        --*count;
-        if (!r.answered() || r.status != 200) return fail(ErrorOf(r));
-        json j = json::parse(r.body, nullptr, false);
-        if (j.is_discarded() || !j.is_object() || !j.contains("data") || !j["data"].is_object()) {
-            BackendError e;
-            e.error = static_cast<int>(BackendErrorCode::JsonParseError);
-            e.httpCode = r.status;
-            e.errorMessage = "The answer is not the service's JSON";
-            return fail(e);
-        }
-        const json& data = j["data"];
-        if (onLogin && *alive) {
-            const auto ticket = data.find("SessionTicket");
-            const auto player = data.find("PlayFabId");
-            if (ticket == data.end() || !ticket->is_string() || player == data.end() || !player->is_string()) {
-                BackendError e;
-                e.error = static_cast<int>(BackendErrorCode::JsonParseError);
-                e.httpCode = r.status;
-                e.errorMessage = "The login answer holds no session";
-                return fail(e);
-            }
-            ticket_ = ticket->get<std::string>();
-            playerId_ = player->get<std::string>();
-        }
-        if (onData) onData(data.dump());
-    });
+    http_.Send(std::move(request),
+               [this, alive = alive_, count = inFlight_, onData, fail, onLogin](const HttpResponse& r) {
+                   --*count;
+                   if (!r.answered() || r.status != 200) return fail(ErrorOf(r));
+                   json j = json::parse(r.body, nullptr, false);
+                   if (j.is_discarded() || !j.is_object() || !j.contains("data") || !j["data"].is_object()) {
+                       BackendError e;
+                       e.error = static_cast<int>(BackendErrorCode::JsonParseError);
+                       e.httpCode = r.status;
+                       e.errorMessage = "The answer is not the service's JSON";
+                       return fail(e);
+                   }
+                   const json& data = j["data"];
+                   if (onLogin && *alive) {
+                       const auto ticket = data.find("SessionTicket");
+                       const auto player = data.find("PlayFabId");
+                       if (ticket == data.end() || !ticket->is_string() || player == data.end() ||
+                           !player->is_string()) {
+                           BackendError e;
+                           e.error = static_cast<int>(BackendErrorCode::JsonParseError);
+                           e.httpCode = r.status;
+                           e.errorMessage = "The login answer holds no session";
+                           return fail(e);
+                       }
+                       ticket_ = ticket->get<std::string>();
+                       playerId_ = player->get<std::string>();
+                   }
+                   if (onData) onData(data.dump());
+               });
 }
 
 void BackendClient::Login(const std::string& call, std::string body, ResultCallback<LoginResult> onResult,
@@ -130,16 +138,22 @@ void BackendClient::Login(const std::string& call, std::string body, ResultCallb
 void BackendClient::LoginWithAndroidDeviceID(const std::string& deviceModel, const std::string& deviceId,
                                              bool createAccount, const std::string& os,
                                              ResultCallback<LoginResult> onResult, ErrorCallback onError) {
-    json body = {{"TitleId", settings_.titleId}, {"AndroidDevice", deviceModel}, {"AndroidDeviceId", deviceId},
-                 {"CreateAccount", createAccount}, {"OS", os}};
+    json body = {{"TitleId", settings_.titleId},
+                 {"AndroidDevice", deviceModel},
+                 {"AndroidDeviceId", deviceId},
+                 {"CreateAccount", createAccount},
+                 {"OS", os}};
     Login("LoginWithAndroidDeviceID", body.dump(), std::move(onResult), std::move(onError));
 }
 
 void BackendClient::LoginWithIOSDeviceID(const std::string& deviceModel, const std::string& deviceId,
                                          bool createAccount, const std::string& os,
                                          ResultCallback<LoginResult> onResult, ErrorCallback onError) {
-    json body = {{"TitleId", settings_.titleId}, {"DeviceModel", deviceModel}, {"DeviceId", deviceId},
-                 {"CreateAccount", createAccount}, {"OS", os}};
+    json body = {{"TitleId", settings_.titleId},
+                 {"DeviceModel", deviceModel},
+                 {"DeviceId", deviceId},
+                 {"CreateAccount", createAccount},
+                 {"OS", os}};
     Login("LoginWithIOSDeviceID", body.dump(), std::move(onResult), std::move(onError));
 }
 
@@ -152,13 +166,22 @@ void BackendClient::LoginWithCustomID(const std::string& customId, bool createAc
 void BackendClient::LinkCustomID(const std::string& customId, bool forceLink, DoneCallback onDone,
                                  ErrorCallback onError) {
     json body = {{"CustomId", customId}, {"ForceLink", forceLink}};
-    Call("LinkCustomID", body.dump(), true, [onDone](const std::string&) { if (onDone) onDone(); }, std::move(onError));
+    Call(
+        "LinkCustomID", body.dump(), true,
+        [onDone](const std::string&) {
+            if (onDone) onDone();
+        },
+        std::move(onError));
 }
 
 void BackendClient::UnlinkCustomID(const std::string& customId, DoneCallback onDone, ErrorCallback onError) {
     json body = {{"CustomId", customId}};
-    Call("UnlinkCustomID", body.dump(), true, [onDone](const std::string&) { if (onDone) onDone(); },
-         std::move(onError));
+    Call(
+        "UnlinkCustomID", body.dump(), true,
+        [onDone](const std::string&) {
+            if (onDone) onDone();
+        },
+        std::move(onError));
 }
 
 void BackendClient::GetTime(ResultCallback<ServerTimeResult> onResult, ErrorCallback onError) {
@@ -196,7 +219,7 @@ void BackendClient::GetUserData(const std::vector<std::string>& keys,
                     UserDataRecord r;
                     r.value = v.value("Value", "");
                     r.permission = v.value("Permission", "Private") == "Public" ? UserDataPermission::Public
-                                                                              : UserDataPermission::Private;
+                                                                                : UserDataPermission::Private;
                     out[k] = std::move(r);
                 }
             if (onResult) onResult(out);
@@ -204,15 +227,22 @@ void BackendClient::GetUserData(const std::vector<std::string>& keys,
         std::move(onError));
 }
 
-void BackendClient::UpdateUserData(const std::map<std::string, std::string>& data, UserDataPermission permission,
-                                   DoneCallback onDone, ErrorCallback onError) {
-    json body = {{"Data", data}, {"Permission", permission == UserDataPermission::Public ? "Public" : "Private"}};
-    Call("UpdateUserData", body.dump(-1, ' ', false, json::error_handler_t::replace), true,
-         [onDone](const std::string&) { if (onDone) onDone(); }, std::move(onError));
+void BackendClient::UpdateUserData(const std::map<std::string, std::string>& data,
+                                   UserDataPermission permission, DoneCallback onDone,
+                                   ErrorCallback onError) {
+    json body = {{"Data", data},
+                 {"Permission", permission == UserDataPermission::Public ? "Public" : "Private"}};
+    Call(
+        "UpdateUserData", body.dump(-1, ' ', false, json::error_handler_t::replace), true,
+        [onDone](const std::string&) {
+            if (onDone) onDone();
+        },
+        std::move(onError));
 }
 
 void BackendClient::AddUserVirtualCurrency(const std::string& currency, std::int32_t amount,
-                                           ResultCallback<ModifyCurrencyResult> onResult, ErrorCallback onError) {
+                                           ResultCallback<ModifyCurrencyResult> onResult,
+                                           ErrorCallback onError) {
     json body = {{"VirtualCurrency", currency}, {"Amount", amount}};
     Call(
         "AddUserVirtualCurrency", body.dump(), true,

@@ -21,7 +21,7 @@ struct LoginResult {
 };
 
 struct ServerTimeResult {
-    std::string time;          // ISO 8601 UTC text as the server sent it
+    std::string time;  // ISO 8601 UTC text as the server sent it
     std::int64_t unixSeconds = 0;
 };
 
@@ -61,13 +61,16 @@ public:
     static BackendClient* Current();
     static void SetCurrent(BackendClient* client);
 
-    void LoginWithAndroidDeviceID(const std::string& deviceModel, const std::string& deviceId, bool createAccount,
-                                  const std::string& os, ResultCallback<LoginResult> onResult, ErrorCallback onError);
+    void LoginWithAndroidDeviceID(const std::string& deviceModel, const std::string& deviceId,
+                                  bool createAccount, const std::string& os,
+                                  ResultCallback<LoginResult> onResult, ErrorCallback onError);
     void LoginWithIOSDeviceID(const std::string& deviceModel, const std::string& deviceId, bool createAccount,
-                              const std::string& os, ResultCallback<LoginResult> onResult, ErrorCallback onError);
-    void LoginWithCustomID(const std::string& customId, bool createAccount, ResultCallback<LoginResult> onResult,
-                           ErrorCallback onError);
-    void LinkCustomID(const std::string& customId, bool forceLink, DoneCallback onDone, ErrorCallback onError);
+                              const std::string& os, ResultCallback<LoginResult> onResult,
+                              ErrorCallback onError);
+    void LoginWithCustomID(const std::string& customId, bool createAccount,
+                           ResultCallback<LoginResult> onResult, ErrorCallback onError);
+    void LinkCustomID(const std::string& customId, bool forceLink, DoneCallback onDone,
+                      ErrorCallback onError);
     void UnlinkCustomID(const std::string& customId, DoneCallback onDone, ErrorCallback onError);
     void GetTime(ResultCallback<ServerTimeResult> onResult, ErrorCallback onError);
     void GetUserData(const std::vector<std::string>& keys,
@@ -78,7 +81,8 @@ public:
                                 ResultCallback<ModifyCurrencyResult> onResult, ErrorCallback onError);
     void DeletePlayer(DoneCallback onDone, ErrorCallback onError);
     // The title's remote values; no login needed.
-    void GetTitleRemoteConfig(ResultCallback<std::map<std::string, std::string>> onResult, ErrorCallback onError);
+    void GetTitleRemoteConfig(ResultCallback<std::map<std::string, std::string>> onResult,
+                              ErrorCallback onError);
 
     bool IsClientLoggedIn() const { return !ticket_.empty(); }
     const std::string& playerId() const { return playerId_; }
@@ -92,7 +96,8 @@ private:
     void Call(const std::string& name, std::string body, bool needsTicket,
               std::function<void(const std::string& data)> onData, ErrorCallback onError,
               std::function<void(const std::string& data)> onLogin = {});
-    void Login(const std::string& call, std::string body, ResultCallback<LoginResult> onResult, ErrorCallback onError);
+    void Login(const std::string& call, std::string body, ResultCallback<LoginResult> onResult,
+               ErrorCallback onError);
 
     HttpClient& http_;
     Settings settings_;

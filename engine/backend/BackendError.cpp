@@ -4,17 +4,28 @@ namespace engine::backend {
 
 const char* ToString(BackendErrorCode code) {
     switch (code) {
-        case BackendErrorCode::Success: return "Success";
-        case BackendErrorCode::Unknown: return "Unknown";
-        case BackendErrorCode::ConnectionError: return "ConnectionError";
-        case BackendErrorCode::JsonParseError: return "JsonParseError";
-        case BackendErrorCode::InvalidParams: return "InvalidParams";
-        case BackendErrorCode::AccountNotFound: return "AccountNotFound";
-        case BackendErrorCode::NotAuthenticated: return "NotAuthenticated";
-        case BackendErrorCode::RequestTooLarge: return "RequestTooLarge";
-        case BackendErrorCode::LinkedIdAlreadyClaimed: return "LinkedIdAlreadyClaimed";
-        case BackendErrorCode::ServiceUnavailable: return "ServiceUnavailable";
-        case BackendErrorCode::NotFound: return "NotFound";
+        case BackendErrorCode::Success:
+            return "Success";
+        case BackendErrorCode::Unknown:
+            return "Unknown";
+        case BackendErrorCode::ConnectionError:
+            return "ConnectionError";
+        case BackendErrorCode::JsonParseError:
+            return "JsonParseError";
+        case BackendErrorCode::InvalidParams:
+            return "InvalidParams";
+        case BackendErrorCode::AccountNotFound:
+            return "AccountNotFound";
+        case BackendErrorCode::NotAuthenticated:
+            return "NotAuthenticated";
+        case BackendErrorCode::RequestTooLarge:
+            return "RequestTooLarge";
+        case BackendErrorCode::LinkedIdAlreadyClaimed:
+            return "LinkedIdAlreadyClaimed";
+        case BackendErrorCode::ServiceUnavailable:
+            return "ServiceUnavailable";
+        case BackendErrorCode::NotFound:
+            return "NotFound";
     }
     return "Unknown";
 }

@@ -7,15 +7,15 @@ namespace engine::backend {
 enum class BackendErrorCode : int {
     Success = 0,
     Unknown = 1,
-    ConnectionError = 2,       // the server could not be reached, or did not answer in time
-    JsonParseError = 3,        // an answer that is not the service's JSON
-    InvalidParams = 1000,      // a malformed or incomplete request
+    ConnectionError = 2,   // the server could not be reached, or did not answer in time
+    JsonParseError = 3,    // an answer that is not the service's JSON
+    InvalidParams = 1000,  // a malformed or incomplete request
     AccountNotFound = 1001,
-    NotAuthenticated = 1074,   // no session ticket, or one the server does not know
+    NotAuthenticated = 1074,  // no session ticket, or one the server does not know
     RequestTooLarge = 1076,
     LinkedIdAlreadyClaimed = 1183,
     ServiceUnavailable = 1123,
-    NotFound = 1133,           // no such call
+    NotFound = 1133,  // no such call
 };
 
 // The error's code name ("ServiceUnavailable"); "Unknown" for codes without one.

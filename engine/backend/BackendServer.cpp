@@ -8,9 +8,8 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/backend/BackendError.h"
 
@@ -57,21 +56,42 @@ private:
     sqlite3_stmt* stmt_ = nullptr;
 };
 
-BackendServer::Answer Ok(json data) { return {200, {{"code", 200}, {"status", "OK"}, {"data", std::move(data)}}}; }
+BackendServer::Answer Ok(json data) {
+    return {200, {{"code", 200}, {"status", "OK"}, {"data", std::move(data)}}};
+}
 
 BackendServer::Answer Fail(BackendErrorCode code, const std::string& message) {
     int http = 400;
     std::string status = "BadRequest";
     switch (code) {
-        case BackendErrorCode::NotAuthenticated: http = 401; status = "Unauthorized"; break;
-        case BackendErrorCode::NotFound: http = 404; status = "NotFound"; break;
-        case BackendErrorCode::RequestTooLarge: http = 413; status = "PayloadTooLarge"; break;
-        case BackendErrorCode::ServiceUnavailable: http = 503; status = "ServiceUnavailable"; break;
-        case BackendErrorCode::Unknown: http = 500; status = "InternalServerError"; break;
-        default: break;
+        case BackendErrorCode::NotAuthenticated:
+            http = 401;
+            status = "Unauthorized";
+            break;
+        case BackendErrorCode::NotFound:
+            http = 404;
+            status = "NotFound";
+            break;
+        case BackendErrorCode::RequestTooLarge:
+            http = 413;
+            status = "PayloadTooLarge";
+            break;
+        case BackendErrorCode::ServiceUnavailable:
+            http = 503;
+            status = "ServiceUnavailable";
+            break;
+        case BackendErrorCode::Unknown:
+            http = 500;
+            status = "InternalServerError";
+            break;
+        default:
+            break;
     }
     return {http,
-            {{"code", http}, {"status", status}, {"error", ToString(code)}, {"errorCode", static_cast<int>(code)},
+            {{"code", http},
+             {"status", status},
+             {"error", ToString(code)},
+             {"errorCode", static_cast<int>(code)},
              {"errorMessage", message}}};
 }
 
@@ -96,7 +116,8 @@ bool Flag(const json& body, const char* name) {
 
 }  // namespace
 
-BackendServer::BackendServer(Options options) : options_(std::move(options)), random_(std::random_device{}()) {}
+BackendServer::BackendServer(Options options)
+    : options_(std::move(options)), random_(std::random_device{}()) {}
 
 BackendServer::~BackendServer() {
     Stop();
@@ -104,11 +125,10 @@ BackendServer::~BackendServer() {
 }
 
 std::int64_t BackendServer::NowSeconds() const {
-    const std::int64_t ms =
-        options_.nowMillis ? options_.nowMillis()
-                           : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                 std::chrono::system_clock::now().time_since_epoch())
-                                 .count();
+    const std::int64_t ms = options_.nowMillis ? options_.nowMillis()
+                                               : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                     std::chrono::system_clock::now().time_since_epoch())
+                                                     .count();
     const std::int64_t s = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
     return s + timeOffset_.load();
 }
@@ -122,7 +142,9 @@ bool BackendServer::Start(std::string* error) {
 bool BackendServer::OpenDatabase(std::string* error) {
     const std::string path = options_.dbPath.empty() ? ":memory:" : options_.dbPath;
     if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
-        if (error) *error = "cannot open the database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+        if (error)
+            *error =
+                "cannot open the database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
         return false;
@@ -133,11 +155,14 @@ bool BackendServer::OpenDatabase(std::string* error) {
         "PRAGMA journal_mode=WAL;"
         "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
         "CREATE TABLE IF NOT EXISTS accounts (player_id TEXT PRIMARY KEY, created INTEGER NOT NULL);"
-        "CREATE TABLE IF NOT EXISTS login_ids (kind TEXT NOT NULL, id_hash TEXT NOT NULL, player_id TEXT NOT NULL,"
+        "CREATE TABLE IF NOT EXISTS login_ids (kind TEXT NOT NULL, id_hash TEXT NOT NULL, player_id TEXT NOT "
+        "NULL,"
         " PRIMARY KEY (kind, id_hash));"
-        "CREATE TABLE IF NOT EXISTS user_data (player_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT NULL,"
+        "CREATE TABLE IF NOT EXISTS user_data (player_id TEXT NOT NULL, key TEXT NOT NULL, value TEXT NOT "
+        "NULL,"
         " permission TEXT NOT NULL, PRIMARY KEY (player_id, key));"
-        "CREATE TABLE IF NOT EXISTS currencies (player_id TEXT NOT NULL, code TEXT NOT NULL, balance INTEGER NOT NULL,"
+        "CREATE TABLE IF NOT EXISTS currencies (player_id TEXT NOT NULL, code TEXT NOT NULL, balance INTEGER "
+        "NOT NULL,"
         " PRIMARY KEY (player_id, code));";
     char* message = nullptr;
     if (sqlite3_exec(db_, schema, nullptr, nullptr, &message) != SQLITE_OK) {
@@ -178,7 +203,8 @@ bool BackendServer::Listen(std::string* error) {
     server_ = std::move(server);
     thread_ = std::thread([s = server_.get()] { s->listen_after_bind(); });
     // The socket listens from bind on; the loop only has to start accepting.
-    for (int i = 0; i < 2000 && !server_->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && !server_->is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     listening_ = true;
     return true;
 }
@@ -222,7 +248,8 @@ void BackendServer::Configure(httplib::Server& server) {
         const BackendErrorCode code = res.status == 413   ? BackendErrorCode::RequestTooLarge
                                       : res.status == 404 ? BackendErrorCode::NotFound
                                                           : BackendErrorCode::InvalidParams;
-        Answer a = Fail(code, res.status == 413 ? "The request body is too large" : "The request was refused");
+        Answer a =
+            Fail(code, res.status == 413 ? "The request body is too large" : "The request was refused");
         a.body["code"] = res.status;
         res.set_content(a.body.dump(), "application/json");
     });
@@ -316,28 +343,34 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
     }
     json body = json::parse(req.body, nullptr, false);
     if (req.body.empty()) body = json::object();
-    if (body.is_discarded() || !body.is_object()) return Fail(BackendErrorCode::InvalidParams, "The body is not a JSON object");
+    if (body.is_discarded() || !body.is_object())
+        return Fail(BackendErrorCode::InvalidParams, "The body is not a JSON object");
 
     if (call == "LoginWithAndroidDeviceID" || call == "LoginWithIOSDeviceID" || call == "LoginWithCustomID") {
-        if (Text(body, "TitleId") != options_.titleId) return Fail(BackendErrorCode::InvalidParams, "Unknown title");
+        if (Text(body, "TitleId") != options_.titleId)
+            return Fail(BackendErrorCode::InvalidParams, "Unknown title");
         if (call == "LoginWithAndroidDeviceID")
             return Login("android", Text(body, "AndroidDeviceId"), Flag(body, "CreateAccount"));
-        if (call == "LoginWithIOSDeviceID") return Login("ios", Text(body, "DeviceId"), Flag(body, "CreateAccount"));
+        if (call == "LoginWithIOSDeviceID")
+            return Login("ios", Text(body, "DeviceId"), Flag(body, "CreateAccount"));
         return Login("custom", Text(body, "CustomId"), Flag(body, "CreateAccount"));
     }
     if (call == "GetTitleRemoteConfig") {
-        if (Text(body, "TitleId") != options_.titleId) return Fail(BackendErrorCode::InvalidParams, "Unknown title");
+        if (Text(body, "TitleId") != options_.titleId)
+            return Fail(BackendErrorCode::InvalidParams, "Unknown title");
         return Ok({{"Data", RemoteConfig()}});
     }
 
     const std::string player = SessionPlayer(req);
-    if (player.empty()) return Fail(BackendErrorCode::NotAuthenticated, "This call needs a valid session ticket");
+    if (player.empty())
+        return Fail(BackendErrorCode::NotAuthenticated, "This call needs a valid session ticket");
     std::lock_guard lock(dbMutex_);
     if (call == "GetTime") return Ok({{"Time", IsoTime(NowSeconds())}});
     if (call == "GetUserData") {
         auto keys = body.find("Keys");
         json data = json::object();
-        if (keys != body.end() && !keys->is_array()) return Fail(BackendErrorCode::InvalidParams, "Keys must be a list");
+        if (keys != body.end() && !keys->is_array())
+            return Fail(BackendErrorCode::InvalidParams, "Keys must be a list");
         auto add = [&](Statement& s) {
             while (s.Step()) data[s.Text(0)] = {{"Value", s.Text(1)}, {"Permission", s.Text(2)}};
         };
@@ -348,7 +381,8 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
         } else {
             for (const auto& k : *keys) {
                 if (!k.is_string()) return Fail(BackendErrorCode::InvalidParams, "Keys must be texts");
-                Statement one(db_, "SELECT key, value, permission FROM user_data WHERE player_id = ?1 AND key = ?2");
+                Statement one(
+                    db_, "SELECT key, value, permission FROM user_data WHERE player_id = ?1 AND key = ?2");
                 one.Bind(1, player).Bind(2, k.get<std::string>());
                 add(one);
             }
@@ -357,13 +391,15 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
     }
     if (call == "UpdateUserData") {
         auto data = body.find("Data");
-        if (data == body.end() || !data->is_object()) return Fail(BackendErrorCode::InvalidParams, "Data must be an object");
+        if (data == body.end() || !data->is_object())
+            return Fail(BackendErrorCode::InvalidParams, "Data must be an object");
         std::string permission = Text(body, "Permission");
         if (permission.empty()) permission = "Private";
         if (permission != "Private" && permission != "Public")
             return Fail(BackendErrorCode::InvalidParams, "Unknown permission");
         for (const auto& [k, v] : data->items())
-            if (!v.is_string() && !v.is_null()) return Fail(BackendErrorCode::InvalidParams, "Values must be texts");
+            if (!v.is_string() && !v.is_null())
+                return Fail(BackendErrorCode::InvalidParams, "Values must be texts");
         sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         bool ok = true;
         for (const auto& [k, v] : data->items()) {
@@ -371,11 +407,13 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
                 Statement del(db_, "DELETE FROM user_data WHERE player_id = ?1 AND key = ?2");
                 ok = del.Bind(1, player).Bind(2, k).Run() && ok;
             } else {
-                Statement put(db_,
-                              "INSERT INTO user_data (player_id, key, value, permission) VALUES (?1, ?2, ?3, ?4) "
-                              "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, "
-                              "permission = excluded.permission");
-                ok = put.Bind(1, player).Bind(2, k).Bind(3, v.get<std::string>()).Bind(4, permission).Run() && ok;
+                Statement put(
+                    db_,
+                    "INSERT INTO user_data (player_id, key, value, permission) VALUES (?1, ?2, ?3, ?4) "
+                    "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, "
+                    "permission = excluded.permission");
+                ok = put.Bind(1, player).Bind(2, k).Bind(3, v.get<std::string>()).Bind(4, permission).Run() &&
+                     ok;
             }
         }
         sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
@@ -388,7 +426,8 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
         if (code.empty() || code.size() > 8 || amount == body.end() || !amount->is_number_integer())
             return Fail(BackendErrorCode::InvalidParams, "A currency code and a whole amount are required");
         const std::int64_t add = amount->get<std::int64_t>();
-        if (add < INT32_MIN || add > INT32_MAX) return Fail(BackendErrorCode::InvalidParams, "The amount is out of range");
+        if (add < INT32_MIN || add > INT32_MAX)
+            return Fail(BackendErrorCode::InvalidParams, "The amount is out of range");
         Statement put(db_,
                       "INSERT INTO currencies (player_id, code, balance) VALUES (?1, ?2, ?3) "
                       "ON CONFLICT (player_id, code) DO UPDATE SET balance = balance + excluded.balance");
@@ -397,16 +436,19 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
         Statement read(db_, "SELECT balance FROM currencies WHERE player_id = ?1 AND code = ?2");
         read.Bind(1, player).Bind(2, code);
         const std::int64_t balance = read.Step() ? read.Int(0) : 0;
-        return Ok({{"PlayFabId", player}, {"VirtualCurrency", code}, {"BalanceChange", add}, {"Balance", balance}});
+        return Ok(
+            {{"PlayFabId", player}, {"VirtualCurrency", code}, {"BalanceChange", add}, {"Balance", balance}});
     }
     if (call == "LinkCustomID") {
         const std::string id = Text(body, "CustomId");
-        if (id.empty() || id.size() > 256) return Fail(BackendErrorCode::InvalidParams, "A custom id is required");
+        if (id.empty() || id.size() > 256)
+            return Fail(BackendErrorCode::InvalidParams, "A custom id is required");
         const std::string hash = HashLoginId("custom", id);
         Statement find(db_, "SELECT player_id FROM login_ids WHERE kind = 'custom' AND id_hash = ?1");
         find.Bind(1, hash);
         if (find.Step() && find.Text(0) != player && !Flag(body, "ForceLink"))
-            return Fail(BackendErrorCode::LinkedIdAlreadyClaimed, "The custom id is linked to another account");
+            return Fail(BackendErrorCode::LinkedIdAlreadyClaimed,
+                        "The custom id is linked to another account");
         Statement link(db_,
                        "INSERT INTO login_ids (kind, id_hash, player_id) VALUES ('custom', ?1, ?2) "
                        "ON CONFLICT (kind, id_hash) DO UPDATE SET player_id = excluded.player_id");
@@ -422,8 +464,9 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
     if (call == "DeletePlayer") {
         sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         bool ok = true;
-        for (const char* sql : {"DELETE FROM user_data WHERE player_id = ?1", "DELETE FROM currencies WHERE player_id = ?1",
-                                "DELETE FROM login_ids WHERE player_id = ?1", "DELETE FROM accounts WHERE player_id = ?1"}) {
+        for (const char* sql :
+             {"DELETE FROM user_data WHERE player_id = ?1", "DELETE FROM currencies WHERE player_id = ?1",
+              "DELETE FROM login_ids WHERE player_id = ?1", "DELETE FROM accounts WHERE player_id = ?1"}) {
             Statement s(db_, sql);
             ok = s.Bind(1, player).Run() && ok;
         }
@@ -469,7 +512,8 @@ std::vector<BackendServer::UserDataEntry> BackendServer::UserDataOf(const std::s
     std::vector<UserDataEntry> out;
     std::lock_guard lock(dbMutex_);
     if (!db_) return out;
-    Statement s(db_, "SELECT key, length(CAST(value AS BLOB)) FROM user_data WHERE player_id = ?1 ORDER BY key");
+    Statement s(db_,
+                "SELECT key, length(CAST(value AS BLOB)) FROM user_data WHERE player_id = ?1 ORDER BY key");
     s.Bind(1, playerId);
     while (s.Step()) out.push_back({s.Text(0), static_cast<std::size_t>(s.Int(1))});
     return out;

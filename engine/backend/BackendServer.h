@@ -34,8 +34,8 @@ public:
     static constexpr const char* kDefaultTitleId = "TOLVANNE";
 
     struct Options {
-        std::string dbPath;   // ":memory:" keeps nothing
-        int port = 0;         // 0: a free port
+        std::string dbPath;  // ":memory:" keeps nothing
+        int port = 0;        // 0: a free port
         std::string titleId = kDefaultTitleId;
         // The server clock in unix milliseconds before its offset; the system clock when empty.
         // Called from the server's threads.
@@ -114,7 +114,7 @@ private:
     sqlite3* db_ = nullptr;
     std::string salt_;
 
-    mutable std::mutex stateMutex_;  // sessions, remote values, the generator
+    mutable std::mutex stateMutex_;                          // sessions, remote values, the generator
     std::unordered_map<std::string, std::string> sessions_;  // ticket to player id
     std::map<std::string, std::string> remoteConfig_;
     std::mt19937_64 random_;

@@ -3,7 +3,6 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -33,7 +32,8 @@ std::string KeyValue(const JavaValue& v) {
     if (const auto* b = std::get_if<bool>(&v)) return *b ? "true" : "false";
     if (const auto* i = std::get_if<std::int32_t>(&v)) return std::to_string(*i);
     if (const auto* f = std::get_if<float>(&v)) return nlohmann::json(*f).dump();
-    throw JavaException("java.lang.IllegalArgumentException: setCustomKey takes a text, int, float or boolean");
+    throw JavaException(
+        "java.lang.IllegalArgumentException: setCustomKey takes a text, int, float or boolean");
 }
 
 // Caller holds the lock.
@@ -45,7 +45,8 @@ void WriteReport(const std::string& error) {
     }
     Engine* e = Engine::Current();
     const long long millis = e ? e->clock().utcNowMillis() : 0;
-    const std::string name = "report-" + std::to_string(millis) + "-" + std::to_string(++S().sequence) + ".json";
+    const std::string name =
+        "report-" + std::to_string(millis) + "-" + std::to_string(++S().sequence) + ".json";
     const std::string& folder = Application::persistentDataPath();
     const auto dir = std::filesystem::path(folder.empty() ? "." : folder) / CrashlyticsClass::ReportsFolder;
     std::error_code ec;
@@ -90,7 +91,8 @@ JavaValue CrashlyticsClass::CallStatic(const std::string& methodName, const Java
         WriteReport(*Text(args, 0));
         return std::monostate{};
     }
-    if (methodName == "setCrashlyticsCollectionEnabled" && args.size() == 1 && std::holds_alternative<bool>(args[0])) {
+    if (methodName == "setCrashlyticsCollectionEnabled" && args.size() == 1 &&
+        std::holds_alternative<bool>(args[0])) {
         r.collectionEnabled = std::get<bool>(args[0]);
         return std::monostate{};
     }

@@ -22,7 +22,7 @@ public:
     JavaValue CallStatic(const std::string& methodName, const JavaArgs& args) override;
 
     struct Record {
-        bool collectionEnabled = true;  // the platform collects until told otherwise
+        bool collectionEnabled = true;            // the platform collects until told otherwise
         std::map<std::string, std::string> keys;  // values as the report shows them
         std::deque<std::string> messages;
         std::string userId;

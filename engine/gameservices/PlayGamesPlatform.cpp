@@ -51,10 +51,14 @@ bool AnswerOverlay(int status) {
 
 const char* PlayGamesPlatform::StatusName(int status) {
     switch (status) {
-        case Success: return "Success";
-        case Canceled: return "Canceled";
-        case InternalError: return "InternalError";
-        default: return "Unknown";
+        case Success:
+            return "Success";
+        case Canceled:
+            return "Canceled";
+        case InternalError:
+            return "InternalError";
+        default:
+            return "Unknown";
     }
 }
 
@@ -90,10 +94,15 @@ bool PlayGamesPlatform::IsAuthenticated() const {
     return S().signedIn;
 }
 
-std::string PlayGamesPlatform::UserDisplayName() const { return IsAuthenticated() ? kAccountName : ""; }
-std::string PlayGamesPlatform::UserId() const { return IsAuthenticated() ? kAccountId : ""; }
+std::string PlayGamesPlatform::UserDisplayName() const {
+    return IsAuthenticated() ? kAccountName : "";
+}
+std::string PlayGamesPlatform::UserId() const {
+    return IsAuthenticated() ? kAccountId : "";
+}
 
-void PlayGamesPlatform::RequestServerSideAccess(bool forceRefreshToken, std::function<void(std::string)> callback) {
+void PlayGamesPlatform::RequestServerSideAccess(bool forceRefreshToken,
+                                                std::function<void(std::string)> callback) {
     std::string code;
     {
         std::lock_guard lock(S().mutex);
@@ -117,8 +126,12 @@ bool PlayGamesPlatform::OverlayShown() {
     return !S().overlay.empty();
 }
 
-bool PlayGamesPlatform::Approve() { return AnswerOverlay(Success); }
-bool PlayGamesPlatform::Cancel() { return AnswerOverlay(Canceled); }
+bool PlayGamesPlatform::Approve() {
+    return AnswerOverlay(Success);
+}
+bool PlayGamesPlatform::Cancel() {
+    return AnswerOverlay(Canceled);
+}
 
 PlayGamesPlatform::Record PlayGamesPlatform::Snapshot() {
     std::lock_guard lock(S().mutex);

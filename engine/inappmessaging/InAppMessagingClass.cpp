@@ -2,9 +2,8 @@
 
 #include <fstream>
 #include <mutex>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "engine/diag/Debug.h"
 #include "engine/native/NativeBridge.h"
@@ -27,10 +26,10 @@ Shared& S() {
 
 // Caller holds the lock.
 std::vector<InAppMessagingClass::Campaign> ReadCampaigns(std::string& error) {
-    const std::string file = S().file.empty()
-                                 ? (Application::dataPath().empty() ? std::string(".") : Application::dataPath()) +
-                                       "/InAppMessaging/campaigns.json"
-                                 : S().file;
+    const std::string file =
+        S().file.empty() ? (Application::dataPath().empty() ? std::string(".") : Application::dataPath()) +
+                               "/InAppMessaging/campaigns.json"
+                         : S().file;
     std::ifstream in(file);
     if (!in) return {};
     std::stringstream text;
@@ -48,13 +47,16 @@ std::vector<InAppMessagingClass::Campaign> ReadCampaigns(std::string& error) {
         campaign.title = c.value("title", "");
         campaign.text = c.value("text", "");
         if (c.contains("data") && c["data"].is_object())
-            for (const auto& [k, v] : c["data"].items()) campaign.data[k] = v.is_string() ? v.get<std::string>() : v.dump();
+            for (const auto& [k, v] : c["data"].items())
+                campaign.data[k] = v.is_string() ? v.get<std::string>() : v.dump();
         out.push_back(std::move(campaign));
     }
     return out;
 }
 
-const bool* Flag(const JavaArgs& args) { return args.size() == 1 ? std::get_if<bool>(&args[0]) : nullptr; }
+const bool* Flag(const JavaArgs& args) {
+    return args.size() == 1 ? std::get_if<bool>(&args[0]) : nullptr;
+}
 
 }  // namespace
 

@@ -15,7 +15,8 @@ namespace engine {
 // the player dismisses and sends "OnMessageReceived" with the campaign's custom data.
 class InAppMessagingClass : public NativeClass {
 public:
-    static constexpr const char* ClassName = "com.brevant.sdk.firebaseinappmessaging.NativeFirebaseInAppMessaging";
+    static constexpr const char* ClassName =
+        "com.brevant.sdk.firebaseinappmessaging.NativeFirebaseInAppMessaging";
     static constexpr const char* GameObjectName = "NativeFirebaseInAppMessaging";
 
     struct Campaign {

@@ -17,7 +17,8 @@ void PutInt32(std::string& out, std::int32_t v) {
 bool GetInt32(std::string_view in, std::size_t& pos, std::int32_t& v) {
     if (in.size() - pos < 4) return false;
     std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[pos + i])) << (8 * i);
+    for (int i = 0; i < 4; ++i)
+        u |= static_cast<std::uint32_t>(static_cast<unsigned char>(in[pos + i])) << (8 * i);
     pos += 4;
     v = static_cast<std::int32_t>(u);
     return true;
@@ -33,7 +34,7 @@ std::string NrbfStringRecord::Write(std::string_view text) {
     PutInt32(out, 1);   // major version
     PutInt32(out, 0);   // minor version
     out.push_back(static_cast<char>(kString));
-    PutInt32(out, 1);   // object id
+    PutInt32(out, 1);  // object id
     auto length = static_cast<std::uint32_t>(text.size());
     do {
         unsigned char b = length & 0x7F;

@@ -1,14 +1,14 @@
 #include "engine/native/NativeDevice.h"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <random>
-
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include "engine/analytics/AnalyticsClass.h"
 #include "engine/crash/CrashlyticsClass.h"
@@ -48,8 +48,8 @@ std::string NewGuid() {
     for (int i = 0; i < 32; ++i) {
         if (i == 8 || i == 12 || i == 16 || i == 20) out += '-';
         int v = static_cast<int>(gen() & 15);
-        if (i == 12) v = 4;                 // version 4
-        if (i == 16) v = 8 | (v & 3);       // variant 1
+        if (i == 12) v = 4;            // version 4
+        if (i == 16) v = 8 | (v & 3);  // variant 1
         out += hex[v];
     }
     return out;
@@ -121,7 +121,8 @@ std::string NativeDevice::AdIdError() {
     return State().error;
 }
 
-std::string NativeDevice::KeptValue(const std::string& fileName, const std::function<bool(const std::string&)>& valid,
+std::string NativeDevice::KeptValue(const std::string& fileName,
+                                    const std::function<bool(const std::string&)>& valid,
                                     const std::function<std::string()>& make) {
     const std::string folder = Application::persistentDataPath();
     const std::filesystem::path file = std::filesystem::path(folder.empty() ? "." : folder) / fileName;

@@ -31,7 +31,8 @@ public:
 
     // The value kept in the data folder under `fileName` when `valid` accepts it; otherwise a new
     // one from `make`, written beside and renamed, so a kill leaves the old value or the new one.
-    static std::string KeptValue(const std::string& fileName, const std::function<bool(const std::string&)>& valid,
+    static std::string KeptValue(const std::string& fileName,
+                                 const std::function<bool(const std::string&)>& valid,
                                  const std::function<std::string()>& make);
 
     // Puts every setting back to its start value (tests).

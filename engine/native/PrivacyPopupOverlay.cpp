@@ -7,13 +7,13 @@
 #include "engine/native/PrivacyPopupClass.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Font.h"
+#include "engine/text/Bidi.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/text/Bidi.h"
 
 namespace engine {
 namespace {
@@ -47,8 +47,8 @@ std::string ForDisplay(const std::string& text) {
     return bidi.LogicalToVisual(text);
 }
 
-Text* Label(GameObject* parent, const std::string& name, const std::string& text, int size, Vector2 min, Vector2 max,
-            Color color = Color(0.1f, 0.1f, 0.1f, 1)) {
+Text* Label(GameObject* parent, const std::string& name, const std::string& text, int size, Vector2 min,
+            Vector2 max, Color color = Color(0.1f, 0.1f, 0.1f, 1)) {
     auto* label = Node(parent, name, min, max)->AddComponent<Text>();
     label->setFont(PopupFont());
     label->setFontSize(size);
@@ -89,15 +89,15 @@ PrivacyPopupOverlay* PrivacyPopupOverlay::Create() {
     card->AddComponent<Image>()->setColor(Color(1, 1, 1, 1));
     Label(card, "Title", t.title, 64, {0.05f, 0.82f}, {0.95f, 0.97f});
     Label(card, "Description", t.description, 44, {0.05f, 0.5f}, {0.95f, 0.8f});
-    AddButton(card, "TermsOfService", t.termsOfServiceLabel, {0.05f, 0.36f}, {0.48f, 0.47f}, Color(0.2f, 0.4f, 0.8f, 1),
-              [] { PrivacyPopupClass::OpenTermsOfService(); });
-    AddButton(card, "PrivacyPolicy", t.privacyPolicyLabel, {0.52f, 0.36f}, {0.95f, 0.47f}, Color(0.2f, 0.4f, 0.8f, 1),
-              [] { PrivacyPopupClass::OpenPrivacyPolicy(); });
+    AddButton(card, "TermsOfService", t.termsOfServiceLabel, {0.05f, 0.36f}, {0.48f, 0.47f},
+              Color(0.2f, 0.4f, 0.8f, 1), [] { PrivacyPopupClass::OpenTermsOfService(); });
+    AddButton(card, "PrivacyPolicy", t.privacyPolicyLabel, {0.52f, 0.36f}, {0.95f, 0.47f},
+              Color(0.2f, 0.4f, 0.8f, 1), [] { PrivacyPopupClass::OpenPrivacyPolicy(); });
     AddButton(card, "Accept", t.acknowledgeLabel, {0.15f, 0.06f}, {0.85f, 0.2f}, Color(0.15f, 0.6f, 0.3f, 1),
               [] { PrivacyPopupClass::Accept(); });
     auto* overlay = root->AddComponent<PrivacyPopupOverlay>();
     Text* cancel = Label(card, "CancelMessage", t.cancelMessage, 38, {0.05f, 0.22f}, {0.95f, 0.34f},
-                             Color(0.8f, 0.1f, 0.1f, 1));
+                         Color(0.8f, 0.1f, 0.1f, 1));
     cancel->gameObject()->SetActive(false);
     overlay->cancel_ = cancel;
     return overlay;

@@ -26,9 +26,9 @@ struct HttpRequest {
 };
 
 struct HttpResponse {
-    int status = 0;       // HTTP status; 0 when no answer arrived
+    int status = 0;  // HTTP status; 0 when no answer arrived
     std::string body;
-    std::string error;    // why no answer arrived (refused, timed out); empty when one did
+    std::string error;  // why no answer arrived (refused, timed out); empty when one did
     bool timedOut = false;
     bool answered() const { return error.empty(); }
 };

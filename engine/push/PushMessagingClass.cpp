@@ -3,9 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <random>
-
 #include <nlohmann/json.hpp>
+#include <random>
 
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
@@ -41,15 +40,18 @@ private:
 
 class ArrayObject : public NativeObject {
 public:
-    explicit ArrayObject(std::vector<std::string> items) : NativeObject("java.lang.Object[]"), items(std::move(items)) {}
+    explicit ArrayObject(std::vector<std::string> items)
+        : NativeObject("java.lang.Object[]"), items(std::move(items)) {}
     std::vector<std::string> items;
 };
 
 class KeySetObject : public NativeObject {
 public:
-    explicit KeySetObject(std::vector<std::string> keys) : NativeObject("java.util.Set"), keys_(std::move(keys)) {}
+    explicit KeySetObject(std::vector<std::string> keys)
+        : NativeObject("java.util.Set"), keys_(std::move(keys)) {}
     JavaValue Call(const std::string& methodName, const JavaArgs& args) override {
-        if (methodName == "toArray" && args.empty()) return std::shared_ptr<NativeObject>(std::make_shared<ArrayObject>(keys_));
+        if (methodName == "toArray" && args.empty())
+            return std::shared_ptr<NativeObject>(std::make_shared<ArrayObject>(keys_));
         return NativeObject::Call(methodName, args);
     }
 
@@ -119,8 +121,10 @@ JavaValue PushMessagingClass::CallStatic(const std::string& methodName, const Ja
         if (fail) ++S().record.tokenFailures;
         NativeBridge::RunInBackground(
             [fail] {
-                if (fail) NativeBridge::SendMessage(GameObjectName, "OnTokenFetchFailed", "SERVICE_NOT_AVAILABLE");
-                else NativeBridge::SendMessage(GameObjectName, "OnTokenFetchSucceeded", Token());
+                if (fail)
+                    NativeBridge::SendMessage(GameObjectName, "OnTokenFetchFailed", "SERVICE_NOT_AVAILABLE");
+                else
+                    NativeBridge::SendMessage(GameObjectName, "OnTokenFetchSucceeded", Token());
             },
             NativeDevice::AnswerLatency());
         return std::monostate{};
@@ -170,14 +174,16 @@ void PushMessagingClass::Reset() {
     S().extras.reset();
 }
 
-PlayerActivityClass::PlayerActivityClass() : NativeClass(ClassName), activity_(std::make_shared<ActivityObject>()) {}
+PlayerActivityClass::PlayerActivityClass()
+    : NativeClass(ClassName), activity_(std::make_shared<ActivityObject>()) {}
 
 JavaValue PlayerActivityClass::GetStatic(const std::string& fieldName) {
     if (fieldName == "currentActivity") return activity_;
     return NativeClass::GetStatic(fieldName);
 }
 
-void PlayerActivityClass::SetLaunchExtras(std::optional<std::vector<std::pair<std::string, std::string>>> extras) {
+void PlayerActivityClass::SetLaunchExtras(
+    std::optional<std::vector<std::pair<std::string, std::string>>> extras) {
     std::lock_guard lock(S().mutex);
     S().extras = std::move(extras);
 }
@@ -187,7 +193,8 @@ std::optional<std::vector<std::pair<std::string, std::string>>> PlayerActivityCl
     return S().extras;
 }
 
-bool PlayerActivityClass::ParseLaunchExtras(const std::string& json, std::vector<std::pair<std::string, std::string>>& out,
+bool PlayerActivityClass::ParseLaunchExtras(const std::string& json,
+                                            std::vector<std::pair<std::string, std::string>>& out,
                                             std::string& error) {
     const auto j = nlohmann::ordered_json::parse(json, nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
@@ -207,7 +214,8 @@ JavaValue ReflectArrayClass::CallStatic(const std::string& methodName, const Jav
         if (!items || !index) throw JavaException("java.lang.IllegalArgumentException: Array.get");
         if (*index < 0 || static_cast<std::size_t>(*index) >= items->items.size())
             throw JavaException("java.lang.ArrayIndexOutOfBoundsException: " + std::to_string(*index));
-        return std::shared_ptr<NativeObject>(std::make_shared<TextObject>(items->items[static_cast<std::size_t>(*index)]));
+        return std::shared_ptr<NativeObject>(
+            std::make_shared<TextObject>(items->items[static_cast<std::size_t>(*index)]));
     }
     return NativeClass::CallStatic(methodName, args);
 }

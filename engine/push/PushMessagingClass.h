@@ -15,7 +15,8 @@ namespace engine {
 // {"data": {...}}.
 class PushMessagingClass : public NativeClass {
 public:
-    static constexpr const char* ClassName = "com.brevant.plugins.firebase.messaging.BVFirebaseMessagingService";
+    static constexpr const char* ClassName =
+        "com.brevant.plugins.firebase.messaging.BVFirebaseMessagingService";
     static constexpr const char* GameObjectName = "BVFirebaseMessaging";
     static constexpr const char* TokenFileName = "push_token";
 
@@ -49,8 +50,8 @@ public:
     static void SetLaunchExtras(std::optional<std::vector<std::pair<std::string, std::string>>> extras);
     static std::optional<std::vector<std::pair<std::string, std::string>>> LaunchExtras();
     // Reads a JSON object of launch extras (values become texts); false with the reason.
-    static bool ParseLaunchExtras(const std::string& json, std::vector<std::pair<std::string, std::string>>& out,
-                                  std::string& error);
+    static bool ParseLaunchExtras(const std::string& json,
+                                  std::vector<std::pair<std::string, std::string>>& out, std::string& error);
 
 private:
     std::shared_ptr<NativeObject> activity_;

@@ -2,10 +2,9 @@
 
 #include <fstream>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/diag/Debug.h"
 #include "engine/native/JavaProxy.h"
@@ -128,7 +127,9 @@ void ScheduleFetchAnswer() {
 class EntryObject : public NativeObject {
 public:
     EntryObject(std::string key, std::string value)
-        : NativeObject("com.palvorn.firebase.remoteconfig.ConfigEntry"), key_(std::move(key)), value_(std::move(value)) {}
+        : NativeObject("com.palvorn.firebase.remoteconfig.ConfigEntry"),
+          key_(std::move(key)),
+          value_(std::move(value)) {}
     // The text fields `key` and `value`, read by name.
     JavaValue Call(const std::string& methodName, const JavaArgs& args) override {
         if (methodName == "key" && args.empty()) return key_;
@@ -188,8 +189,10 @@ public:
         }
         if (methodName == "fetch" && args.empty()) {
             ++S().record.fetches;
-            if (!S().initialized) ++S().waitingForInit;
-            else ScheduleFetchAnswer();
+            if (!S().initialized)
+                ++S().waitingForInit;
+            else
+                ScheduleFetchAnswer();
             return std::monostate{};
         }
         if (methodName == "getConfigEntries" && args.empty()) {
@@ -206,7 +209,8 @@ public:
 
 }  // namespace
 
-RemoteConfigClass::RemoteConfigClass() : NativeClass(ClassName), instance_(std::make_shared<RemoteConfigObject>()) {}
+RemoteConfigClass::RemoteConfigClass()
+    : NativeClass(ClassName), instance_(std::make_shared<RemoteConfigObject>()) {}
 
 JavaValue RemoteConfigClass::CallStatic(const std::string& methodName, const JavaArgs& args) {
     if (methodName == "getInstance" && args.empty()) return instance_;

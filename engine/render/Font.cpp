@@ -47,11 +47,13 @@ FontPtr LoadLocked(const std::string& name) {
     if (!path.empty()) font = TtfFont::Open(path, name, &error);
     if (!font) {
         if (name == kDefaultName) {
-            Debug::LogError("[Font] The default font is missing: " + (error.empty() ? std::string(TOLVANNE_FONT_DIR) : error));
+            Debug::LogError("[Font] The default font is missing: " +
+                            (error.empty() ? std::string(TOLVANNE_FONT_DIR) : error));
             return nullptr;
         }
         // Fonts that are not installed draw with the default font.
-        Debug::LogWarning("[Font] No font '" + name + "'" + (error.empty() ? "" : " (" + error + ")") + "; using " + kDefaultName);
+        Debug::LogWarning("[Font] No font '" + name + "'" + (error.empty() ? "" : " (" + error + ")") +
+                          "; using " + kDefaultName);
         font = LoadLocked(kDefaultName);
     }
     cache.emplace(name, font);
@@ -67,7 +69,9 @@ void Font::PrepareGlyphs(std::string_view utf8, int size) const {
     }
 }
 
-FontPtr Font::Default() { return Load(kDefaultName); }
+FontPtr Font::Default() {
+    return Load(kDefaultName);
+}
 
 FontPtr Font::LoadSeparate(const std::string& name) {
     const std::string path = FindFontFile(name);

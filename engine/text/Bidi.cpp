@@ -73,7 +73,8 @@ std::string Bidi::LibraryUnicodeVersion() {
 bool Bidi::SetData(const BidiData& data, std::string* error) {
     if (!data.unicodeVersion.empty() && VersionOf(data.unicodeVersion) > VersionOf(LibraryUnicodeVersion())) {
         if (error)
-            *error = "Unicode " + data.unicodeVersion + " is newer than the library's " + LibraryUnicodeVersion();
+            *error =
+                "Unicode " + data.unicodeVersion + " is newer than the library's " + LibraryUnicodeVersion();
         return false;
     }
     data_ = data;
@@ -100,15 +101,16 @@ std::string Bidi::LogicalToVisual(std::string_view utf8) const {
     if (data_.shapeArabic) {
         // Shaped in logical order, before reordering, as the letters' joining depends on their
         // logical neighbours.
-        const uint32_t options = U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL | U_SHAPE_LENGTH_GROW_SHRINK;
+        const uint32_t options =
+            U_SHAPE_LETTERS_SHAPE | U_SHAPE_TEXT_DIRECTION_LOGICAL | U_SHAPE_LENGTH_GROW_SHRINK;
         const auto* in = reinterpret_cast<const UChar*>(logical_.data());
         const auto inLength = static_cast<int32_t>(logical_.size());
         const int32_t needed = u_shapeArabic(in, inLength, nullptr, 0, options, &status);
         if (status == U_BUFFER_OVERFLOW_ERROR || U_SUCCESS(status)) {
             status = U_ZERO_ERROR;
             shaped_.resize(static_cast<std::size_t>(needed));
-            const int32_t written = u_shapeArabic(in, inLength, reinterpret_cast<UChar*>(shaped_.data()), needed,
-                                                  options, &status);
+            const int32_t written = u_shapeArabic(in, inLength, reinterpret_cast<UChar*>(shaped_.data()),
+                                                  needed, options, &status);
             if (U_SUCCESS(status)) {
                 shaped_.resize(static_cast<std::size_t>(written));
                 source = &shaped_;
@@ -118,8 +120,8 @@ std::string Bidi::LogicalToVisual(std::string_view utf8) const {
     }
     std::unique_ptr<UBiDi, BidiCloser> bidi(ubidi_open());
     if (!bidi) return std::string(utf8);
-    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(source->data()), static_cast<int32_t>(source->size()),
-                  UBIDI_DEFAULT_LTR, nullptr, &status);
+    ubidi_setPara(bidi.get(), reinterpret_cast<const UChar*>(source->data()),
+                  static_cast<int32_t>(source->size()), UBIDI_DEFAULT_LTR, nullptr, &status);
     if (U_FAILURE(status)) return std::string(utf8);
     uint16_t options = 0;
     if (data_.mirror) options |= UBIDI_DO_MIRRORING;

@@ -15,10 +15,14 @@ using ByteArray = std::vector<std::uint8_t>;
 class ISaveLoadServiceProvider {
 public:
     virtual ~ISaveLoadServiceProvider() = default;
-    virtual void TrySave(const std::string& data, OnCloudSaveSuccess onSuccess, OnCloudSaveFailure onFailure) = 0;
-    virtual void TrySave(const ByteArray& data, OnCloudSaveSuccess onSuccess, OnCloudSaveFailure onFailure) = 0;
-    virtual void TryLoadStringData(OnCloudDataLoadSuccess<std::string> onSuccess, OnCloudLoadFailure onFailure) = 0;
-    virtual void TryLoadByteData(OnCloudDataLoadSuccess<ByteArray> onSuccess, OnCloudLoadFailure onFailure) = 0;
+    virtual void TrySave(const std::string& data, OnCloudSaveSuccess onSuccess,
+                         OnCloudSaveFailure onFailure) = 0;
+    virtual void TrySave(const ByteArray& data, OnCloudSaveSuccess onSuccess,
+                         OnCloudSaveFailure onFailure) = 0;
+    virtual void TryLoadStringData(OnCloudDataLoadSuccess<std::string> onSuccess,
+                                   OnCloudLoadFailure onFailure) = 0;
+    virtual void TryLoadByteData(OnCloudDataLoadSuccess<ByteArray> onSuccess,
+                                 OnCloudLoadFailure onFailure) = 0;
     // Writes the stored bytes from index 0 of the buffer, whose size stays as it is.
     virtual void TryLoadByteDataIntoBuffer(std::shared_ptr<ByteArray> buffer, OnCloudLoadSuccess onSuccess,
                                            OnCloudLoadFailure onFailure) = 0;

@@ -1,11 +1,12 @@
 #include "framework/save/PlayfabManager.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <system_error>
-#include <unistd.h>
 
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
@@ -39,7 +40,9 @@ struct CachedId {
 };
 CachedId cachedId;
 
-BackendClient* Client() { return BackendClient::Current(); }
+BackendClient* Client() {
+    return BackendClient::Current();
+}
 
 BackendError NoBackend() {
     BackendError e;
@@ -56,8 +59,8 @@ bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::
         *error = "cannot create " + temp;
         return false;
     }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() && std::fflush(f) == 0 &&
-                         ::fsync(fileno(f)) == 0;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
+                         std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
     const bool closed = std::fclose(f) == 0;
     std::error_code ec;
     if (!written || !closed) {
@@ -88,9 +91,13 @@ bool PlayfabManager::Initialized() {
     return m && m->IsConnected;
 }
 
-std::string PlayfabManager::DeviceIdFilePath() { return engine::Application::persistentDataPath() + idFileName; }
+std::string PlayfabManager::DeviceIdFilePath() {
+    return engine::Application::persistentDataPath() + idFileName;
+}
 
-void PlayfabManager::ForgetDeviceId() { cachedId = {}; }
+void PlayfabManager::ForgetDeviceId() {
+    cachedId = {};
+}
 
 std::string PlayfabManager::DeviceUniqueIdentifier() {
     const std::string persistent = engine::Application::persistentDataPath();
@@ -98,7 +105,8 @@ std::string PlayfabManager::DeviceUniqueIdentifier() {
     if (cachedId.path == path && !cachedId.id.empty()) return cachedId.id;
     if (persistent.empty()) {
         // No data folder: nothing is written to an unintended place.
-        Debug::LogWarning("[PlayfabManager] No data folder is configured; the device id holds for this run only");
+        Debug::LogWarning(
+            "[PlayfabManager] No data folder is configured; the device id holds for this run only");
         cachedId = {path, engine::NewGuid()};
         return cachedId.id;
     }
@@ -116,9 +124,10 @@ std::string PlayfabManager::DeviceUniqueIdentifier() {
         // Never delete it: an id that a later tool can still recover stays beside the new one.
         const std::string aside = AsideName(path);
         fs::rename(path, aside, ec);
-        Debug::LogError("[PlayfabManager] The device id file " + path + " holds no id" +
-                        (ec ? " and could not be moved aside (" + ec.message() + ")" : "; moved to " + aside) +
-                        ". A new id is created");
+        Debug::LogError(
+            "[PlayfabManager] The device id file " + path + " holds no id" +
+            (ec ? " and could not be moved aside (" + ec.message() + ")" : "; moved to " + aside) +
+            ". A new id is created");
     }
     const std::string id = engine::NewGuid();
     std::string error;
@@ -135,7 +144,8 @@ void PlayfabManager::DeleteGuidFile() {
     std::error_code ec;
     if (fs::exists(path, ec)) {
         fs::remove(path, ec);
-        if (ec) Debug::LogError("[PlayfabManager] Deleting GUID file failed with exception\n " + ec.message());
+        if (ec)
+            Debug::LogError("[PlayfabManager] Deleting GUID file failed with exception\n " + ec.message());
     }
     if (cachedId.path == path) cachedId = {};
 }
@@ -150,7 +160,8 @@ void PlayfabManager::OnDestroy() {
     if (instance.get() == this) instance = nullptr;
 }
 
-void PlayfabManager::BeginLoading(int elementID, OnElementLoadingSuccess onSuccess, OnElementLoadingFailure onFailure) {
+void PlayfabManager::BeginLoading(int elementID, OnElementLoadingSuccess onSuccess,
+                                  OnElementLoadingFailure onFailure) {
     auto token = std::make_shared<engine::ListenerToken>();
     *token = onLoginCompleted.Add([this, token, elementID, onSuccess, onFailure](bool succeeded) {
         onLoginCompleted.Remove(*token);
@@ -174,7 +185,8 @@ void PlayfabManager::LoginWithAndroidDevice() {
     if (!client) return OnLoginFailure(NoBackend());
     engine::Ref<PlayfabManager> self(this);
     client->LoginWithAndroidDeviceID(
-        engine::SystemInfo::deviceModel(), DeviceUniqueIdentifier(), true, engine::SystemInfo::operatingSystem(),
+        engine::SystemInfo::deviceModel(), DeviceUniqueIdentifier(), true,
+        engine::SystemInfo::operatingSystem(),
         [self](const LoginResult& r) {
             if (self) self->OnLoginSuccess(r);
         },
@@ -214,7 +226,9 @@ engine::ListenerToken PlayfabManager::AddOnServerTimeAcquired(std::function<void
     return onServerTimeAcquired.Add(std::move(listener));
 }
 
-void PlayfabManager::RemoveOnServerTimeAcquired(engine::ListenerToken listener) { onServerTimeAcquired.Remove(listener); }
+void PlayfabManager::RemoveOnServerTimeAcquired(engine::ListenerToken listener) {
+    onServerTimeAcquired.Remove(listener);
+}
 
 std::int64_t PlayfabManager::GetCurrentTimestamp() {
     return UnifiedTimeController::GetSystemTimestamp() + serverTimeOffset;
@@ -251,8 +265,9 @@ IGameCenterPlayer* PlayfabManager::GameCenter() const {
 void PlayfabManager::LoginWithAppleGameCenter() {
     IGameCenterPlayer* center = GameCenter();
     if (!center || !center->IsPlayerAuthenticated()) {
-        Debug::Log("[PlayfabManager]: Apple Game Center login failed because player is not authenticated "
-                   "(proceeding with device login)");
+        Debug::Log(
+            "[PlayfabManager]: Apple Game Center login failed because player is not authenticated "
+            "(proceeding with device login)");
         return LoginWithIosDevice();
     }
     BackendClient* client = Client();
@@ -267,8 +282,10 @@ void PlayfabManager::LoginWithAppleGameCenter() {
         },
         [self](const BackendError& e) {
             if (!self) return;
-            Debug::LogWarning("[PlayfabManager]: Apple Game Center login failed (proceeding with device login):\n"
-                              "Error code: " + e.ErrorName() + "\nError message: " + e.errorMessage);
+            Debug::LogWarning(
+                "[PlayfabManager]: Apple Game Center login failed (proceeding with device login):\n"
+                "Error code: " +
+                e.ErrorName() + "\nError message: " + e.errorMessage);
             self->LoginWithIosDevice();
         });
 }
@@ -278,10 +295,13 @@ void PlayfabManager::LoginWithIosDevice() {
     if (!client) return OnLoginFailure(NoBackend());
     engine::Ref<PlayfabManager> self(this);
     client->LoginWithIOSDeviceID(
-        engine::SystemInfo::deviceModel(), DeviceUniqueIdentifier(), true, engine::SystemInfo::operatingSystem(),
+        engine::SystemInfo::deviceModel(), DeviceUniqueIdentifier(), true,
+        engine::SystemInfo::operatingSystem(),
         [self](const LoginResult& r) {
             if (!self) return;
-            Debug::Log("[PlayfabManager]: iOS device login succeed (proceeding to Apple Game Center account linking)");
+            Debug::Log(
+                "[PlayfabManager]: iOS device login succeed (proceeding to Apple Game Center account "
+                "linking)");
             // The player id is known now; the login completes once linking has been tried.
             self->PlayfabPlayerId = r.playFabId;
             auto pending = std::make_shared<LoginResult>(r);
@@ -325,9 +345,11 @@ void PlayfabManager::LinkAppleGameCenter() {
 
 void PlayfabManager::UnlinkAppleGameCenterAccount() {
     PlayfabManager* m = instance.get();
-    IGameCenterPlayer* center = m ? m->GameCenter() : static_cast<IGameCenterPlayer*>(AppleGameKitWrapper::Instance());
+    IGameCenterPlayer* center =
+        m ? m->GameCenter() : static_cast<IGameCenterPlayer*>(AppleGameKitWrapper::Instance());
     if (!center || !center->IsPlayerAuthenticated()) {
-        Debug::Log("[PlayfabManager] Unlinking Apple Game Center account failed cause user was not authenticated");
+        Debug::Log(
+            "[PlayfabManager] Unlinking Apple Game Center account failed cause user was not authenticated");
         return;
     }
     BackendClient* client = Client();
@@ -337,7 +359,8 @@ void PlayfabManager::UnlinkAppleGameCenterAccount() {
     };
     if (!client) return failed(NoBackend());
     client->UnlinkCustomID(
-        center->PlayerId(), [] { Debug::Log("[PlayfabManager] Unlinking Apple Game Center account succeed"); }, failed);
+        center->PlayerId(),
+        [] { Debug::Log("[PlayfabManager] Unlinking Apple Game Center account succeed"); }, failed);
 }
 
 void PlayfabManager::LoginInEditor() {
@@ -355,7 +378,9 @@ void PlayfabManager::LoginInEditor() {
         });
 }
 
-std::string PlayfabManager::DeviceUniqueIdentifierAndroid() { return engine::SystemInfo::deviceUniqueIdentifier(); }
+std::string PlayfabManager::DeviceUniqueIdentifierAndroid() {
+    return engine::SystemInfo::deviceUniqueIdentifier();
+}
 std::string PlayfabManager::DeviceUniqueIdentifierEditor() {
     return engine::SystemInfo::deviceUniqueIdentifier() + "-editor";
 }
@@ -364,7 +389,8 @@ std::string PlayfabManager::DeviceUniqueIdentifierUnknown() {
 }
 
 std::string PlayfabManager::GetEditorGUID() {
-    if (!engine::PlayerPrefs::HasKey(EDITOR_ID_KEY)) engine::PlayerPrefs::SetString(EDITOR_ID_KEY, engine::NewGuid());
+    if (!engine::PlayerPrefs::HasKey(EDITOR_ID_KEY))
+        engine::PlayerPrefs::SetString(EDITOR_ID_KEY, engine::NewGuid());
     return engine::PlayerPrefs::GetString(EDITOR_ID_KEY);
 }
 

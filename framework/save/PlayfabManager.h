@@ -53,7 +53,8 @@ public:
 
     // ILoadingSequenceElement
     bool IsEssentialForGame() const override { return true; }
-    void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess, OnElementLoadingFailure onFailure) override;
+    void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess,
+                      OnElementLoadingFailure onFailure) override;
 
     // IUnifiedTimeProvider
     engine::ListenerToken AddOnServerTimeAcquired(std::function<void(std::int64_t)> listener) override;
@@ -62,7 +63,9 @@ public:
     std::int64_t GetServerTimestamp() override { return serverTimestamp; }
     void UpdateServerTime() override;
 
-    engine::ListenerToken AddOnLoginCompleted(OnLoginCompleted listener) { return onLoginCompleted.Add(std::move(listener)); }
+    engine::ListenerToken AddOnLoginCompleted(OnLoginCompleted listener) {
+        return onLoginCompleted.Add(std::move(listener));
+    }
     void RemoveOnLoginCompleted(engine::ListenerToken token) { onLoginCompleted.Remove(token); }
 
     // Other-platform variants; this platform's start-up uses the Android device login.

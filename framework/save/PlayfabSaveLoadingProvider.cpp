@@ -42,7 +42,8 @@ ByteArray AsciiBytes(const std::string& text) {
 }  // namespace
 
 ConnectionError PlayfabSaveLoadingProvider::PlayfabErrorToConnectionError(const BackendError& error) {
-    return error.code() == BackendErrorCode::ConnectionError || error.code() == BackendErrorCode::ServiceUnavailable
+    return error.code() == BackendErrorCode::ConnectionError ||
+                   error.code() == BackendErrorCode::ServiceUnavailable
                ? ConnectionError::Connectivity
                : ConnectionError::Undefined;
 }
@@ -55,9 +56,13 @@ void PlayfabSaveLoadingProvider::Fail(const BackendError& error, const OnCloudLo
     if (onFailure) onFailure(error.GenerateErrorReport(), PlayfabErrorToConnectionError(error));
 }
 
-bool PlayfabSaveLoadingProvider::IsInitialized() const { return PlayfabManager::Initialized(); }
+bool PlayfabSaveLoadingProvider::IsInitialized() const {
+    return PlayfabManager::Initialized();
+}
 
-std::string PlayfabSaveLoadingProvider::GetSaveID() const { return PlayfabManager::PlayfabPlayerId; }
+std::string PlayfabSaveLoadingProvider::GetSaveID() const {
+    return PlayfabManager::PlayfabPlayerId;
+}
 
 void PlayfabSaveLoadingProvider::TrySave(const std::string& data, OnCloudSaveSuccess onSuccess,
                                          OnCloudSaveFailure onFailure) {
@@ -79,13 +84,15 @@ void PlayfabSaveLoadingProvider::TrySave(const ByteArray& data, OnCloudSaveSucce
 void PlayfabSaveLoadingProvider::RegisterSpendMoney(int money) {
     BackendClient* client = BackendClient::Current();
     auto onError = [](const BackendError& e) {
-        Debug::LogError("[PlayfabSaveLoadingProvider] Error while adding virtual currency: " + e.GenerateErrorReport());
+        Debug::LogError("[PlayfabSaveLoadingProvider] Error while adding virtual currency: " +
+                        e.GenerateErrorReport());
     };
     if (!client) return onError(NotConnected());
     client->AddUserVirtualCurrency(
         kSpendingCurrency, money,
         [](const engine::backend::ModifyCurrencyResult& r) {
-            Debug::Log("[PlayfabSaveLoadingProvider] Registered spending money: " + std::to_string(r.balanceChange));
+            Debug::Log("[PlayfabSaveLoadingProvider] Registered spending money: " +
+                       std::to_string(r.balanceChange));
         },
         onError);
 }
@@ -117,14 +124,17 @@ void PlayfabSaveLoadingProvider::TryLoadByteData(OnCloudDataLoadSuccess<ByteArra
     Load(
         [onSuccess](const std::optional<std::string>& value) {
             if (!onSuccess) return;
-            if (value) onSuccess(AsciiBytes(*value), false);
-            else onSuccess(std::nullopt, true);
+            if (value)
+                onSuccess(AsciiBytes(*value), false);
+            else
+                onSuccess(std::nullopt, true);
         },
         std::move(onFailure));
 }
 
 void PlayfabSaveLoadingProvider::TryLoadByteDataIntoBuffer(std::shared_ptr<ByteArray> buffer,
-                                                           OnCloudLoadSuccess onSuccess, OnCloudLoadFailure onFailure) {
+                                                           OnCloudLoadSuccess onSuccess,
+                                                           OnCloudLoadFailure onFailure) {
     Load(
         [buffer, onSuccess, onFailure](const std::optional<std::string>& value) {
             if (!value) {
@@ -136,7 +146,8 @@ void PlayfabSaveLoadingProvider::TryLoadByteDataIntoBuffer(std::shared_ptr<ByteA
                 Debug::LogError("[PlayfabSaveLoadingProvider] The buffer holds " +
                                 std::to_string(buffer ? buffer->size() : 0) + " bytes, the stored data " +
                                 std::to_string(value->size()));
-                if (onFailure) onFailure("The buffer is too short for the stored data", ConnectionError::Internal);
+                if (onFailure)
+                    onFailure("The buffer is too short for the stored data", ConnectionError::Internal);
                 return;
             }
             const ByteArray bytes = AsciiBytes(*value);

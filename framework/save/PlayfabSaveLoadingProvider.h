@@ -19,10 +19,12 @@ public:
     static ConnectionError PlayfabErrorToConnectionError(const engine::backend::BackendError& error);
 
     bool IsInitialized() const override;
-    void TrySave(const std::string& data, OnCloudSaveSuccess onSuccess, OnCloudSaveFailure onFailure) override;
+    void TrySave(const std::string& data, OnCloudSaveSuccess onSuccess,
+                 OnCloudSaveFailure onFailure) override;
     void TrySave(const ByteArray& data, OnCloudSaveSuccess onSuccess, OnCloudSaveFailure onFailure) override;
     void RegisterSpendMoney(int money) override;
-    void TryLoadStringData(OnCloudDataLoadSuccess<std::string> onSuccess, OnCloudLoadFailure onFailure) override;
+    void TryLoadStringData(OnCloudDataLoadSuccess<std::string> onSuccess,
+                           OnCloudLoadFailure onFailure) override;
     void TryLoadByteData(OnCloudDataLoadSuccess<ByteArray> onSuccess, OnCloudLoadFailure onFailure) override;
     void TryLoadByteDataIntoBuffer(std::shared_ptr<ByteArray> buffer, OnCloudLoadSuccess onSuccess,
                                    OnCloudLoadFailure onFailure) override;

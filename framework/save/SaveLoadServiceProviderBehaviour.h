@@ -16,8 +16,8 @@ public:
     // Adds real-money spending, in hundredths of the purchase currency.
     virtual void RegisterSpendMoney(int money) = 0;
     // Replaces the buffer's content with the stored text.
-    virtual void TryLoadStringDataIntoBuffer(std::shared_ptr<std::string> buffer, OnCloudLoadSuccess onSuccess,
-                                             OnCloudLoadFailure onFailure) = 0;
+    virtual void TryLoadStringDataIntoBuffer(std::shared_ptr<std::string> buffer,
+                                             OnCloudLoadSuccess onSuccess, OnCloudLoadFailure onFailure) = 0;
     // The id under which the player's data is kept.
     virtual std::string GetSaveID() const = 0;
 };

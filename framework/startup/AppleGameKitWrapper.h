@@ -13,7 +13,8 @@ class AppleGameKitWrapper : public MonoSingleton<AppleGameKitWrapper>,
                             public ILoadingSequenceElement,
                             public IGameCenterPlayer {
 public:
-    static constexpr const char* kNotAvailable = "[AppleGameKitWrapper]: Trying to use Apple Game Kit on non IOS device";
+    static constexpr const char* kNotAvailable =
+        "[AppleGameKitWrapper]: Trying to use Apple Game Kit on non IOS device";
 
     float authenticationTimeout = 5;  // editor
     int _loadingSequenceElementId = -1;

@@ -13,13 +13,17 @@ void AnalyticsConsentFollower::Start(Apply apply) {
     const auto service = ServiceLookup::Get<Consent::IConsentService>();
     if (!service || !apply) return;
     const ConsentStatus status = service->GetConsentStatus(ConsentType::Analytics);
-    if (status == ConsentStatus::Granted) apply(true);
-    else if (status == ConsentStatus::Denied) apply(false);
+    if (status == ConsentStatus::Granted)
+        apply(true);
+    else if (status == ConsentStatus::Denied)
+        apply(false);
     service_ = service;
     token_ = service->ConsentStatusChanged().Add([apply](ConsentType type, ConsentStatus changed) {
         if (type != ConsentType::Analytics) return;
-        if (changed == ConsentStatus::Granted) apply(true);
-        else if (changed == ConsentStatus::Denied) apply(false);
+        if (changed == ConsentStatus::Granted)
+            apply(true);
+        else if (changed == ConsentStatus::Denied)
+            apply(false);
     });
 }
 

@@ -20,7 +20,8 @@ class AnalyticsListener : public engine::JavaProxy {
 public:
     AnalyticsListener() : engine::JavaProxy(AndroidFirebase::ListenerInterfaceName) {}
     engine::JavaValue Invoke(const std::string& methodName, const engine::JavaArgs& args) override {
-        if (methodName == "AppInstanceIdReceived" && args.size() == 1 && std::holds_alternative<std::string>(args[0])) {
+        if (methodName == "AppInstanceIdReceived" && args.size() == 1 &&
+            std::holds_alternative<std::string>(args[0])) {
             Utilities::ThreadUtility::ExecuteOnMainThread([id = std::get<std::string>(args[0])] {
                 if (auto service = ServiceLookup::Get<IFirebaseService>()) service->SetAppInstanceId(id);
             });
@@ -32,7 +33,9 @@ public:
 
 }  // namespace
 
-AndroidFirebase::~AndroidFirebase() { Core::InitializationSucceeded.Remove(coreSubscription_); }
+AndroidFirebase::~AndroidFirebase() {
+    Core::InitializationSucceeded.Remove(coreSubscription_);
+}
 
 void AndroidFirebase::CallStatic(const char* method, const engine::JavaArgs& args) {
     if (!javaClass_) {
@@ -51,7 +54,8 @@ void AndroidFirebase::Initialize() {
     javaClass_ = std::make_unique<engine::JavaClass>(FirebaseAnalyticsJavaClass);
     try {
         instance_ = engine::JavaObject::From(javaClass_->CallStatic("getInstance"));
-        instance_.Call("setOrvaneProxyListener", {std::shared_ptr<engine::JavaProxy>(std::make_shared<AnalyticsListener>())});
+        instance_.Call("setOrvaneProxyListener",
+                       {std::shared_ptr<engine::JavaProxy>(std::make_shared<AnalyticsListener>())});
         instance_.Call("getAppInstanceId");
     } catch (const engine::JavaException& e) {
         Log::ErrorFormat("{0} {1} failed: {2}", "AndroidFirebase", "Initialize", e.what());
@@ -83,7 +87,9 @@ void AndroidFirebase::Deinitialize() {
     javaClass_.reset();
 }
 
-void AndroidFirebase::LogEvent(const std::string& eventName) { CallStatic("logEvent", {eventName}); }
+void AndroidFirebase::LogEvent(const std::string& eventName) {
+    CallStatic("logEvent", {eventName});
+}
 
 engine::JavaBundle AndroidFirebase::ToBundle(const EventParameters& parameters) {
     engine::JavaBundle bundle;
@@ -91,7 +97,8 @@ engine::JavaBundle AndroidFirebase::ToBundle(const EventParameters& parameters) 
         std::visit(
             [&, &key = key](const auto& v) {
                 using V = std::decay_t<decltype(v)>;
-                if constexpr (std::is_same_v<V, std::monostate>) bundle.nulls.push_back(key);
+                if constexpr (std::is_same_v<V, std::monostate>)
+                    bundle.nulls.push_back(key);
                 else if constexpr (std::is_same_v<V, std::string> || std::is_same_v<V, bool> ||
                                    std::is_same_v<V, std::int32_t> || std::is_same_v<V, std::int64_t> ||
                                    std::is_same_v<V, float> || std::is_same_v<V, double>)
@@ -114,8 +121,12 @@ void AndroidFirebase::LogEventOnce(const std::string& eventName) {
     LogEvent(eventName);
 }
 
-void AndroidFirebase::SetConsent(bool hasConsent) { CallStatic("setConsent", {hasConsent}); }
-void AndroidFirebase::SetUserId(const std::string& userID) { CallStatic("setUserId", {userID}); }
+void AndroidFirebase::SetConsent(bool hasConsent) {
+    CallStatic("setConsent", {hasConsent});
+}
+void AndroidFirebase::SetUserId(const std::string& userID) {
+    CallStatic("setUserId", {userID});
+}
 void AndroidFirebase::SetUserPropertyString(const std::string& name, const std::string& propertyString) {
     CallStatic("setUserProperty", {name, propertyString});
 }

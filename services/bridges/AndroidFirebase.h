@@ -14,7 +14,9 @@ class AndroidFirebase : public IFirebase {
 public:
     static constexpr const char* FirebaseAnalyticsJavaClass = "com.brevant.sdk.firebase.core.Analytics";
     static constexpr const char* ListenerInterfaceName = "com.brevant.sdk.firebase.core.OrvaneProxyListener";
-    static std::string TrackedEventKey(const std::string& eventName) { return "event_" + eventName + "_tracked"; }
+    static std::string TrackedEventKey(const std::string& eventName) {
+        return "event_" + eventName + "_tracked";
+    }
 
     ~AndroidFirebase() override;
     void LogEvent(const std::string& eventName) override;

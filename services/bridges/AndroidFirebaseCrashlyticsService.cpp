@@ -39,8 +39,12 @@ void AndroidFirebaseCrashlyticsService::SetCustomKey(const std::string& key, flo
 void AndroidFirebaseCrashlyticsService::SetCustomKey(const std::string& key, bool value) {
     Call("setCustomKey", {key, value});
 }
-void AndroidFirebaseCrashlyticsService::LogMessage(const std::string& message) { Call("logMessage", {message}); }
-void AndroidFirebaseCrashlyticsService::SetUserId(const std::string& identifier) { Call("setUserId", {identifier}); }
+void AndroidFirebaseCrashlyticsService::LogMessage(const std::string& message) {
+    Call("logMessage", {message});
+}
+void AndroidFirebaseCrashlyticsService::SetUserId(const std::string& identifier) {
+    Call("setUserId", {identifier});
+}
 void AndroidFirebaseCrashlyticsService::LogException(const std::exception& ex) {
     Call("logException", {std::string(ex.what())});
 }

@@ -16,7 +16,8 @@ namespace {
 constexpr const char* kName = "AndroidFirebaseInAppMessagingService";
 }
 
-void AndroidFirebaseInAppMessagingService::Call(const char* method, const engine::JavaArgs& args, const std::string& shown) {
+void AndroidFirebaseInAppMessagingService::Call(const char* method, const engine::JavaArgs& args,
+                                                const std::string& shown) {
     Log::InfoFormat("{0} {1} '{2}'.", kName, method, shown);
     if (!javaClass_) return;
     try {
@@ -32,7 +33,8 @@ void AndroidFirebaseInAppMessagingService::InitializeService() {
         gameObjectName_ = javaClass_->GetStaticString("ORVANE_GAME_OBJECT");
         if (!gameObjectName_.empty()) {
             auto* component =
-                Utilities::NativeProxyUtility::GetOrAddNativeProxy<AndroidFirebaseInAppMessagingComponent>(gameObjectName_);
+                Utilities::NativeProxyUtility::GetOrAddNativeProxy<AndroidFirebaseInAppMessagingComponent>(
+                    gameObjectName_);
             if (component) component->Service = weak_from_this();
         }
         javaClass_->CallStatic("initialize");
@@ -45,7 +47,8 @@ void AndroidFirebaseInAppMessagingService::InitializeService() {
 void AndroidFirebaseInAppMessagingService::DeinitializeService() {
     consent_.Stop();
     if (!gameObjectName_.empty())
-        Utilities::NativeProxyUtility::RemoveNativeProxy<AndroidFirebaseInAppMessagingComponent>(gameObjectName_);
+        Utilities::NativeProxyUtility::RemoveNativeProxy<AndroidFirebaseInAppMessagingComponent>(
+            gameObjectName_);
     if (javaClass_) javaClass_->Dispose();
     javaClass_.reset();
 }
@@ -63,11 +66,12 @@ void AndroidFirebaseInAppMessagingService::CollectDataAutomatically(bool value) 
 bool AndroidFirebaseInAppMessagingService::Parse(const std::string& messageJson) {
     std::shared_ptr<PropertyTree> data;
     try {
-        if (!IsWholeJsonObject(messageJson)) throw std::runtime_error("the message is not one whole JSON object");
+        if (!IsWholeJsonObject(messageJson))
+            throw std::runtime_error("the message is not one whole JSON object");
         data = Serialization::Json::GetPropertyTreeFromJson(messageJson);
     } catch (const std::exception& e) {
-        Log::WarningFormat("Error while parsing Firebase InApp Messaging custom data. {0}\n{1}\n{2}", "InvalidJsonFormatException",
-                           e.what(), "");
+        Log::WarningFormat("Error while parsing Firebase InApp Messaging custom data. {0}\n{1}\n{2}",
+                           "InvalidJsonFormatException", e.what(), "");
         return false;
     }
     lastMessageData_.clear();

@@ -12,13 +12,17 @@ namespace Palvorn::Firebase::InAppMessaging {
 
 // In-app messaging through the publisher's support class; data collection follows the player's
 // analytics consent.
-class AndroidFirebaseInAppMessagingService : public CoreService,
-                                             public virtual IFirebaseInAppMessagingService,
-                                             public std::enable_shared_from_this<AndroidFirebaseInAppMessagingService> {
+class AndroidFirebaseInAppMessagingService
+    : public CoreService,
+      public virtual IFirebaseInAppMessagingService,
+      public std::enable_shared_from_this<AndroidFirebaseInAppMessagingService> {
 public:
-    static constexpr const char* JavaClassName = "com.brevant.sdk.firebaseinappmessaging.NativeFirebaseInAppMessaging";
+    static constexpr const char* JavaClassName =
+        "com.brevant.sdk.firebaseinappmessaging.NativeFirebaseInAppMessaging";
 
-    AtomicEvent<const MessageData&, const std::string&>& MessageReceived() override { return messageReceived_; }
+    AtomicEvent<const MessageData&, const std::string&>& MessageReceived() override {
+        return messageReceived_;
+    }
     AtomicEvent<const MessageData&, const std::string&>& MessageAfterClickReceived() override {
         return messageAfterClickReceived_;
     }

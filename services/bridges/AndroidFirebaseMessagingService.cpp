@@ -16,7 +16,9 @@ using FilteredLogger::Log;
 namespace {
 constexpr const char* kName = "AndroidFirebaseMessagingService";
 
-bool StartsWith(const std::string& s, const char* prefix) { return s.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& s, const char* prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
 
 std::string Text(const engine::JavaValue& v) {
     if (const auto* s = std::get_if<std::string>(&v)) return *s;
@@ -43,8 +45,9 @@ void AndroidFirebaseMessagingService::InitializeService() {
     }
     if (!gameObjectName_.empty()) {
         const std::weak_ptr<AndroidFirebaseMessagingService> self = weak_from_this();
-        auto* component = Utilities::NativeProxyUtility::GetOrAddNativeProxy<AndroidFirebaseMessagingComponent>(
-            gameObjectName_);
+        auto* component =
+            Utilities::NativeProxyUtility::GetOrAddNativeProxy<AndroidFirebaseMessagingComponent>(
+                gameObjectName_);
         if (component) component->Service = self;
     }
     Call("fetchToken");
@@ -72,14 +75,17 @@ void AndroidFirebaseMessagingService::OnTokenFetchFailed(const std::string& erro
 void AndroidFirebaseMessagingService::OnMessageReceived(const std::string& messageJson) {
     std::shared_ptr<PropertyTree> message;
     try {
-        if (!IsWholeJsonObject(messageJson)) throw std::runtime_error("the message is not one whole JSON object");
+        if (!IsWholeJsonObject(messageJson))
+            throw std::runtime_error("the message is not one whole JSON object");
         message = Serialization::Json::GetPropertyTreeFromJson(messageJson);
     } catch (const std::exception& e) {
         Log::ErrorFormat("{0} Error while loading json\n{1}\n{2}", kName, e.what(), "");
         return;
     }
     lastMessageData_.clear();
-    if (const auto data = message && message->ContainsPropertyTreeKey("data") ? message->GetPropertyTree("data") : nullptr) {
+    if (const auto data = message && message->ContainsPropertyTreeKey("data")
+                              ? message->GetPropertyTree("data")
+                              : nullptr) {
         for (const auto& [key, value] : data->Properties()) {
             const std::string text = value ? value->Value() : std::string();
             Log::InfoFormat("Notification data {0} = {1}", key, MaskedValue(text));
@@ -139,7 +145,8 @@ void AndroidFirebaseMessagingService::ManualRegisterNotification() {
     Call("manualRegisterNotification");
 }
 
-bool AndroidFirebaseMessagingComponent::ReceiveNativeMessage(const std::string& methodName, const std::string& argument) {
+bool AndroidFirebaseMessagingComponent::ReceiveNativeMessage(const std::string& methodName,
+                                                             const std::string& argument) {
     constexpr const char* kComponent = "AndroidFirebaseMessagingComponent";
     const auto service = Service.lock();
     if (methodName == "OnMessageReceived") {

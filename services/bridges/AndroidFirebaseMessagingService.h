@@ -17,7 +17,8 @@ class AndroidFirebaseMessagingService : public CoreService,
                                         public std::enable_shared_from_this<AndroidFirebaseMessagingService> {
 public:
     static constexpr const char* IntentExtrasMessageID = "google.message_id";
-    static constexpr const char* JavaClassName = "com.brevant.plugins.firebase.messaging.BVFirebaseMessagingService";
+    static constexpr const char* JavaClassName =
+        "com.brevant.plugins.firebase.messaging.BVFirebaseMessagingService";
     static constexpr const char* PlayerClassName = "com.orvane.player.OrvanePlayer";
     static constexpr const char* DataKeyPrefix = "brevant.";
 

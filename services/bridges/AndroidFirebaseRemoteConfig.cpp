@@ -20,9 +20,12 @@ public:
         : engine::JavaProxy(AndroidFirebaseRemoteConfig::ListenerInterfaceName), owner_(std::move(owner)) {}
     engine::JavaValue Invoke(const std::string& methodName, const engine::JavaArgs& args) override {
         void (AndroidFirebaseRemoteConfig::*handler)() = nullptr;
-        if (methodName == "InitializeSucceeded") handler = &AndroidFirebaseRemoteConfig::OnInitializeSucceeded;
-        else if (methodName == "FetchSucceeded") handler = &AndroidFirebaseRemoteConfig::OnFetchSucceeded;
-        else if (methodName == "FetchFailed") handler = &AndroidFirebaseRemoteConfig::OnFetchFailed;
+        if (methodName == "InitializeSucceeded")
+            handler = &AndroidFirebaseRemoteConfig::OnInitializeSucceeded;
+        else if (methodName == "FetchSucceeded")
+            handler = &AndroidFirebaseRemoteConfig::OnFetchSucceeded;
+        else if (methodName == "FetchFailed")
+            handler = &AndroidFirebaseRemoteConfig::OnFetchFailed;
         if (!handler || !args.empty())
             throw engine::JavaException("java.lang.NoSuchMethodError: " + InterfaceName() + "." + methodName);
         Utilities::ThreadUtility::ExecuteOnMainThread([owner = owner_, handler] {
@@ -47,8 +50,9 @@ void AndroidFirebaseRemoteConfig::Initialize() {
     try {
         engine::JavaClass javaClass(FirebaseRemoteConfigJavaClass);
         remoteConfigJava_ = engine::JavaObject::From(javaClass.CallStatic("getInstance"));
-        remoteConfigJava_.Call("setOrvaneProxyListener",
-                               {std::shared_ptr<engine::JavaProxy>(std::make_shared<RemoteConfigListener>(weak_from_this()))});
+        remoteConfigJava_.Call(
+            "setOrvaneProxyListener",
+            {std::shared_ptr<engine::JavaProxy>(std::make_shared<RemoteConfigListener>(weak_from_this()))});
         remoteConfigJava_.Call("initialize", {MinimumFetchInterval});
     } catch (const engine::JavaException& e) {
         Log::ErrorFormat("{0} {1} failed: {2}", kName, "Initialize", e.what());
@@ -78,7 +82,8 @@ void AndroidFirebaseRemoteConfig::OnFetchSucceeded() {
     Log::InfoFormat("{0} {1}.", kName, "OnFetchSucceeded");
     Log::InfoFormat("{0} {1}.", kName, "GetRemoteConfigData");
     try {
-        const engine::JavaObject entries = engine::JavaObject::From(remoteConfigJava_.Call("getConfigEntries"));
+        const engine::JavaObject entries =
+            engine::JavaObject::From(remoteConfigJava_.Call("getConfigEntries"));
         const engine::JavaValue size = entries.Call("size");
         const auto* count = std::get_if<std::int32_t>(&size);
         if (!count) throw engine::JavaException("java.lang.ClassCastException: size is not an int");

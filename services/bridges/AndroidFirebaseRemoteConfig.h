@@ -18,7 +18,9 @@ public:
     static constexpr std::int64_t MinimumFetchInterval = 3600;
 
     AtomicEvent<>& FirebaseRemoteConfigInitializedSuccessful() override { return initializedSuccessful_; }
-    AtomicEvent<const RemoteConfigValues&>& RemoteConfigLoadingSucceeded() override { return loadingSucceeded_; }
+    AtomicEvent<const RemoteConfigValues&>& RemoteConfigLoadingSucceeded() override {
+        return loadingSucceeded_;
+    }
     AtomicEvent<>& RemoteConfigLoadingFailed() override { return loadingFailed_; }
     bool IsRemoteConfigInitialized() const override { return isRemoteConfigInitialized_; }
     bool IsRemoteConfigLoaded() const override { return !remoteConfig_.empty(); }

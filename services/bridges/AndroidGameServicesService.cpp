@@ -16,7 +16,9 @@ namespace {
 constexpr const char* kName = "AndroidGameServicesService";
 }
 
-bool AndroidGameServicesService::PlayGamesAvailable() { return PlayGamesPlatform::Instance() != nullptr; }
+bool AndroidGameServicesService::PlayGamesAvailable() {
+    return PlayGamesPlatform::Instance() != nullptr;
+}
 
 std::function<void(int)> AndroidGameServicesService::Completion() {
     return [self = weak_from_this()](int status) {
@@ -28,8 +30,10 @@ std::function<void(int)> AndroidGameServicesService::Completion() {
 
 void AndroidGameServicesService::InitializeService() {
     const auto config = ServiceLookup::Config();
-    const auto node = config ? config->GetDeserializedPropertyTree<GameServicesConfigNode>(GameServicesConfigNode::ConfigKey)
-                             : nullptr;
+    const auto node =
+        config
+            ? config->GetDeserializedPropertyTree<GameServicesConfigNode>(GameServicesConfigNode::ConfigKey)
+            : nullptr;
     PlayGamesPlatform* platform = PlayGamesPlatform::Instance();
     if (platform) platform->SetDebugLog(true);
     if (node && node->manualAuthentication) return;

@@ -23,7 +23,8 @@ public:
     bool IsLoggedIn() const override;
     std::string DisplayName() const override;
     std::string PlayerID() const override;
-    void RequestServerSideAccess(bool forceRefreshToken, std::function<void(const std::string&)> callback) override;
+    void RequestServerSideAccess(bool forceRefreshToken,
+                                 std::function<void(const std::string&)> callback) override;
 
     void OnGameServiceLogin(int status);
     int Successes() const { return successes_; }

@@ -17,11 +17,11 @@
 #include "services/bridges/FirebaseRemoteConfigService.h"
 #include "services/bridges/FirebaseService.h"
 #include "services/bridges/GameServicesConfigNode.h"
+#include "services/consent/ConsentTypeRegistration.h"
 #include "services/consent/IConsentService.h"
+#include "services/core/model/CoreService.h"
 #include "services/core/model/IRemoteConfigHandler.h"
 #include "services/core/model/ServiceAttributes.h"
-#include "services/consent/ConsentTypeRegistration.h"
-#include "services/core/model/CoreService.h"
 #include "services/utilities/ReflectionUtility.h"
 #include "services/utilities/TypeRegistrar.h"
 
@@ -35,10 +35,8 @@ void RegisterAdvertisements(Utilities::TypeRegistrar& r) {
     r.Class<AndroidAdvertisingIdentifierStatusProvider>().Base<AdvertisingIdentifierStatusProvider>();
     r.Class<AdvertisementsConfigNode>().Base<ConfigNode>();
     r.Interface<IAdvertisementsService>().Implements<ICoreService>().With(ServiceIdentifyingTypeAttribute());
-    r.Class<AdvertisementsService>()
-        .Base<CoreService>()
-        .Implements<IAdvertisementsService>()
-        .With(ServiceInitializationConfigurationAttribute(false));
+    r.Class<AdvertisementsService>().Base<CoreService>().Implements<IAdvertisementsService>().With(
+        ServiceInitializationConfigurationAttribute(false));
 }
 
 // The analytics platform's contracts, then the push-messaging and remote-configuration services.
@@ -56,17 +54,18 @@ void RegisterFirebaseEarly(Utilities::TypeRegistrar& r) {
         .Field("apiKey", &FirebaseRemoteConfigConfigNode::apiKey)
         .Field("projectId", &FirebaseRemoteConfigConfigNode::projectId)
         .Field("coreDiffKey", &FirebaseRemoteConfigConfigNode::coreDiffKey);
-    r.Class<Messaging::FirebaseCloudMessagingConfigNode>()
-        .Base<ConfigNode>()
-        .Field("pushManual", &Messaging::FirebaseCloudMessagingConfigNode::pushManual);
+    r.Class<Messaging::FirebaseCloudMessagingConfigNode>().Base<ConfigNode>().Field(
+        "pushManual", &Messaging::FirebaseCloudMessagingConfigNode::pushManual);
     r.Interface<IFirebase>();
     r.Interface<IFirebaseRemoteConfig>();
     r.Class<AndroidFirebase>().Implements<IFirebase>();
     r.Class<AndroidFirebaseRemoteConfig>().Implements<IFirebaseRemoteConfig>();
     r.Class<FirebaseRemoteConfigHandler>().Implements<IRemoteConfigHandler>();
     r.Interface<IFirebaseService>().Implements<ICoreService>().With(ServiceIdentifyingTypeAttribute());
-    r.Interface<IFirebaseRemoteConfigService>().Implements<ICoreService>().With(ServiceIdentifyingTypeAttribute());
-    r.Interface<Messaging::IFirebaseMessagingService>().Implements<ICoreService>().With(ServiceIdentifyingTypeAttribute());
+    r.Interface<IFirebaseRemoteConfigService>().Implements<ICoreService>().With(
+        ServiceIdentifyingTypeAttribute());
+    r.Interface<Messaging::IFirebaseMessagingService>().Implements<ICoreService>().With(
+        ServiceIdentifyingTypeAttribute());
     r.Interface<InAppMessaging::IFirebaseInAppMessagingService>().Implements<ICoreService>().With(
         ServiceIdentifyingTypeAttribute());
     r.Interface<Crashlytics::IFirebaseCrashlyticsService>().Implements<ICoreService>().With(
@@ -126,12 +125,12 @@ void RegisterAdvertisingId(Utilities::TypeRegistrar& r) {
         .Base<ConfigNode>()
         .Field("maskAdvertisingIdConsentValueWhenNotRequired",
                &AdvertisingIdConfigNode::maskAdvertisingIdConsentValueWhenNotRequired)
-        .Field("editorAdvertisingIdConsentStatus", &AdvertisingIdConfigNode::editorAdvertisingIdConsentStatus);
+        .Field("editorAdvertisingIdConsentStatus",
+               &AdvertisingIdConfigNode::editorAdvertisingIdConsentStatus);
     r.Interface<IAdvertisingIdService>().Implements<ICoreService>().With(ServiceIdentifyingTypeAttribute());
     r.Class<AdvertisingIdService>().Abstract().Base<CoreService>().Implements<IAdvertisingIdService>();
-    r.Class<AndroidAdvertisingIdService>()
-        .Base<AdvertisingIdService>()
-        .With(ServiceInitializationConfigurationAttribute(false));
+    r.Class<AndroidAdvertisingIdService>().Base<AdvertisingIdService>().With(
+        ServiceInitializationConfigurationAttribute(false));
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ bool ToBool(std::string text) {
 }
 }  // namespace
 
-bool FirebaseCloudMessagingConfigNode::ImportConfigurationFromBvsdk(const IBvsdkConfigurationImporter& importer) {
+bool FirebaseCloudMessagingConfigNode::ImportConfigurationFromBvsdk(
+    const IBvsdkConfigurationImporter& importer) {
     const std::string android = importer.GetValueAndroid(PushManualKey);
     const std::string ios = importer.GetValueIos(PushManualKey);
     if (android.empty() && ios.empty()) return false;
@@ -23,7 +24,8 @@ bool FirebaseCloudMessagingConfigNode::ImportConfigurationFromBvsdk(const IBvsdk
         return true;
     }
     FilteredLogger::Log::ErrorFormat(
-        "{0} error importing configuration from plist. Value of '{1}' in AndroidParameters '{2}' is not equal to "
+        "{0} error importing configuration from plist. Value of '{1}' in AndroidParameters '{2}' is not "
+        "equal to "
         "value in iOS plist '{3}'. Make sure they are the same and import again.",
         "FirebaseCloudMessagingConfigNode", PushManualKey, android, ios);
     return false;

@@ -7,7 +7,11 @@
 
 namespace Palvorn::Firebase {
 
-enum class RemoteConfigEditorMode : std::int32_t { Disabled = 0, UseAndroidConfiguration = 1, UseWebglConfiguration = 2 };
+enum class RemoteConfigEditorMode : std::int32_t {
+    Disabled = 0,
+    UseAndroidConfiguration = 1,
+    UseWebglConfiguration = 2
+};
 
 // The "core_firebaseRemoteConfig" section. The project identifiers serve only editor and web
 // modes, which this system does not have; apiKey is a credential: shipped empty, never logged.

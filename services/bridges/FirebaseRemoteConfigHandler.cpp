@@ -5,11 +5,11 @@
 #include "services/bridges/FirebaseRemoteConfigConfigNode.h"
 #include "services/bridges/FirebaseWrapper.h"
 #include "services/consent/ServiceLookup.h"
+#include "services/core/Core.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
-#include "services/core/Core.h"
-#include "services/core/properties/Exceptions.h"
 #include "services/core/config/ServicesFacadeConfigNode.h"
+#include "services/core/properties/Exceptions.h"
 #include "services/logging/Log.h"
 
 namespace Palvorn::Firebase {
@@ -75,13 +75,16 @@ void FirebaseRemoteConfigHandler::Initialize(std::function<void()> configDownloa
             StartFetch();
             return;
         }
-        initializedStart_ = firebaseRemoteConfig_->FirebaseRemoteConfigInitializedSuccessful().Add([this] { StartFetch(); });
+        initializedStart_ =
+            firebaseRemoteConfig_->FirebaseRemoteConfigInitializedSuccessful().Add([this] { StartFetch(); });
         firebaseRemoteConfig_->Initialize();
         return;
     }
     // Under a lookup scope (tests) the core is not touched: its first use would start it.
-    if (!ServiceLookup::Scoped() && Core::IsInitialized()) StartFetch();
-    else coreStart_ = Core::InitializationSucceeded.Add([this] { StartFetch(); });
+    if (!ServiceLookup::Scoped() && Core::IsInitialized())
+        StartFetch();
+    else
+        coreStart_ = Core::InitializationSucceeded.Add([this] { StartFetch(); });
 }
 
 void FirebaseRemoteConfigHandler::StartFetch() {
@@ -125,7 +128,8 @@ void FirebaseRemoteConfigHandler::Done() {
 void FirebaseRemoteConfigHandler::UnsubscribeFetchStart() {
     Core::InitializationSucceeded.Remove(std::exchange(coreStart_, {}));
     if (firebaseRemoteConfig_)
-        firebaseRemoteConfig_->FirebaseRemoteConfigInitializedSuccessful().Remove(std::exchange(initializedStart_, {}));
+        firebaseRemoteConfig_->FirebaseRemoteConfigInitializedSuccessful().Remove(
+            std::exchange(initializedStart_, {}));
 }
 
 void FirebaseRemoteConfigHandler::UnsubscribeResults() {

@@ -21,11 +21,15 @@ std::shared_ptr<T> FindOrCreate(const char* missing) {
 std::shared_ptr<IFirebase> FirebaseWrapper::Firebase() {
     return FindOrCreate<IFirebase>("No Firebase implementation found.");
 }
-void FirebaseWrapper::Reset() { Kept<IFirebase>().reset(); }
+void FirebaseWrapper::Reset() {
+    Kept<IFirebase>().reset();
+}
 
 std::shared_ptr<IFirebaseRemoteConfig> FirebaseRemoteConfigWrapper::FirebaseRemoteConfig() {
     return FindOrCreate<IFirebaseRemoteConfig>("No Firebase Remote Config implementation found.");
 }
-void FirebaseRemoteConfigWrapper::Reset() { Kept<IFirebaseRemoteConfig>().reset(); }
+void FirebaseRemoteConfigWrapper::Reset() {
+    Kept<IFirebaseRemoteConfig>().reset();
+}
 
 }  // namespace Palvorn::Firebase

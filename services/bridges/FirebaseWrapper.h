@@ -2,12 +2,11 @@
 #include <memory>
 #include <stdexcept>
 
+#include "services/bridges/IFirebase.h"
+#include "services/bridges/IFirebaseRemoteConfig.h"
 #include "services/core/properties/Exceptions.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ReflectionUtility.h"
-
-#include "services/bridges/IFirebase.h"
-#include "services/bridges/IFirebaseRemoteConfig.h"
 
 namespace Palvorn::Firebase {
 

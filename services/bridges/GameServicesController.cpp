@@ -17,7 +17,8 @@ std::shared_ptr<IGameServicesService> GameServicesController::Service() {
     GameServicesController* controller = Instance();
     if (!controller) return nullptr;
     // The core may have created its services after the scene did.
-    if (!controller->gameServicesService) controller->gameServicesService = ServiceLookup::Get<IGameServicesService>();
+    if (!controller->gameServicesService)
+        controller->gameServicesService = ServiceLookup::Get<IGameServicesService>();
     return controller->gameServicesService;
 }
 

@@ -39,11 +39,15 @@ public:
     EventToken AddOnUserLoginRequested(std::function<void()> h) const {
         return GameServicesController::AddOnUserLogInRequested(std::move(h));
     }
-    void RemoveOnUserLoginRequested(EventToken t) const { GameServicesController::RemoveOnUserLogInRequested(t); }
+    void RemoveOnUserLoginRequested(EventToken t) const {
+        GameServicesController::RemoveOnUserLogInRequested(t);
+    }
     EventToken AddOnUserLogInSuccessful(std::function<void()> h) const {
         return GameServicesController::AddOnUserLogInSuccessful(std::move(h));
     }
-    void RemoveOnUserLogInSuccessful(EventToken t) const { GameServicesController::RemoveOnUserLogInSuccessful(t); }
+    void RemoveOnUserLogInSuccessful(EventToken t) const {
+        GameServicesController::RemoveOnUserLogInSuccessful(t);
+    }
     EventToken AddOnUserLogInFailed(std::function<void()> h) const {
         return GameServicesController::AddOnUserLogInFailed(std::move(h));
     }

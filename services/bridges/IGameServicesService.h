@@ -22,7 +22,8 @@ class IAndroidGameServicesService {
 public:
     virtual ~IAndroidGameServicesService() = default;
     // The code comes through the callback; empty when nobody is signed in.
-    virtual void RequestServerSideAccess(bool forceRefreshToken, std::function<void(const std::string&)> callback) = 0;
+    virtual void RequestServerSideAccess(bool forceRefreshToken,
+                                         std::function<void(const std::string&)> callback) = 0;
 };
 
 }  // namespace Palvorn::GameServices

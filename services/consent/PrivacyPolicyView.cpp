@@ -49,8 +49,8 @@ Utilities::Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<Con
     }
     std::string title = node->popupTitleText, content = node->popupContentText,
                 termsOfService = node->termsOfServiceButtonLabelText,
-                privacyPolicy = node->privacyPolicyButtonLabelText, acknowledge = node->acknowledgeButtonLabelText,
-                cancel = node->cancelMessageText;
+                privacyPolicy = node->privacyPolicyButtonLabelText,
+                acknowledge = node->acknowledgeButtonLabelText, cancel = node->cancelMessageText;
     if (node->useLocalizationModule) {
         if (const auto localization = ServiceLookup::Get<ILocalizationService>()) {
             title = localization->GetString(node->popupTitleKey);
@@ -60,12 +60,15 @@ Utilities::Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<Con
             acknowledge = localization->GetString(node->acknowledgeButtonLabelKey);
             cancel = localization->GetString(node->cancelMessageKey);
         } else {
-            Log::Error("There is no Localization module in the project. Check your Privacy Policy View Config Node.");
+            Log::Error(
+                "There is no Localization module in the project. Check your Privacy Policy View Config "
+                "Node.");
         }
     }
     try {
-        popup.CallStatic("ShowTosAndPrivacyPolicyPopup", {title, content, termsOfService, privacyPolicy, acknowledge,
-                                                          termsOfServiceUrl, privacyPolicyUrl, cancel});
+        popup.CallStatic("ShowTosAndPrivacyPolicyPopup",
+                         {title, content, termsOfService, privacyPolicy, acknowledge, termsOfServiceUrl,
+                          privacyPolicyUrl, cancel});
     } catch (const std::exception& e) {
         Log::ErrorFormat("PrivacyPolicyView could not show the popup: {0}", e.what());
     }
@@ -76,8 +79,9 @@ Utilities::Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<Con
         if (const auto self = weak.lock()) (*self)->taskCompletionSource_.reset();
         std::vector<ConsentState> granted;
         for (const auto& state : received)
-            granted.emplace_back(state.Type(),
-                                 state.Status() == ConsentStatus::Denied ? ConsentStatus::Denied : ConsentStatus::Granted);
+            granted.emplace_back(state.Type(), state.Status() == ConsentStatus::Denied
+                                                   ? ConsentStatus::Denied
+                                                   : ConsentStatus::Granted);
         return ConsentViewResult(std::move(granted));
     });
 }

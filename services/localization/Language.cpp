@@ -17,14 +17,30 @@ const engine::CultureInfo& Language::CultureInfo() const {
 
 const std::map<std::string, std::string, std::less<>>& Language::CultureInfos() {
     static const std::map<std::string, std::string, std::less<>> table{
-        {"English", "en-US"},   {"Arabic", "ar-SA"},      {"ChineseSimplified", "zh-CN"},
-        {"ChineseTraditional", "zh-HK"}, {"Danish", "da-DK"}, {"Dutch", "nl-NL"},
-        {"Finnish", "fi-FI"},   {"French", "fr-FR"},      {"German", "de-DE"},
-        {"Hindi", "hi-IN"},     {"Indonesian", "id-ID"},  {"Italian", "it-IT"},
-        {"Japanese", "ja-JP"},  {"Korean", "ko-KR"},      {"Malay", "ms-MY"},
-        {"Norwegian", "nb-NO"}, {"Polish", "pl-PL"},      {"Portuguese", "pt-PT"},
-        {"Russian", "ru-RU"},   {"Spanish", "es-ES"},     {"Swedish", "sv-SE"},
-        {"Thai", "th-TH"},      {"Turkish", "tr-TR"},     {"Vietnamese", "vi-VN"},
+        {"English", "en-US"},
+        {"Arabic", "ar-SA"},
+        {"ChineseSimplified", "zh-CN"},
+        {"ChineseTraditional", "zh-HK"},
+        {"Danish", "da-DK"},
+        {"Dutch", "nl-NL"},
+        {"Finnish", "fi-FI"},
+        {"French", "fr-FR"},
+        {"German", "de-DE"},
+        {"Hindi", "hi-IN"},
+        {"Indonesian", "id-ID"},
+        {"Italian", "it-IT"},
+        {"Japanese", "ja-JP"},
+        {"Korean", "ko-KR"},
+        {"Malay", "ms-MY"},
+        {"Norwegian", "nb-NO"},
+        {"Polish", "pl-PL"},
+        {"Portuguese", "pt-PT"},
+        {"Russian", "ru-RU"},
+        {"Spanish", "es-ES"},
+        {"Swedish", "sv-SE"},
+        {"Thai", "th-TH"},
+        {"Turkish", "tr-TR"},
+        {"Vietnamese", "vi-VN"},
     };
     return table;
 }

@@ -7,7 +7,8 @@ namespace Palvorn::Localization {
 
 std::string LanguageTranslationsCollection::ConvertLanguageToConfigString(std::string_view languageName) {
     std::string out;
-    icu::UnicodeString::fromUTF8(icu::StringPiece(languageName.data(), static_cast<int32_t>(languageName.size())))
+    icu::UnicodeString::fromUTF8(
+        icu::StringPiece(languageName.data(), static_cast<int32_t>(languageName.size())))
         .toLower(icu::Locale::getRoot())
         .toUTF8String(out);
     return out;

@@ -7,11 +7,13 @@
 namespace Palvorn::Localization {
 
 void LocalizationCommands::SetActiveLanguage(const LanguageParam& langParam) {
-    if (const auto service = ServiceLookup::Get<ILocalizationService>()) service->SetActiveLanguage(langParam.language);
+    if (const auto service = ServiceLookup::Get<ILocalizationService>())
+        service->SetActiveLanguage(langParam.language);
 }
 
 void LocaleCommands::SetActiveLanguage(const LanguageParam& langParam) {
-    FilteredLogger::Log::Warning("LocaleCommands is obsolete and will be removed in the future. Use LocalizationCommands instead.");
+    FilteredLogger::Log::Warning(
+        "LocaleCommands is obsolete and will be removed in the future. Use LocalizationCommands instead.");
     LocalizationCommands::SetActiveLanguage(langParam);
 }
 

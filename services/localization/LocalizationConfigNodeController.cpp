@@ -23,11 +23,13 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-void LocalizationConfigNodeController::Load(const std::shared_ptr<Config>& coreConfig, bool useUnsupportedLanguages) {
+void LocalizationConfigNodeController::Load(const std::shared_ptr<Config>& coreConfig,
+                                            bool useUnsupportedLanguages) {
     if (!coreConfig) return;
     if (const auto section = coreConfig->GetPropertyTree(LocalizationConfigNode::ConfigKey))
         localizationPropertyTree_ = section->GetPropertyTree("languageTranslationsCollection");
-    configNode_ = coreConfig->GetDeserializedPropertyTree<LocalizationConfigNode>(LocalizationConfigNode::ConfigKey);
+    configNode_ =
+        coreConfig->GetDeserializedPropertyTree<LocalizationConfigNode>(LocalizationConfigNode::ConfigKey);
     languagesCache_.clear();
     if (!configNode_) return;
     // Views into the section: the same object for every lookup, alive as long as the section.
@@ -36,7 +38,8 @@ void LocalizationConfigNodeController::Load(const std::shared_ptr<Config>& coreC
             languagesCache_.push_back(std::shared_ptr<ILanguage>(configNode_, &language));
 }
 
-std::shared_ptr<ILanguage> LocalizationConfigNodeController::GetLanguage(std::string_view languageName) const {
+std::shared_ptr<ILanguage> LocalizationConfigNodeController::GetLanguage(
+    std::string_view languageName) const {
     if (configNode_) {
         for (auto& language : configNode_->languages) {
             if (!EqualsIgnoreCase(language.name, languageName)) continue;
@@ -49,19 +52,21 @@ std::shared_ptr<ILanguage> LocalizationConfigNodeController::GetLanguage(std::st
             return std::shared_ptr<ILanguage>(configNode_, &language);
         }
     }
-    Log::ErrorFormat("There's no language with identifier: '{0}' in the Localization Config Node.", languageName);
+    Log::ErrorFormat("There's no language with identifier: '{0}' in the Localization Config Node.",
+                     languageName);
     return nullptr;
 }
 
 const PropertyTree* LocalizationConfigNodeController::LanguageTree(const ILanguage& language) const {
     if (!localizationPropertyTree_) return nullptr;
-    const auto* tree =
-        localizationPropertyTree_->PropertyTrees().find(LanguageTranslationsCollection::ConvertLanguageToConfigString(language.Name()));
+    const auto* tree = localizationPropertyTree_->PropertyTrees().find(
+        LanguageTranslationsCollection::ConvertLanguageToConfigString(language.Name()));
     return tree ? tree->get() : nullptr;
 }
 
 bool LocalizationConfigNodeController::Lookup(std::string_view key, const ILanguage* language,
-                                              std::string& stringValue, const char* nullLanguageWarning) const {
+                                              std::string& stringValue,
+                                              const char* nullLanguageWarning) const {
     const bool debug = configNode_ && configNode_->returnDebugInfoInLocalizedStrings;
     if (key.empty()) {
         stringValue = debug ? "key is empty" : "";
@@ -79,7 +84,8 @@ bool LocalizationConfigNodeController::Lookup(std::string_view key, const ILangu
         }
     if (Utilities::Application::ApplicationIsPlaying)
         Log::WarningFormat("Key '{0}' not found in localization data for '{1}'", key, language->Name());
-    stringValue = debug ? "key not found in lang " + language->Name() + " / " + std::string(key) : std::string(key);
+    stringValue =
+        debug ? "key not found in lang " + language->Name() + " / " + std::string(key) : std::string(key);
     return false;
 }
 
@@ -88,7 +94,8 @@ bool LocalizationConfigNodeController::TryGetString(std::string_view key, const 
     return Lookup(key, language, stringValue, "Language passed to 'TryGetString' is null.");
 }
 
-std::string LocalizationConfigNodeController::GetString(std::string_view key, const ILanguage* language) const {
+std::string LocalizationConfigNodeController::GetString(std::string_view key,
+                                                        const ILanguage* language) const {
     std::string value;
     TryGetString(key, language, value);
     return value;
@@ -127,12 +134,14 @@ std::vector<std::string> LocalizationConfigNodeController::GetAllStrings(const I
     if (!language) return out;
     if (const PropertyTree* tree = LanguageTree(*language)) {
         out.reserve(tree->Properties().size());
-        for (const auto& [key, property] : tree->Properties()) out.push_back(property ? property->Value() : "");
+        for (const auto& [key, property] : tree->Properties())
+            out.push_back(property ? property->Value() : "");
     }
     return out;
 }
 
-const FontConfiguration* LocalizationConfigNodeController::FindFontConfiguration(std::string_view fontName) const {
+const FontConfiguration* LocalizationConfigNodeController::FindFontConfiguration(
+    std::string_view fontName) const {
     if (!configNode_) return nullptr;
     for (const auto& font : configNode_->fontsConfiguration)
         if (font.fontName == fontName) return &font;

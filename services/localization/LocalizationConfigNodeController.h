@@ -26,7 +26,8 @@ public:
     // A translation whose placeholders the values cannot fill is reported in `formatError` (when
     // given) and left unformatted in stringValue; the result is then false.
     std::string GetStringFormat(std::string_view key, const ILanguage* language,
-                                const std::vector<std::string>& values, std::string* formatError = nullptr) const;
+                                const std::vector<std::string>& values,
+                                std::string* formatError = nullptr) const;
     bool TryGetStringFormat(std::string_view key, const ILanguage* language, std::string& stringValue,
                             const std::vector<std::string>& values, std::string* formatError = nullptr) const;
     std::vector<std::string> GetAllStrings(const ILanguage* language) const;

@@ -8,8 +8,8 @@
 #include "engine/platform/Application.h"
 #include "engine/text/Utf8.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/core/roles/IDataService.h"
 #include "services/core/properties/Exceptions.h"
+#include "services/core/roles/IDataService.h"
 #include "services/json/Json.h"
 #include "services/localization/LanguageTranslationsCollection.h"
 #include "services/logging/Log.h"
@@ -23,9 +23,12 @@ using FilteredLogger::Log;
 using Utilities::Exceptions;
 
 constexpr const char* kNullLanguage =
-    "Language to set is null, or the used language identifier is incorrect and the language is not defined in Config";
+    "Language to set is null, or the used language identifier is incorrect and the language is not defined "
+    "in Config";
 
-std::string Lower(std::string_view text) { return LanguageTranslationsCollection::ConvertLanguageToConfigString(text); }
+std::string Lower(std::string_view text) {
+    return LanguageTranslationsCollection::ConvertLanguageToConfigString(text);
+}
 
 bool Contains(const std::vector<std::string>& list, const std::string& value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -38,7 +41,8 @@ bool TextDrawable(const engine::Font* font, const std::string& text) {
     auto check = [&](char32_t c, std::size_t start, std::size_t end) {
         if (!drawable || Utilities::FontUtility::FontHasCharacter(font, c)) return;
         Log::WarningFormat("Unsupported character '{0}' ({1}) in text \"{2}\"",
-                           std::string_view(text).substr(start, end - start), static_cast<std::uint32_t>(c), text);
+                           std::string_view(text).substr(start, end - start), static_cast<std::uint32_t>(c),
+                           text);
         drawable = false;
     };
     for (std::size_t i = 0; i < text.size() && drawable;) {
@@ -102,18 +106,21 @@ void LocalizationService::Initialize(std::function<void(bool)> callback) {
         return;
     }
     const bool editor = engine::Application::isEditor();
-    const std::string initial = node->forceDefaultLanguage || (editor && !node->useSystemLanguageDetectionInEditor)
-                                    ? node->defaultLanguage
-                                    : engine::Application::systemLanguage();
+    const std::string initial =
+        node->forceDefaultLanguage || (editor && !node->useSystemLanguageDetectionInEditor)
+            ? node->defaultLanguage
+            : engine::Application::systemLanguage();
     Log::InfoFormat("Resolved initial language identifier: '{0}'.", initial);
 
     activeLanguageProperty_.reset();
     dataContainerKey_.clear();
     if (const auto data = ServiceLookup::Get<IDataService>()) {
         dataContainerKey_ = data->DefaultLocalContainerKey();
-        activeLanguageProperty_ = data->GetProperty<std::string>(ActiveLanguagePropertyKey, initial, dataContainerKey_);
+        activeLanguageProperty_ =
+            data->GetProperty<std::string>(ActiveLanguagePropertyKey, initial, dataContainerKey_);
     }
-    if (!activeLanguageProperty_) activeLanguageProperty_ = std::make_shared<SmartProperty<std::string>>(initial);
+    if (!activeLanguageProperty_)
+        activeLanguageProperty_ = std::make_shared<SmartProperty<std::string>>(initial);
     Log::InfoFormat("Language identifier after save: '{0}'.", activeLanguageProperty_->Value());
 
     if (!controller_.GetLanguage(activeLanguageProperty_->Value())) {
@@ -187,8 +194,8 @@ bool LocalizationService::TryGetString(std::string_view key, const LanguagePtr& 
     return controller_.TryGetString(key, language.get(), stringValue);
 }
 
-bool LocalizationService::TryGetStringFormat(std::string_view key, std::string& stringValue, const Strings& values,
-                                             std::string* formatError) const {
+bool LocalizationService::TryGetStringFormat(std::string_view key, std::string& stringValue,
+                                             const Strings& values, std::string* formatError) const {
     return controller_.TryGetStringFormat(key, activeLanguage_.get(), stringValue, values, formatError);
 }
 
@@ -201,9 +208,13 @@ std::string LocalizationService::ApplyBidiToText(const engine::text::Bidi& bidi,
     return bidi.LogicalToVisual(text);
 }
 
-std::string LocalizationService::ApplyBiDi(std::string_view text) const { return ApplyBidiToText(bidi_, text); }
+std::string LocalizationService::ApplyBiDi(std::string_view text) const {
+    return ApplyBidiToText(bidi_, text);
+}
 
-void LocalizationService::SetActiveLanguage(std::string_view language) { SetActiveLanguage(GetLanguage(language)); }
+void LocalizationService::SetActiveLanguage(std::string_view language) {
+    SetActiveLanguage(GetLanguage(language));
+}
 
 void LocalizationService::SetActiveLanguage(const LanguagePtr& language) {
     if (!language) {
@@ -214,11 +225,12 @@ void LocalizationService::SetActiveLanguage(const LanguagePtr& language) {
     const auto& offered = controller_.GetAllLanguages();
     const bool isOffered = std::find(offered.begin(), offered.end(), language) != offered.end();
     const auto& node = controller_.ConfigNode();
-    const bool configured = node && std::any_of(node->languages.begin(), node->languages.end(), [&](const Language& l) {
-                                return Lower(l.name) == Lower(language->Name());
-                            });
+    const bool configured =
+        node && std::any_of(node->languages.begin(), node->languages.end(),
+                            [&](const Language& l) { return Lower(l.name) == Lower(language->Name()); });
     if (!isOffered || !configured) {
-        Log::ErrorFormat("Attempting to set language '{0}' but it is not defined in Config", language->Name());
+        Log::ErrorFormat("Attempting to set language '{0}' but it is not defined in Config",
+                         language->Name());
         return;
     }
     activeLanguage_ = language;
@@ -267,7 +279,8 @@ ILocalizationService::Strings LocalizationService::GetAllStrings(const LanguageP
 }
 
 ILocalizationService::Strings LocalizationService::GetAllStrings() const {
-    return activeLanguage_ ? controller_.GetAllStrings(GetLanguage(activeLanguage_->Name()).get()) : Strings{};
+    return activeLanguage_ ? controller_.GetAllStrings(GetLanguage(activeLanguage_->Name()).get())
+                           : Strings{};
 }
 
 bool LocalizationService::ValidateFont(const engine::FontPtr& font, std::string_view language) {
@@ -284,7 +297,8 @@ bool LocalizationService::FontSupportsLanguage(const engine::FontPtr& font, cons
         return false;
     }
     const std::string& id = language->Name();
-    if (const auto* row = controller_.FindFontConfiguration(font->name()); row && Contains(row->unsupportedLanguages, id))
+    if (const auto* row = controller_.FindFontConfiguration(font->name());
+        row && Contains(row->unsupportedLanguages, id))
         return false;
     FontValidationData& data = fontSupport_[font];
     if (Contains(data.checkedLanguages, id)) return Contains(data.supportedLanguage, id);

@@ -8,8 +8,8 @@
 #include "engine/render/Font.h"
 #include "engine/text/Bidi.h"
 #include "services/core/model/AsyncCoreService.h"
-#include "services/core/roles/ILocalizationService.h"
 #include "services/core/properties/SmartProperty.h"
+#include "services/core/roles/ILocalizationService.h"
 #include "services/localization/FontValidationData.h"
 #include "services/localization/ILanguageChangeObserver.h"
 #include "services/localization/LocalizationConfigNodeController.h"
@@ -33,15 +33,21 @@ public:
     std::string GetStringFormat(std::string_view key, const Strings& values,
                                 std::string* formatError = nullptr) const override;
     bool TryGetString(std::string_view key, std::string& stringValue) const override;
-    bool TryGetString(std::string_view key, std::string_view language, std::string& stringValue) const override;
-    bool TryGetString(std::string_view key, const LanguagePtr& language, std::string& stringValue) const override;
+    bool TryGetString(std::string_view key, std::string_view language,
+                      std::string& stringValue) const override;
+    bool TryGetString(std::string_view key, const LanguagePtr& language,
+                      std::string& stringValue) const override;
     bool TryGetStringFormat(std::string_view key, std::string& stringValue, const Strings& values,
                             std::string* formatError = nullptr) const override;
 
     std::string ApplyBiDi(std::string_view text) const override;
-    std::string ApplyBiDi(std::string_view text, const LanguagePtr&) const override { return ApplyBiDi(text); }
+    std::string ApplyBiDi(std::string_view text, const LanguagePtr&) const override {
+        return ApplyBiDi(text);
+    }
 
-    void SetActiveLanguageForDevice(std::string_view deviceLanguage) override { SetActiveLanguage(deviceLanguage); }
+    void SetActiveLanguageForDevice(std::string_view deviceLanguage) override {
+        SetActiveLanguage(deviceLanguage);
+    }
     void SetActiveLanguage(std::string_view language) override;
     void SetActiveLanguage(const LanguagePtr& language) override;
 

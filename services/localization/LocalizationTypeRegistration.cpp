@@ -1,13 +1,13 @@
 #include "services/localization/LocalizationTypeRegistration.h"
 
 #include "engine/text/Bidi.h"
-#include "services/core/model/AsyncCoreService.h"
-#include "services/core/config/ConfigNode.h"
 #include "services/core/CoreTypeRegistration.h"
+#include "services/core/config/ConfigNode.h"
+#include "services/core/model/AsyncCoreService.h"
+#include "services/core/model/ServiceAttributes.h"
 #include "services/core/roles/IDataService.h"
 #include "services/core/roles/ILocalizationService.h"
 #include "services/core/roles/ILoggerConfiguratorService.h"
-#include "services/core/model/ServiceAttributes.h"
 #include "services/localization/LocalizationConfigNode.h"
 #include "services/localization/LocalizationService.h"
 #include "services/utilities/ReflectionUtility.h"
@@ -35,12 +35,14 @@ void RegisterLocalizationTypes(Utilities::TypeRegistrar& r) {
         .Field("unsupportedLanguages", &FontConfiguration::unsupportedLanguages);
     r.Class<LocalizationConfigNode>()
         .Base<ConfigNode>()
-        .Field("useSystemLanguageDetectionInEditor", &LocalizationConfigNode::useSystemLanguageDetectionInEditor)
+        .Field("useSystemLanguageDetectionInEditor",
+               &LocalizationConfigNode::useSystemLanguageDetectionInEditor)
         .Field("forceEditorLanguage", &LocalizationConfigNode::forceEditorLanguage)
         .Field("activeEditorLanguage", &LocalizationConfigNode::activeEditorLanguage)
         .Field("forceDefaultLanguage", &LocalizationConfigNode::forceDefaultLanguage)
         .Field("defaultLanguage", &LocalizationConfigNode::defaultLanguage)
-        .Field("returnDebugInfoInLocalizedStrings", &LocalizationConfigNode::returnDebugInfoInLocalizedStrings)
+        .Field("returnDebugInfoInLocalizedStrings",
+               &LocalizationConfigNode::returnDebugInfoInLocalizedStrings)
         .Field("languages", &LocalizationConfigNode::languages)
         .Field("fontsConfiguration", &LocalizationConfigNode::fontsConfiguration);
     r.Class<LocaleConfigNode>().Base<LocalizationConfigNode>();

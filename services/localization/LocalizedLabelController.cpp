@@ -25,11 +25,16 @@ using Utilities::TextUtility;
 
 constexpr int kWrapStep = 6;
 
-bool IsInclusiveSplit(char32_t c) { return c == 0xFF0C || c == 0x3002 || c == 0x3001; }
-bool IsExclusiveSplit(char32_t c) { return c == U' ' || c == U'\n' || c == U'\r' || c == U'\f'; }
+bool IsInclusiveSplit(char32_t c) {
+    return c == 0xFF0C || c == 0x3002 || c == 0x3001;
+}
+bool IsExclusiveSplit(char32_t c) {
+    return c == U' ' || c == U'\n' || c == U'\r' || c == U'\f';
+}
 bool IsWhiteSpace(char32_t c) {
     return c == U' ' || (c >= 0x09 && c <= 0x0D) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+           (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
+           c == 0x3000;
 }
 
 std::vector<std::string_view> SplitLines(std::string_view text) {
@@ -58,7 +63,8 @@ bool TryFormat(const std::string& format, const std::vector<std::string>& values
 }
 
 std::shared_ptr<ILocalizationService> Service() {
-    return Utilities::Application::ApplicationIsPlaying ? ServiceLookup::Get<ILocalizationService>() : nullptr;
+    return Utilities::Application::ApplicationIsPlaying ? ServiceLookup::Get<ILocalizationService>()
+                                                        : nullptr;
 }
 
 void WarnMissingService() {
@@ -68,18 +74,24 @@ void WarnMissingService() {
     Log::Warning("No localization service: localized labels are not laid out.");
 }
 
-int Rounded(float v) { return static_cast<int>(std::lround(v)); }
+int Rounded(float v) {
+    return static_cast<int>(std::lround(v));
+}
 
 }  // namespace
 
-LocalizedLabelController::~LocalizedLabelController() { Deinitialize(); }
+LocalizedLabelController::~LocalizedLabelController() {
+    Deinitialize();
+}
 
 namespace {
 
 bool IsWordChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The length of the tag at `at` ("<" included), or 0 when none starts there.
 std::size_t TagLength(std::string_view s, std::size_t at) {
@@ -130,7 +142,9 @@ void LocalizedLabelController::Initialize(ILocalizedLabel* lbl) {
     RegisterToLanguageChanges();
 }
 
-void LocalizedLabelController::Deinitialize() { UnregisterFromLanguageChanges(); }
+void LocalizedLabelController::Deinitialize() {
+    UnregisterFromLanguageChanges();
+}
 
 void LocalizedLabelController::RegisterToLanguageChanges() {
     if (registered_) return;
@@ -145,7 +159,9 @@ void LocalizedLabelController::UnregisterFromLanguageChanges() {
 
 void LocalizedLabelController::SetText(const char* key) {
     useNonLocalizedTextInput_ = false;
-    if (!key) Log::Warning("Setting null reference as a key. Make sure this was intended!", label_ ? label_->Context() : nullptr);
+    if (!key)
+        Log::Warning("Setting null reference as a key. Make sure this was intended!",
+                     label_ ? label_->Context() : nullptr);
     localizedStringKey_ = key ? key : "";
     MarkDirty();
 }
@@ -159,12 +175,14 @@ void LocalizedLabelController::SetText(const std::string& key, const std::vector
 void LocalizedLabelController::SetNonLocalizedText(const char* text) {
     useNonLocalizedTextInput_ = true;
     if (!text)
-        Log::Warning("Setting null reference as a text. Make sure this was intended!", label_ ? label_->Context() : nullptr);
+        Log::Warning("Setting null reference as a text. Make sure this was intended!",
+                     label_ ? label_->Context() : nullptr);
     nonLocalizedText_ = text ? text : "";
     MarkDirty();
 }
 
-void LocalizedLabelController::SetNonLocalizedText(const std::string& text, const std::vector<std::string>& parameters) {
+void LocalizedLabelController::SetNonLocalizedText(const std::string& text,
+                                                   const std::vector<std::string>& parameters) {
     useNonLocalizedTextInput_ = true;
     nonLocalizedText_ = text;
     SetParameters(parameters);
@@ -281,7 +299,8 @@ Paragraph LocalizedLabelController::GetLogicalTextStructure(const std::string& t
                 paragraph.words.push_back(MakeWord(std::string(line.substr(start, i - start)), false));
                 start = i;
             } else if (IsExclusiveSplit(c)) {
-                if (at > start) paragraph.words.push_back(MakeWord(std::string(line.substr(start, at - start)), true));
+                if (at > start)
+                    paragraph.words.push_back(MakeWord(std::string(line.substr(start, at - start)), true));
                 start = i;
             } else if (i >= line.size()) {
                 paragraph.words.push_back(MakeWord(std::string(line.substr(start)), true));
@@ -294,7 +313,8 @@ Paragraph LocalizedLabelController::GetLogicalTextStructure(const std::string& t
         if (count > 0) length += spaceWidth * static_cast<int>(count - 1);
         paragraph.longestLineLength = std::max(paragraph.longestLineLength, length);
     }
-    for (const auto& word : paragraph.words) paragraph.longestWordLength = std::max(paragraph.longestWordLength, word.advance);
+    for (const auto& word : paragraph.words)
+        paragraph.longestWordLength = std::max(paragraph.longestWordLength, word.advance);
     return paragraph;
 }
 
@@ -303,13 +323,14 @@ float LocalizedLabelController::GetRealLineHeight(const engine::Font* font) cons
     const float lineHeight = font->LineHeight(font->OwnSize());
     const auto service = Service();
     const auto* concrete = dynamic_cast<const LocalizationService*>(service.get());
-    const FontConfiguration* row = concrete ? concrete->ConfigNodeController().FindFontConfiguration(font->name()) : nullptr;
+    const FontConfiguration* row =
+        concrete ? concrete->ConfigNodeController().FindFontConfiguration(font->name()) : nullptr;
     return row ? lineHeight + row->lineHeightOffset : lineHeight + 1;
 }
 
-void LocalizedLabelController::CalculateBounds(const Paragraph& paragraph, float characterSize, int spaceWidth,
-                                               float realFontLineHeight, float& calculatedWidth,
-                                               float& calculatedHeight) const {
+void LocalizedLabelController::CalculateBounds(const Paragraph& paragraph, float characterSize,
+                                               int spaceWidth, float realFontLineHeight,
+                                               float& calculatedWidth, float& calculatedHeight) const {
     calculatedWidth = calculatedHeight = 0;
     if (!label_ || !label_->Font()) return;
     int widest = 0, line = 0;
@@ -331,7 +352,8 @@ void LocalizedLabelController::CalculateBounds(const Paragraph& paragraph, float
                        label_->LineSpacing();
 }
 
-float LocalizedLabelController::GetResizeScale(const Paragraph& paragraph, int spaceWidth, float realFontLineHeight) const {
+float LocalizedLabelController::GetResizeScale(const Paragraph& paragraph, int spaceWidth,
+                                               float realFontLineHeight) const {
     if (paragraph.lines == 0) return 0;
     float width = 0, height = 0;
     CalculateBounds(paragraph, 1, spaceWidth, realFontLineHeight, width, height);
@@ -342,7 +364,8 @@ float LocalizedLabelController::GetResizeScale(const Paragraph& paragraph, int s
     return scale;
 }
 
-void LocalizedLabelController::GetWrappedText(const Paragraph& source, int target, Paragraph& wrapped, int spaceWidth) {
+void LocalizedLabelController::GetWrappedText(const Paragraph& source, int target, Paragraph& wrapped,
+                                              int spaceWidth) {
     wrapped.words.clear();
     wrapped.longestLineLength = 0;
     wrapped.longestWordLength = source.longestWordLength;
@@ -371,8 +394,9 @@ void LocalizedLabelController::GetWrappedText(const Paragraph& source, int targe
     wrapped.longestLineLength = std::max(wrapped.longestLineLength, lineWidth);
 }
 
-float LocalizedLabelController::WrapText(const Paragraph& originalText, float initScale, Paragraph& wrappedText,
-                                         int spaceWidth, float realFontLineHeight) const {
+float LocalizedLabelController::WrapText(const Paragraph& originalText, float initScale,
+                                         Paragraph& wrappedText, int spaceWidth,
+                                         float realFontLineHeight) const {
     if (wrapMode == WrapMode::NotAllowed) {
         wrappedText = originalText;
         return initScale;
@@ -415,8 +439,8 @@ float LocalizedLabelController::WrapText(const Paragraph& originalText, float in
 
 std::string LocalizedLabelController::BuildText(const Paragraph& paragraph) {
     std::string out;
-    const bool rightToLeft =
-        !paragraph.words.empty() && TextUtility::IsCharacterRAndAlCat(paragraph.words.front().rawLogicalString, 0);
+    const bool rightToLeft = !paragraph.words.empty() &&
+                             TextUtility::IsCharacterRAndAlCat(paragraph.words.front().rawLogicalString, 0);
     const char* lineBreak = rightToLeft ? "\n\u200F" : "\n";
     const Word* previous = nullptr;  // of the current line
     for (const auto& word : paragraph.words) {
@@ -455,8 +479,9 @@ void LocalizedLabelController::UpdateIfDirty() {
         if (useNonLocalizedTextInput_ && !useLanguageFontForNonLocalized_)
             chosen = Utilities::FontUtility::ValidateText(initialFont_, visual);
         else if (language)
-            chosen = service->FontSupportsLanguage(initialFont_, language) ? initialFont_
-                                                                            : Utilities::FontUtility::DefaultFont();
+            chosen = service->FontSupportsLanguage(initialFont_, language)
+                         ? initialFont_
+                         : Utilities::FontUtility::DefaultFont();
         else
             chosen = Utilities::FontUtility::ValidateText(initialFont_, visual);
         if (chosen && chosen != label_->Font()) {
@@ -468,7 +493,8 @@ void LocalizedLabelController::UpdateIfDirty() {
         try {
             font->PrepareGlyphs(visual, label_->FontSize());
         } catch (const std::exception&) {
-            Log::Error("Could not fetch characters in font. Requested string in next log.", label_->Context());
+            Log::Error("Could not fetch characters in font. Requested string in next log.",
+                       label_->Context());
             Log::Error(visual, label_->Context());
         }
     }

@@ -62,8 +62,8 @@ public:
 
     // The layout steps, open for tests and benchmarks.
     Paragraph GetLogicalTextStructure(const std::string& text, int spaceWidth) const;
-    void CalculateBounds(const Paragraph& paragraph, float characterSize, int spaceWidth, float realFontLineHeight,
-                         float& calculatedWidth, float& calculatedHeight) const;
+    void CalculateBounds(const Paragraph& paragraph, float characterSize, int spaceWidth,
+                         float realFontLineHeight, float& calculatedWidth, float& calculatedHeight) const;
     float GetResizeScale(const Paragraph& paragraph, int spaceWidth, float realFontLineHeight) const;
     float WrapText(const Paragraph& originalText, float initScale, Paragraph& wrappedText, int spaceWidth,
                    float realFontLineHeight) const;

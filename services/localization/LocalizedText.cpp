@@ -87,7 +87,9 @@ void LocalizedText::MarkDirty() {
     if (batchEditingSemaphore_.IsUnlocked()) UpdateValue();
 }
 
-void LocalizedText::BeginBatchEdit() { batchEditingSemaphore_.Raise(); }
+void LocalizedText::BeginBatchEdit() {
+    batchEditingSemaphore_.Raise();
+}
 
 void LocalizedText::EndBatchEdit() {
     batchEditingSemaphore_.Release();
@@ -122,10 +124,12 @@ void LocalizedText::UpdateValue() {
                     "Incorrect parameters count ({0}) in LocalizedText using localized string key \"{1}\". "
                     "FormatException message: {2}",
                     parameters.size(), entry.localizedStringKey, error);
-                value_ = entry.isValueLocalizedStringKey ? service->GetString(entry.localizedStringKey) : entry.rawString;
+                value_ = entry.isValueLocalizedStringKey ? service->GetString(entry.localizedStringKey)
+                                                         : entry.rawString;
             }
         } else {
-            value_ = entry.isValueLocalizedStringKey ? service->GetString(entry.localizedStringKey) : entry.rawString;
+            value_ = entry.isValueLocalizedStringKey ? service->GetString(entry.localizedStringKey)
+                                                     : entry.rawString;
         }
     } else {
         value_ = entry.isValueLocalizedStringKey ? entry.localizedStringKey : entry.rawString;

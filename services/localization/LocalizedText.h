@@ -35,9 +35,13 @@ public:
     void SetLocaleKey(const std::string& key) { SetLocalizedStringKey(key); }
     void SetRawString(const char* text);
     void SetRawString(const std::string& text) { SetRawString(text.c_str()); }
-    void SetLocalizedStringParameter(int index, const std::string& value) { SetParameterValue(index, value, true); }
+    void SetLocalizedStringParameter(int index, const std::string& value) {
+        SetParameterValue(index, value, true);
+    }
     void SetLocaleKeyParameter(int index, const std::string& key) { SetParameterValue(index, key, true); }
-    void SetRawStringParameter(int index, const std::string& rawString) { SetParameterValue(index, rawString, false); }
+    void SetRawStringParameter(int index, const std::string& rawString) {
+        SetParameterValue(index, rawString, false);
+    }
 
     void MarkDirty();
     void BeginBatchEdit();

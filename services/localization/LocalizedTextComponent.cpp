@@ -24,7 +24,9 @@ void LocalizedTextComponent::Start() {
     TextUpdated();
 }
 
-void LocalizedTextComponent::OnDestroy() { Deinitialize(); }
+void LocalizedTextComponent::OnDestroy() {
+    Deinitialize();
+}
 
 void LocalizedTextComponent::Initialize() {
     if (!localizedText) localizedText = std::make_shared<LocalizedText>();
@@ -48,7 +50,8 @@ void LocalizedTextComponent::Deinitialize() {
 
 void LocalizedTextComponent::RegisterToLanguageChanges() {
     if (registered_ || !Utilities::Application::ApplicationIsPlaying) return;
-    if (const auto service = ServiceLookup::Get<ILocalizationService>()) service->RegisterILanguageChangeObserver(this);
+    if (const auto service = ServiceLookup::Get<ILocalizationService>())
+        service->RegisterILanguageChangeObserver(this);
 }
 
 void LocalizedTextComponent::UnregisterFromLanguageChanges() {
@@ -62,7 +65,11 @@ void LocalizedTextComponent::Refresh() {
     TextUpdated();
 }
 
-void LocalizedTextComponent::LocaleOnLanguageChanged(const std::shared_ptr<ILanguage>&) { Refresh(); }
-void LocalizedTextComponent::LocaleOnLanguageChanged(const std::string&) { Refresh(); }
+void LocalizedTextComponent::LocaleOnLanguageChanged(const std::shared_ptr<ILanguage>&) {
+    Refresh();
+}
+void LocalizedTextComponent::LocaleOnLanguageChanged(const std::string&) {
+    Refresh();
+}
 
 }  // namespace Palvorn::Localization

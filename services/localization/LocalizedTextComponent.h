@@ -29,7 +29,9 @@ public:
 
     void OnRegisteredToLanguageChanges() override { registered_ = true; }
     void OnUnregisteredFromLanguageChanges() override { registered_ = false; }
-    void OnLanguageChanged(const std::shared_ptr<ILanguage>& language) override { LocaleOnLanguageChanged(language); }
+    void OnLanguageChanged(const std::shared_ptr<ILanguage>& language) override {
+        LocaleOnLanguageChanged(language);
+    }
     void OnLanguageChanged(const std::string& language) override { LocaleOnLanguageChanged(language); }
 
     std::shared_ptr<LocalizedText> localizedText;

@@ -10,11 +10,11 @@ void LocalizedTextSetter::Initialize() {
             localizedText = std::make_shared<LocalizedText>(localizedStringKey);
             localizedStringKey.clear();
         } else {
-            FilteredLogger::Log::ErrorFormat(
-                this,
-                "LocalizedTextSetter contains legacy localization key ({0}), but it cannot be restored to already "
-                "filled localizedText ({1}).",
-                localizedStringKey, localizedText->Entry()->localizedStringKey);
+            FilteredLogger::Log::ErrorFormat(this,
+                                             "LocalizedTextSetter contains legacy localization key ({0}), "
+                                             "but it cannot be restored to already "
+                                             "filled localizedText ({1}).",
+                                             localizedStringKey, localizedText->Entry()->localizedStringKey);
         }
     }
     LocalizedTextComponent::Initialize();

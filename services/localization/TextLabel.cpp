@@ -4,7 +4,9 @@
 
 namespace Palvorn::Localization {
 
-engine::Text* TextLabel::TextComponent() const { return gameObject() ? gameObject()->GetComponent<engine::Text>() : nullptr; }
+engine::Text* TextLabel::TextComponent() const {
+    return gameObject() ? gameObject()->GetComponent<engine::Text>() : nullptr;
+}
 
 void TextLabel::Awake() {
     if (auto* text = TextComponent(); text && !text->font()) text->setFont(engine::Font::Default());
@@ -20,7 +22,9 @@ int TextLabel::FontSize() const {
     return text ? text->fontSize() : 14;
 }
 
-bool TextLabel::IsActive() const { return gameObject() && gameObject()->activeInHierarchy() && TextComponent(); }
+bool TextLabel::IsActive() const {
+    return gameObject() && gameObject()->activeInHierarchy() && TextComponent();
+}
 
 bool TextLabel::SupportRichText() const {
     const auto* text = TextComponent();

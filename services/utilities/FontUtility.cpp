@@ -26,9 +26,11 @@ engine::FontPtr FontUtility::DefaultFont() {
     std::lock_guard lock(s.mutex);
     if (!s.font) {
         // DejaVu Sans with the CJK fallback: a text the label's font cannot draw still shows.
-        s.font = engine::Font::LoadSeparate(engine::Font::Default() ? engine::Font::Default()->name() : "DejaVuSans");
+        s.font = engine::Font::LoadSeparate(engine::Font::Default() ? engine::Font::Default()->name()
+                                                                    : "DejaVuSans");
         if (!s.font) return s.font = engine::Font::Default();
-        if (auto cjk = engine::Font::LoadSeparate(CjkFallbackFontName)) s.font->fallbacks.push_back(std::move(cjk));
+        if (auto cjk = engine::Font::LoadSeparate(CjkFallbackFontName))
+            s.font->fallbacks.push_back(std::move(cjk));
     }
     return s.font;
 }
@@ -46,8 +48,10 @@ bool FontUtility::FontHasCharacter(const engine::Font* font, char32_t c) {
         case 0x000D:
         case 0x007F:
         case 0x00A0:
-        case 0x2019: return true;
-        default: return font && font->HasCharacter(c);
+        case 0x2019:
+            return true;
+        default:
+            return font && font->HasCharacter(c);
     }
 }
 

@@ -3,16 +3,15 @@
 // connection popup from the third failed login, and games sharing a standalone server share the
 // account.
 #include <gtest/gtest.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "HeadlessRunSupport.h"
 #include "engine/backend/BackendServer.h"
@@ -30,7 +29,8 @@ nlohmann::json Backend(const std::vector<nlohmann::json>& lines, std::size_t i) 
 
 TEST(BackendHeadlessDeathTest, AFreshStartCreatesTheIdAndAccountAndALaterStartReusesThem) {
     DataDir dir("tolvanne-backend");
-    const auto first = RunHeadlessGame(dir, "frames 5\ndump backend\nbackend time-offset 120\nbackground 5\ndump backend\n");
+    const auto first =
+        RunHeadlessGame(dir, "frames 5\ndump backend\nbackend time-offset 120\nbackground 5\ndump backend\n");
     ASSERT_EQ(first.size(), 2u);
     const auto b = Backend(first, 0);
     EXPECT_TRUE(b["loggedIn"].get<bool>());
@@ -50,7 +50,8 @@ TEST(BackendHeadlessDeathTest, AFreshStartCreatesTheIdAndAccountAndALaterStartRe
     ASSERT_TRUE(id);
     std::string log = LogOf(dir);
     EXPECT_NE(log.find("Playfab id not found on disk. File path: " + dir.path.string()), std::string::npos);
-    EXPECT_NE(log.find("[PlayfabManager]: Player is logged into PlayFab with id" + player), std::string::npos);
+    EXPECT_NE(log.find("[PlayfabManager]: Player is logged into PlayFab with id" + player),
+              std::string::npos);
     EXPECT_EQ(log.find(*id), std::string::npos);  // the login secret stays out of the log
     EXPECT_TRUE(std::filesystem::exists(dir.path / "backend.db"));
 
@@ -62,8 +63,8 @@ TEST(BackendHeadlessDeathTest, AFreshStartCreatesTheIdAndAccountAndALaterStartRe
 TEST(BackendHeadlessDeathTest, AnUnreachableServerShowsThePopupFromTheThirdFailureUntilALoginSucceeds) {
     DataDir dir("tolvanne-backend");
     const auto lines = RunHeadlessGame(dir,
-                               "backend offline on\nframes 5\ndump backend\nwait 6.2\ndump backend\n"
-                               "backend offline off\nwait 3.2\ndump backend\n");
+                                       "backend offline on\nframes 5\ndump backend\nwait 6.2\ndump backend\n"
+                                       "backend offline off\nwait 3.2\ndump backend\n");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(Backend(lines, 0)["consecutiveFailures"], 1);
     EXPECT_FALSE(Backend(lines, 0)["popupShown"].get<bool>());
@@ -115,7 +116,8 @@ private:
 
 TEST(BackendHeadlessDeathTest, TwoGamesWithOneIdFileShareTheAccountOnAStandaloneServer) {
     DataDir dir("tolvanne-backend");
-    const std::string db = (dir.path.parent_path() / (dir.path.filename().string() + "-standalone.db")).string();
+    const std::string db =
+        (dir.path.parent_path() / (dir.path.filename().string() + "-standalone.db")).string();
     tolvanne::host::HostOptions host;
     std::string player;
     {

@@ -29,10 +29,11 @@ TEST(BackendScript, ReadsTheBackendSwitchesAndDump) {
 }
 
 TEST(BackendScript, RefusesMalformedSwitches) {
-    for (const char* line : {"backend", "backend offline", "backend offline maybe", "backend fail", "backend fail 2",
-                             "backend fail -0.1", "backend fail 0.5 x", "backend fail 0.5 1 2", "backend latency -1",
-                             "backend latency 1e9", "backend time-offset soon", "backend time-offset 99999999999",
-                             "backend remote-config KEY", "backend reboot now"}) {
+    for (const char* line :
+         {"backend", "backend offline", "backend offline maybe", "backend fail", "backend fail 2",
+          "backend fail -0.1", "backend fail 0.5 x", "backend fail 0.5 1 2", "backend latency -1",
+          "backend latency 1e9", "backend time-offset soon", "backend time-offset 99999999999",
+          "backend remote-config KEY", "backend reboot now"}) {
         const auto s = ParseScript(std::string(line) + "\n");
         EXPECT_EQ(s.errors.size(), 1u) << line;
         EXPECT_TRUE(s.commands.empty()) << line;

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/GameHost.h"
 #include "app/HeadlessHost.h"
@@ -19,8 +19,9 @@ using namespace tolvanne::host;
 namespace {
 
 struct DataDir {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("tolvanne-bridges-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("tolvanne-bridges-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     DataDir() {
         std::filesystem::remove_all(path);
         std::filesystem::create_directories(path);
@@ -68,15 +69,18 @@ std::string LogOf(const DataDir& dir) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
 TEST(BridgesHeadlessDeathTest, RemoteValuesPatchAtOnceEventsFollowConsentAndTheNotificationIsReported) {
     DataDir dir;
     HostOptions options;
-    options.remoteConfigFile = dir.Write(
-        "remote.json", R"({"CORE_CONFIG_DIFF":"{\"consent\":{\"advertisingIdentifierWaitSeconds\":5}}","x":"1"})");
+    options.remoteConfigFile =
+        dir.Write("remote.json",
+                  R"({"CORE_CONFIG_DIFF":"{\"consent\":{\"advertisingIdentifierWaitSeconds\":5}}","x":"1"})");
     options.launchNotificationFile =
         dir.Write("launch.json", R"({"google.message_id":"0:7","brevant.campaign":"comeback","from":"12"})");
     auto first = RunGame(dir,
@@ -89,11 +93,12 @@ TEST(BridgesHeadlessDeathTest, RemoteValuesPatchAtOnceEventsFollowConsentAndTheN
                          "game-services sign-in\ngame-services cancel\nframes 3\ndump game-services\n",
                          options);
     const std::string log = LogOf(dir);
-    for (const char* service : {"Palvorn.Firebase.FirebaseService", "Palvorn.Firebase.FirebaseRemoteConfigService",
-                                "Palvorn.Firebase.Messaging.AndroidFirebaseMessagingService",
-                                "Palvorn.Firebase.InAppMessaging.AndroidFirebaseInAppMessagingService",
-                                "Palvorn.Firebase.Crashlytics.AndroidFirebaseCrashlyticsService",
-                                "Palvorn.GameServices.AndroidGameServicesService"})
+    for (const char* service :
+         {"Palvorn.Firebase.FirebaseService", "Palvorn.Firebase.FirebaseRemoteConfigService",
+          "Palvorn.Firebase.Messaging.AndroidFirebaseMessagingService",
+          "Palvorn.Firebase.InAppMessaging.AndroidFirebaseInAppMessagingService",
+          "Palvorn.Firebase.Crashlytics.AndroidFirebaseCrashlyticsService",
+          "Palvorn.GameServices.AndroidGameServicesService"})
         EXPECT_TRUE(Has(log, std::string("Initialize service of type '") + service + "'")) << service;
     EXPECT_TRUE(Has(log, "Fetching remote config."));
     EXPECT_TRUE(Has(log, "Core Config patched with remote diff from Firebase Remote Config."));
@@ -104,7 +109,8 @@ TEST(BridgesHeadlessDeathTest, RemoteValuesPatchAtOnceEventsFollowConsentAndTheN
     EXPECT_EQ(analytics["consent"], true);
     ASSERT_EQ(analytics["recent"].size(), 2u);
     EXPECT_TRUE(analytics["recent"][0]["consent"].is_null());
-    EXPECT_EQ(analytics["recent"][1]["parameters"], (nlohmann::json{{"level", {{"type", "int"}, {"value", 3}}}}));
+    EXPECT_EQ(analytics["recent"][1]["parameters"],
+              (nlohmann::json{{"level", {{"type", "int"}, {"value", 3}}}}));
     std::ifstream events(dir.path / "data" / "analytics.jsonl");
     int lines = 0;
     for (std::string l; std::getline(events, l);) ++lines;
@@ -139,7 +145,8 @@ TEST(BridgesHeadlessDeathTest, APatchNamingAForeignTypeForTheHandlerIsRefusedAtT
     EXPECT_TRUE(Has(LogOf(dir), "Core Config patched with remote diff from Firebase Remote Config."));
 
     options.noGameServices = true;
-    auto second = RunGame(dir, "remote-config fail 1\nframes 30\ndump remote-config\ndump game-services\n", options);
+    auto second =
+        RunGame(dir, "remote-config fail 1\nframes 30\ndump remote-config\ndump game-services\n", options);
     const std::string log = LogOf(dir);
     EXPECT_TRUE(Has(log, "'Palvorn.Consent.ConsentService' is not an implementation of"));
     ASSERT_EQ(second.size(), 2u);
@@ -154,7 +161,9 @@ TEST(BridgesHeadlessDeathTest, APatchNamingAForeignTypeForTheHandlerIsRefusedAtT
 
 TEST(BridgesHeadlessDeathTest, AFailedStartUpFetchIsLoggedAndTheGameGoesOn) {
     DataDir dir;
-    auto lines = RunGame(dir, "remote-config fail 1\ngame-services auto fail\nframes 30\ndump remote-config\ndump game-services\n");
+    auto lines = RunGame(
+        dir,
+        "remote-config fail 1\ngame-services auto fail\nframes 30\ndump remote-config\ndump game-services\n");
     const std::string log = LogOf(dir);
     EXPECT_TRUE(Has(log, "Downloading Firebase Remote Config failed."));
     ASSERT_EQ(lines.size(), 2u);

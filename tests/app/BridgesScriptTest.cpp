@@ -30,17 +30,33 @@ TEST(BridgesScript, ReadsThePlatformCommandsAndDumps) {
     ASSERT_TRUE(tolvanne::host::SplitPairs(s.commands[6].args, pairs));
     EXPECT_EQ(pairs[1], (std::pair<std::string, std::string>{"a", "b=c"}));
     EXPECT_EQ(s.commands[8].kind, K::GameServices);
-    const K dumps[] = {K::DumpAnalytics, K::DumpRemoteConfig, K::DumpPush, K::DumpInApp, K::DumpCrash, K::DumpGameServices};
+    const K dumps[] = {K::DumpAnalytics, K::DumpRemoteConfig, K::DumpPush,
+                       K::DumpInApp,     K::DumpCrash,        K::DumpGameServices};
     for (int i = 0; i < 6; ++i) EXPECT_EQ(s.commands[9 + i].kind, dumps[i]);
 }
 
 TEST(BridgesScript, RejectsMalformedPlatformCommands) {
-    for (const char* line : {"analytics", "analytics event", "analytics event e novalue", "analytics event e =v",
-                             "analytics event-once", "analytics event-once a b", "remote-config set KEY",
-                             "remote-config fail", "remote-config fail -1", "remote-config fail x", "remote-config hold 1",
-                             "remote-config drop", "push message", "push message k", "push token-fail now",
-                             "inapp trigger", "inapp message", "game-services auto", "game-services auto maybe",
-                             "game-services approve now", "dump firebase"}) {
+    for (const char* line : {"analytics",
+                             "analytics event",
+                             "analytics event e novalue",
+                             "analytics event e =v",
+                             "analytics event-once",
+                             "analytics event-once a b",
+                             "remote-config set KEY",
+                             "remote-config fail",
+                             "remote-config fail -1",
+                             "remote-config fail x",
+                             "remote-config hold 1",
+                             "remote-config drop",
+                             "push message",
+                             "push message k",
+                             "push token-fail now",
+                             "inapp trigger",
+                             "inapp message",
+                             "game-services auto",
+                             "game-services auto maybe",
+                             "game-services approve now",
+                             "dump firebase"}) {
         const auto s = ParseScript(std::string(line) + "\n");
         EXPECT_EQ(s.errors.size(), 1u) << line;
         EXPECT_TRUE(s.commands.empty()) << line;

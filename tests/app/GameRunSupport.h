@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
 #include "app/HeadlessHost.h"
@@ -30,7 +29,8 @@ struct DataDir {
 
 // The core starts once per process: each run is a process of its own. The dumps come back
 // through a file, the log through the run's log file.
-inline std::vector<nlohmann::json> RunGame(const DataDir& dir, const std::string& text, const std::string& locale = "") {
+inline std::vector<nlohmann::json> RunGame(const DataDir& dir, const std::string& text,
+                                           const std::string& locale = "") {
     std::filesystem::create_directories(dir.path);
     const auto dumps = dir.path / "dumps.jsonl";
     EXPECT_EXIT(

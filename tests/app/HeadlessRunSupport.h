@@ -5,10 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "app/GameHost.h"
 #include "app/HeadlessHost.h"
@@ -38,7 +37,7 @@ struct DataDir {
 // The core starts once per process: each run is a process of its own. The dumps come back
 // through a file, the log through the run's log file.
 inline std::vector<nlohmann::json> RunHeadlessGame(const DataDir& dir, const std::string& text,
-                                           tolvanne::host::HostOptions options = {}) {
+                                                   tolvanne::host::HostOptions options = {}) {
     using namespace tolvanne::host;
     std::filesystem::create_directories(dir.path);
     const auto dumps = dir.path / "dumps.jsonl";

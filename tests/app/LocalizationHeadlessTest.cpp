@@ -1,6 +1,7 @@
 // The publisher localization in whole runs: the device language picks the popup's texts, scripts
 // switch the language and lay labels out.
 #include <gtest/gtest.h>
+
 #include <nlohmann/json.hpp>
 
 #include "app/GameRunSupport.h"
@@ -9,7 +10,9 @@ using namespace gameruntest;
 
 namespace {
 
-bool Has(const std::string& log, const std::string& line) { return log.find(line) != std::string::npos; }
+bool Has(const std::string& log, const std::string& line) {
+    return log.find(line) != std::string::npos;
+}
 
 }  // namespace
 
@@ -36,23 +39,26 @@ TEST(LocalizationHeadlessDeathTest, TheDeviceLanguageChoosesTheLanguageAndThePop
         EXPECT_EQ(lines[1]["localization"]["active"], c.active) << c.locale;
         const std::string log = LogOf(dir);
         EXPECT_TRUE(Has(log, "Language identifier after save: '"));
-        EXPECT_TRUE(Has(log, std::string("Language identifier after fallback: '") + c.active + "'.")) << c.locale;
-        EXPECT_TRUE(Has(log, std::string("Starting localization with language identifier '") + c.active + "'."));
+        EXPECT_TRUE(Has(log, std::string("Language identifier after fallback: '") + c.active + "'."))
+            << c.locale;
+        EXPECT_TRUE(
+            Has(log, std::string("Starting localization with language identifier '") + c.active + "'."));
         EXPECT_FALSE(Has(log, "There is no Localization module in the project.")) << c.locale;
     }
 }
 
 TEST(LocalizationHeadlessDeathTest, ScriptsSwitchTheLanguageAndLayLabelsOut) {
     DataDir dir;
-    const auto lines = RunGame(dir,
-                               "frames 2\n"
-                               "localization set Arabic\n"
-                               "dump label pp_popup_title 400 100\n"
-                               "localization set Japanese\n"
-                               "dump label pp_popup_title 400 100\n"
-                               "dump label \"Hello wonderful world of merging\" 200 200 wrap maxLines 2 case UpperCase\n"
-                               "dump localization\n",
-                               "en-US");
+    const auto lines =
+        RunGame(dir,
+                "frames 2\n"
+                "localization set Arabic\n"
+                "dump label pp_popup_title 400 100\n"
+                "localization set Japanese\n"
+                "dump label pp_popup_title 400 100\n"
+                "dump label \"Hello wonderful world of merging\" 200 200 wrap maxLines 2 case UpperCase\n"
+                "dump localization\n",
+                "en-US");
     ASSERT_EQ(lines.size(), 4u);
     const auto& arabic = lines[0]["label"];
     EXPECT_TRUE(arabic["laidOut"].get<bool>());

@@ -34,9 +34,10 @@ TEST(LocalizationScriptTest, ReadsLanguageSwitchesAndLabelDumps) {
 }
 
 TEST(LocalizationScriptTest, RefusesMalformedLines) {
-    for (const char* line : {"localization Arabic", "localization set", "dump label", "dump label key 10",
-                             "dump label \"open 10 10", "dump label key -1 10", "dump label key 10 10 case Shout",
-                             "dump label key 10 10 maxLines", "dump label key 10 10 bold"}) {
+    for (const char* line :
+         {"localization Arabic", "localization set", "dump label", "dump label key 10",
+          "dump label \"open 10 10", "dump label key -1 10", "dump label key 10 10 case Shout",
+          "dump label key 10 10 maxLines", "dump label key 10 10 bold"}) {
         const auto script = ParseScript(line);
         EXPECT_EQ(script.errors.size(), 1u) << line;
         EXPECT_TRUE(script.commands.empty()) << line;

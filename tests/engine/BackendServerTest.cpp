@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "TempFolder.h"
 #include "engine/backend/BackendServer.h"
@@ -29,7 +28,8 @@ protected:
         ASSERT_TRUE(server->Start(&error)) << error;
     }
 
-    json Call(const std::string& name, const std::string& body, const std::string& ticket = "", int* status = nullptr) {
+    json Call(const std::string& name, const std::string& body, const std::string& ticket = "",
+              int* status = nullptr) {
         HttpRequest r;
         r.method = "POST";
         r.url = server->url() + "/Client/" + name;
@@ -41,8 +41,9 @@ protected:
         return json::parse(response.body, nullptr, false);
     }
     std::string Login(const std::string& deviceId, std::string* player = nullptr) {
-        json a = Call("LoginWithAndroidDeviceID",
-                      json{{"TitleId", "TOLVANNE"}, {"AndroidDeviceId", deviceId}, {"CreateAccount", true}}.dump());
+        json a = Call(
+            "LoginWithAndroidDeviceID",
+            json{{"TitleId", "TOLVANNE"}, {"AndroidDeviceId", deviceId}, {"CreateAccount", true}}.dump());
         if (player) *player = a["data"].value("PlayFabId", "");
         return a["data"].value("SessionTicket", "");
     }
@@ -65,13 +66,15 @@ TEST_F(BackendServerTest, RefusalsComeInTheClientsErrorShape) {
         {"body not an object", "UpdateUserData", "[1,2]", ticket, 400, 1000},
         {"value not a text", "UpdateUserData", R"({"Data": {"SAVE": 5}})", ticket, 400, 1000},
         {"keys not a list", "GetUserData", R"({"Keys": "SAVE"})", ticket, 400, 1000},
-        {"amount not whole", "AddUserVirtualCurrency", R"({"VirtualCurrency": "US", "Amount": 1.5})", ticket, 400, 1000},
-        {"oversize body", "UpdateUserData", std::string(BackendServer::kMaxBodyBytes + 10, ' '), ticket, 413, 1076},
-        {"unknown call", "DropTables", "{}", ticket, 404, 1133},
-        {"unknown title", "LoginWithCustomID", R"({"TitleId": "OTHER", "CustomId": "x", "CreateAccount": true})", "",
+        {"amount not whole", "AddUserVirtualCurrency", R"({"VirtualCurrency": "US", "Amount": 1.5})", ticket,
          400, 1000},
-        {"no account, none created", "LoginWithCustomID", R"({"TitleId": "TOLVANNE", "CustomId": "nobody"})", "", 400,
-         1001},
+        {"oversize body", "UpdateUserData", std::string(BackendServer::kMaxBodyBytes + 10, ' '), ticket, 413,
+         1076},
+        {"unknown call", "DropTables", "{}", ticket, 404, 1133},
+        {"unknown title", "LoginWithCustomID",
+         R"({"TitleId": "OTHER", "CustomId": "x", "CreateAccount": true})", "", 400, 1000},
+        {"no account, none created", "LoginWithCustomID", R"({"TitleId": "TOLVANNE", "CustomId": "nobody"})",
+         "", 400, 1001},
     };
     for (const auto& c : cases) {
         int status = 0;
@@ -148,8 +151,9 @@ TEST_F(BackendServerTest, FaultSwitchesOffsetAndRemoteValues) {
     EXPECT_EQ(Call("GetTime", "{}", ticket, &status).value("errorCode", 0), 1000);
     server->SetFailRate(0);
     server->SetRemoteConfig("DTDAnalyticsConfig", R"({"custom": true})");
-    EXPECT_EQ(Call("GetTitleRemoteConfig", R"({"TitleId": "TOLVANNE"})")["data"]["Data"]["DTDAnalyticsConfig"],
-              R"({"custom": true})");
+    EXPECT_EQ(
+        Call("GetTitleRemoteConfig", R"({"TitleId": "TOLVANNE"})")["data"]["Data"]["DTDAnalyticsConfig"],
+        R"({"custom": true})");
 
     const int port = server->port();
     server->SetOffline(true);

@@ -43,8 +43,9 @@ TEST(HttpClientTest, SlowServerTimesOutAsAConnectionError) {
     HttpClient http(e);
     backend::BackendClient client(http, {server.url(), "TOLVANNE", std::chrono::milliseconds(200)});
     backend::BackendError error;
-    client.LoginWithCustomID("x", true, [](const backend::LoginResult&) { ADD_FAILURE(); },
-                             [&](const backend::BackendError& e) { error = e; });
+    client.LoginWithCustomID(
+        "x", true, [](const backend::LoginResult&) { ADD_FAILURE(); },
+        [&](const backend::BackendError& e) { error = e; });
     EXPECT_EQ(client.requestsInFlight(), 1);
     ASSERT_TRUE(http.WaitForAnswers(std::chrono::milliseconds(3000)));
     e.RunFrame(1.0 / 60);
@@ -58,7 +59,8 @@ TEST(HttpClientTest, CallsBeforeALoginAreRefusedWithoutReachingTheServer) {
     HttpClient http(e);
     backend::BackendClient client(http, {"http://127.0.0.1:1", "TOLVANNE", std::chrono::milliseconds(200)});
     backend::BackendError error;
-    client.GetUserData({"SAVE"}, [](const auto&) { ADD_FAILURE(); }, [&](const backend::BackendError& e) { error = e; });
+    client.GetUserData(
+        {"SAVE"}, [](const auto&) { ADD_FAILURE(); }, [&](const backend::BackendError& e) { error = e; });
     EXPECT_EQ(error.error, 0);  // not inside the call
     e.RunFrame(1.0 / 60);
     EXPECT_EQ(error.code(), backend::BackendErrorCode::NotAuthenticated);

@@ -18,8 +18,8 @@ TEST(NrbfStringRecordTest, A36CharacterIdIsTheSixtyByteLayout) {
     const std::string id = "0f8fad5b-d9cb-469f-a165-70867728950e";
     const std::string file = NrbfStringRecord::Write(id);
     ASSERT_EQ(file.size(), 60u);
-    EXPECT_EQ(file.substr(0, 23), Bytes({0x00, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0, 0, 0, 0, 0, 0, 0, 0x06, 1, 0,
-                                         0, 0, 0x24}));
+    EXPECT_EQ(file.substr(0, 23), Bytes({0x00, 1, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 1, 0,   0,
+                                         0,    0, 0, 0, 0, 0x06, 1,    0,    0,    0, 0x24}));
     EXPECT_EQ(file.substr(23, 36), id);
     EXPECT_EQ(static_cast<unsigned char>(file[59]), 0x0B);
     EXPECT_EQ(NrbfStringRecord::Read(file), id);

@@ -34,8 +34,10 @@ public:
     virtual std::string GetStringFormat(std::string_view key, const Strings& values,
                                         std::string* formatError = nullptr) const = 0;
     virtual bool TryGetString(std::string_view key, std::string& stringValue) const = 0;
-    virtual bool TryGetString(std::string_view key, std::string_view language, std::string& stringValue) const = 0;
-    virtual bool TryGetString(std::string_view key, const LanguagePtr& language, std::string& stringValue) const = 0;
+    virtual bool TryGetString(std::string_view key, std::string_view language,
+                              std::string& stringValue) const = 0;
+    virtual bool TryGetString(std::string_view key, const LanguagePtr& language,
+                              std::string& stringValue) const = 0;
     virtual bool TryGetStringFormat(std::string_view key, std::string& stringValue, const Strings& values,
                                     std::string* formatError = nullptr) const = 0;
 
@@ -56,8 +58,10 @@ public:
     virtual Strings GetAllStrings() const = 0;
 
     virtual bool ValidateFont(const std::shared_ptr<engine::Font>& font, std::string_view language) = 0;
-    virtual bool FontSupportsLanguage(const std::shared_ptr<engine::Font>& font, const LanguagePtr& language) = 0;
-    virtual std::shared_ptr<engine::Font> ValidateFontForCurrentLanguage(const std::shared_ptr<engine::Font>& sourceFont) = 0;
+    virtual bool FontSupportsLanguage(const std::shared_ptr<engine::Font>& font,
+                                      const LanguagePtr& language) = 0;
+    virtual std::shared_ptr<engine::Font> ValidateFontForCurrentLanguage(
+        const std::shared_ptr<engine::Font>& sourceFont) = 0;
 
     virtual void RegisterILanguageChangeObserver(Localization::ILanguageChangeObserver* observer) = 0;
     virtual void UnregisterILanguageChangeObserver(Localization::ILanguageChangeObserver* observer) = 0;

@@ -25,7 +25,8 @@ protected:
         tolvanne::PlayfabManager::ForgetDeviceId();
         tolvanne::PlayfabManager::PlayfabPlayerId.clear();
         e.clock().setUtcSeconds(kDeviceNow);
-        popup = engine::GameObject::Create("ConnectionFailurePopup")->AddComponent<tolvanne::ConnectionFailurePopup>();
+        popup = engine::GameObject::Create("ConnectionFailurePopup")
+                    ->AddComponent<tolvanne::ConnectionFailurePopup>();
     }
     ~BackendTest() override {
         engine::Application::settings().persistentDataPath = savedPath_;
@@ -40,7 +41,8 @@ protected:
     // Frames until every backend call has been answered (at least 3: the loading sequence waits
     // a frame before it begins; at most 30).
     void Settle() {
-        for (int i = 0; i < 30 && (i < 3 || backend.client->requestsInFlight() > 0); ++i) e.RunFrame(1.0 / 60);
+        for (int i = 0; i < 30 && (i < 3 || backend.client->requestsInFlight() > 0); ++i)
+            e.RunFrame(1.0 / 60);
     }
     // A manager logged in through a direct begin.
     tolvanne::PlayfabManager* LoggedIn() {

@@ -3,12 +3,12 @@
 #include <sstream>
 
 #include "engine/io/NrbfStringRecord.h"
+#include "engine/ui/Text.h"
 #include "framework/save/BackendTestFixture.h"
 #include "framework/startup/IGameCenterPlayer.h"
 #include "framework/startup/LoadingSequenceManager.h"
 #include "framework/startup/LoadingSequenceProxy.h"
 #include "framework/startup/PlayerIDGetter.h"
-#include "engine/ui/Text.h"
 
 using namespace tolvanne;
 namespace fs = std::filesystem;
@@ -107,7 +107,9 @@ TEST_F(PlayfabManagerTest, FailedLoginsShowThePopupFromTheThirdAndASuccessHidesI
     int finished = 0;
     sequence->onLoadingSequenceFinished.Add([&] { ++finished; });
     std::vector<std::pair<int, bool>> seen;  // failures and popup after each attempt
-    manager->onLoginCompleted.Add([&](bool) { seen.push_back({manager->currentConnectionFails, ConnectionFailurePopup::visible}); });
+    manager->onLoginCompleted.Add([&](bool) {
+        seen.push_back({manager->currentConnectionFails, ConnectionFailurePopup::visible});
+    });
     Settle();
     for (int retry = 0; retry < 2; ++retry) {
         e.RunFor(3.1);  // the stage re-runs 3 s after each failure
@@ -132,13 +134,13 @@ TEST_F(PlayfabManagerTest, ServerTimeCorrectsTheClockAndListenersReadTheNewOffse
     backend.server->SetTimeOffsetSeconds(120);
     auto* manager = MakeManager();
     std::vector<std::int64_t> readInside;
-    manager->onServerTimeAcquired.Add([&](std::int64_t server) {
-        readInside.push_back(manager->GetCurrentTimestamp() - server);
-    });
+    manager->onServerTimeAcquired.Add(
+        [&](std::int64_t server) { readInside.push_back(manager->GetCurrentTimestamp() - server); });
     manager->BeginLoading(0, nullptr, nullptr);
     e.RunFrame(1.0 / 60);  // the login answer; the time request goes out now
     ASSERT_TRUE(manager->IsConnected);
-    EXPECT_EQ(manager->GetCurrentTimestamp(), e.clock().utcNowSeconds());  // before the answer: the device time
+    EXPECT_EQ(manager->GetCurrentTimestamp(),
+              e.clock().utcNowSeconds());  // before the answer: the device time
     Settle();
     EXPECT_EQ(manager->serverTimeOffset, 120);
     EXPECT_EQ(manager->GetCurrentTimestamp(), e.clock().utcNowSeconds() + 120);
@@ -215,9 +217,12 @@ TEST_F(PlayfabManagerTest, GameCenterLoginFallsBackToTheDeviceAndLinksThePlayer)
     // Not signed in: the device login, and linking is skipped.
     manager->LoginWithAppleGameCenter();
     Settle();
-    EXPECT_TRUE(Logged("[PlayfabManager]: Apple Game Center login failed because player is not authenticated"));
-    EXPECT_TRUE(Logged("[PlayfabManager]: iOS device login succeed (proceeding to Apple Game Center account linking)"));
-    EXPECT_TRUE(Logged("[PlayfabManager]: Apple Game Center linking failed because player is not authenticated"));
+    EXPECT_TRUE(
+        Logged("[PlayfabManager]: Apple Game Center login failed because player is not authenticated"));
+    EXPECT_TRUE(Logged(
+        "[PlayfabManager]: iOS device login succeed (proceeding to Apple Game Center account linking)"));
+    EXPECT_TRUE(
+        Logged("[PlayfabManager]: Apple Game Center linking failed because player is not authenticated"));
     const std::string devicePlayer = PlayfabManager::PlayfabPlayerId;
     EXPECT_FALSE(devicePlayer.empty());
 
@@ -226,7 +231,9 @@ TEST_F(PlayfabManagerTest, GameCenterLoginFallsBackToTheDeviceAndLinksThePlayer)
     center.id = "G:12345";
     manager->LoginWithAppleGameCenter();
     Settle();
-    EXPECT_TRUE(Logged("[PlayfabManager]: Apple Game Center login failed (proceeding with device login):\nError code: AccountNotFound"));
+    EXPECT_TRUE(
+        Logged("[PlayfabManager]: Apple Game Center login failed (proceeding with device login):\nError "
+               "code: AccountNotFound"));
     EXPECT_TRUE(Logged("[PlayfabManager]: Apple Game Center account linking succeed"));
     EXPECT_EQ(PlayfabManager::PlayfabPlayerId, devicePlayer);
 
@@ -243,7 +250,8 @@ TEST_F(PlayfabManagerTest, GameCenterLoginFallsBackToTheDeviceAndLinksThePlayer)
     EXPECT_TRUE(Logged("[PlayfabManager] Unlinking Apple Game Center account succeed"));
     center.authenticated = false;
     PlayfabManager::UnlinkAppleGameCenterAccount();
-    EXPECT_TRUE(Logged("[PlayfabManager] Unlinking Apple Game Center account failed cause user was not authenticated"));
+    EXPECT_TRUE(Logged(
+        "[PlayfabManager] Unlinking Apple Game Center account failed cause user was not authenticated"));
 }
 
 TEST_F(PlayfabManagerTest, DeviceIdVariantsAndTheEditorGuid) {

@@ -35,7 +35,8 @@ protected:
     }
     Outcome Save(const std::string& text) {
         Outcome o;
-        provider->TrySave(text, [&o] { ++o.successes; }, Failure(o));
+        provider->TrySave(
+            text, [&o] { ++o.successes; }, Failure(o));
         Settle();
         return o;
     }
@@ -124,7 +125,8 @@ TEST_F(PlayfabSaveLoadingProviderTest, SpendingAddsToTheUsTallyAndErrorsAreLogge
 TEST_F(PlayfabSaveLoadingProviderTest, ByteFormsCarryAsciiAndAShortBufferIsLeftUntouched) {
     EXPECT_EQ(Save("").successes, 1);  // an empty snapshot is still a snapshot
     Outcome o;
-    provider->TrySave(ByteArray{'a', 0xC3, 'b'}, [&] { ++o.successes; }, Failure(o));
+    provider->TrySave(
+        ByteArray{'a', 0xC3, 'b'}, [&] { ++o.successes; }, Failure(o));
     Settle();
     EXPECT_EQ(backend.server->UserValue(PlayfabManager::PlayfabPlayerId, "SAVE"), "a?b");
 
@@ -160,7 +162,8 @@ TEST_F(PlayfabSaveLoadingProviderTest, TwoGamesSharingTheIdFileAndAStandaloneSer
     ASSERT_TRUE(PlayfabManager::Initialized());
     const std::string player = PlayfabManager::PlayfabPlayerId;
     Outcome saved;
-    provider->TrySave("shared snapshot", [&] { ++saved.successes; }, Failure(saved));
+    provider->TrySave(
+        "shared snapshot", [&] { ++saved.successes; }, Failure(saved));
     for (int i = 0; i < 5; ++i) e.RunFrame(1.0 / 60);
     ASSERT_EQ(saved.successes, 1);
 

@@ -2,16 +2,15 @@
 // once-per-install events, the events file, the app instance id, a missing implementation.
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <thread>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/analytics/AnalyticsClass.h"
+#include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
 #include "services/bridges/AndroidFirebase.h"
 #include "services/bridges/BridgesTestSupport.h"
 #include "services/bridges/FirebaseService.h"
-#include "engine/diag/Debug.h"
 #include "services/core/properties/Exceptions.h"
 #include "services/json/Json.h"
 #include "services/utilities/TypeRegistrar.h"
@@ -30,13 +29,14 @@ protected:
         for (std::string l; std::getline(in, l);) out.push_back(nlohmann::json::parse(l));
         return out;
     }
-    std::shared_ptr<Palvorn::Firebase::FirebaseService> service = std::make_shared<Palvorn::Firebase::FirebaseService>();
+    std::shared_ptr<Palvorn::Firebase::FirebaseService> service =
+        std::make_shared<Palvorn::Firebase::FirebaseService>();
 };
 
 struct ConsentCase {
     const char* name;
     ConsentStatus atStart;
-    std::vector<ConsentStatus> later;  // analytics changes during the run
+    std::vector<ConsentStatus> later;     // analytics changes during the run
     std::vector<std::string> setConsent;  // the platform calls, in order
 };
 
@@ -46,8 +46,10 @@ TEST_F(AnalyticsBridgeTest, ConsentIsAppliedAtStartAndEveryLaterDecisionIsPassed
         {"undecided stays silent", ConsentStatus::Unknown, {}, {}},
         // A consent withdrawn later in the run stops collection too.
         {"granted, then withdrawn", ConsentStatus::Granted, {ConsentStatus::Denied}, {"true", "false"}},
-        {"denied, then granted, then denied", ConsentStatus::Denied,
-         {ConsentStatus::Granted, ConsentStatus::Denied}, {"false", "true", "false"}},
+        {"denied, then granted, then denied",
+         ConsentStatus::Denied,
+         {ConsentStatus::Granted, ConsentStatus::Denied},
+         {"false", "true", "false"}},
         {"a change back to unknown is ignored", ConsentStatus::Granted, {ConsentStatus::Unknown}, {"true"}},
     };
     for (const auto& c : cases) {
@@ -100,15 +102,22 @@ TEST_F(AnalyticsBridgeTest, EventsFollowTheLastConsentCallIntoTheFile) {
 TEST_F(AnalyticsBridgeTest, ParameterKindsTheBundleDoesNotTakeAreLeftOut) {
     const auto when = std::chrono::system_clock::time_point(std::chrono::seconds(1766860000));
     const EventParameters parameters = {
-        {"text", std::string("a")},   {"flag", true},          {"int", std::int32_t{-4}},
-        {"long", std::int64_t{1} << 40}, {"float", 0.5f},         {"double", 2.25},
-        {"nothing", std::monostate{}}, {"unsigned", std::uint32_t{7}}, {"unsigned64", std::uint64_t{8}},
+        {"text", std::string("a")},
+        {"flag", true},
+        {"int", std::int32_t{-4}},
+        {"long", std::int64_t{1} << 40},
+        {"float", 0.5f},
+        {"double", 2.25},
+        {"nothing", std::monostate{}},
+        {"unsigned", std::uint32_t{7}},
+        {"unsigned64", std::uint64_t{8}},
         {"date", when},
     };
     const engine::JavaBundle bundle = AndroidFirebase::ToBundle(parameters);
     EXPECT_EQ(bundle.values.size(), 6u);
     EXPECT_EQ(bundle.nulls, std::vector<std::string>{"nothing"});
-    for (const char* left : {"unsigned", "unsigned64", "date"}) EXPECT_FALSE(bundle.values.count(left)) << left;
+    for (const char* left : {"unsigned", "unsigned64", "date"})
+        EXPECT_FALSE(bundle.values.count(left)) << left;
 
     lookup.Add(service);
     service->Initialize();
@@ -116,9 +125,9 @@ TEST_F(AnalyticsBridgeTest, ParameterKindsTheBundleDoesNotTakeAreLeftOut) {
     const auto lines = FileLines();
     ASSERT_EQ(lines.size(), 1u);
     const auto& p = lines[0]["parameters"];
-    const std::map<std::string, std::string> types = {{"text", "string"}, {"flag", "bool"}, {"int", "int"},
-                                                      {"long", "long"}, {"float", "float"}, {"double", "double"},
-                                                      {"nothing", "string"}};
+    const std::map<std::string, std::string> types = {
+        {"text", "string"}, {"flag", "bool"},     {"int", "int"},       {"long", "long"},
+        {"float", "float"}, {"double", "double"}, {"nothing", "string"}};
     EXPECT_EQ(p.size(), types.size());
     for (const auto& [k, t] : types) EXPECT_EQ(p[k]["type"], t) << k;
     EXPECT_EQ(p["long"]["value"], std::int64_t{1} << 40);
@@ -144,7 +153,8 @@ TEST_F(AnalyticsBridgeTest, AnEventOnceIsSentOncePerInstallAcrossRuns) {
 }
 
 TEST_F(AnalyticsBridgeTest, AnUnwritableFileIsLoggedOnceAndEventsStayCounted) {
-    std::filesystem::create_directories(folders.DataFile(engine::AnalyticsClass::EventsFileName));  // a folder
+    std::filesystem::create_directories(
+        folders.DataFile(engine::AnalyticsClass::EventsFileName));  // a folder
     int lines = 0;
     const int listener = engine::Debug::AddListener([&](const engine::LogEntry& e) {
         lines += e.message.find("Analytics: cannot write") != std::string::npos;
@@ -178,18 +188,21 @@ public:
 };
 
 TEST_F(AnalyticsBridgeTest, AContractWithoutImplementationRaisesItsErrorOrLogsIt) {
-    Palvorn::Utilities::ReflectionUtility::AddModule("BridgesTests", [](Palvorn::Utilities::TypeRegistrar& r) {
-        r.Interface<ImplementationlessContract>("BridgesTests.ImplementationlessContract");
-    });
+    Palvorn::Utilities::ReflectionUtility::AddModule(
+        "BridgesTests", [](Palvorn::Utilities::TypeRegistrar& r) {
+            r.Interface<ImplementationlessContract>("BridgesTests.ImplementationlessContract");
+        });
     using Palvorn::Firebase::CreateFirstImplementation;
     using Palvorn::Utilities::Exceptions;
     Exceptions::Initialize(nullptr);
     EXPECT_THROW(CreateFirstImplementation<ImplementationlessContract>("No Firebase implementation found."),
                  std::runtime_error);
-    Exceptions::Initialize(Palvorn::Serialization::Json::GetPropertyTreeFromJson(R"({"throwExceptions":"false"})"));
+    Exceptions::Initialize(
+        Palvorn::Serialization::Json::GetPropertyTreeFromJson(R"({"throwExceptions":"false"})"));
     std::string reported;
     const auto token = Exceptions::WouldThrow.Add([&](const std::exception& e) { reported = e.what(); });
-    EXPECT_EQ(CreateFirstImplementation<ImplementationlessContract>("No Firebase implementation found."), nullptr);
+    EXPECT_EQ(CreateFirstImplementation<ImplementationlessContract>("No Firebase implementation found."),
+              nullptr);
     Exceptions::WouldThrow.Remove(token);
     EXPECT_EQ(reported, "No Firebase implementation found.");
     Exceptions::Initialize(nullptr);

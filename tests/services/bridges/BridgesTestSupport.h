@@ -17,8 +17,8 @@
 #include "services/bridges/FirebaseWrapper.h"
 #include "services/consent/IConsentService.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/core/model/CoreService.h"
 #include "services/core/host/ThreadUtility.h"
+#include "services/core/model/CoreService.h"
 
 namespace bridgestest {
 
@@ -37,9 +37,12 @@ public:
         changed(t, s);
     }
     Palvorn::Utilities::Task<ConsentViewResult> AskForConsentAsync(ConsentType) override {
-        return Palvorn::Utilities::Task<ConsentViewResult>::FromResult(ConsentViewResult(std::vector<ConsentState>{}));
+        return Palvorn::Utilities::Task<ConsentViewResult>::FromResult(
+            ConsentViewResult(std::vector<ConsentState>{}));
     }
-    Palvorn::Utilities::Task<ConsentViewResult> OpenConsentManagementAsync() override { return AskForConsentAsync({}); }
+    Palvorn::Utilities::Task<ConsentViewResult> OpenConsentManagementAsync() override {
+        return AskForConsentAsync({});
+    }
     std::map<ConsentType, ConsentStatus> statuses;
     Palvorn::AtomicEvent<ConsentType, ConsentStatus> changed;
 

@@ -19,7 +19,8 @@ namespace {
 class GameServicesTest : public BridgesTest {
 protected:
     void Start(bool manual) {
-        folders.WriteBuiltIn(std::string(R"({"GameServices":{"manualAuthentication":)") + (manual ? "true" : "false") + "}}");
+        folders.WriteBuiltIn(std::string(R"({"GameServices":{"manualAuthentication":)") +
+                             (manual ? "true" : "false") + "}}");
         lookup.SetConfig(Palvorn::ConfigTools::LoadConfig());
         service->LogInSuccessful().Add([this] { events.push_back("success"); });
         service->LogInFailed().Add([this] { events.push_back("failure"); });
@@ -133,14 +134,16 @@ TEST_F(GameServicesTest, TheControllerAnnouncesTheRequestBeforeTheSignInAlsoWhen
 }
 
 TEST_F(GameServicesTest, WithoutAServiceTheControllerSaysNoAndStillAnnouncesTheRequest) {
-    auto* controller = engine::GameObject::Create("GameServicesController")->AddComponent<GameServicesController>();
+    auto* controller =
+        engine::GameObject::Create("GameServicesController")->AddComponent<GameServicesController>();
     EXPECT_EQ(controller->gameServicesService, nullptr);
     int requested = 0;
     GameServicesController::AddOnUserLogInRequested([&] { ++requested; });
     EXPECT_FALSE(GameServicesController::IsUserLoggedIn());
     GameServicesController::LogInUser();
     EXPECT_EQ(requested, 1);
-    EXPECT_TRUE(log.contains("GameServicesController cannot sign the user in: there is no game-services service."));
+    EXPECT_TRUE(
+        log.contains("GameServicesController cannot sign the user in: there is no game-services service."));
     EXPECT_FALSE(GameServicesController::AddOnUserLogInSuccessful([] {}));
     engine::Object::DestroyImmediate(controller->gameObject());
 }

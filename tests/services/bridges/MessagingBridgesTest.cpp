@@ -3,7 +3,6 @@
 // run, campaigns, crash reports; the push node's import from the SDK's settings.
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/crash/CrashlyticsClass.h"
@@ -40,14 +39,18 @@ protected:
         push->MessageReceived().Add([this](const MessageData& d) { received.push_back(d); });
         push->TokenReceived().Add([this](const std::string& t) { tokens.push_back(t); });
     }
-    std::shared_ptr<AndroidFirebaseMessagingService> push = std::make_shared<AndroidFirebaseMessagingService>();
+    std::shared_ptr<AndroidFirebaseMessagingService> push =
+        std::make_shared<AndroidFirebaseMessagingService>();
     std::vector<MessageData> received;
     std::vector<std::string> tokens;
 };
 
 TEST_F(PushTest, ALaunchFromANotificationIsReportedOnceWithOnlyTheBrevantExtras) {
-    engine::PlayerActivityClass::SetLaunchExtras(std::vector<std::pair<std::string, std::string>>{
-        {"google.message_id", "0:42"}, {"brevant.campaign", "comeback"}, {"from", "123"}, {"brevant.reward", ""}});
+    engine::PlayerActivityClass::SetLaunchExtras(
+        std::vector<std::pair<std::string, std::string>>{{"google.message_id", "0:42"},
+                                                         {"brevant.campaign", "comeback"},
+                                                         {"from", "123"},
+                                                         {"brevant.reward", ""}});
     push->Initialize();
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0], (MessageData{{"brevant.campaign", "comeback"}, {"brevant.reward", ""}}));
@@ -66,7 +69,8 @@ TEST_F(PushTest, LaunchExtrasWithoutAMessageOrNoneAtAllRaiseNothing) {
     engine::PlayerActivityClass::SetLaunchExtras(std::vector<std::pair<std::string, std::string>>{});
     push->FetchMessages();
     EXPECT_TRUE(log.contains("Intent extras size: 0"));
-    engine::PlayerActivityClass::SetLaunchExtras(std::vector<std::pair<std::string, std::string>>{{"brevant.a", "1"}});
+    engine::PlayerActivityClass::SetLaunchExtras(
+        std::vector<std::pair<std::string, std::string>>{{"brevant.a", "1"}});
     push->FetchMessages();
     EXPECT_TRUE(received.empty());
     EXPECT_EQ(push->LastMessageData().at("brevant.a"), "1");
@@ -121,9 +125,11 @@ class InAppTest : public MessagingBridgesTest {
 protected:
     InAppTest() {
         campaigns = folders.DataFile("campaigns.json");
-        std::ofstream(campaigns) << R"({"campaigns":[{"trigger":"level_up","title":"T","text":"X","data":{"campaign":"c1"}}]})";
+        std::ofstream(campaigns)
+            << R"({"campaigns":[{"trigger":"level_up","title":"T","text":"X","data":{"campaign":"c1"}}]})";
         engine::InAppMessagingClass::SetCampaignsFile(campaigns);
-        inapp->MessageReceived().Add([this](const MessageData& d, const std::string&) { received.push_back(d); });
+        inapp->MessageReceived().Add(
+            [this](const MessageData& d, const std::string&) { received.push_back(d); });
     }
     std::string campaigns;
     std::shared_ptr<Palvorn::Firebase::InAppMessaging::AndroidFirebaseInAppMessagingService> inapp =
@@ -180,7 +186,8 @@ TEST_F(MessagingBridgesTest, InAppDataAndCrashCollectionFollowTheAnalyticsConsen
         SCOPED_TRACE(c.name);
         engine::NativeDevice::Reset();
         consent->statuses = {{ConsentType::Analytics, c.atStart}};
-        auto inapp = std::make_shared<Palvorn::Firebase::InAppMessaging::AndroidFirebaseInAppMessagingService>();
+        auto inapp =
+            std::make_shared<Palvorn::Firebase::InAppMessaging::AndroidFirebaseInAppMessagingService>();
         Palvorn::Firebase::Crashlytics::AndroidFirebaseCrashlyticsService crash;
         inapp->Initialize();
         crash.Initialize();
@@ -204,12 +211,15 @@ TEST_F(MessagingBridgesTest, AnErrorWritesACrashReportWithKeysMessagesAndUserWhi
     crash.LogException(std::runtime_error("save failed"));
     auto r = engine::CrashlyticsClass::Snapshot();
     ASSERT_EQ(r.reports.size(), 1u);
-    std::ifstream in(std::filesystem::path(folders.dataPath()) / engine::CrashlyticsClass::ReportsFolder / r.reports[0]);
+    std::ifstream in(std::filesystem::path(folders.dataPath()) / engine::CrashlyticsClass::ReportsFolder /
+                     r.reports[0]);
     const auto report = nlohmann::json::parse(in);
     EXPECT_EQ(report["error"], "save failed");
     EXPECT_EQ(report["userId"], "player-7");
     EXPECT_EQ(report["messages"], nlohmann::json::array({"opened shop"}));
-    EXPECT_EQ(report["keys"], (nlohmann::json{{"ZKSDK Version", "3.2.1"}, {"level", "12"}, {"ratio", "0.5"}, {"payer", "true"}}));
+    EXPECT_EQ(
+        report["keys"],
+        (nlohmann::json{{"ZKSDK Version", "3.2.1"}, {"level", "12"}, {"ratio", "0.5"}, {"payer", "true"}}));
 
     // Collection withdrawn: nothing more reaches the folder.
     consent->SetConsentStatus(ConsentType::Analytics, ConsentStatus::Denied);
@@ -239,11 +249,10 @@ TEST_F(MessagingBridgesTest, ThePushNodeImportsAValueBothPlatformsAgreeOn) {
         const char* ios;
         bool start, expected, error;
     } cases[] = {
-        {"", "", true, true, false},           // nothing to import: kept
-        {"TRUE", "", false, true, false},      // one platform only
-        {"", "false", true, false, false},
-        {"true", "true", false, true, false},  // both agree
-        {"true", "false", false, false, true}, // they differ: kept, logged
+        {"", "", true, true, false},       // nothing to import: kept
+        {"TRUE", "", false, true, false},  // one platform only
+        {"", "false", true, false, false},     {"true", "true", false, true, false},  // both agree
+        {"true", "false", false, false, true},  // they differ: kept, logged
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.android) + "/" + c.ios);
@@ -252,9 +261,11 @@ TEST_F(MessagingBridgesTest, ThePushNodeImportsAValueBothPlatformsAgreeOn) {
         node.pushManual = c.start;
         node.ImportConfigurationFromBvsdk(FakeImporter(c.android, c.ios));
         EXPECT_EQ(node.pushManual, c.expected);
-        EXPECT_EQ(log.contains("FirebaseCloudMessagingConfigNode error importing configuration from plist. Value of "
-                               "'push_manual' in AndroidParameters 'true' is not equal to value in iOS plist 'false'."),
-                  c.error);
+        EXPECT_EQ(
+            log.contains(
+                "FirebaseCloudMessagingConfigNode error importing configuration from plist. Value of "
+                "'push_manual' in AndroidParameters 'true' is not equal to value in iOS plist 'false'."),
+            c.error);
     }
 }
 

@@ -8,9 +8,9 @@
 #include "services/bridges/BridgesTestSupport.h"
 #include "services/bridges/FirebaseRemoteConfigHandler.h"
 #include "services/bridges/FirebaseWrapper.h"
+#include "services/core/Core.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
-#include "services/core/Core.h"
 #include "services/json/Json.h"
 
 using namespace bridgestest;
@@ -26,7 +26,8 @@ protected:
         values = folders.DataFile("remote.json");
         WriteValues(R"({"a":"1","CORE_CONFIG_DIFF":""})");
         engine::RemoteConfigClass::SetValuesFile(values);
-        remote->RemoteConfigLoadingSucceeded().Add([this](const RemoteConfigValues& v) { succeeded.push_back(v); });
+        remote->RemoteConfigLoadingSucceeded().Add(
+            [this](const RemoteConfigValues& v) { succeeded.push_back(v); });
         remote->RemoteConfigLoadingFailed().Add([this] { ++failed; });
     }
     void WriteValues(const std::string& json) const { std::ofstream(values) << json; }
@@ -86,8 +87,9 @@ TEST_F(RemoteConfigBridgeTest, AFailedEntriesReadReportsNothingRightAfterInitial
     EXPECT_EQ(failed, 0);
     EXPECT_TRUE(succeeded.empty());
     EXPECT_FALSE(remote->RecentlyInitialized());
-    EXPECT_TRUE(log.contains("Firebase Remote Config was reinitialized while fetching. Error: "
-                             "java.util.ConcurrentModificationException"));
+    EXPECT_TRUE(
+        log.contains("Firebase Remote Config was reinitialized while fetching. Error: "
+                     "java.util.ConcurrentModificationException"));
     remote->FetchRemoteConfig();
     Settle();
     ASSERT_EQ(succeeded.size(), 1u);
@@ -116,16 +118,22 @@ TEST_F(RemoteConfigBridgeTest, AMalformedSourceFailsTheFetchWithALogLine) {
 }
 
 TEST_F(RemoteConfigBridgeTest, ASourceWinsOverTheFileWhenItAnswers) {
-    engine::RemoteConfigClass::SetSource([] { return engine::RemoteConfigClass::SourceAnswer{R"({"a":"9","c":"3"})", ""}; });
+    engine::RemoteConfigClass::SetSource([] {
+        return engine::RemoteConfigClass::SourceAnswer{R"({"a":"9","c":"3"})", ""};
+    });
     EXPECT_EQ(engine::RemoteConfigClass::CurrentValues().at("a"), "9");
-    engine::RemoteConfigClass::SetSource([] { return engine::RemoteConfigClass::SourceAnswer{std::nullopt, "offline"}; });
+    engine::RemoteConfigClass::SetSource([] {
+        return engine::RemoteConfigClass::SourceAnswer{std::nullopt, "offline"};
+    });
     EXPECT_EQ(engine::RemoteConfigClass::CurrentValues().at("a"), "1");
     engine::RemoteConfigClass::SetValue("a", "by hand");
     EXPECT_EQ(engine::RemoteConfigClass::CurrentValues().at("a"), "by hand");
 }
 
-constexpr const char* kWaiting = R"({"servicesFacade":{"waitForRemoteConfig":true},"inputConfig":{"createEventSystem":true}})";
-constexpr const char* kNotWaiting = R"({"servicesFacade":{"waitForRemoteConfig":false},"inputConfig":{"createEventSystem":true}})";
+constexpr const char* kWaiting =
+    R"({"servicesFacade":{"waitForRemoteConfig":true},"inputConfig":{"createEventSystem":true}})";
+constexpr const char* kNotWaiting =
+    R"({"servicesFacade":{"waitForRemoteConfig":false},"inputConfig":{"createEventSystem":true}})";
 
 TEST_F(RemoteConfigBridgeTest, WaitingTheHandlerFetchesAppliesThePatchAndThenLetsTheCoreGoOn) {
     StartCore(kWaiting);
@@ -143,9 +151,11 @@ TEST_F(RemoteConfigBridgeTest, WaitingTheHandlerFetchesAppliesThePatchAndThenLet
     EXPECT_TRUE(log.contains("Core Config patched with remote diff from Firebase Remote Config."));
     // The live node changed in place, and the patch is stored for the next start.
     EXPECT_EQ(live->Value(), "false");
-    EXPECT_FALSE(Palvorn::ConfigTools::PatchFilename(engine::PlayerPrefs::GetString(Palvorn::ConfigTools::LastPatchIdKey)).empty());
-    EXPECT_TRUE(folders.DataFileExists(
-        Palvorn::ConfigTools::PatchFilename(engine::PlayerPrefs::GetString(Palvorn::ConfigTools::LastPatchIdKey))));
+    EXPECT_FALSE(Palvorn::ConfigTools::PatchFilename(
+                     engine::PlayerPrefs::GetString(Palvorn::ConfigTools::LastPatchIdKey))
+                     .empty());
+    EXPECT_TRUE(folders.DataFileExists(Palvorn::ConfigTools::PatchFilename(
+        engine::PlayerPrefs::GetString(Palvorn::ConfigTools::LastPatchIdKey))));
 
     // The same patch again is recognised, and still reported as applied.
     FirebaseRemoteConfigHandler again;
@@ -163,8 +173,9 @@ TEST_F(RemoteConfigBridgeTest, WaitingWithoutThePatchKeyOrWithAFailedFetchTheCor
     handler.Initialize([&] { ++calledBack; });
     Settle();
     EXPECT_EQ(calledBack, 1);
-    EXPECT_TRUE(log.contains(
-        "Cannot apply remote diff from Firebase Remote Config. No Core Config diff with key: CORE_CONFIG_DIFF"));
+    EXPECT_TRUE(
+        log.contains("Cannot apply remote diff from Firebase Remote Config. No Core Config diff with key: "
+                     "CORE_CONFIG_DIFF"));
 
     engine::RemoteConfigClass::FailNextFetches(1);
     FirebaseRemoteConfigHandler failing;
@@ -187,7 +198,8 @@ TEST_F(RemoteConfigBridgeTest, NotWaitingTheHandlerFetchesOnceTheCoreHasStarted)
     Palvorn::Core::InitializationSucceeded();  // the core reports it is up
     Settle();
     EXPECT_TRUE(log.contains("Fetching remote config."));
-    EXPECT_EQ(Palvorn::ServiceLookup::Config()->GetProperty("inputConfig/createEventSystem")->Value(), "false");
+    EXPECT_EQ(Palvorn::ServiceLookup::Config()->GetProperty("inputConfig/createEventSystem")->Value(),
+              "false");
     // Only the start-up fetch patches: later answers reach the handler no more.
     Palvorn::Core::InitializationSucceeded();
     Settle();
@@ -196,13 +208,15 @@ TEST_F(RemoteConfigBridgeTest, NotWaitingTheHandlerFetchesOnceTheCoreHasStarted)
 }
 
 TEST_F(RemoteConfigBridgeTest, AnEmptyPatchKeyWarnsWithoutWaitingAndRaisesWhileWaiting) {
-    StartCore(R"({"servicesFacade":{"waitForRemoteConfig":false},"core_firebaseRemoteConfig":{"coreDiffKey":""}})");
+    StartCore(
+        R"({"servicesFacade":{"waitForRemoteConfig":false},"core_firebaseRemoteConfig":{"coreDiffKey":""}})");
     int calledBack = 0;
     FirebaseRemoteConfigHandler().Initialize([&] { ++calledBack; });
     EXPECT_EQ(calledBack, 1);
     EXPECT_TRUE(log.contains("Core remote config key is empty in Firebase Remote Config Config Node."));
 
-    StartCore(R"({"servicesFacade":{"waitForRemoteConfig":true},"core_firebaseRemoteConfig":{"coreDiffKey":""}})");
+    StartCore(
+        R"({"servicesFacade":{"waitForRemoteConfig":true},"core_firebaseRemoteConfig":{"coreDiffKey":""}})");
     Palvorn::Utilities::Exceptions::Initialize(nullptr);
     FirebaseRemoteConfigHandler waiting;
     EXPECT_THROW(waiting.Initialize([&] { ++calledBack; }), std::runtime_error);

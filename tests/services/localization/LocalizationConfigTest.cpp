@@ -52,7 +52,8 @@ TEST_F(LocalizationConfigTest, UnknownAndUnsupportedLanguagesAreNoneWithTheirLin
     EXPECT_FALSE(controller.GetLanguage("Korean"));
     EXPECT_TRUE(log.contains("Language `Korean` is in config, but is unsupported."));
     EXPECT_FALSE(controller.GetLanguage("Klingon"));
-    EXPECT_TRUE(log.contains("There's no language with identifier: 'Klingon' in the Localization Config Node."));
+    EXPECT_TRUE(
+        log.contains("There's no language with identifier: 'Klingon' in the Localization Config Node."));
     // No section at all: the built-in defaults offer English alone.
     EXPECT_THAT(Names(Load("{}")), ElementsAre("English"));
 }
@@ -83,7 +84,8 @@ TEST_F(LocalizationConfigTest, LookupsAnswerWithTheKeyOrTheDebugTextWhenTheyFail
         const auto language = c.language.empty() ? nullptr : controller.GetLanguage(c.language);
         std::string value;
         log.Clear();
-        EXPECT_EQ(controller.TryGetString(c.key, language.get(), value), c.found) << c.key << " " << c.language;
+        EXPECT_EQ(controller.TryGetString(c.key, language.get(), value), c.found)
+            << c.key << " " << c.language;
         EXPECT_EQ(value, c.value) << c.key << " " << c.language << " debug " << c.debug;
         EXPECT_EQ(controller.GetString(c.key, language.get()), c.value);
         // An empty key is answered without a log line.
@@ -118,9 +120,11 @@ TEST_F(LocalizationConfigTest, FormattedLookupsReportPlaceholdersTheValuesCannot
 
 TEST_F(LocalizationConfigTest, CollectionWritesLowerCasedMembersAndLeavesOutNamelessRowsAndKeys) {
     LanguageTranslationsCollection collection;
-    collection.languageTranslations = {{"French", {{"a", "1"}, {"", "dropped"}}}, {"", {{"b", "2"}}}, {"Éire", {}}};
+    collection.languageTranslations = {
+        {"French", {{"a", "1"}, {"", "dropped"}}}, {"", {{"b", "2"}}}, {"Éire", {}}};
     const auto tree = collection.Serialize();
-    EXPECT_EQ(Palvorn::Serialization::Json::GetJsonFromPropertyTree(*tree), R"({"french":{"a":"1"},"éire":{}})");
+    EXPECT_EQ(Palvorn::Serialization::Json::GetJsonFromPropertyTree(*tree),
+              R"({"french":{"a":"1"},"éire":{}})");
 }
 
 TEST_F(LocalizationConfigTest, TheServiceIsFoundUnderItsFormerNames) {

@@ -34,9 +34,10 @@ TEST_F(LocalizationServiceTest, StartsInTheDeviceLanguageAndLogsEachStep) {
     EXPECT_EQ(service->ActiveLanguage()->Name(), "German");
     EXPECT_EQ(service->GetString("title"), "Wichtiger Hinweis");
     EXPECT_EQ(service->GetString("title", std::string_view("English")), "Important Notice");
-    for (const char* line : {"Resolved initial language identifier: 'German'.", "Language identifier after save: 'German'.",
-                             "Language identifier after fallback: 'German'.",
-                             "Starting localization with language identifier 'German'."})
+    for (const char* line :
+         {"Resolved initial language identifier: 'German'.", "Language identifier after save: 'German'.",
+          "Language identifier after fallback: 'German'.",
+          "Starting localization with language identifier 'German'."})
         EXPECT_TRUE(log.contains(line)) << line;
 }
 
@@ -51,9 +52,11 @@ TEST_F(LocalizationServiceTest, StartUpFallsBackToTheDefaultThenAnEnglishThenThe
         // Neither the device's nor the default identifier is configured.
         {Section(Row("French") + "," + Row("English (US)"), "\"defaultLanguage\": \"Klingon\","), "Unknown",
          "English (US)"},
-        {Section(Row("French") + "," + Row("German"), "\"defaultLanguage\": \"Klingon\","), "Unknown", "French"},
+        {Section(Row("French") + "," + Row("German"), "\"defaultLanguage\": \"Klingon\","), "Unknown",
+         "French"},
         // A forced default wins over the device.
-        {Section(Row("French") + "," + Row("German"), "\"forceDefaultLanguage\": true, \"defaultLanguage\": \"German\","),
+        {Section(Row("French") + "," + Row("German"),
+                 "\"forceDefaultLanguage\": true, \"defaultLanguage\": \"German\","),
          "French", "German"},
         // An unsupported device language falls back too.
         {kSection, "Korean", "English"},
@@ -126,8 +129,8 @@ TEST_F(LocalizationServiceTest, ObserversMayRegisterAndUnregisterWhileBeingToldA
     const auto service = Start();
     RecordingObserver first, late, dropped, last;
     first.onChange = [&] {
-        service->RegisterILanguageChangeObserver(&late);      // a label made by the change
-        service->UnregisterILanguageChangeObserver(&dropped); // a label dropped by it
+        service->RegisterILanguageChangeObserver(&late);       // a label made by the change
+        service->UnregisterILanguageChangeObserver(&dropped);  // a label dropped by it
         throw std::runtime_error("observer failure");
     };
     for (auto* o : {&first, &dropped, &last}) service->RegisterILanguageChangeObserver(o);
@@ -229,8 +232,8 @@ public:
     bool IsContainerInitialized(const std::string&) const override { return true; }
     Palvorn::AtomicEvent<std::string>& ContainerInitializationSucceeded() override { return initialized; }
     std::shared_ptr<Palvorn::ISmartProperty<>> GetProperty(const std::string& key,
-                                                            const Palvorn::Utilities::Instance& defaultValue,
-                                                            const std::string& containerKey) override {
+                                                           const Palvorn::Utilities::Instance& defaultValue,
+                                                           const std::string& containerKey) override {
         auto& slot = properties[containerKey + "/" + key];
         if (!slot) {
             const std::string* value = defaultValue.As<std::string>();
@@ -267,7 +270,8 @@ TEST_F(LocalizationServiceTest, LanguageCommandsSetTheLanguageAndTheOlderNameWar
     param.language = "Arabic";
     Palvorn::Localization::LocaleCommands::SetActiveLanguage(param);
     EXPECT_EQ(service->ActiveLanguage()->Name(), "Arabic");
-    EXPECT_TRUE(log.contains("LocaleCommands is obsolete and will be removed in the future. Use LocalizationCommands instead."));
+    EXPECT_TRUE(log.contains(
+        "LocaleCommands is obsolete and will be removed in the future. Use LocalizationCommands instead."));
     EXPECT_THAT(service->GetAllLanguageNames(), ElementsAre("English", "German", "French", "Arabic"));
     EXPECT_THAT(service->GetAllStrings(), ElementsAre("إشعار مهم"));
     EXPECT_THAT(service->GetAllLocales("german"), ElementsAre("Wichtiger Hinweis", "Hallo {0}"));

@@ -40,7 +40,8 @@ inline const char* kSection = R"({
 })";
 
 // `others`: more sections, written as members ("\"key\": {...}").
-inline std::shared_ptr<Palvorn::Config> ConfigWithSection(const std::string& section, const std::string& others = "") {
+inline std::shared_ptr<Palvorn::Config> ConfigWithSection(const std::string& section,
+                                                          const std::string& others = "") {
     return std::make_shared<Palvorn::Config>(*Palvorn::Serialization::Json::GetPropertyTreeFromJson(
         "{\"localization\":" + section + (others.empty() ? "" : "," + others) + "}"));
 }

@@ -6,8 +6,8 @@
 #include <cmath>
 
 #include "engine/text/Utf8.h"
-#include "services/localization/LocalizedLabelController.h"
 #include "services/localization/LocalizationTestSupport.h"
+#include "services/localization/LocalizedLabelController.h"
 #include "services/utilities/FontUtility.h"
 
 using namespace localizationtest;
@@ -22,7 +22,9 @@ namespace {
 class FixedFont : public engine::Font {
 public:
     const std::string& name() const override { return name_; }
-    bool HasCharacter(char32_t c) const override { return c < 0x80 || (c >= 0x3000 && c <= 0xFFFF && c != 0xFEFF); }
+    bool HasCharacter(char32_t c) const override {
+        return c < 0x80 || (c >= 0x3000 && c <= 0xFFFF && c != 0xFEFF);
+    }
     float Advance(char32_t, int) const override { return 10; }
     float GlyphHeight(char32_t, int) const override { return 10; }
     float LineHeight(int) const override { return 16; }
@@ -134,7 +136,8 @@ TEST_F(LocalizedLabelTest, WrapSearchStepsTheTargetDownUntilTheTextFits) {
     label.height = 1000;
     const Paragraph original = controller.GetLogicalTextStructure("a bb ccc dddd ee f gg", 10);
     Paragraph wrapped;
-    const float scale = controller.WrapText(original, controller.GetResizeScale(original, 10, 17), wrapped, 10, 17);
+    const float scale =
+        controller.WrapText(original, controller.GetResizeScale(original, 10, 17), wrapped, 10, 17);
     EXPECT_FLOAT_EQ(scale, 1);
     EXPECT_EQ(wrapped.longestLineLength, 70);
     EXPECT_EQ(wrapped.lines, 4);
@@ -212,7 +215,8 @@ TEST_F(LocalizedLabelTest, ParametersAreSetInPlaceAndTranslationsFormatted) {
     third.Initialize(&thirdLabel);
     third.SetText("wrong", {"a"});
     EXPECT_EQ(thirdLabel.text, "Item {2}");
-    EXPECT_TRUE(log.contains("Incorrect parameters count (1) in label using translated string key \"wrong\"."));
+    EXPECT_TRUE(
+        log.contains("Incorrect parameters count (1) in label using translated string key \"wrong\"."));
     // A language change lays the label out again.
     controller.SetText("title");
     service->SetActiveLanguage(std::string_view("German"));

@@ -44,7 +44,8 @@ protected:
         const std::string section = std::string(R"({"languages": [
             {"name": "English", "isSupported": true, "translatedName": "English"},
             {"name": "Arabic", "isSupported": true, "translatedName": "Arabic", "rightToLeft": true}],
-            "languageTranslationsCollection": )") + kPopupTexts + "}";
+            "languageTranslationsCollection": )") +
+                                    kPopupTexts + "}";
         Start(section, device, "\"core.default_pp_screen\": {" + view + "}");
     }
 };

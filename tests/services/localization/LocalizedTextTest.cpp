@@ -4,9 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "services/localization/LocalizationTestSupport.h"
 #include "services/localization/LocalizedText.h"
 #include "services/localization/LocalizedTextSetter.h"
-#include "services/localization/LocalizationTestSupport.h"
 
 using namespace localizationtest;
 using Palvorn::Localization::LocalizedEntry;
@@ -122,8 +122,9 @@ TEST_F(LocalizedTextTest, SetterMovesItsLegacyKeyIntoAnEmptyTextAndFollowsLangua
     filled->localizedText = std::make_shared<LocalizedText>("greet");
     filled->localizedStringKey = "title";
     engine.RunFrame(1.0 / 60);
-    EXPECT_TRUE(log.contains("LocalizedTextSetter contains legacy localization key (title), but it cannot be restored "
-                             "to already filled localizedText (greet)."));
+    EXPECT_TRUE(log.contains(
+        "LocalizedTextSetter contains legacy localization key (title), but it cannot be restored "
+        "to already filled localizedText (greet)."));
     EXPECT_EQ(filled->Text()->Entry()->localizedStringKey, "greet");
 
     engine::Object::DestroyImmediate(go);
