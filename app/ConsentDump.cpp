@@ -11,7 +11,8 @@ nlohmann::json DumpConsent() {
     const auto service = Palvorn::Core::GetService<ConsentService>();
     if (!service) return nullptr;
     nlohmann::json statuses = nlohmann::json::object();
-    for (ConsentType type : SingleConsentTypes) statuses[ToString(type)] = ToString(service->GetConsentStatus(type));
+    for (ConsentType type : SingleConsentTypes)
+        statuses[ToString(type)] = ToString(service->GetConsentStatus(type));
     nlohmann::json views = nlohmann::json::array();
     for (const auto& info : service->ViewsInfo())
         views.push_back({{"view", info.consentViewType ? info.consentViewType->FullName() : ""},

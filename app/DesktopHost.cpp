@@ -24,7 +24,8 @@ int RunDesktop(const HostOptions& options) {
     // The screen is the window's drawable size: the canvas scalers lay the UI out for it and
     // frames are drawn at it, not at the phone size scaled down afterwards.
     auto fitScreen = [&window] {
-        if (window.pixelWidth() != engine::Screen::width() || window.pixelHeight() != engine::Screen::height())
+        if (window.pixelWidth() != engine::Screen::width() ||
+            window.pixelHeight() != engine::Screen::height())
             engine::Screen::SetSize(window.pixelWidth(), window.pixelHeight());
     };
     fitScreen();
@@ -45,7 +46,8 @@ int RunDesktop(const HostOptions& options) {
         e.RunFrame(e.clock().takeRealDelta());
         frame = engine::RenderPipeline::Render(engine::Screen::width(), engine::Screen::height());
         if (frame) window.Present(*frame);
-        const int fps = engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+        const int fps =
+            engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
         std::this_thread::sleep_until(begin + std::chrono::microseconds(1'000'000 / fps));
     }
     int code = game.failures() == 0 ? 0 : 1;

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tolvanne";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tolvanne";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/tolvanne";
     return "./tolvanne-data";
 }
 

@@ -123,7 +123,8 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             WriteLine(nlohmann::json{{"native", DumpNative()}});
             break;
         case K::PrivacyPopup: {
-            const bool done = c.text == "accept" ? engine::PrivacyPopupClass::Accept() : engine::PrivacyPopupClass::Back();
+            const bool done =
+                c.text == "accept" ? engine::PrivacyPopupClass::Accept() : engine::PrivacyPopupClass::Back();
             // A later run finds the consents given and shows nothing: not an error.
             if (!done) std::cerr << "tolvanne: line " << c.line << ": no privacy popup is shown\n";
             Frame();
@@ -142,9 +143,12 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
 }
 
 void HeadlessHost::ApplyDevice(const ScriptCommand& c) {
-    if (c.text == "ad-tracking") engine::NativeDevice::SetAdTrackingLimited(c.value == "limited");
-    else if (c.text == "ad-id") engine::NativeDevice::SetAdIdHeld(c.value == "hold");
-    else if (c.text == "ad-id-error") engine::NativeDevice::SetAdIdError(c.value == "none" ? "" : c.value);
+    if (c.text == "ad-tracking")
+        engine::NativeDevice::SetAdTrackingLimited(c.value == "limited");
+    else if (c.text == "ad-id")
+        engine::NativeDevice::SetAdIdHeld(c.value == "hold");
+    else if (c.text == "ad-id-error")
+        engine::NativeDevice::SetAdIdError(c.value == "none" ? "" : c.value);
 }
 
 void HeadlessHost::ApplyLeadingDeviceCommands(const ParsedScript& script) {
@@ -176,7 +180,8 @@ int RunHeadless(const HostOptions& options) {
         text << in.rdbuf();
         script = ParseScript(text.str());
         if (!script.errors.empty()) {
-            for (auto& err : script.errors) std::cerr << "tolvanne: " << options.scriptFile << " " << err << "\n";
+            for (auto& err : script.errors)
+                std::cerr << "tolvanne: " << options.scriptFile << " " << err << "\n";
             return 2;
         }
     }
@@ -189,8 +194,10 @@ int RunHeadless(const HostOptions& options) {
     }
     HeadlessHost host(game, std::cout);
     bool ok = true;
-    if (!options.scriptFile.empty()) ok = host.Run(script);
-    else host.RunSeconds(options.seconds);
+    if (!options.scriptFile.empty())
+        ok = host.Run(script);
+    else
+        host.RunSeconds(options.seconds);
     if (ok && !options.screenshotFile.empty()) ok = host.Screenshot(options.screenshotFile);
     return ok && game.failures() == 0 ? 0 : 1;
 }

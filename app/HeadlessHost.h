@@ -1,9 +1,8 @@
 #pragma once
 #include <chrono>
+#include <nlohmann/json_fwd.hpp>
 #include <ostream>
 #include <string>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "app/GameHost.h"
 #include "app/HostScript.h"

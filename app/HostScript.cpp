@@ -99,8 +99,9 @@ ParsedScript ParseScript(const std::string& text) {
                 continue;
             }
             c.text = w[1];
-        } else if (verb == "pointer-down" || verb == "pointer-move" || verb == "pointer-up" || verb == "tap") {
-            c.kind = verb == "pointer-down" ? K::PointerDown
+        } else if (verb == "pointer-down" || verb == "pointer-move" || verb == "pointer-up" ||
+                   verb == "tap") {
+            c.kind = verb == "pointer-down"   ? K::PointerDown
                      : verb == "pointer-move" ? K::PointerMove
                      : verb == "pointer-up"   ? K::PointerUp
                                               : K::Tap;
@@ -112,10 +113,14 @@ ParsedScript ParseScript(const std::string& text) {
             if (!coords(4, dst)) continue;
         } else if (verb == "dump") {
             if (!argCount(1)) continue;
-            if (w[1] == "prefs") c.kind = K::DumpPrefs;
-            else if (w[1] == "scene") c.kind = K::DumpScene;
-            else if (w[1] == "consent") c.kind = K::DumpConsent;
-            else if (w[1] == "native") c.kind = K::DumpNative;
+            if (w[1] == "prefs")
+                c.kind = K::DumpPrefs;
+            else if (w[1] == "scene")
+                c.kind = K::DumpScene;
+            else if (w[1] == "consent")
+                c.kind = K::DumpConsent;
+            else if (w[1] == "native")
+                c.kind = K::DumpNative;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -139,9 +144,10 @@ ParsedScript ParseScript(const std::string& text) {
             const auto start = line.find(w[2], line.find(w[1]) + w[1].size());
             c.value = w[1] == "ad-id-error" ? line.substr(start) : w[2];
             while (!c.value.empty() && (c.value.back() == ' ' || c.value.back() == '\t')) c.value.pop_back();
-            const bool ok = (w[1] == "ad-tracking" && w.size() == 3 && (w[2] == "limited" || w[2] == "unlimited")) ||
-                            (w[1] == "ad-id" && w.size() == 3 && (w[2] == "hold" || w[2] == "release")) ||
-                            w[1] == "ad-id-error";
+            const bool ok =
+                (w[1] == "ad-tracking" && w.size() == 3 && (w[2] == "limited" || w[2] == "unlimited")) ||
+                (w[1] == "ad-id" && w.size() == 3 && (w[2] == "hold" || w[2] == "release")) ||
+                w[1] == "ad-id-error";
             if (!ok) {
                 fail("unknown device setting");
                 continue;

@@ -9,15 +9,30 @@ namespace tolvanne::host {
 // the same space as the rects of "dump scene".
 struct ScriptCommand {
     enum class Kind {
-        Wait, Frames, Key, PointerDown, PointerMove, PointerUp, Tap, Drag,
-        Background, SetClock, DumpPrefs, DumpScene, DumpConsent, DumpNative, PrivacyPopup, Device,
-        Screenshot, Quit
+        Wait,
+        Frames,
+        Key,
+        PointerDown,
+        PointerMove,
+        PointerUp,
+        Tap,
+        Drag,
+        Background,
+        SetClock,
+        DumpPrefs,
+        DumpScene,
+        DumpConsent,
+        DumpNative,
+        PrivacyPopup,
+        Device,
+        Screenshot,
+        Quit
     };
     Kind kind = Kind::Quit;
-    double seconds = 0;      // wait, background
-    long long number = 0;    // frames, set-clock
-    std::string text;        // key name, screenshot file, popup action, device setting
-    std::string value;       // device setting value
+    double seconds = 0;    // wait, background
+    long long number = 0;  // frames, set-clock
+    std::string text;      // key name, screenshot file, popup action, device setting
+    std::string value;     // device setting value
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int line = 0;
 };

@@ -12,10 +12,17 @@ nlohmann::json DumpPrefs() {
     nlohmann::json out = nlohmann::json::object();
     for (const std::string& key : PlayerPrefs::Keys()) {
         switch (PlayerPrefs::TypeOf(key)) {
-            case PrefType::Int: out[key] = PlayerPrefs::GetInt(key); break;
-            case PrefType::Float: out[key] = PlayerPrefs::GetFloat(key); break;
-            case PrefType::String: out[key] = PlayerPrefs::GetString(key); break;
-            case PrefType::None: break;
+            case PrefType::Int:
+                out[key] = PlayerPrefs::GetInt(key);
+                break;
+            case PrefType::Float:
+                out[key] = PlayerPrefs::GetFloat(key);
+                break;
+            case PrefType::String:
+                out[key] = PlayerPrefs::GetString(key);
+                break;
+            case PrefType::None:
+                break;
         }
     }
     return out;

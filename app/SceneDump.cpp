@@ -45,9 +45,8 @@ nlohmann::json DumpScenes() {
     for (const engine::Scene& s : all) {
         nlohmann::json objects = nlohmann::json::array();
         for (engine::GameObject* root : s.GetRootGameObjects()) DumpObject(*root, objects);
-        scenes.push_back({{"name", s.name()},
-                          {"active", s == sm.GetActiveScene()},
-                          {"objects", std::move(objects)}});
+        scenes.push_back(
+            {{"name", s.name()}, {"active", s == sm.GetActiveScene()}, {"objects", std::move(objects)}});
     }
     return scenes;
 }

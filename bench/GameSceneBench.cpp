@@ -80,8 +80,10 @@ BENCHMARK(BM_ScreenshotLoadingScene)->Unit(benchmark::kMillisecond);
 void BM_IdleGameSceneFrame(benchmark::State& state) {
     Game game;
     // Through the loading sequence into the game scene, then let it settle.
-    for (int i = 0; i < 600 && game.engine->scenes().GetActiveScene().name() != "Game"; ++i) game.engine->RunFrame(1.0 / 60);
-    if (game.engine->scenes().GetActiveScene().name() != "Game") state.SkipWithError("the game scene did not load");
+    for (int i = 0; i < 600 && game.engine->scenes().GetActiveScene().name() != "Game"; ++i)
+        game.engine->RunFrame(1.0 / 60);
+    if (game.engine->scenes().GetActiveScene().name() != "Game")
+        state.SkipWithError("the game scene did not load");
     game.engine->RunFrames(120);
     const auto before = bench::AllocationCount();
     std::int64_t frames = 0;
@@ -102,8 +104,8 @@ void BM_HeadlessStartToGameScene(benchmark::State& state) {
     const std::string data = (dir / "data").string();
     const std::string exe = TOLVANNE_EXECUTABLE;
     std::string args[] = {exe, "--headless", "--data-dir", data, "--script", script};
-    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(), args[4].data(), args[5].data(),
-                    nullptr};
+    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
+                    args[4].data(), args[5].data(), nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -123,6 +125,10 @@ void BM_HeadlessStartToGameScene(benchmark::State& state) {
     }
     posix_spawn_file_actions_destroy(&actions);
 }
-BENCHMARK(BM_HeadlessStartToGameScene)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_HeadlessStartToGameScene)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace

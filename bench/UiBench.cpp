@@ -65,7 +65,8 @@ struct UiScene {
             auto* panel = Rect("panel", root, {500, 500}, {0, 0});
             ++elements;
             for (int i = 0; i < 25 && elements < 2000; ++i) {
-                auto* item = Rect("item", panel, {20, 20}, {static_cast<float>(i * 10 - 120), static_cast<float>(p * 10 - 200)});
+                auto* item = Rect("item", panel, {20, 20},
+                                  {static_cast<float>(i * 10 - 120), static_cast<float>(p * 10 - 200)});
                 item->gameObject()->AddComponent<Image>()->setSprite(sprite);
                 free.push_back(item);
                 ++elements;
@@ -83,10 +84,11 @@ void BM_UiFrame_2000Elements_20Moving(benchmark::State& state) {
     for (auto _ : state) {
         ++frame;
         for (int i = 0; i < 10; ++i) {
-            RectTransform* r = scene.free[static_cast<size_t>((frame * 37 + i * 101) % static_cast<int>(scene.free.size()))];
+            RectTransform* r =
+                scene.free[static_cast<size_t>((frame * 37 + i * 101) % static_cast<int>(scene.free.size()))];
             r->setAnchoredPosition(r->anchoredPosition() + Vector2{1, static_cast<float>(frame % 3) - 1});
-            scene.cells[static_cast<size_t>((frame * 13 + i * 97) % static_cast<int>(scene.cells.size()))]->setPreferredWidth(
-                static_cast<float>(30 + frame % 20));
+            scene.cells[static_cast<size_t>((frame * 13 + i * 97) % static_cast<int>(scene.cells.size()))]
+                ->setPreferredWidth(static_cast<float>(30 + frame % 20));
         }
         scene.ui->RunLayoutPhase();
         dl.Clear();

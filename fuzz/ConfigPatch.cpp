@@ -73,8 +73,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     config.Update(*counter);
     const std::string expected = Normal(*base);
     const std::string restored = Normal(config);
-    fuzzing::Check(restored == expected, "patch + counter-patch does not restore the base:\nbase     " + expected +
-                                             "\nrestored " + restored + "\ncounter  " +
+    fuzzing::Check(restored == expected, "patch + counter-patch does not restore the base:\nbase     " +
+                                             expected + "\nrestored " + restored + "\ncounter  " +
                                              Json::GetJsonFromPropertyTree(*counter));
     return 0;
 }

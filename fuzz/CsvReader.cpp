@@ -1,9 +1,10 @@
 // The CSV reader: lines and fields are cut at line breaks and commas only (joined again they give
 // the text back), and every record holds only the header's columns.
+#include "framework/utilities/formatting/CSVReader.h"
+
 #include <string>
 
 #include "FuzzSupport.h"
-#include "framework/utilities/formatting/CSVReader.h"
 
 using tolvanne::CSVReader;
 
@@ -24,7 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzing::Check(records.size() + 1 <= lines.size() || records.empty(), "more records than lines");
     if (!records.empty()) {
         const auto header = CSVReader::SplitFields(lines.front());
-        for (const auto& r : records) fuzzing::Check(r.size() <= header.size(), "a record has more columns than the header");
+        for (const auto& r : records)
+            fuzzing::Check(r.size() <= header.size(), "a record has more columns than the header");
     }
     (void)CSVReader::ReadNoHeaderVector2i(text);
     return 0;

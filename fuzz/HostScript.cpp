@@ -1,11 +1,12 @@
 // The headless script parser: every error names its line as "line N: " (N a line of the text, in
 // order), and what it takes lies within what the host can run.
+#include "app/HostScript.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "FuzzSupport.h"
-#include "app/HostScript.h"
 #include "engine/core/Clock.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,11 +29,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const auto& c : script.commands) {
         fuzzing::Check(c.line >= 1 && c.line <= lines, "command outside the text");
         if (c.kind == K::Wait || c.kind == K::Background)
-            fuzzing::Check(std::isfinite(c.seconds) && c.seconds >= 0 && c.seconds <= engine::Clock::kMaxSpanSeconds,
-                           "duration out of range");
+            fuzzing::Check(
+                std::isfinite(c.seconds) && c.seconds >= 0 && c.seconds <= engine::Clock::kMaxSpanSeconds,
+                "duration out of range");
         if (c.kind == K::SetClock)
-            fuzzing::Check(c.number >= engine::Clock::kMinUnixSeconds && c.number <= engine::Clock::kMaxUnixSeconds,
-                           "unix time out of range");
+            fuzzing::Check(
+                c.number >= engine::Clock::kMinUnixSeconds && c.number <= engine::Clock::kMaxUnixSeconds,
+                "unix time out of range");
     }
     return 0;
 }

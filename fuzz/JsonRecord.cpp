@@ -1,11 +1,12 @@
 // The engine's JSON records: a text that reads into a record is written, and the written text
 // reads back to an equal record that is written the same.
+#include "engine/io/JsonRecord.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "FuzzSupport.h"
-#include "engine/io/JsonRecord.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto again = engine::json::FromJson<Outer>(written);
         fuzzing::Check(again.ok(), "written text does not read: " + again.error() + "\n" + written);
         fuzzing::Check(engine::json::FieldsEqual(read.value, again.value), "the record changed:\n" + written);
-        fuzzing::Check(engine::json::ToJson(again.value, pretty) == written, "written twice differs:\n" + written);
+        fuzzing::Check(engine::json::ToJson(again.value, pretty) == written,
+                       "written twice differs:\n" + written);
     }
     return 0;
 }

@@ -24,8 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view value = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
 
     const DateTime date(2026, 1, 15, 12, 30, 45, 123, DateTimeKind::Utc);
-    const auto checked = text::TryFormat(culture, format, 42, -3.25, std::string("text"), date, Decimal::Parse("1.5").value_or(Decimal()));
-    const std::string unchecked = text::Format(culture, format, 42, -3.25, std::string("text"), date, Decimal::Parse("1.5").value_or(Decimal()));
+    const auto checked = text::TryFormat(culture, format, 42, -3.25, std::string("text"), date,
+                                         Decimal::Parse("1.5").value_or(Decimal()));
+    const std::string unchecked = text::Format(culture, format, 42, -3.25, std::string("text"), date,
+                                               Decimal::Parse("1.5").value_or(Decimal()));
     if (checked) fuzzing::Check(*checked == unchecked, "checked and unchecked forms differ");
     (void)text::TryToString(FormatArg(-3.25), format, culture);
     (void)text::TryToString(FormatArg(date), format, culture);

@@ -16,6 +16,8 @@ T* FindOrLoad(const char* resource) {
 }
 }  // namespace
 
-DevToolsConfig* GameAssets::DevTools() { return FindOrLoad<DevToolsConfig>(DevToolsConfig::kAssetName); }
+DevToolsConfig* GameAssets::DevTools() {
+    return FindOrLoad<DevToolsConfig>(DevToolsConfig::kAssetName);
+}
 
 }  // namespace tolvanne

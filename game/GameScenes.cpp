@@ -45,10 +45,12 @@ T* Element(engine::GameObject* go, LoadingStage stage) {
 
 // The sequence that runs the start-up stages, with the elements the loading scene itself holds.
 LoadingSequenceManager* BuildLoadingSequence() {
-    auto* sequence = engine::GameObject::Create("LoadingSequenceManager")->AddComponent<LoadingSequenceManager>();
+    auto* sequence =
+        engine::GameObject::Create("LoadingSequenceManager")->AddComponent<LoadingSequenceManager>();
     sequence->startOnStart = true;
 
-    auto* loader = Element<tolvanne::SceneManager>(engine::GameObject::Create("SceneManager"), LoadingStage::Quinary);
+    auto* loader =
+        Element<tolvanne::SceneManager>(engine::GameObject::Create("SceneManager"), LoadingStage::Quinary);
     loader->sceneID = GameScenes::kGameBuildIndex;
     loader->loadSceneMode = engine::LoadSceneMode::Additive;
 

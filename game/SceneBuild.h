@@ -19,8 +19,8 @@ namespace tolvanne {
 class SceneBuild {
 public:
     // A UI object under parent with a rect transform spanning the given anchors (whole parent by default).
-    static engine::GameObject* Node(engine::GameObject* parent, std::string name, engine::Vector2 anchorMin = {0, 0},
-                                    engine::Vector2 anchorMax = {1, 1});
+    static engine::GameObject* Node(engine::GameObject* parent, std::string name,
+                                    engine::Vector2 anchorMin = {0, 0}, engine::Vector2 anchorMax = {1, 1});
     // A root screen-space canvas scaled from a 1080 x 1920 portrait reference.
     static engine::Canvas* RootCanvas(engine::GameObject* go, int sortingOrder);
     // A nested canvas drawn above its siblings' canvases.

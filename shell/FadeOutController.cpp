@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 
 namespace tolvanne {
 
@@ -17,15 +17,21 @@ void FadeOutController::Awake() {
     instance = this;
     if (!playOnAwake) return;
     if (fadeModeOnAwake == FadeMode::Out) {
-        if (animateOnAwake) FadeOut();
-        else FadeOutInstant();
+        if (animateOnAwake)
+            FadeOut();
+        else
+            FadeOutInstant();
     } else {
-        if (animateOnAwake) FadeIn();
-        else FadeInInstant();
+        if (animateOnAwake)
+            FadeIn();
+        else
+            FadeInInstant();
     }
 }
 
-void FadeOutController::FadeIn(std::function<void()> onFadeInEnded) { StartFade(FadeMode::In, std::move(onFadeInEnded)); }
+void FadeOutController::FadeIn(std::function<void()> onFadeInEnded) {
+    StartFade(FadeMode::In, std::move(onFadeInEnded));
+}
 
 void FadeOutController::FadeOut(std::function<void()> onFadeOutEnded) {
     StartFade(FadeMode::Out, std::move(onFadeOutEnded));
@@ -39,7 +45,8 @@ void FadeOutController::FadeOutInstant() {
     if (FadeOutController* c = instance.get()) c->SetAlpha(1);
 }
 
-void FadeOutController::BeginLoading(int elementID, OnElementLoadingSuccess onSuccess, OnElementLoadingFailure) {
+void FadeOutController::BeginLoading(int elementID, OnElementLoadingSuccess onSuccess,
+                                     OnElementLoadingFailure) {
     loadingReports_.push_back([onSuccess = std::move(onSuccess), elementID] {
         if (onSuccess) onSuccess(elementID);
     });

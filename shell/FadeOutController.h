@@ -36,7 +36,8 @@ public:
     bool IsEssentialForGame() const override { return false; }
     // Fades out and reports success when the screen is dark. Its report outlives a fade that
     // supersedes it: it is made when the fade running then ends, so loading cannot hang on it.
-    void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess, OnElementLoadingFailure onFailure) override;
+    void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess,
+                      OnElementLoadingFailure onFailure) override;
 
     void Awake() override;
 

@@ -15,11 +15,13 @@ void LoadingSceneCanvasController::Awake() {
 }
 
 void LoadingSceneCanvasController::Start() {
-    LocalizationController::AddOnLanguageChangedListener(this, &LoadingSceneCanvasController::OnLanguageChanged);
+    LocalizationController::AddOnLanguageChangedListener(this,
+                                                         &LoadingSceneCanvasController::OnLanguageChanged);
 }
 
 void LoadingSceneCanvasController::OnDestroy() {
-    LocalizationController::RemoveOnLanguageChangedListener(this, &LoadingSceneCanvasController::OnLanguageChanged);
+    LocalizationController::RemoveOnLanguageChangedListener(this,
+                                                            &LoadingSceneCanvasController::OnLanguageChanged);
 }
 
 void LoadingSceneCanvasController::OnLanguageChanged(std::string) {

@@ -12,7 +12,8 @@ void LoadingSceneEndAnimation::Start() {
         [] {
             FadeOutController::FadeOut([] {
                 LoadingSceneCanvasController::SetLoadingSceneBodyActive(false);
-                FadeOutController::FadeIn([] { LoadingSceneCanvasController::SetLoadingSceneCanvasActive(false); });
+                FadeOutController::FadeIn(
+                    [] { LoadingSceneCanvasController::SetLoadingSceneCanvasActive(false); });
             });
         },
         kFramesBeforeFade);

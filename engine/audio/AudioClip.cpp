@@ -40,13 +40,14 @@ AudioClipPtr AudioClip::CreateSilent(std::string name, float lengthSeconds, int 
     return c;
 }
 
-AudioClipPtr AudioClip::FromSamples(std::string name, std::vector<float> interleaved, int frequency, int channels) {
+AudioClipPtr AudioClip::FromSamples(std::string name, std::vector<float> interleaved, int frequency,
+                                    int channels) {
     AudioClipPtr c(new AudioClip());
     c->setName(std::move(name));
     c->frequency_ = frequency > 0 ? frequency : 44100;
     c->channels_ = channels > 0 ? channels : 1;
-    c->length_ = static_cast<float>(static_cast<double>(interleaved.size() / static_cast<size_t>(c->channels_)) /
-                                    c->frequency_);
+    c->length_ = static_cast<float>(
+        static_cast<double>(interleaved.size() / static_cast<size_t>(c->channels_)) / c->frequency_);
     c->data_ = std::move(interleaved);
     return c;
 }
@@ -67,8 +68,8 @@ AudioClipPtr AudioClip::LoadWav(const std::string& name, const std::string& path
     }
     std::unique_ptr<Uint8, WavDeleter> buffer(raw);
     SDL_AudioCVT cvt;
-    if (sdl->SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq) <
-        0) {
+    if (sdl->SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
+                               spec.freq) < 0) {
         Debug::LogWarning("[Audio] Cannot convert " + path + ": " + sdl->SDL_GetError());
         return nullptr;
     }
@@ -91,7 +92,8 @@ AudioClipPtr AudioClip::LoadWav(const std::string& name, const std::string& path
 AudioClipPtr AudioClip::LoadOggLength(const std::string& name, const std::string& path) {
     // The length is the last page's granule position over the stream's sample rate; no decoding.
     std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
+                                       std::istreambuf_iterator<char>());
     auto isPage = [&](size_t i) { return i + 27 <= b.size() && std::memcmp(&b[i], "OggS", 4) == 0; };
     if (!isPage(0)) return nullptr;
     const size_t segments = b[26];
@@ -116,7 +118,8 @@ AudioClipPtr AudioClip::LoadOggLength(const std::string& name, const std::string
         if (i == 0) break;
     }
     if (granule <= preSkip) return nullptr;
-    auto clip = CreateSilent(name, static_cast<float>(static_cast<double>(granule - preSkip) / rate), rate, channels);
+    auto clip =
+        CreateSilent(name, static_cast<float>(static_cast<double>(granule - preSkip) / rate), rate, channels);
     clip->path_ = path;
     return clip;
 }
@@ -125,7 +128,8 @@ AudioClipPtr AudioClip::Load(const std::string& name) {
     std::lock_guard lock(g_mutex);
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
-    const std::string dir = Application::dataPath().empty() ? std::string(TOLVANNE_CONTENT_DIR) : Application::dataPath();
+    const std::string dir =
+        Application::dataPath().empty() ? std::string(TOLVANNE_CONTENT_DIR) : Application::dataPath();
     const std::string base = dir + "/Audio/" + name;
     std::error_code ec;
     AudioClipPtr clip;

@@ -17,10 +17,10 @@ public:
 
     // Cached per name.
     static std::shared_ptr<AudioClip> Load(const std::string& name);
-    static std::shared_ptr<AudioClip> CreateSilent(std::string name, float lengthSeconds, int frequency = 44100,
-                                                   int channels = 1);
-    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> interleaved, int frequency,
-                                                  int channels);
+    static std::shared_ptr<AudioClip> CreateSilent(std::string name, float lengthSeconds,
+                                                   int frequency = 44100, int channels = 1);
+    static std::shared_ptr<AudioClip> FromSamples(std::string name, std::vector<float> interleaved,
+                                                  int frequency, int channels);
     static void ClearCache();
 
     float length() const { return length_; }

@@ -92,7 +92,9 @@ bool AudioDevice::SetEnabled(bool on, std::string* error) {
     return true;
 }
 
-bool AudioDevice::enabled() { return D().enabled; }
+bool AudioDevice::enabled() {
+    return D().enabled;
+}
 
 void AudioDevice::SetVirtual(bool on) {
     auto& d = D();
@@ -170,7 +172,8 @@ void AudioDevice::Mix(float* out, int frames, int outRate, int outChannels) {
                 const size_t frame = static_cast<size_t>(v.position);
                 for (int oc = 0; oc < outChannels; ++oc) {
                     const int sc = std::min(oc, ch - 1);
-                    out[f * outChannels + oc] += c.data()[frame * static_cast<size_t>(ch) + static_cast<size_t>(sc)] * gain;
+                    out[f * outChannels + oc] +=
+                        c.data()[frame * static_cast<size_t>(ch) + static_cast<size_t>(sc)] * gain;
                 }
                 v.position += step;
             }

@@ -9,7 +9,9 @@
 
 namespace engine {
 namespace {
-int FrameNow() { return Engine::Current() ? Time::frameCount() : 0; }
+int FrameNow() {
+    return Engine::Current() ? Time::frameCount() : 0;
+}
 }  // namespace
 
 float AudioSource::EffectiveVolume(float scale) const {
@@ -20,7 +22,9 @@ void AudioSource::OnEnable() {
     if (playOnAwake && clip) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::Play() {
     if (voice_) AudioDevice::Stop(voice_);

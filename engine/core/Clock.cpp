@@ -15,7 +15,8 @@ std::int64_t ClampMillis(std::int64_t ms) {
 
 // Whole milliseconds of a span of seconds, within the date range's span (the cast stays defined).
 std::int64_t SpanMillis(double seconds) {
-    return static_cast<std::int64_t>(std::clamp(seconds, -Clock::kMaxSpanSeconds, Clock::kMaxSpanSeconds) * 1000.0);
+    return static_cast<std::int64_t>(std::clamp(seconds, -Clock::kMaxSpanSeconds, Clock::kMaxSpanSeconds) *
+                                     1000.0);
 }
 
 }  // namespace
@@ -93,8 +94,10 @@ int Clock::utcOffsetSeconds(std::int64_t unixSeconds) const {
     localtime_r(&t, &tm);
     const int offset = static_cast<int>(tm.tm_gmtoff);
     if (!zone_.empty()) {
-        if (hadOld) setenv("TZ", saved.c_str(), 1);
-        else unsetenv("TZ");
+        if (hadOld)
+            setenv("TZ", saved.c_str(), 1);
+        else
+            unsetenv("TZ");
         tzset();
     }
     return offset;

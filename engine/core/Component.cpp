@@ -13,7 +13,9 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return gameObject_ ? gameObject_->transform() : nullptr; }
+Transform* Component::transform() const {
+    return gameObject_ ? gameObject_->transform() : nullptr;
+}
 
 const std::string& Component::name() const {
     static const std::string empty;
@@ -29,8 +31,10 @@ void Component::setEnabled(bool on) {
     enabled_ = on;
     Engine* e = Engine::Current();
     if (!gameObject_ || !gameObject_->activeInHierarchy()) return;
-    if (on) e->AwakenAndEnable(this);
-    else e->Disable(this);
+    if (on)
+        e->AwakenAndEnable(this);
+    else
+        e->Disable(this);
 }
 
 RoutineHandle Component::StartRoutine(Routine routine) {
@@ -41,12 +45,15 @@ void Component::StopRoutine(RoutineHandle handle) {
     if (handle) Engine::Current()->StopRoutine(handle.id());
 }
 
-void Component::StopAllRoutines() { Engine::Current()->StopRoutinesOf(this); }
+void Component::StopAllRoutines() {
+    Engine::Current()->StopRoutinesOf(this);
+}
 
 std::string Component::typeName() const {
     const char* mangled = typeid(*this).name();
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::unique_ptr<char, void (*)(void*)> d(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                             std::free);
     std::string n = status == 0 && d ? d.get() : mangled;
     // Namespaces make dumps noisy; keep the class name.
     const auto pos = n.rfind("::");

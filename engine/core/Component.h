@@ -83,4 +83,3 @@ using Behaviour = Component;
 using MonoBehaviour = Component;
 
 }  // namespace engine
-

@@ -33,7 +33,9 @@ Engine::~Engine() {
     if (g_current == this) g_current = previous_;
 }
 
-Engine* Engine::Current() { return g_current; }
+Engine* Engine::Current() {
+    return g_current;
+}
 
 void Engine::SafeCall(Component* c, const char* what, const std::function<void()>& fn) {
     try {
@@ -133,8 +135,10 @@ void Engine::RunUpdates(bool late) {
         Component* c = updateList_[i];
         if (!c || !c->started_ || !c->enableCalled_) continue;
         try {
-            if (late) c->LateUpdate();
-            else c->Update();
+            if (late)
+                c->LateUpdate();
+            else
+                c->Update();
         } catch (const std::exception& e) {
             Debug::LogException(std::string(late ? "LateUpdate: " : "Update: ") + e.what(), c);
         } catch (...) {
@@ -185,7 +189,9 @@ void Engine::QueueStart(Component* c) {
     pendingStart_.emplace_back(c);
 }
 
-void Engine::BeginLifecycleBatch() { ++batchDepth_; }
+void Engine::BeginLifecycleBatch() {
+    ++batchDepth_;
+}
 
 void Engine::EndLifecycleBatch() {
     if (batchDepth_ == 0) return;
@@ -196,21 +202,25 @@ void Engine::EndLifecycleBatch() {
         if (Component* c = r.get()) AwakenAndEnable(c);
 }
 
-std::vector<GameObject*> Engine::AllRootObjects() const { return scenes_->AllRoots(); }
+std::vector<GameObject*> Engine::AllRootObjects() const {
+    return scenes_->AllRoots();
+}
 
 void Engine::SetApplicationPaused(bool paused) {
     // Resume is delivered only after a pause.
     if (paused == paused_) return;
     paused_ = paused;
     for (Component* c : std::vector<Component*>(updateList_))
-        if (c && c->enableCalled_) SafeCall(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
+        if (c && c->enableCalled_)
+            SafeCall(c, "OnApplicationPause", [c, paused] { c->OnApplicationPause(paused); });
 }
 
 void Engine::SetApplicationFocus(bool focused) {
     if (focused == focused_) return;
     focused_ = focused;
     for (Component* c : std::vector<Component*>(updateList_))
-        if (c && c->enableCalled_) SafeCall(c, "OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); });
+        if (c && c->enableCalled_)
+            SafeCall(c, "OnApplicationFocus", [c, focused] { c->OnApplicationFocus(focused); });
 }
 
 void Engine::Shutdown() {
@@ -225,7 +235,9 @@ void Engine::Shutdown() {
     shutDown_ = true;
 }
 
-void Engine::QueueDestroy(Object* obj) { destroyQueue_.emplace_back(obj, obj->lifetime()); }
+void Engine::QueueDestroy(Object* obj) {
+    destroyQueue_.emplace_back(obj, obj->lifetime());
+}
 
 void Engine::Graveyard(std::shared_ptr<Object> obj) {
     if (obj) graveyard_.push_back(std::move(obj));

@@ -82,7 +82,9 @@ public:
 
     // Routine scheduler (used through Component::StartRoutine).
     RoutineScheduler& routines() { return routines_; }
-    RoutineHandle StartRoutine(Component* owner, Routine routine) { return routines_.Start(owner, std::move(routine)); }
+    RoutineHandle StartRoutine(Component* owner, Routine routine) {
+        return routines_.Start(owner, std::move(routine));
+    }
     void StopRoutine(std::uint64_t id) { routines_.Stop(id); }
     void StopRoutinesOf(const Component* owner) { routines_.StopAllOf(owner); }
     bool RoutineRunning(std::uint64_t id) const { return routines_.Running(id); }

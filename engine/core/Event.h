@@ -69,8 +69,8 @@ public:
     void Remove(T* obj, void (T::*method)(Args...)) {
         const auto key = Key(method);
         RemoveLastIf([&](const Entry& e) {
-            return e.target == static_cast<const void*>(obj) && e.methodType && *e.methodType == typeid(method) &&
-                   e.method == key;
+            return e.target == static_cast<const void*>(obj) && e.methodType &&
+                   *e.methodType == typeid(method) && e.method == key;
         });
     }
 
@@ -110,7 +110,8 @@ private:
     };
 
     void Append(Entry e) {
-        auto next = list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
+        auto next =
+            list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
         next->push_back(std::move(e));
         list_ = std::move(next);
     }

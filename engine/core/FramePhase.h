@@ -14,6 +14,18 @@ namespace engine {
 //   Draw         the frame is drawn (hooks; desktop and screenshots only)
 //   EndOfFrame   routines waiting for the end of the frame resume
 //   Destroy      deferred destroys happen
-enum class FramePhase { Input, SceneLoad, Start, Update, Routines, PostUpdate, LateUpdate, Layout, Draw, EndOfFrame, Destroy };
+enum class FramePhase {
+    Input,
+    SceneLoad,
+    Start,
+    Update,
+    Routines,
+    PostUpdate,
+    LateUpdate,
+    Layout,
+    Draw,
+    EndOfFrame,
+    Destroy
+};
 
 }  // namespace engine

@@ -48,8 +48,10 @@ void GameObject::SetActive(bool active) {
     const bool parentActive = !parent_ || parent_->activeInHierarchy();
     activeSelf_ = active;
     if (!parentActive) return;
-    if (active) Activate();
-    else Deactivate();
+    if (active)
+        Activate();
+    else
+        Deactivate();
 }
 
 void GameObject::Activate() {
@@ -109,7 +111,8 @@ void GameObject::Detach(Component* c) {
 std::shared_ptr<GameObject> GameObject::TakeFromOwner() {
     if (parent_) {
         auto& sib = parent_->children_;
-        auto it = std::find_if(sib.begin(), sib.end(), [&](const std::shared_ptr<GameObject>& x) { return x.get() == this; });
+        auto it = std::find_if(sib.begin(), sib.end(),
+                               [&](const std::shared_ptr<GameObject>& x) { return x.get() == this; });
         if (it == sib.end()) return nullptr;
         auto self = *it;
         sib.erase(it);
@@ -134,7 +137,8 @@ void GameObject::SetParentInternal(GameObject* newParent, int siblingIndex) {
     if (!self) return;
     if (newParent) {
         auto& sib = newParent->children_;
-        if (siblingIndex < 0 || siblingIndex > static_cast<int>(sib.size())) siblingIndex = static_cast<int>(sib.size());
+        if (siblingIndex < 0 || siblingIndex > static_cast<int>(sib.size()))
+            siblingIndex = static_cast<int>(sib.size());
         sib.insert(sib.begin() + siblingIndex, std::move(self));
         parent_ = newParent;
         if (newParent->transform_) newParent->transform_->OnChildrenChanged();

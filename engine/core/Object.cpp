@@ -12,8 +12,12 @@ std::atomic<std::uint64_t> g_nextListenerId{1};
 }  // namespace
 
 namespace detail {
-std::uint64_t NextListenerId() { return g_nextListenerId.fetch_add(1); }
-std::weak_ptr<void> LifetimeOf(const Object* o) { return o ? o->lifetime() : std::weak_ptr<void>(); }
+std::uint64_t NextListenerId() {
+    return g_nextListenerId.fetch_add(1);
+}
+std::weak_ptr<void> LifetimeOf(const Object* o) {
+    return o ? o->lifetime() : std::weak_ptr<void>();
+}
 }  // namespace detail
 
 Object::Object() : instanceId_(g_nextInstanceId.fetch_add(1)), alive_(std::make_shared<int>(0)) {}

@@ -67,6 +67,8 @@ private:
 };
 
 // True when the handle refers to a live object: the engine's "obj != null".
-inline bool IsAlive(const Object* o) { return o != nullptr && !o->destroyed(); }
+inline bool IsAlive(const Object* o) {
+    return o != nullptr && !o->destroyed();
+}
 
 }  // namespace engine

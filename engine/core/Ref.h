@@ -10,7 +10,7 @@ template <class T>
 class Ref {
 public:
     Ref() = default;
-    Ref(std::nullptr_t) {}  // NOLINT
+    Ref(std::nullptr_t) {}       // NOLINT
     Ref(T* obj) { reset(obj); }  // NOLINT: handles are made from plain pointers everywhere
     template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
     Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}  // NOLINT
@@ -35,9 +35,13 @@ public:
     // through operator T* would otherwise tie with them and make "ref == ptr" ambiguous.
     bool operator==(const Ref& o) const { return get() == o.get(); }
     template <class U>
-    bool operator==(const Ref<U>& o) const { return get() == o.get(); }
+    bool operator==(const Ref<U>& o) const {
+        return get() == o.get();
+    }
     template <class U>
-    bool operator==(U* o) const { return get() == o; }
+    bool operator==(U* o) const {
+        return get() == o;
+    }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
 
 private:

@@ -30,7 +30,9 @@ void Routine::promise_type::unhandled_exception() {
     }
 }
 
-Routine::Awaiter Routine::operator co_await() && { return Awaiter{std::move(*this)}; }
+Routine::Awaiter Routine::operator co_await() && {
+    return Awaiter{std::move(*this)};
+}
 
 bool Routine::Awaiter::await_suspend(Routine::Handle h) {
     Engine* e = Engine::Current();
@@ -54,7 +56,9 @@ bool RoutineHandle::running() const {
     return e && id_ != 0 && e->RoutineRunning(id_);
 }
 
-RoutineHandle::Awaiter RoutineHandle::operator co_await() const { return Awaiter{id_}; }
+RoutineHandle::Awaiter RoutineHandle::operator co_await() const {
+    return Awaiter{id_};
+}
 
 bool RoutineHandle::Awaiter::await_ready() const {
     Engine* e = Engine::Current();
@@ -80,7 +84,9 @@ void Base::await_suspend(Routine::Handle h) {
     e->RegisterWait(h.promise().state, wait);
 }
 
-NextFrame::NextFrame() { wait.kind = detail::WaitKind::NextFrame; }
+NextFrame::NextFrame() {
+    wait.kind = detail::WaitKind::NextFrame;
+}
 Seconds::Seconds(double s) {
     wait.kind = detail::WaitKind::ScaledSeconds;
     wait.target = s;
@@ -89,7 +95,9 @@ Realtime::Realtime(double s) {
     wait.kind = detail::WaitKind::RealSeconds;
     wait.target = s;
 }
-EndOfFrame::EndOfFrame() { wait.kind = detail::WaitKind::EndOfFrame; }
+EndOfFrame::EndOfFrame() {
+    wait.kind = detail::WaitKind::EndOfFrame;
+}
 Until::Until(std::function<bool()> condition) {
     wait.kind = detail::WaitKind::Until;
     wait.condition = std::move(condition);

@@ -63,9 +63,9 @@ enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, U
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    int sinceFrame = 0;       // frame in which the wait began
-    double seconds = 0;       // scaled: accumulated so far; real: realtime at which it began
-    double target = 0;        // seconds to wait (end of frame: 1 when it is the next frame's)
+    int sinceFrame = 0;  // frame in which the wait began
+    double seconds = 0;  // scaled: accumulated so far; real: realtime at which it began
+    double target = 0;   // seconds to wait (end of frame: 1 when it is the next frame's)
     std::function<bool()> condition;
     std::uint64_t routine = 0;
 };

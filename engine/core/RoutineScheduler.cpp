@@ -14,7 +14,9 @@ namespace {
 // Frame lengths do not sum exactly (1/60 three times is not 0.05, nor is 0.05f): a wait is
 // reached when the elapsed time is within a millionth of it. Relative, so any wait above zero
 // still never ends while time stands still.
-bool Reached(double elapsed, double wait) { return elapsed >= wait * (1 - 1e-6); }
+bool Reached(double elapsed, double wait) {
+    return elapsed >= wait * (1 - 1e-6);
+}
 }  // namespace
 
 RoutineScheduler::RoutineScheduler(const TimeState& time, const Clock& clock, const FramePhase& phase)
@@ -26,10 +28,11 @@ RoutineHandle RoutineScheduler::Start(Component* owner, Routine routine) {
     if (!routine.valid()) return {};
     Routine::Handle h = routine.release();
     if (!owner || owner->destroyed() || !owner->gameObject() || !owner->gameObject()->activeInHierarchy()) {
-        Debug::LogError("Coroutine couldn't be started because the the game object '" +
-                            (owner && owner->gameObject() ? owner->gameObject()->name() : std::string("null")) +
-                            "' is inactive!",
-                        owner);
+        Debug::LogError(
+            "Coroutine couldn't be started because the the game object '" +
+                (owner && owner->gameObject() ? owner->gameObject()->name() : std::string("null")) +
+                "' is inactive!",
+            owner);
         h.destroy();
         return {};
     }
@@ -71,7 +74,8 @@ void RoutineScheduler::Finish(const std::shared_ptr<detail::RoutineState>& st) {
         if (auto w = ById(id)) Resume(w);
 }
 
-void RoutineScheduler::RegisterWait(const std::shared_ptr<detail::RoutineState>& st, const detail::WaitState& w) {
+void RoutineScheduler::RegisterWait(const std::shared_ptr<detail::RoutineState>& st,
+                                    const detail::WaitState& w) {
     st->wait = w;
     st->wait.sinceFrame = time_.frameCount;
     if (w.kind == detail::WaitKind::ScaledSeconds) st->wait.seconds = 0;

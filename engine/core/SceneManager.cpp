@@ -116,7 +116,8 @@ void SceneManager::AddRoot(int handle, std::shared_ptr<GameObject> obj, int inde
 std::shared_ptr<GameObject> SceneManager::RemoveRoot(int handle, const GameObject* obj) {
     Data* d = data(handle);
     if (!d) return nullptr;
-    auto it = std::find_if(d->roots.begin(), d->roots.end(), [&](const std::shared_ptr<GameObject>& r) { return r.get() == obj; });
+    auto it = std::find_if(d->roots.begin(), d->roots.end(),
+                           [&](const std::shared_ptr<GameObject>& r) { return r.get() == obj; });
     if (it == d->roots.end()) return nullptr;
     auto self = *it;
     d->roots.erase(it);
@@ -136,7 +137,8 @@ std::vector<GameObject*> SceneManager::AllRoots() const {
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
     const int idx = FindBuild(name);
     if (idx < 0) {
-        Debug::LogError("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+        Debug::LogError("Scene '" + name +
+                        "' couldn't be loaded because it has not been added to the build settings");
         return;
     }
     LoadScene(idx, mode);
@@ -158,7 +160,8 @@ void SceneManager::LoadScene(int buildIndex, LoadSceneMode mode) {
 std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name, LoadSceneMode mode) {
     const int idx = FindBuild(name);
     if (idx < 0) {
-        Debug::LogError("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+        Debug::LogError("Scene '" + name +
+                        "' couldn't be loaded because it has not been added to the build settings");
         return nullptr;
     }
     return LoadSceneAsync(idx, mode);
@@ -224,7 +227,8 @@ void SceneManager::Advance() {
 Scene SceneManager::LoadSceneNow(const std::string& name, LoadSceneMode mode) {
     const int idx = FindBuild(name);
     if (idx < 0) {
-        Debug::LogError("Scene '" + name + "' couldn't be loaded because it has not been added to the build settings");
+        Debug::LogError("Scene '" + name +
+                        "' couldn't be loaded because it has not been added to the build settings");
         return {};
     }
     return Activate(idx, mode);
@@ -316,7 +320,9 @@ Scene SceneManager::CreateScene(const std::string& name) {
     return s;
 }
 
-Scene SceneManager::GetActiveScene() const { return Scene(active_); }
+Scene SceneManager::GetActiveScene() const {
+    return Scene(active_);
+}
 
 bool SceneManager::SetActiveScene(Scene scene) {
     const Data* d = data(scene.handle());
@@ -369,7 +375,9 @@ Scene SceneManager::dontDestroyOnLoadScene() {
     return Scene(survivorsHandle_);
 }
 
-void SceneManager::AddRuntimeHook(HookTime when, std::function<void()> fn) { hooks_.emplace_back(when, std::move(fn)); }
+void SceneManager::AddRuntimeHook(HookTime when, std::function<void()> fn) {
+    hooks_.emplace_back(when, std::move(fn));
+}
 
 void SceneManager::RunHooks(HookTime when) {
     for (auto& [w, fn] : std::vector<std::pair<HookTime, std::function<void()>>>(hooks_))
@@ -381,7 +389,8 @@ void DontDestroyOnLoad(GameObject* obj) {
     Engine* e = Engine::Current();
     GameObject* root = obj->transform()->root()->gameObject();
     if (root != obj) {
-        Debug::LogWarning("DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
+        Debug::LogWarning(
+            "DontDestroyOnLoad only works for root GameObjects or components on root GameObjects.");
         return;
     }
     auto& sm = e->scenes();

@@ -53,7 +53,8 @@ public:
     // Loads over a few frames; activation waits for allowSceneActivation.
     std::shared_ptr<AsyncOperation> LoadSceneAsync(const std::string& name,
                                                    LoadSceneMode mode = LoadSceneMode::Single);
-    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex, LoadSceneMode mode = LoadSceneMode::Single);
+    std::shared_ptr<AsyncOperation> LoadSceneAsync(int buildIndex,
+                                                   LoadSceneMode mode = LoadSceneMode::Single);
     std::shared_ptr<AsyncOperation> UnloadSceneAsync(Scene scene);
     // Loads at once (boot and tests): before-load hooks, build, awake, after-load hooks.
     Scene LoadSceneNow(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
@@ -89,8 +90,8 @@ public:
     void AddRoot(int handle, std::shared_ptr<GameObject> obj, int index = -1);
     std::shared_ptr<GameObject> RemoveRoot(int handle, const GameObject* obj);
     std::vector<GameObject*> AllRoots() const;
-    void Advance();      // SceneLoad phase
-    void UnloadAll();    // shutdown
+    void Advance();    // SceneLoad phase
+    void UnloadAll();  // shutdown
 
 private:
     struct Pending {

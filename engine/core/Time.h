@@ -6,8 +6,8 @@ namespace engine {
 struct TimeState {
     double deltaTime = 0;
     double unscaledDeltaTime = 0;
-    double time = 0;           // scaled, since start
-    double unscaledTime = 0;   // since start
+    double time = 0;          // scaled, since start
+    double unscaledTime = 0;  // since start
     double timeScale = 1;
     double maximumDeltaTime = 1.0 / 3.0;
     int frameCount = 0;

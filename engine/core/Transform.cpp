@@ -45,7 +45,8 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     const Vector3 inParent = p ? p->InverseTransformPoint(world) : world;
     const Vector3 unrotated = Quaternion::Inverse(localRotation_) * (inParent - localPosition_);
     auto div = [](float a, float b) { return b == 0 ? 0.f : a / b; };
-    return {div(unrotated.x, localScale_.x), div(unrotated.y, localScale_.y), div(unrotated.z, localScale_.z)};
+    return {div(unrotated.x, localScale_.x), div(unrotated.y, localScale_.y),
+            div(unrotated.z, localScale_.z)};
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -67,7 +68,9 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
 }
 
-int Transform::childCount() const { return static_cast<int>(gameObject()->children().size()); }
+int Transform::childCount() const {
+    return static_cast<int>(gameObject()->children().size());
+}
 
 Transform* Transform::GetChild(int index) const {
     const auto& ch = gameObject()->children();
@@ -113,7 +116,9 @@ void Transform::SetSiblingIndex(int index) {
     gameObject()->SetParentInternal(gameObject()->parent(), index);
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 bool Transform::IsChildOf(const Transform* other) const {
     for (const Transform* t = this; t; t = t->parent())

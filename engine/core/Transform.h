@@ -12,11 +12,20 @@ public:
     Transform() = default;
 
     Vector3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vector3 p) { localPosition_ = p; OnTransformChanged(); }
+    void setLocalPosition(Vector3 p) {
+        localPosition_ = p;
+        OnTransformChanged();
+    }
     Quaternion localRotation() const { return localRotation_; }
-    void setLocalRotation(Quaternion q) { localRotation_ = q; OnTransformChanged(); }
+    void setLocalRotation(Quaternion q) {
+        localRotation_ = q;
+        OnTransformChanged();
+    }
     Vector3 localScale() const { return localScale_; }
-    void setLocalScale(Vector3 s) { localScale_ = s; OnTransformChanged(); }
+    void setLocalScale(Vector3 s) {
+        localScale_ = s;
+        OnTransformChanged();
+    }
     Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
     void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
 

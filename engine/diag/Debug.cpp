@@ -26,11 +26,16 @@ Console& console() {
 
 const char* Label(LogType type) {
     switch (type) {
-        case LogType::Error: return "Error";
-        case LogType::Assert: return "Assert";
-        case LogType::Warning: return "Warning";
-        case LogType::Log: return "Info";
-        case LogType::Exception: return "Exception";
+        case LogType::Error:
+            return "Error";
+        case LogType::Assert:
+            return "Assert";
+        case LogType::Warning:
+            return "Warning";
+        case LogType::Log:
+            return "Info";
+        case LogType::Exception:
+            return "Exception";
     }
     return "Info";
 }
@@ -59,7 +64,9 @@ void Debug::Write(LogType type, std::string_view message, const Object* context)
     for (auto& l : listeners) l(entry);
 }
 
-void Debug::Log(std::string_view message, const Object* context) { Write(LogType::Log, message, context); }
+void Debug::Log(std::string_view message, const Object* context) {
+    Write(LogType::Log, message, context);
+}
 void Debug::LogWarning(std::string_view message, const Object* context) {
     Write(LogType::Warning, message, context);
 }
@@ -109,7 +116,9 @@ LogCapture::LogCapture() : state_(std::make_shared<State>()) {
     });
 }
 
-LogCapture::~LogCapture() { Debug::RemoveListener(token_); }
+LogCapture::~LogCapture() {
+    Debug::RemoveListener(token_);
+}
 
 std::vector<LogEntry> LogCapture::entries() const {
     std::lock_guard lock(state_->mutex);

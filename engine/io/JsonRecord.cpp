@@ -482,7 +482,8 @@ class FastParser {
 public:
     enum class Outcome { Done, Stopped, Unsure };
 
-    FastParser(std::string_view text, Reader& reader) : p_(text.data()), end_(text.data() + text.size()), r_(reader) {}
+    FastParser(std::string_view text, Reader& reader)
+        : p_(text.data()), end_(text.data() + text.size()), r_(reader) {}
 
     Outcome Run() {
         enum class State { Value, Key, After };
@@ -521,7 +522,8 @@ public:
                 if (depth == kMaxDepth) return Outcome::Unsure;
                 ++p_;
                 const bool object = c == '{';
-                if (!(object ? r_.start_object(static_cast<std::size_t>(-1)) : r_.start_array(static_cast<std::size_t>(-1))))
+                if (!(object ? r_.start_object(static_cast<std::size_t>(-1))
+                             : r_.start_array(static_cast<std::size_t>(-1))))
                     return Outcome::Stopped;
                 SkipSpace();
                 if (p_ != end_ && *p_ == (object ? '}' : ']')) {
@@ -543,7 +545,8 @@ public:
                 go = r_.string(scratch_);
             } else if (c == 't' || c == 'f' || c == 'n') {
                 const std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
-                if (static_cast<std::size_t>(end_ - p_) < word.size() || std::memcmp(p_, word.data(), word.size()) != 0)
+                if (static_cast<std::size_t>(end_ - p_) < word.size() ||
+                    std::memcmp(p_, word.data(), word.size()) != 0)
                     return Outcome::Unsure;
                 p_ += word.size();
                 go = c == 'n' ? r_.null() : r_.boolean(c == 't');
@@ -637,14 +640,30 @@ private:
             const char e = p_[1];
             p_ += 2;
             switch (e) {
-                case '"': scratch_ += '"'; break;
-                case '\\': scratch_ += '\\'; break;
-                case '/': scratch_ += '/'; break;
-                case 'b': scratch_ += '\b'; break;
-                case 'f': scratch_ += '\f'; break;
-                case 'n': scratch_ += '\n'; break;
-                case 'r': scratch_ += '\r'; break;
-                case 't': scratch_ += '\t'; break;
+                case '"':
+                    scratch_ += '"';
+                    break;
+                case '\\':
+                    scratch_ += '\\';
+                    break;
+                case '/':
+                    scratch_ += '/';
+                    break;
+                case 'b':
+                    scratch_ += '\b';
+                    break;
+                case 'f':
+                    scratch_ += '\f';
+                    break;
+                case 'n':
+                    scratch_ += '\n';
+                    break;
+                case 'r':
+                    scratch_ += '\r';
+                    break;
+                case 't':
+                    scratch_ += '\t';
+                    break;
                 case 'u': {
                     unsigned cp = 0;
                     if (!Hex4(p_, cp)) return false;
@@ -652,8 +671,8 @@ private:
                     if (cp >= 0xDC00 && cp <= 0xDFFF) return false;
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
                         unsigned low = 0;
-                        if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u' || !Hex4(p_ + 2, low) || low < 0xDC00 ||
-                            low > 0xDFFF)
+                        if (end_ - p_ < 6 || p_[0] != '\\' || p_[1] != 'u' || !Hex4(p_ + 2, low) ||
+                            low < 0xDC00 || low > 0xDFFF)
                             return false;
                         p_ += 6;
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
@@ -686,7 +705,8 @@ private:
         if (negative) ++q;
         auto digit = [&](const char* at) { return at != end_ && *at >= '0' && *at <= '9'; };
         if (!digit(q)) return false;
-        if (*q == '0') ++q;
+        if (*q == '0')
+            ++q;
         else
             while (digit(q)) ++q;
         bool integral = true;

@@ -443,7 +443,6 @@ ReadReport ReadInto(std::string_view text, void* target, const ReadOps& ops);
 // (target and report are then partly written: start again from a fresh copy).
 bool ReadIntoFast(std::string_view text, void* target, const ReadOps& ops, ReadReport& report);
 
-
 template <class M>
 bool ValueEquals(const M& a, const M& b) {
     if constexpr (std::is_floating_point_v<M>) {

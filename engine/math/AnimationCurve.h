@@ -17,7 +17,8 @@ struct Keyframe {
     float outTangent = 0;
     constexpr Keyframe() = default;
     constexpr Keyframe(float t, float v) : time(t), value(v) {}
-    constexpr Keyframe(float t, float v, float in, float out) : time(t), value(v), inTangent(in), outTangent(out) {}
+    constexpr Keyframe(float t, float v, float in, float out)
+        : time(t), value(v), inTangent(in), outTangent(out) {}
     constexpr bool operator==(const Keyframe&) const = default;
 };
 

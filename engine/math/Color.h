@@ -82,12 +82,24 @@ inline Color Color::HSVToRGB(float h, float s, float v, bool hdr) {
     const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     Color out;
     switch (i) {
-        case 0: out = {v, t, p}; break;
-        case 1: out = {q, v, p}; break;
-        case 2: out = {p, v, t}; break;
-        case 3: out = {p, q, v}; break;
-        case 4: out = {t, p, v}; break;
-        default: out = {v, p, q}; break;
+        case 0:
+            out = {v, t, p};
+            break;
+        case 1:
+            out = {q, v, p};
+            break;
+        case 2:
+            out = {p, v, t};
+            break;
+        case 3:
+            out = {p, q, v};
+            break;
+        case 4:
+            out = {t, p, v};
+            break;
+        default:
+            out = {v, p, q};
+            break;
     }
     if (!hdr) {
         auto c01 = [](float x) { return x < 0 ? 0.f : (x > 1 ? 1.f : x); };

@@ -25,7 +25,9 @@ float Mathf::DeltaAngle(float current, float target) {
     return delta;
 }
 
-float Mathf::LerpAngle(float a, float b, float t) { return a + DeltaAngle(a, b) * Clamp01(t); }
+float Mathf::LerpAngle(float a, float b, float t) {
+    return a + DeltaAngle(a, b) * Clamp01(t);
+}
 
 float Mathf::MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
@@ -67,7 +69,8 @@ float Mathf::SmoothDamp(float current, float target, float& velocity, float smoo
 }
 
 float Mathf::SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed) {
-    return SmoothDamp(current, target, velocity, smoothTime, maxSpeed, Engine::Current() ? Time::deltaTime() : 0.f);
+    return SmoothDamp(current, target, velocity, smoothTime, maxSpeed,
+                      Engine::Current() ? Time::deltaTime() : 0.f);
 }
 
 bool Mathf::Approximately(float a, float b) {

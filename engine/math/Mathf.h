@@ -49,7 +49,9 @@ struct Mathf {
 
     static constexpr float Lerp(float a, float b, float t) { return a + (b - a) * Clamp01(t); }
     static constexpr float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
-    static constexpr float InverseLerp(float a, float b, float v) { return a != b ? Clamp01((v - a) / (b - a)) : 0.f; }
+    static constexpr float InverseLerp(float a, float b, float v) {
+        return a != b ? Clamp01((v - a) / (b - a)) : 0.f;
+    }
     static float LerpAngle(float a, float b, float t);
     static float MoveTowards(float current, float target, float maxDelta);
     static float MoveTowardsAngle(float current, float target, float maxDelta);
@@ -57,8 +59,8 @@ struct Mathf {
     static float DeltaAngle(float current, float target);
     static float SmoothStep(float from, float to, float t);
     // Critically damped spring towards target; velocity is carried between calls by the caller.
-    static float SmoothDamp(float current, float target, float& velocity, float smoothTime,
-                            float maxSpeed, float deltaTime);
+    static float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed,
+                            float deltaTime);
     static float SmoothDamp(float current, float target, float& velocity, float smoothTime,
                             float maxSpeed = Infinity);
     static bool Approximately(float a, float b);

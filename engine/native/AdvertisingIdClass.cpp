@@ -23,12 +23,15 @@ std::vector<std::function<void()>>& Held() {
 }  // namespace
 
 JavaValue AdvertisingIdClass::CallStatic(const std::string& methodName, const JavaArgs& args) {
-    if (methodName != "fetchAdvertisingIdInfo" || args.size() != 1) return NativeClass::CallStatic(methodName, args);
+    if (methodName != "fetchAdvertisingIdInfo" || args.size() != 1)
+        return NativeClass::CallStatic(methodName, args);
     const auto* listener = std::get_if<std::shared_ptr<JavaProxy>>(&args[0]);
-    if (!listener || !*listener) throw JavaException("java.lang.IllegalArgumentException: fetchAdvertisingIdInfo needs a listener");
+    if (!listener || !*listener)
+        throw JavaException("java.lang.IllegalArgumentException: fetchAdvertisingIdInfo needs a listener");
     auto answer = [proxy = *listener] {
-        proxy->Invoke("AdvertisingIdInfoReceived",
-                      {NativeDevice::AdTrackingLimited(), NativeDevice::AdvertisingId(), NativeDevice::AdIdError()});
+        proxy->Invoke(
+            "AdvertisingIdInfoReceived",
+            {NativeDevice::AdTrackingLimited(), NativeDevice::AdvertisingId(), NativeDevice::AdIdError()});
     };
     {
         std::lock_guard lock(HeldMutex());

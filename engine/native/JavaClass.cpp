@@ -6,7 +6,8 @@
 
 namespace engine {
 
-JavaClass::JavaClass(std::string className) : name_(std::move(className)), class_(NativeBridge::FindClass(name_)) {}
+JavaClass::JavaClass(std::string className)
+    : name_(std::move(className)), class_(NativeBridge::FindClass(name_)) {}
 
 JavaValue JavaClass::CallStatic(const std::string& methodName, const JavaArgs& args) const {
     return NativeBridge::RecordedCall(name_, methodName, true, args, [&]() -> JavaValue {

@@ -6,9 +6,7 @@
 #include "engine/native/NativeObject.h"
 
 namespace engine {
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 JavaObject JavaObject::From(const JavaValue& value) {
     if (const auto* object = std::get_if<std::shared_ptr<NativeObject>>(&value)) return JavaObject(*object);

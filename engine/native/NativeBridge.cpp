@@ -1,10 +1,10 @@
 #include "engine/native/NativeBridge.h"
 
 #include <condition_variable>
-#include <utility>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -155,7 +155,8 @@ void NativeBridge::DeliverMessages() {
         GameObject* target = GameObject::Find(m.objectName);
         if (!target) {
             outcome = "dropped: no object";
-            Debug::LogWarning("Native message " + m.methodName + " to unknown object '" + m.objectName + "' dropped");
+            Debug::LogWarning("Native message " + m.methodName + " to unknown object '" + m.objectName +
+                              "' dropped");
         } else {
             bool handled = false;
             for (const auto& c : std::vector<std::shared_ptr<Component>>(target->components()))

@@ -49,7 +49,8 @@ public:
 
     // Queued for the next frame of the attached engine: the named object's message receivers get
     // it; an unknown object or method is logged and dropped.
-    static void SendMessage(const std::string& objectName, const std::string& methodName, const std::string& argument);
+    static void SendMessage(const std::string& objectName, const std::string& methodName,
+                            const std::string& argument);
     static std::vector<NativeMessage> Messages();
     // Delivers the queued messages each frame; one engine at a time.
     static void Attach(Engine& engine);

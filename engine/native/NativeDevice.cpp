@@ -1,14 +1,14 @@
 #include "engine/native/NativeDevice.h"
 
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <random>
-
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
 
 #include "engine/native/AdvertisingIdClass.h"
 #include "engine/native/LocaleClass.h"
@@ -42,8 +42,8 @@ std::string NewGuid() {
     for (int i = 0; i < 32; ++i) {
         if (i == 8 || i == 12 || i == 16 || i == 20) out += '-';
         int v = static_cast<int>(gen() & 15);
-        if (i == 12) v = 4;                 // version 4
-        if (i == 16) v = 8 | (v & 3);       // variant 1
+        if (i == 12) v = 4;            // version 4
+        if (i == 16) v = 8 | (v & 3);  // variant 1
         out += hex[v];
     }
     return out;
@@ -119,7 +119,8 @@ std::string NativeDevice::AdvertisingId() {
     std::lock_guard lock(State().mutex);
     if (!State().id.empty()) return State().id;
     const std::string folder = Application::persistentDataPath();
-    const std::filesystem::path file = std::filesystem::path(folder.empty() ? "." : folder) / "advertising_id";
+    const std::filesystem::path file =
+        std::filesystem::path(folder.empty() ? "." : folder) / "advertising_id";
     std::string id;
     if (std::ifstream in(file); in) std::getline(in, id);
     if (!LooksLikeGuid(id)) {

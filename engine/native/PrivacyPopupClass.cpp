@@ -61,7 +61,9 @@ JavaValue PrivacyPopupClass::CallStatic(const std::string& methodName, const Jav
     PopupState& s = State();
     if (methodName == "ConfigureTosAndPrivacyPolicyPopup" && args.size() == 1) {
         const auto* pause = std::get_if<bool>(&args[0]);
-        if (!pause) throw JavaException("java.lang.IllegalArgumentException: ConfigureTosAndPrivacyPolicyPopup takes a boolean");
+        if (!pause)
+            throw JavaException(
+                "java.lang.IllegalArgumentException: ConfigureTosAndPrivacyPolicyPopup takes a boolean");
         s.pauseGame = *pause;
         return std::monostate{};
     }
@@ -73,7 +75,8 @@ JavaValue PrivacyPopupClass::CallStatic(const std::string& methodName, const Jav
         s.shown = true;
         s.cancelShown = false;
         if (Engine::Current()) {
-            if (PrivacyPopupOverlay* overlay = PrivacyPopupOverlay::Create()) s.overlay = overlay->gameObject();
+            if (PrivacyPopupOverlay* overlay = PrivacyPopupOverlay::Create())
+                s.overlay = overlay->gameObject();
         }
         if (s.pauseGame && !s.pausing) {
             s.pausing = true;
@@ -84,10 +87,18 @@ JavaValue PrivacyPopupClass::CallStatic(const std::string& methodName, const Jav
     return NativeClass::CallStatic(methodName, args);
 }
 
-bool PrivacyPopupClass::IsShown() { return State().shown; }
-bool PrivacyPopupClass::PausesGame() { return State().pausing; }
-bool PrivacyPopupClass::CancelMessageShown() { return State().cancelShown; }
-const PrivacyPopupClass::Texts& PrivacyPopupClass::Shown() { return State().texts; }
+bool PrivacyPopupClass::IsShown() {
+    return State().shown;
+}
+bool PrivacyPopupClass::PausesGame() {
+    return State().pausing;
+}
+bool PrivacyPopupClass::CancelMessageShown() {
+    return State().cancelShown;
+}
+const PrivacyPopupClass::Texts& PrivacyPopupClass::Shown() {
+    return State().texts;
+}
 
 bool PrivacyPopupClass::Accept() {
     if (!State().shown) return false;

@@ -27,8 +27,8 @@ GameObject* Node(GameObject* parent, const std::string& name, Vector2 min, Vecto
     return go;
 }
 
-Text* Label(GameObject* parent, const std::string& name, const std::string& text, int size, Vector2 min, Vector2 max,
-            Color color = Color(0.1f, 0.1f, 0.1f, 1)) {
+Text* Label(GameObject* parent, const std::string& name, const std::string& text, int size, Vector2 min,
+            Vector2 max, Color color = Color(0.1f, 0.1f, 0.1f, 1)) {
     auto* label = Node(parent, name, min, max)->AddComponent<Text>();
     label->setFont(Font::Default());
     label->setFontSize(size);
@@ -69,15 +69,15 @@ PrivacyPopupOverlay* PrivacyPopupOverlay::Create() {
     card->AddComponent<Image>()->setColor(Color(1, 1, 1, 1));
     Label(card, "Title", t.title, 64, {0.05f, 0.82f}, {0.95f, 0.97f});
     Label(card, "Description", t.description, 44, {0.05f, 0.5f}, {0.95f, 0.8f});
-    AddButton(card, "TermsOfService", t.termsOfServiceLabel, {0.05f, 0.36f}, {0.48f, 0.47f}, Color(0.2f, 0.4f, 0.8f, 1),
-              [] { PrivacyPopupClass::OpenTermsOfService(); });
-    AddButton(card, "PrivacyPolicy", t.privacyPolicyLabel, {0.52f, 0.36f}, {0.95f, 0.47f}, Color(0.2f, 0.4f, 0.8f, 1),
-              [] { PrivacyPopupClass::OpenPrivacyPolicy(); });
+    AddButton(card, "TermsOfService", t.termsOfServiceLabel, {0.05f, 0.36f}, {0.48f, 0.47f},
+              Color(0.2f, 0.4f, 0.8f, 1), [] { PrivacyPopupClass::OpenTermsOfService(); });
+    AddButton(card, "PrivacyPolicy", t.privacyPolicyLabel, {0.52f, 0.36f}, {0.95f, 0.47f},
+              Color(0.2f, 0.4f, 0.8f, 1), [] { PrivacyPopupClass::OpenPrivacyPolicy(); });
     AddButton(card, "Accept", t.acknowledgeLabel, {0.15f, 0.06f}, {0.85f, 0.2f}, Color(0.15f, 0.6f, 0.3f, 1),
               [] { PrivacyPopupClass::Accept(); });
     auto* overlay = root->AddComponent<PrivacyPopupOverlay>();
     Text* cancel = Label(card, "CancelMessage", t.cancelMessage, 38, {0.05f, 0.22f}, {0.95f, 0.34f},
-                             Color(0.8f, 0.1f, 0.1f, 1));
+                         Color(0.8f, 0.1f, 0.1f, 1));
     cancel->gameObject()->SetActive(false);
     overlay->cancel_ = cancel;
     return overlay;

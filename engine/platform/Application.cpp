@@ -39,8 +39,12 @@ void Application::OpenURL(const std::string& url) {
     if (web && Opener()) Opener()(url);
 }
 
-const std::vector<std::string>& Application::openedUrls() { return Urls(); }
+const std::vector<std::string>& Application::openedUrls() {
+    return Urls();
+}
 
-void Application::SetUrlOpener(std::function<void(const std::string&)> opener) { Opener() = std::move(opener); }
+void Application::SetUrlOpener(std::function<void(const std::string&)> opener) {
+    Opener() = std::move(opener);
+}
 
 }  // namespace engine

@@ -46,7 +46,9 @@ public:
     static const std::string& companyName() { return settings().companyName; }
     static const std::string& systemLanguage() { return settings().systemLanguage; }
     static bool isEditor() { return settings().isEditor; }
-    static bool isMobilePlatform() { return settings().platform == "Android" || settings().platform == "IPhonePlayer"; }
+    static bool isMobilePlatform() {
+        return settings().platform == "Android" || settings().platform == "IPhonePlayer";
+    }
     static bool isBatchMode() { return settings().isBatchMode; }
     static int targetFrameRate() { return settings().targetFrameRate; }
     static void setTargetFrameRate(int fps) { settings().targetFrameRate = fps; }
@@ -61,7 +63,9 @@ public:
 
 struct SystemInfo {
     static const std::string& deviceModel() { return Application::settings().deviceModel; }
-    static const std::string& deviceUniqueIdentifier() { return Application::settings().deviceUniqueIdentifier; }
+    static const std::string& deviceUniqueIdentifier() {
+        return Application::settings().deviceUniqueIdentifier;
+    }
     static const std::string& operatingSystem() { return Application::settings().operatingSystem; }
 };
 

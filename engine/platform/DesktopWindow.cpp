@@ -22,39 +22,69 @@ struct TextureDeleter {
 
 KeyCode MapKey(SDL_Keycode k) {
     if (k >= SDLK_a && k <= SDLK_z) return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (k - SDLK_a));
-    if (k >= SDLK_0 && k <= SDLK_9) return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
-    if (k >= SDLK_F1 && k <= SDLK_F12) return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (k - SDLK_F1));
     switch (k) {
-        case SDLK_SPACE: return KeyCode::Space;
+        case SDLK_SPACE:
+            return KeyCode::Space;
         case SDLK_RETURN:
-        case SDLK_KP_ENTER: return KeyCode::Return;
+        case SDLK_KP_ENTER:
+            return KeyCode::Return;
         case SDLK_ESCAPE:
-        case SDLK_AC_BACK: return KeyCode::Escape;
-        case SDLK_BACKSPACE: return KeyCode::Backspace;
-        case SDLK_TAB: return KeyCode::Tab;
-        case SDLK_DELETE: return KeyCode::Delete;
-        case SDLK_SEMICOLON: return KeyCode::Semicolon;
-        case SDLK_COMMA: return KeyCode::Comma;
-        case SDLK_PERIOD: return KeyCode::Period;
-        case SDLK_SLASH: return KeyCode::Slash;
-        case SDLK_MINUS: return KeyCode::Minus;
-        case SDLK_EQUALS: return KeyCode::Equals;
-        case SDLK_LEFTBRACKET: return KeyCode::LeftBracket;
-        case SDLK_RIGHTBRACKET: return KeyCode::RightBracket;
-        case SDLK_BACKQUOTE: return KeyCode::BackQuote;
-        case SDLK_QUOTE: return KeyCode::Quote;
-        case SDLK_BACKSLASH: return KeyCode::Backslash;
-        case SDLK_UP: return KeyCode::UpArrow;
-        case SDLK_DOWN: return KeyCode::DownArrow;
-        case SDLK_LEFT: return KeyCode::LeftArrow;
-        case SDLK_RIGHT: return KeyCode::RightArrow;
-        case SDLK_LSHIFT: return KeyCode::LeftShift;
-        case SDLK_RSHIFT: return KeyCode::RightShift;
-        case SDLK_LCTRL: return KeyCode::LeftControl;
-        case SDLK_RCTRL: return KeyCode::RightControl;
-        case SDLK_LALT: return KeyCode::LeftAlt;
-        case SDLK_RALT: return KeyCode::RightAlt;
-        default: return KeyCode::None;
+        case SDLK_AC_BACK:
+            return KeyCode::Escape;
+        case SDLK_BACKSPACE:
+            return KeyCode::Backspace;
+        case SDLK_TAB:
+            return KeyCode::Tab;
+        case SDLK_DELETE:
+            return KeyCode::Delete;
+        case SDLK_SEMICOLON:
+            return KeyCode::Semicolon;
+        case SDLK_COMMA:
+            return KeyCode::Comma;
+        case SDLK_PERIOD:
+            return KeyCode::Period;
+        case SDLK_SLASH:
+            return KeyCode::Slash;
+        case SDLK_MINUS:
+            return KeyCode::Minus;
+        case SDLK_EQUALS:
+            return KeyCode::Equals;
+        case SDLK_LEFTBRACKET:
+            return KeyCode::LeftBracket;
+        case SDLK_RIGHTBRACKET:
+            return KeyCode::RightBracket;
+        case SDLK_BACKQUOTE:
+            return KeyCode::BackQuote;
+        case SDLK_QUOTE:
+            return KeyCode::Quote;
+        case SDLK_BACKSLASH:
+            return KeyCode::Backslash;
+        case SDLK_UP:
+            return KeyCode::UpArrow;
+        case SDLK_DOWN:
+            return KeyCode::DownArrow;
+        case SDLK_LEFT:
+            return KeyCode::LeftArrow;
+        case SDLK_RIGHT:
+            return KeyCode::RightArrow;
+        case SDLK_LSHIFT:
+            return KeyCode::LeftShift;
+        case SDLK_RSHIFT:
+            return KeyCode::RightShift;
+        case SDLK_LCTRL:
+            return KeyCode::LeftControl;
+        case SDLK_RCTRL:
+            return KeyCode::RightControl;
+        case SDLK_LALT:
+            return KeyCode::LeftAlt;
+        case SDLK_RALT:
+            return KeyCode::RightAlt;
+        default:
+            return KeyCode::None;
     }
 }
 }  // namespace
@@ -87,9 +117,13 @@ struct DesktopWindow::Impl {
 };
 
 DesktopWindow::DesktopWindow() : impl_(std::make_unique<Impl>()) {}
-DesktopWindow::~DesktopWindow() { Close(); }
+DesktopWindow::~DesktopWindow() {
+    Close();
+}
 
-bool DesktopWindow::isOpen() const { return impl_ && impl_->window != nullptr; }
+bool DesktopWindow::isOpen() const {
+    return impl_ && impl_->window != nullptr;
+}
 
 bool DesktopWindow::Open(const std::string& title, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -100,12 +134,14 @@ bool DesktopWindow::Open(const std::string& title, std::string* error) {
     if (isOpen()) return true;
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland)) return fail("No display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+    if ((!x11 || !*x11) && (!wayland || !*wayland))
+        return fail("No display: neither DISPLAY nor WAYLAND_DISPLAY is set");
     std::string why;
     impl_->sdl = SdlLibrary::Get(&why);
     if (!impl_->sdl) return fail(why);
     const SdlLibrary& sdl = *impl_->sdl;
-    if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(std::string("Cannot start video: ") + sdl.SDL_GetError());
+    if (sdl.SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return fail(std::string("Cannot start video: ") + sdl.SDL_GetError());
     impl_->videoInit = true;
     closeRequested_ = false;
 
@@ -119,8 +155,8 @@ bool DesktopWindow::Open(const std::string& title, std::string* error) {
     const int w = std::max(1, static_cast<int>(static_cast<float>(logicalW) * scale));
     const int h = std::max(1, static_cast<int>(static_cast<float>(logicalH) * scale));
 
-    impl_->window.reset(sdl.SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
+    impl_->window.reset(sdl.SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
+                                             h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!impl_->window) return fail(std::string("Cannot open a window: ") + sdl.SDL_GetError());
     sdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // a frame drawn before a resize is stretched
     impl_->renderer.reset(sdl.SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
@@ -134,8 +170,12 @@ bool DesktopWindow::Open(const std::string& title, std::string* error) {
     return true;
 }
 
-int DesktopWindow::pixelWidth() const { return isOpen() ? impl_->pixelW : 0; }
-int DesktopWindow::pixelHeight() const { return isOpen() ? impl_->pixelH : 0; }
+int DesktopWindow::pixelWidth() const {
+    return isOpen() ? impl_->pixelW : 0;
+}
+int DesktopWindow::pixelHeight() const {
+    return isOpen() ? impl_->pixelH : 0;
+}
 
 void DesktopWindow::OpenUrl(const std::string& url) {
     if (const SdlLibrary* sdl = SdlLibrary::Get()) sdl->SDL_OpenURL(url.c_str());
@@ -189,8 +229,8 @@ void DesktopWindow::Present(const Texture& frame) {
     const SdlLibrary& sdl = *impl_->sdl;
     SDL_Renderer* r = impl_->renderer.get();
     if (!impl_->texture || impl_->texW != frame.width() || impl_->texH != frame.height()) {
-        impl_->texture.reset(sdl.SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, frame.width(),
-                                                   frame.height()));
+        impl_->texture.reset(sdl.SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                                                   frame.width(), frame.height()));
         if (!impl_->texture) return;
         impl_->texW = frame.width();
         impl_->texH = frame.height();

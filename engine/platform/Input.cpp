@@ -7,14 +7,82 @@
 
 namespace engine {
 namespace {
-constexpr std::array<std::string_view, 76> kNames = {
-    "None", "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
-    "T", "U", "V", "W", "X", "Y", "Z", "Alpha0", "Alpha1", "Alpha2", "Alpha3", "Alpha4", "Alpha5", "Alpha6",
-    "Alpha7", "Alpha8", "Alpha9", "Space", "Return", "Escape", "Backspace", "Tab", "Delete", "Semicolon",
-    "Comma", "Period", "Slash", "Minus", "Equals", "LeftBracket", "RightBracket", "BackQuote", "Quote",
-    "Backslash", "UpArrow", "DownArrow", "LeftArrow", "RightArrow", "F1", "F2", "F3", "F4", "F5", "F6", "F7",
-    "F8", "F9", "F10", "F11", "F12", "LeftShift", "RightShift", "LeftControl", "RightControl", "LeftAlt",
-    "RightAlt"};
+constexpr std::array<std::string_view, 76> kNames = {"None",
+                                                     "A",
+                                                     "B",
+                                                     "C",
+                                                     "D",
+                                                     "E",
+                                                     "F",
+                                                     "G",
+                                                     "H",
+                                                     "I",
+                                                     "J",
+                                                     "K",
+                                                     "L",
+                                                     "M",
+                                                     "N",
+                                                     "O",
+                                                     "P",
+                                                     "Q",
+                                                     "R",
+                                                     "S",
+                                                     "T",
+                                                     "U",
+                                                     "V",
+                                                     "W",
+                                                     "X",
+                                                     "Y",
+                                                     "Z",
+                                                     "Alpha0",
+                                                     "Alpha1",
+                                                     "Alpha2",
+                                                     "Alpha3",
+                                                     "Alpha4",
+                                                     "Alpha5",
+                                                     "Alpha6",
+                                                     "Alpha7",
+                                                     "Alpha8",
+                                                     "Alpha9",
+                                                     "Space",
+                                                     "Return",
+                                                     "Escape",
+                                                     "Backspace",
+                                                     "Tab",
+                                                     "Delete",
+                                                     "Semicolon",
+                                                     "Comma",
+                                                     "Period",
+                                                     "Slash",
+                                                     "Minus",
+                                                     "Equals",
+                                                     "LeftBracket",
+                                                     "RightBracket",
+                                                     "BackQuote",
+                                                     "Quote",
+                                                     "Backslash",
+                                                     "UpArrow",
+                                                     "DownArrow",
+                                                     "LeftArrow",
+                                                     "RightArrow",
+                                                     "F1",
+                                                     "F2",
+                                                     "F3",
+                                                     "F4",
+                                                     "F5",
+                                                     "F6",
+                                                     "F7",
+                                                     "F8",
+                                                     "F9",
+                                                     "F10",
+                                                     "F11",
+                                                     "F12",
+                                                     "LeftShift",
+                                                     "RightShift",
+                                                     "LeftControl",
+                                                     "RightControl",
+                                                     "LeftAlt",
+                                                     "RightAlt"};
 constexpr size_t kKeyCount = static_cast<size_t>(KeyCode::RightAlt) + 1;
 static_assert(kNames.size() == kKeyCount);
 
@@ -40,12 +108,15 @@ State& S() {
     return s;
 }
 
-size_t Idx(KeyCode k) { return static_cast<size_t>(k); }
+size_t Idx(KeyCode k) {
+    return static_cast<size_t>(k);
+}
 
 bool EqualsNoCase(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
     return true;
 }
 }  // namespace
@@ -53,28 +124,42 @@ bool EqualsNoCase(std::string_view a, std::string_view b) {
 KeyCode KeyCodeFromName(std::string_view name) {
     if (name.size() == 1) {
         const char c = name[0];
-        if (c >= '0' && c <= '9') return static_cast<KeyCode>(Idx(KeyCode::Alpha0) + static_cast<size_t>(c - '0'));
+        if (c >= '0' && c <= '9')
+            return static_cast<KeyCode>(Idx(KeyCode::Alpha0) + static_cast<size_t>(c - '0'));
         switch (c) {
-            case ';': return KeyCode::Semicolon;
-            case ',': return KeyCode::Comma;
-            case '.': return KeyCode::Period;
-            case '/': return KeyCode::Slash;
-            case '-': return KeyCode::Minus;
-            case '=': return KeyCode::Equals;
-            case '[': return KeyCode::LeftBracket;
-            case ']': return KeyCode::RightBracket;
-            case '`': return KeyCode::BackQuote;
-            case '\'': return KeyCode::Quote;
-            case '\\': return KeyCode::Backslash;
-            case ' ': return KeyCode::Space;
-            default: break;
+            case ';':
+                return KeyCode::Semicolon;
+            case ',':
+                return KeyCode::Comma;
+            case '.':
+                return KeyCode::Period;
+            case '/':
+                return KeyCode::Slash;
+            case '-':
+                return KeyCode::Minus;
+            case '=':
+                return KeyCode::Equals;
+            case '[':
+                return KeyCode::LeftBracket;
+            case ']':
+                return KeyCode::RightBracket;
+            case '`':
+                return KeyCode::BackQuote;
+            case '\'':
+                return KeyCode::Quote;
+            case '\\':
+                return KeyCode::Backslash;
+            case ' ':
+                return KeyCode::Space;
+            default:
+                break;
         }
     }
     for (size_t i = 1; i < kKeyCount; ++i)
         if (EqualsNoCase(name, kNames[i])) return static_cast<KeyCode>(i);
     static constexpr std::pair<std::string_view, KeyCode> aliases[] = {
-        {"Enter", KeyCode::Return}, {"Esc", KeyCode::Escape}, {"Back", KeyCode::Escape},
-        {"Up", KeyCode::UpArrow}, {"Down", KeyCode::DownArrow}, {"Left", KeyCode::LeftArrow},
+        {"Enter", KeyCode::Return},     {"Esc", KeyCode::Escape},      {"Back", KeyCode::Escape},
+        {"Up", KeyCode::UpArrow},       {"Down", KeyCode::DownArrow},  {"Left", KeyCode::LeftArrow},
         {"Right", KeyCode::RightArrow}, {"Shift", KeyCode::LeftShift}, {"Ctrl", KeyCode::LeftControl},
         {"Alt", KeyCode::LeftAlt}};
     for (auto& [alias, key] : aliases)
@@ -87,16 +172,24 @@ std::string KeyCodeName(KeyCode key) {
     return i < kKeyCount ? std::string(kNames[i]) : std::string("None");
 }
 
-bool Input::GetKeyDown(KeyCode key) { return Idx(key) < kKeyCount && S().down[Idx(key)]; }
-bool Input::GetKey(KeyCode key) { return Idx(key) < kKeyCount && S().held[Idx(key)]; }
-bool Input::GetKeyUp(KeyCode key) { return Idx(key) < kKeyCount && S().up[Idx(key)]; }
+bool Input::GetKeyDown(KeyCode key) {
+    return Idx(key) < kKeyCount && S().down[Idx(key)];
+}
+bool Input::GetKey(KeyCode key) {
+    return Idx(key) < kKeyCount && S().held[Idx(key)];
+}
+bool Input::GetKeyUp(KeyCode key) {
+    return Idx(key) < kKeyCount && S().up[Idx(key)];
+}
 
 bool Input::anyKeyDown() {
     const State& s = S();
     return s.pressedDown || std::any_of(s.down.begin() + 1, s.down.end(), [](bool b) { return b; });
 }
 
-int Input::touchCount() { return S().touchVisible ? 1 : 0; }
+int Input::touchCount() {
+    return S().touchVisible ? 1 : 0;
+}
 
 Touch Input::GetTouch(int index) {
     const State& s = S();
@@ -109,19 +202,41 @@ Touch Input::GetTouch(int index) {
     return t;
 }
 
-bool Input::multiTouchEnabled() { return S().multiTouch; }
-void Input::setMultiTouchEnabled(bool on) { S().multiTouch = on; }
+bool Input::multiTouchEnabled() {
+    return S().multiTouch;
+}
+void Input::setMultiTouchEnabled(bool on) {
+    S().multiTouch = on;
+}
 
-Vector2 Input::mousePosition() { return S().position; }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && S().pressedDown; }
-bool Input::GetMouseButton(int button) { return button == 0 && S().pressed; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && S().pressedUp; }
+Vector2 Input::mousePosition() {
+    return S().position;
+}
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && S().pressedDown;
+}
+bool Input::GetMouseButton(int button) {
+    return button == 0 && S().pressed;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && S().pressedUp;
+}
 
-void Input::FeedKeyDown(KeyCode key) { S().keyQueue.push_back({EventKind::KeyDown, key, {}}); }
-void Input::FeedKeyUp(KeyCode key) { S().keyQueue.push_back({EventKind::KeyUp, key, {}}); }
-void Input::FeedPointerDown(Vector2 p) { S().pointerQueue.push_back({EventKind::PointerDown, KeyCode::None, p}); }
-void Input::FeedPointerMove(Vector2 p) { S().pointerQueue.push_back({EventKind::PointerMove, KeyCode::None, p}); }
-void Input::FeedPointerUp(Vector2 p) { S().pointerQueue.push_back({EventKind::PointerUp, KeyCode::None, p}); }
+void Input::FeedKeyDown(KeyCode key) {
+    S().keyQueue.push_back({EventKind::KeyDown, key, {}});
+}
+void Input::FeedKeyUp(KeyCode key) {
+    S().keyQueue.push_back({EventKind::KeyUp, key, {}});
+}
+void Input::FeedPointerDown(Vector2 p) {
+    S().pointerQueue.push_back({EventKind::PointerDown, KeyCode::None, p});
+}
+void Input::FeedPointerMove(Vector2 p) {
+    S().pointerQueue.push_back({EventKind::PointerMove, KeyCode::None, p});
+}
+void Input::FeedPointerUp(Vector2 p) {
+    S().pointerQueue.push_back({EventKind::PointerUp, KeyCode::None, p});
+}
 
 void Input::BeginFrame() {
     State& s = S();
@@ -186,6 +301,8 @@ void Input::BeginFrame() {
     }
 }
 
-void Input::Reset() { S() = State{}; }
+void Input::Reset() {
+    S() = State{};
+}
 
 }  // namespace engine

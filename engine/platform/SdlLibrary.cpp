@@ -18,9 +18,11 @@ Loaded LoadSdl() {
         l.error = std::string("cannot load SDL2: ") + (why ? why : "unknown reason");
         return l;
     }
-#define TOLVANNE_SDL_LOOKUP(name)                                                                         \
-    if (void* symbol = dlsym(handle, #name)) l.library.name = reinterpret_cast<decltype(&::name)>(symbol); \
-    else if (l.error.empty()) l.error = "SDL2 lacks " #name;
+#define TOLVANNE_SDL_LOOKUP(name)                                     \
+    if (void* symbol = dlsym(handle, #name))                          \
+        l.library.name = reinterpret_cast<decltype(&::name)>(symbol); \
+    else if (l.error.empty())                                         \
+        l.error = "SDL2 lacks " #name;
     TOLVANNE_SDL_FUNCTIONS(TOLVANNE_SDL_LOOKUP)
 #undef TOLVANNE_SDL_LOOKUP
     return l;

@@ -6,14 +6,39 @@
 namespace engine {
 
 // The SDL functions the desktop window, real sound and WAV files use.
-#define TOLVANNE_SDL_FUNCTIONS(X)                                                                               \
-    X(SDL_InitSubSystem) X(SDL_QuitSubSystem) X(SDL_GetError) X(SDL_SetHint) X(SDL_GetDisplayUsableBounds)      \
-    X(SDL_GetDisplayBounds) X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GetWindowSize) X(SDL_CreateRenderer) \
-    X(SDL_DestroyRenderer) X(SDL_GetRendererOutputSize) X(SDL_SetRenderDrawColor) X(SDL_RenderClear)           \
-    X(SDL_RenderPresent) X(SDL_RenderCopy) X(SDL_CreateTexture) X(SDL_DestroyTexture) X(SDL_UpdateTexture)     \
-    X(SDL_PollEvent) X(SDL_CaptureMouse) X(SDL_OpenURL) X(SDL_OpenAudioDevice) X(SDL_CloseAudioDevice)          \
-    X(SDL_PauseAudioDevice) X(SDL_RWFromFile) X(SDL_LoadWAV_RW) X(SDL_FreeWAV) X(SDL_BuildAudioCVT)             \
+// clang-format off
+#define TOLVANNE_SDL_FUNCTIONS(X) \
+    X(SDL_InitSubSystem) \
+    X(SDL_QuitSubSystem) \
+    X(SDL_GetError) \
+    X(SDL_SetHint) \
+    X(SDL_GetDisplayUsableBounds) \
+    X(SDL_GetDisplayBounds) \
+    X(SDL_CreateWindow) \
+    X(SDL_DestroyWindow) \
+    X(SDL_GetWindowSize) \
+    X(SDL_CreateRenderer) \
+    X(SDL_DestroyRenderer) \
+    X(SDL_GetRendererOutputSize) \
+    X(SDL_SetRenderDrawColor) \
+    X(SDL_RenderClear) \
+    X(SDL_RenderPresent) \
+    X(SDL_RenderCopy) \
+    X(SDL_CreateTexture) \
+    X(SDL_DestroyTexture) \
+    X(SDL_UpdateTexture) \
+    X(SDL_PollEvent) \
+    X(SDL_CaptureMouse) \
+    X(SDL_OpenURL) \
+    X(SDL_OpenAudioDevice) \
+    X(SDL_CloseAudioDevice) \
+    X(SDL_PauseAudioDevice) \
+    X(SDL_RWFromFile) \
+    X(SDL_LoadWAV_RW) \
+    X(SDL_FreeWAV) \
+    X(SDL_BuildAudioCVT) \
     X(SDL_ConvertAudio)
+// clang-format on
 
 // SDL loaded at run time, the first time a window, real sound or a WAV file is asked for: SDL and
 // the window systems and sound servers it pulls in (some fifty libraries) cost a headless run

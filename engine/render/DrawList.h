@@ -15,7 +15,17 @@ namespace engine {
 // first). Positions are screen pixels with the origin at the bottom left.
 enum class ImageType { Simple, Sliced, Tiled, Filled };
 enum class FillMethod { Horizontal, Vertical, Radial90, Radial180, Radial360 };
-enum class TextAnchor { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
 
 struct DrawQuad {
     std::array<Vector2, 4> corners;  // bottom-left, top-left, top-right, bottom-right
@@ -29,7 +39,7 @@ struct DrawQuad {
     bool preserveAspect = false;
     bool greyscale = false;
     bool clipped = false;
-    RectF clip;  // screen rect when clipped (masks, scroll views)
+    RectF clip;             // screen rect when clipped (masks, scroll views)
     float borderScale = 1;  // screen pixels per sprite pixel of sliced borders and of tiles
 };
 

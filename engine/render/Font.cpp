@@ -44,11 +44,13 @@ FontPtr LoadLocked(const std::string& name) {
     if (!path.empty()) font = TtfFont::Open(path, name, &error);
     if (!font) {
         if (name == kDefaultName) {
-            Debug::LogError("[Font] The default font is missing: " + (error.empty() ? std::string(TOLVANNE_FONT_DIR) : error));
+            Debug::LogError("[Font] The default font is missing: " +
+                            (error.empty() ? std::string(TOLVANNE_FONT_DIR) : error));
             return nullptr;
         }
         // Fonts that are not installed draw with the default font.
-        Debug::LogWarning("[Font] No font '" + name + "'" + (error.empty() ? "" : " (" + error + ")") + "; using " + kDefaultName);
+        Debug::LogWarning("[Font] No font '" + name + "'" + (error.empty() ? "" : " (" + error + ")") +
+                          "; using " + kDefaultName);
         font = LoadLocked(kDefaultName);
     }
     cache.emplace(name, font);
@@ -56,7 +58,9 @@ FontPtr LoadLocked(const std::string& name) {
 }
 }  // namespace
 
-FontPtr Font::Default() { return Load(kDefaultName); }
+FontPtr Font::Default() {
+    return Load(kDefaultName);
+}
 
 FontPtr Font::Load(const std::string& name) {
     std::lock_guard lock(g_mutex);

@@ -49,7 +49,9 @@ inline std::uint8_t ToByte(float v) {
 }
 
 // x / 255 for 0 <= x < 65536, without a division (which the compiler left in the blend loops).
-inline int Div255(int x) { return static_cast<int>((static_cast<unsigned>(x) * 32897u) >> 23); }
+inline int Div255(int x) {
+    return static_cast<int>((static_cast<unsigned>(x) * 32897u) >> 23);
+}
 
 inline void Blend(Color32& dst, int r, int g, int b, int a) {
     if (a <= 0) return;
@@ -112,8 +114,10 @@ struct FillTest {
                 const int o = origin & 3;
                 float dx = s - cx[o], dy = t - cy[o];
                 // Each half is filled as its own square, as the engine splits it.
-                if (o == 0 || o == 2) dx *= 2;
-                else dy *= 2;
+                if (o == 0 || o == 2)
+                    dx *= 2;
+                else
+                    dy *= 2;
                 return Sweep(std::atan2(dy, dx) * kDegPerRad, low[o], 180);
             }
             case FillMethod::Radial360: {
@@ -253,8 +257,8 @@ bool SpanOfRow(const QuadFrame& f, const PixelBounds& b, int py, RowSpan& span) 
 }
 
 Color32* TargetRow(Texture& target, int py, int x0) {
-    return target.pixels().data() + static_cast<size_t>(target.height() - 1 - py) * static_cast<size_t>(target.width()) +
-           x0;
+    return target.pixels().data() +
+           static_cast<size_t>(target.height() - 1 - py) * static_cast<size_t>(target.width()) + x0;
 }
 
 // Sprite pixels for quad coordinates: stretched, 9-sliced (borders keep their size) or tiled.
@@ -356,7 +360,8 @@ void FillFlatRows(const DrawQuad& q, const QuadFrame& f, const PixelBounds& b, T
     // An opaque colour replaces what is there: the row is one fill.
     const bool rowFill = fast && a >= 255 && !testFill;
     const bool rowBlend = fast && a > 0 && a < 255 && !testFill;
-    const Color32 solid{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(bl), 255};
+    const Color32 solid{static_cast<std::uint8_t>(r), static_cast<std::uint8_t>(g),
+                        static_cast<std::uint8_t>(bl), 255};
     RowSpan span;
     for (int py = b.y0; py < b.y1; ++py) {
         if (!SpanOfRow(f, b, py, span)) continue;
@@ -401,8 +406,8 @@ void FillSpriteRows(const DrawQuad& q, const QuadFrame& f, const PixelBounds& b,
 
 // An axis-aligned sprite quad without a fill cut: every row has the same span and the same s
 // at each pixel, so the texel column of each pixel is worked out once for the quad.
-void FillAlignedSpriteRows(const DrawQuad& q, const QuadFrame& f, const PixelBounds& b, const SpriteSampler& sampler,
-                           Texture& target) {
+void FillAlignedSpriteRows(const DrawQuad& q, const QuadFrame& f, const PixelBounds& b,
+                           const SpriteSampler& sampler, Texture& target) {
     static thread_local std::vector<int> columns;
     const Tint tint(q);
     const bool copyOpaque = tint.identity();
@@ -413,7 +418,8 @@ void FillAlignedSpriteRows(const DrawQuad& q, const QuadFrame& f, const PixelBou
         if (span.i0 != mappedI0 || span.i1 != mappedI1) {
             columns.resize(static_cast<size_t>(span.i1 - span.i0));
             float s = span.s;
-            for (int i = span.i0; i < span.i1; ++i, s += f.dsdx) columns[static_cast<size_t>(i - span.i0)] = sampler.Column(s);
+            for (int i = span.i0; i < span.i1; ++i, s += f.dsdx)
+                columns[static_cast<size_t>(i - span.i0)] = sampler.Column(s);
             mappedI0 = span.i0;
             mappedI1 = span.i1;
         }
@@ -424,8 +430,10 @@ void FillAlignedSpriteRows(const DrawQuad& q, const QuadFrame& f, const PixelBou
         if (copyOpaque) {
             for (int i = 0; i < n; ++i) {
                 const Color32 c = trow[col[i]];
-                if (c.a == 255) row[i] = c;
-                else tint.Apply(row[i], c);
+                if (c.a == 255)
+                    row[i] = c;
+                else
+                    tint.Apply(row[i], c);
             }
         } else {
             for (int i = 0; i < n; ++i) tint.Apply(row[i], trow[col[i]]);
@@ -447,8 +455,10 @@ void DrawQuadImpl(const DrawQuad& q, Texture& target, int bandY0, int bandY1, bo
     }
     const SpriteSampler sampler(q, *tex, f);
     const bool testFill = q.type == ImageType::Filled && q.fillAmount < 1;
-    if (fast && !testFill && f.dsdy == 0 && f.dtdx == 0) FillAlignedSpriteRows(q, f, b, sampler, target);
-    else FillSpriteRows(q, f, b, sampler, target);
+    if (fast && !testFill && f.dsdy == 0 && f.dtdx == 0)
+        FillAlignedSpriteRows(q, f, b, sampler, target);
+    else
+        FillSpriteRows(q, f, b, sampler, target);
 }
 
 // An opaque flat quad over every pixel centre of the target, unclipped: it hides all before it.
@@ -515,8 +525,10 @@ GlyphRunPtr LayOutText(const DrawText& dt) {
     const int vAlign = a / 3;  // 0 upper, 1 middle, 2 lower
     const int hAlign = a % 3;  // 0 left, 1 centre, 2 right
     float top = maxY;
-    if (vAlign == 1) top = minY + rectH * 0.5f + blockH * 0.5f;
-    else if (vAlign == 2) top = minY + blockH;
+    if (vAlign == 1)
+        top = minY + rectH * 0.5f + blockH * 0.5f;
+    else if (vAlign == 2)
+        top = minY + blockH;
 
     if (dt.clipped) {
         run->limit.x0 = static_cast<int>(std::ceil(dt.clip.x - 0.5f));
@@ -532,8 +544,10 @@ GlyphRunPtr LayOutText(const DrawText& dt) {
     for (size_t li = 0; li < lines.size(); ++li) {
         const auto& line = lines[li];
         float x = minX;
-        if (hAlign == 1) x = minX + (rectW - line.width) * 0.5f;
-        else if (hAlign == 2) x = maxX - line.width;
+        if (hAlign == 1)
+            x = minX + (rectW - line.width) * 0.5f;
+        else if (hAlign == 2)
+            x = maxX - line.width;
         const float lineTop = top - static_cast<float>(li) * step;
         const int baseline = static_cast<int>(std::lround(lineTop - font.Ascent(size)));
         float pen = std::round(x);
@@ -629,8 +643,9 @@ private:
     static Key KeyOf(const DrawText& dt) {
         const auto& c = dt.corners;
         const RectF clip = dt.clipped ? dt.clip : RectF{};
-        const int flags = static_cast<int>(dt.alignment) | (dt.wrap ? 1 << 8 : 0) | (dt.overflowHorizontal ? 1 << 9 : 0) |
-                          (dt.overflowVertical ? 1 << 10 : 0) | (dt.clipped ? 1 << 11 : 0);
+        const int flags = static_cast<int>(dt.alignment) | (dt.wrap ? 1 << 8 : 0) |
+                          (dt.overflowHorizontal ? 1 << 9 : 0) | (dt.overflowVertical ? 1 << 10 : 0) |
+                          (dt.clipped ? 1 << 11 : 0);
         // The font pointer stays valid while the entry lives: the run holds the font.
         return Key{dt.text,
                    dt.font ? dt.font.get() : nullptr,
@@ -660,11 +675,14 @@ void DrawBand(const std::vector<FrameItem>& items, Texture& target, const Color3
         auto& px = target.pixels();
         // Rows y0..y1 from the bottom are rows H-y1..H-y0 from the top.
         std::fill(px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(target.height() - y1) * w),
-                  px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(target.height() - y0) * w), *background);
+                  px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(target.height() - y0) * w),
+                  *background);
     }
     for (const auto& item : items) {
-        if (item.quad) DrawQuadImpl(*item.quad, target, y0, y1, fast);
-        else BlitRun(*item.run, *item.text, target, y0, y1);
+        if (item.quad)
+            DrawQuadImpl(*item.quad, target, y0, y1, fast);
+        else
+            BlitRun(*item.run, *item.text, target, y0, y1);
     }
 }
 
@@ -754,14 +772,20 @@ void DrawItems(const DrawList& list, Texture& target, const Color32* background)
     const std::function<void(int, int)> drawBand = [&](int y0, int y1) {
         DrawBand(items, target, background, y0, y1, fast);
     };
-    if (pixels < 256 * 256 || BandWorkers::Instance().threads() == 1) drawBand(0, h);
-    else BandWorkers::Instance().Run(h, drawBand);
+    if (pixels < 256 * 256 || BandWorkers::Instance().threads() == 1)
+        drawBand(0, h);
+    else
+        BandWorkers::Instance().Run(h, drawBand);
 }
 
 }  // namespace
 
-void SoftwareRasterizer::SetFastPaths(bool on) { g_fastPaths = on; }
-bool SoftwareRasterizer::fastPaths() { return g_fastPaths; }
+void SoftwareRasterizer::SetFastPaths(bool on) {
+    g_fastPaths = on;
+}
+bool SoftwareRasterizer::fastPaths() {
+    return g_fastPaths;
+}
 
 void SoftwareRasterizer::FillQuad(const DrawQuad& quad, Texture& target) {
     DrawQuadImpl(quad, target, 0, target.height(), g_fastPaths);
@@ -771,7 +795,9 @@ void SoftwareRasterizer::FillText(const DrawText& text, Texture& target) {
     BlitRun(*LayOutText(text), text, target, 0, target.height());
 }
 
-void SoftwareRasterizer::Draw(const DrawList& list, Texture& target) { DrawItems(list, target, nullptr); }
+void SoftwareRasterizer::Draw(const DrawList& list, Texture& target) {
+    DrawItems(list, target, nullptr);
+}
 
 void SoftwareRasterizer::DrawFrame(const DrawList& list, Texture& target, Color32 background) {
     DrawItems(list, target, &background);

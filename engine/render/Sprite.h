@@ -12,7 +12,9 @@ struct RectF {
     constexpr bool operator==(const RectF&) const = default;
     constexpr float xMax() const { return x + width; }
     constexpr float yMax() const { return y + height; }
-    constexpr bool Contains(Vector2 p) const { return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height; }
+    constexpr bool Contains(Vector2 p) const {
+        return p.x >= x && p.x < x + width && p.y >= y && p.y < y + height;
+    }
     constexpr Vector2 center() const { return {x + width / 2, y + height / 2}; }
 };
 
@@ -20,11 +22,11 @@ struct RectF {
 struct Sprite {
     std::string name;
     std::shared_ptr<Texture> texture;
-    RectF rect;                   // in texture pixels, origin bottom-left
-    Vector2 pivot{0.5f, 0.5f};    // normalised
+    RectF rect;                 // in texture pixels, origin bottom-left
+    Vector2 pivot{0.5f, 0.5f};  // normalised
     float pixelsPerUnit = 100;
     float border[4] = {0, 0, 0, 0};  // left, bottom, right, top
-    bool placeholder = false;     // generated because no image file exists
+    bool placeholder = false;        // generated because no image file exists
 
     Vector2 size() const { return {rect.width, rect.height}; }
 };

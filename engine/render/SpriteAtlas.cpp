@@ -1,8 +1,7 @@
 #include "engine/render/SpriteAtlas.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
@@ -17,8 +16,10 @@ SpriteAtlas::SpriteAtlas(std::string name, std::shared_ptr<Texture> texture)
 bool SpriteAtlas::Add(const std::string& spriteName, RectF rect, Vector2 pivot, float pixelsPerUnit,
                       std::array<float, 4> border) {
     if (!texture_ || rect.width <= 0 || rect.height <= 0 || rect.x < 0 || rect.y < 0 ||
-        rect.xMax() > static_cast<float>(texture_->width()) || rect.yMax() > static_cast<float>(texture_->height())) {
-        Debug::LogWarning("[SpriteAtlas] " + name_ + ": sprite '" + spriteName + "' lies outside the texture");
+        rect.xMax() > static_cast<float>(texture_->width()) ||
+        rect.yMax() > static_cast<float>(texture_->height())) {
+        Debug::LogWarning("[SpriteAtlas] " + name_ + ": sprite '" + spriteName +
+                          "' lies outside the texture");
         return false;
     }
     sprites_[spriteName] = Sprites::Create(texture_, rect, pivot, pixelsPerUnit, border, spriteName);
@@ -42,7 +43,8 @@ void SpriteAtlas::RegisterAll() const {
 }
 
 std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& name, std::string* error) {
-    const std::string dir = Application::dataPath().empty() ? std::string(TOLVANNE_CONTENT_DIR) : Application::dataPath();
+    const std::string dir =
+        Application::dataPath().empty() ? std::string(TOLVANNE_CONTENT_DIR) : Application::dataPath();
     const std::string base = dir + "/Sprites/Atlases/" + name;
     auto tex = LoadTexture(base + ".png", error);
     if (!tex) return nullptr;
@@ -62,7 +64,8 @@ std::shared_ptr<SpriteAtlas> SpriteAtlas::Load(const std::string& name, std::str
         const auto& r = e["rect"];
         const RectF rect{r[0].get<float>(), r[1].get<float>(), r[2].get<float>(), r[3].get<float>()};
         Vector2 pivot{0.5f, 0.5f};
-        if (e.contains("pivot") && e["pivot"].size() == 2) pivot = {e["pivot"][0].get<float>(), e["pivot"][1].get<float>()};
+        if (e.contains("pivot") && e["pivot"].size() == 2)
+            pivot = {e["pivot"][0].get<float>(), e["pivot"][1].get<float>()};
         std::array<float, 4> border{};
         if (e.contains("border") && e["border"].size() == 4)
             for (size_t i = 0; i < 4; ++i) border[i] = e["border"][i].get<float>();

@@ -23,8 +23,8 @@ public:
 
     // False (and nothing added) when the rect leaves the texture or is empty; a name added
     // again replaces its sprite.
-    bool Add(const std::string& spriteName, RectF rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100,
-             std::array<float, 4> border = {});
+    bool Add(const std::string& spriteName, RectF rect, Vector2 pivot = {0.5f, 0.5f},
+             float pixelsPerUnit = 100, std::array<float, 4> border = {});
     SpritePtr GetSprite(const std::string& spriteName) const;
     int spriteCount() const { return static_cast<int>(sprites_.size()); }
     std::vector<SpritePtr> GetSprites() const;

@@ -1,13 +1,12 @@
 #include "engine/render/Sprites.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <nlohmann/json.hpp>
 
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
@@ -95,7 +94,8 @@ Color Sprites::PlaceholderColor(const std::string& name) {
 }
 
 std::string Sprites::PlaceholderLabel(const std::string& name) {
-    std::string last = name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
+    std::string last =
+        name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
     if (auto dot = last.find_last_of('.'); dot != std::string::npos && dot > 0) last.resize(dot);
     const std::u32string u = utf8::Decode(last);
     if (u.size() <= 10) return last;
@@ -110,7 +110,8 @@ SpritePtr Sprites::Placeholder(const std::string& name) {
     const Color32 base = Color32::From(PlaceholderColor(name));
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
-            const float cov = RoundedCoverage(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, n, radius);
+            const float cov =
+                RoundedCoverage(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f, n, radius);
             if (cov <= 0) continue;
             Color32 c = base;
             c.a = static_cast<std::uint8_t>(std::lround(cov * 255.f));
@@ -123,8 +124,10 @@ SpritePtr Sprites::Placeholder(const std::string& name) {
         label.alignment = TextAnchor::MiddleCenter;
         label.wrap = false;
         label.size = 28;
-        while (label.size > 8 && TextLayout::LineWidth(*font, label.size, utf8::Decode(label.text)) > n - 16) --label.size;
-        label.color = PlaceholderColor(name).grayscale() > 0.55f ? Color(0.12f, 0.12f, 0.14f, 1) : Color::white();
+        while (label.size > 8 && TextLayout::LineWidth(*font, label.size, utf8::Decode(label.text)) > n - 16)
+            --label.size;
+        label.color =
+            PlaceholderColor(name).grayscale() > 0.55f ? Color(0.12f, 0.12f, 0.14f, 1) : Color::white();
         label.corners = {Vector2{0, 0}, Vector2{0, n}, Vector2{n, n}, Vector2{n, 0}};
         SoftwareRasterizer::FillText(label, *tex);
     }
@@ -159,8 +162,10 @@ SpritePtr Sprites::Get(const std::string& name) {
 
 void Sprites::Register(const std::string& name, SpritePtr sprite) {
     std::lock_guard lock(g_mutex);
-    if (sprite) Cache()[name] = std::move(sprite);
-    else Cache().erase(name);
+    if (sprite)
+        Cache()[name] = std::move(sprite);
+    else
+        Cache().erase(name);
 }
 
 void Sprites::Clear() {

@@ -21,7 +21,8 @@ public:
     static void Register(const std::string& name, SpritePtr sprite);
     // A sprite cut from texture by rect (texture pixels, origin bottom-left).
     static SpritePtr Create(std::shared_ptr<Texture> texture, RectF rect, Vector2 pivot = {0.5f, 0.5f},
-                            float pixelsPerUnit = 100, std::array<float, 4> border = {}, std::string name = {});
+                            float pixelsPerUnit = 100, std::array<float, 4> border = {},
+                            std::string name = {});
 
     static SpritePtr Placeholder(const std::string& name);
     static Color PlaceholderColor(const std::string& name);

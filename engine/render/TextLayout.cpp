@@ -22,8 +22,8 @@ float TextLayout::LineWidth(const Font& font, int size, std::u32string_view line
     return width;
 }
 
-std::vector<TextLayout::Line> TextLayout::Lines(const Font& font, int size, std::string_view utf8, float maxWidth,
-                                                bool wrap) {
+std::vector<TextLayout::Line> TextLayout::Lines(const Font& font, int size, std::string_view utf8,
+                                                float maxWidth, bool wrap) {
     std::vector<Line> lines;
     const std::u32string all = utf8::Decode(utf8);
     size_t start = 0;
@@ -76,8 +76,8 @@ float TextLayout::BlockHeight(const Font& font, int size, int lineCount, float l
     return lh + static_cast<float>(lineCount - 1) * lh * lineSpacing;
 }
 
-Vector2 TextLayout::PreferredSize(const Font& font, int size, std::string_view utf8, float maxWidth, bool wrap,
-                                  float lineSpacing) {
+Vector2 TextLayout::PreferredSize(const Font& font, int size, std::string_view utf8, float maxWidth,
+                                  bool wrap, float lineSpacing) {
     const auto lines = Lines(font, size, utf8, maxWidth, wrap);
     float w = 0;
     for (const auto& l : lines) w = std::max(w, l.width);

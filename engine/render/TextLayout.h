@@ -18,7 +18,8 @@ public:
 
     // Paragraphs split at '\n'; with wrap, words that pass maxWidth start a new line (a word
     // wider than maxWidth stays whole on its own line).
-    static std::vector<Line> Lines(const Font& font, int size, std::string_view utf8, float maxWidth, bool wrap);
+    static std::vector<Line> Lines(const Font& font, int size, std::string_view utf8, float maxWidth,
+                                   bool wrap);
     // Advances and kerning of one line, with the font's fallbacks for characters it lacks.
     static float LineWidth(const Font& font, int size, std::u32string_view line);
     // Height of n lines: the first at full line height, the others lineSpacing apart.

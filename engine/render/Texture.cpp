@@ -14,7 +14,8 @@ Color32 Texture::GetPixel(int x, int y) const {
     if (width_ == 0 || height_ == 0) return Color32{0, 0, 0, 0};
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);
-    return pixels_[static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+    return pixels_[static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) +
+                   static_cast<size_t>(x)];
 }
 
 void Texture::SetPixel(int x, int y, Color32 c) {
@@ -22,6 +23,8 @@ void Texture::SetPixel(int x, int y, Color32 c) {
     pixels_[static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
 }
 
-void Texture::Fill(Color32 c) { std::fill(pixels_.begin(), pixels_.end(), c); }
+void Texture::Fill(Color32 c) {
+    std::fill(pixels_.begin(), pixels_.end(), c);
+}
 
 }  // namespace engine

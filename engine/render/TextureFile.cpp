@@ -114,7 +114,8 @@ bool SaveTexturePng(const Texture& texture, const std::string& path, std::string
     std::vector<unsigned char> header;
     PutBigEndian(header, static_cast<std::uint32_t>(texture.width()));
     PutBigEndian(header, static_cast<std::uint32_t>(texture.height()));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits per channel, RGBA, deflate, no filter kinds, not interlaced
+    header.insert(header.end(),
+                  {8, 6, 0, 0, 0});  // 8 bits per channel, RGBA, deflate, no filter kinds, not interlaced
     PutChunk(file, "IHDR", header.data(), header.size());
     PutChunk(file, "IDAT", data.data(), data.size());
     PutChunk(file, "IEND", nullptr, 0);

@@ -13,11 +13,17 @@ namespace engine {
 namespace {
 constexpr int kMinSize = 1;
 constexpr int kMaxSize = 512;
-int ClampSize(int size) { return std::clamp(size, kMinSize, kMaxSize); }
+int ClampSize(int size) {
+    return std::clamp(size, kMinSize, kMaxSize);
+}
 
 // 26.6 fixed point to whole pixels.
-int Floor26(FT_Pos v) { return static_cast<int>((v & -64) / 64); }
-int Ceil26(FT_Pos v) { return static_cast<int>(((v + 63) & -64) / 64); }
+int Floor26(FT_Pos v) {
+    return static_cast<int>((v & -64) / 64);
+}
+int Ceil26(FT_Pos v) {
+    return static_cast<int>(((v + 63) & -64) / 64);
+}
 
 // The process's FreeType instance. Faces are opened and closed under its lock (FreeType asks
 // that of a shared library); it lives to the end of the process, past every font.
@@ -42,10 +48,9 @@ FreeType& Library() {
 // glyph; the soft hyphen shows only at a line break, and lines do not break there.
 bool DefaultIgnorable(char32_t c) {
     static constexpr std::pair<char32_t, char32_t> kRanges[] = {
-        {0x00AD, 0x00AD}, {0x034F, 0x034F}, {0x061C, 0x061C}, {0x17B4, 0x17B5}, {0x180B, 0x180E},
-        {0x200B, 0x200F}, {0x202A, 0x202E}, {0x2060, 0x206F}, {0xFE00, 0xFE0F}, {0xFEFF, 0xFEFF},
-        {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3},
-        {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF}};
+        {0x00AD, 0x00AD}, {0x034F, 0x034F},   {0x061C, 0x061C},   {0x17B4, 0x17B5},  {0x180B, 0x180E},
+        {0x200B, 0x200F}, {0x202A, 0x202E},   {0x2060, 0x206F},   {0xFE00, 0xFE0F},  {0xFEFF, 0xFEFF},
+        {0xFFF0, 0xFFF8}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF}};
     for (const auto& [lo, hi] : kRanges)
         if (c >= lo && c <= hi) return true;
     return false;
@@ -107,14 +112,16 @@ TtfFont::Face* TtfFont::At(int size) const {
     FacePtr f(new Face());
     {
         std::lock_guard lock(Library().mutex);
-        if (FT_New_Memory_Face(Library().library, data_.data(), static_cast<FT_Long>(data_.size()), 0, &f->face) != 0) {
+        if (FT_New_Memory_Face(Library().library, data_.data(), static_cast<FT_Long>(data_.size()), 0,
+                               &f->face) != 0) {
             f->face = nullptr;
             return nullptr;
         }
     }
     FT_Face face = f->face;
     // Pixels: size points at 72 dpi.
-    if (!FT_IS_SCALABLE(face) || FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0) != 0) return nullptr;
+    if (!FT_IS_SCALABLE(face) || FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(size) * 64, 0, 0) != 0)
+        return nullptr;
     const FT_Fixed scale = face->size->metrics.y_scale;
     f->ascent = Ceil26(FT_MulFix(face->ascender, scale));
     f->descent = Ceil26(FT_MulFix(face->descender, scale));
@@ -218,11 +225,14 @@ const TtfFont::Glyph* TtfFont::GetGlyph(char32_t c, int size) const {
     if (GlyphMetrics(*f, c, m)) {
         g->advance = static_cast<float>(m.advance);
         FT_GlyphSlot slot = f->face->glyph;
-        if (!DefaultIgnorable(c) && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 && slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+        if (!DefaultIgnorable(c) && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) == 0 &&
+            slot->bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
             // Keep only the rows and columns that have ink, placed from the pen and the baseline.
             const FT_Bitmap& bm = slot->bitmap;
             const int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
-            auto alphaAt = [&](int x, int y) { return bm.buffer[static_cast<std::ptrdiff_t>(y) * bm.pitch + x]; };
+            auto alphaAt = [&](int x, int y) {
+                return bm.buffer[static_cast<std::ptrdiff_t>(y) * bm.pitch + x];
+            };
             int x0 = w, x1 = -1, y0 = h, y1 = -1;
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x)
@@ -242,8 +252,8 @@ const TtfFont::Glyph* TtfFont::GetGlyph(char32_t c, int size) const {
                 g->alpha.resize(static_cast<size_t>(g->width) * static_cast<size_t>(g->height));
                 for (int y = 0; y < g->height; ++y)
                     for (int x = 0; x < g->width; ++x)
-                        g->alpha[static_cast<size_t>(y) * static_cast<size_t>(g->width) + static_cast<size_t>(x)] =
-                            alphaAt(x0 + x, y0 + y);
+                        g->alpha[static_cast<size_t>(y) * static_cast<size_t>(g->width) +
+                                 static_cast<size_t>(x)] = alphaAt(x0 + x, y0 + y);
             }
         }
     }

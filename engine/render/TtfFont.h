@@ -24,7 +24,8 @@ public:
     };
 
     // Null (with the reason in error) when the file cannot be read as a font.
-    static std::shared_ptr<TtfFont> Open(const std::string& path, std::string name, std::string* error = nullptr);
+    static std::shared_ptr<TtfFont> Open(const std::string& path, std::string name,
+                                         std::string* error = nullptr);
     ~TtfFont() override;
 
     const std::string& name() const override { return name_; }

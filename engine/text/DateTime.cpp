@@ -135,7 +135,8 @@ void AppendFraction(std::string& out, const DateTime& t, int length, bool trimZe
 }
 
 // "d" and "dd": the day of the month; "ddd" and longer: the day's abbreviated or full name.
-void AppendDay(std::string& out, const DateTime& t, const Ymd& date, int length, const DateTimeFormatInfo& dfi) {
+void AppendDay(std::string& out, const DateTime& t, const Ymd& date, int length,
+               const DateTimeFormatInfo& dfi) {
     if (length <= 2) {
         AppendPadded(out, date.day, length);
         return;

@@ -60,7 +60,7 @@ public:
     };
 
     // Nothing: prints as empty text, like a null argument.
-    constexpr FormatArg() {}  // spelled out: g++ 12 deletes the defaulted one over this union
+    constexpr FormatArg() {}                // spelled out: g++ 12 deletes the defaulted one over this union
     constexpr FormatArg(std::nullptr_t) {}  // NOLINT(google-explicit-constructor)
 
     template <class T>

@@ -273,10 +273,10 @@ constexpr int kNoDigit = 0x7FFFFFFF;
 
 // What one section of a custom format asks for, from a pass over its characters.
 struct CustomSection {
-    int digitCount = 0;        // digit placeholders
-    int decimalPos = -1;       // placeholders before the point
+    int digitCount = 0;         // digit placeholders
+    int decimalPos = -1;        // placeholders before the point
     int firstDigit = kNoDigit;  // placeholders before the first '0'
-    int lastDigit = 0;         // placeholders up to the last '0'
+    int lastDigit = 0;          // placeholders up to the last '0'
     bool scientific = false;
     bool thousandSeps = false;
     int scaleAdjust = 0;  // powers of ten: % and per mille multiply, commas before the point divide
@@ -307,7 +307,7 @@ CustomSection ScanCustomSection(std::string_view f, std::size_t section) {
                 lastDigit = digitCount;
                 break;
             case '.':
-            if (decimalPos < 0) decimalPos = digitCount;
+                if (decimalPos < 0) decimalPos = digitCount;
                 break;
             case ',':
                 if (digitCount > 0 && decimalPos < 0) {

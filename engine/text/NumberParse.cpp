@@ -85,8 +85,9 @@ struct NumberScanner {
         while (true) {
             const char ch = at(p);
             // A blank after a sign only when a currency symbol came first or the culture writes "- n".
-            const bool skipWhite = IsWhite(ch) && (styles & NumberStyles::AllowLeadingWhite) &&
-                                   (!(state & kSign) || (state & kCurrency) || nfi.numberNegativePattern == 2);
+            const bool skipWhite =
+                IsWhite(ch) && (styles & NumberStyles::AllowLeadingWhite) &&
+                (!(state & kSign) || (state & kCurrency) || nfi.numberNegativePattern == 2);
             if (skipWhite) {
                 ++p;
             } else if ((styles & NumberStyles::AllowLeadingSign) && !(state & kSign) && matchSign(p, m)) {

@@ -39,8 +39,10 @@ void AspectRatioFitter::UpdateRect() {
             rt->setAnchoredPosition({0, 0});
             Vector2 sd{0, 0};
             const bool fit = mode_ == AspectMode::FitInParent;
-            if ((parentSize.y * ratio_ < parentSize.x) ^ fit) sd.y = parentSize.x / ratio_ - parentSize.y;
-            else sd.x = parentSize.y * ratio_ - parentSize.x;
+            if ((parentSize.y * ratio_ < parentSize.x) ^ fit)
+                sd.y = parentSize.x / ratio_ - parentSize.y;
+            else
+                sd.x = parentSize.y * ratio_ - parentSize.x;
             rt->setSizeDelta(sd);
             break;
         }

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/core/GameObject.h"
 
 namespace engine {
 
@@ -37,9 +37,15 @@ void CanvasScaler::Handle() {
         return;
     }
     switch (uiScaleMode_) {
-        case ScaleMode::ConstantPixelSize: HandleConstantPixelSize(); break;
-        case ScaleMode::ScaleWithScreenSize: HandleScaleWithScreenSize(); break;
-        case ScaleMode::ConstantPhysicalSize: HandleConstantPhysicalSize(); break;
+        case ScaleMode::ConstantPixelSize:
+            HandleConstantPixelSize();
+            break;
+        case ScaleMode::ScaleWithScreenSize:
+            HandleScaleWithScreenSize();
+            break;
+        case ScaleMode::ConstantPhysicalSize:
+            HandleConstantPhysicalSize();
+            break;
     }
 }
 
@@ -83,11 +89,21 @@ void CanvasScaler::HandleConstantPhysicalSize() {
     const float dpi = screenDpi == 0 ? fallbackScreenDPI_ : screenDpi;
     float target = 1;
     switch (physicalUnit_) {
-        case Unit::Centimeters: target = 2.54f; break;
-        case Unit::Millimeters: target = 25.4f; break;
-        case Unit::Inches: target = 1; break;
-        case Unit::Points: target = 72; break;
-        case Unit::Picas: target = 6; break;
+        case Unit::Centimeters:
+            target = 2.54f;
+            break;
+        case Unit::Millimeters:
+            target = 25.4f;
+            break;
+        case Unit::Inches:
+            target = 1;
+            break;
+        case Unit::Points:
+            target = 72;
+            break;
+        case Unit::Picas:
+            target = 6;
+            break;
     }
     SetScaleFactor(dpi / target);
     SetReferencePixelsPerUnit(referencePixelsPerUnit_ * target / defaultSpriteDPI_);

@@ -16,25 +16,52 @@ public:
     enum class Unit { Centimeters, Millimeters, Inches, Points, Picas };
 
     ScaleMode uiScaleMode() const { return uiScaleMode_; }
-    void setUiScaleMode(ScaleMode m) { uiScaleMode_ = m; Handle(); }
+    void setUiScaleMode(ScaleMode m) {
+        uiScaleMode_ = m;
+        Handle();
+    }
     Vector2 referenceResolution() const { return referenceResolution_; }
-    void setReferenceResolution(Vector2 r) { referenceResolution_ = r; Handle(); }
+    void setReferenceResolution(Vector2 r) {
+        referenceResolution_ = r;
+        Handle();
+    }
     ScreenMatchMode screenMatchMode() const { return screenMatchMode_; }
-    void setScreenMatchMode(ScreenMatchMode m) { screenMatchMode_ = m; Handle(); }
+    void setScreenMatchMode(ScreenMatchMode m) {
+        screenMatchMode_ = m;
+        Handle();
+    }
     // 0 matches the width, 1 the height; in between blends them logarithmically.
     float matchWidthOrHeight() const { return matchWidthOrHeight_; }
-    void setMatchWidthOrHeight(float v) { matchWidthOrHeight_ = v < 0 ? 0 : (v > 1 ? 1 : v); Handle(); }
+    void setMatchWidthOrHeight(float v) {
+        matchWidthOrHeight_ = v < 0 ? 0 : (v > 1 ? 1 : v);
+        Handle();
+    }
     // The factor of constant pixel size mode.
     float scaleFactor() const { return scaleFactor_; }
-    void setScaleFactor(float s) { scaleFactor_ = s < 0.01f ? 0.01f : s; Handle(); }
+    void setScaleFactor(float s) {
+        scaleFactor_ = s < 0.01f ? 0.01f : s;
+        Handle();
+    }
     float referencePixelsPerUnit() const { return referencePixelsPerUnit_; }
-    void setReferencePixelsPerUnit(float v) { referencePixelsPerUnit_ = v; Handle(); }
+    void setReferencePixelsPerUnit(float v) {
+        referencePixelsPerUnit_ = v;
+        Handle();
+    }
     Unit physicalUnit() const { return physicalUnit_; }
-    void setPhysicalUnit(Unit u) { physicalUnit_ = u; Handle(); }
+    void setPhysicalUnit(Unit u) {
+        physicalUnit_ = u;
+        Handle();
+    }
     float fallbackScreenDPI() const { return fallbackScreenDPI_; }
-    void setFallbackScreenDPI(float d) { fallbackScreenDPI_ = d; Handle(); }
+    void setFallbackScreenDPI(float d) {
+        fallbackScreenDPI_ = d;
+        Handle();
+    }
     float defaultSpriteDPI() const { return defaultSpriteDPI_; }
-    void setDefaultSpriteDPI(float d) { defaultSpriteDPI_ = d; Handle(); }
+    void setDefaultSpriteDPI(float d) {
+        defaultSpriteDPI_ = d;
+        Handle();
+    }
     float dynamicPixelsPerUnit = 1;
 
     // The factor last given to the canvas.

@@ -28,8 +28,10 @@ void ContentSizeFitter::HandleSelfFittingAlongAxis(int axis) {
     const FitMode fit = fit_[axis];
     auto* rt = rectTransform();
     if (!rt || fit == FitMode::Unconstrained) return;
-    const float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis) : LayoutUtility::GetPreferredSize(rt, axis);
-    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+    const float size = fit == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
+                                               : LayoutUtility::GetPreferredSize(rt, axis);
+    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
+                                  size);
 }
 
 }  // namespace engine

@@ -19,7 +19,9 @@ GameObject* FindCommonRoot(GameObject* a, GameObject* b) {
 }
 }  // namespace
 
-EventSystem* EventSystem::current() { return g_current.get(); }
+EventSystem* EventSystem::current() {
+    return g_current.get();
+}
 
 void EventSystem::OnEnable() {
     g_current = this;
@@ -49,7 +51,9 @@ void EventSystem::RaycastAll(const PointerEventData& data, std::vector<RaycastRe
     out.insert(out.end(), hits.begin(), hits.end());
 }
 
-bool EventSystem::IsPointerOverGameObject() const { return !RaycastAll(Input::mousePosition()).empty(); }
+bool EventSystem::IsPointerOverGameObject() const {
+    return !RaycastAll(Input::mousePosition()).empty();
+}
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     if (pointerId > 0) return false;
@@ -99,7 +103,9 @@ void EventSystem::HandlePointerExitAndEnter(GameObject* newEnter) {
     GameObject* oldEnter = data_.pointerEnter.get();
     if (!newEnter || !oldEnter) {
         for (auto& h : std::vector<Ref<GameObject>>(data_.hovered))
-            if (h) Execute<IPointerExitHandler>(h.get(), [&](IPointerExitHandler& x) { x.OnPointerExit(data_); });
+            if (h)
+                Execute<IPointerExitHandler>(h.get(),
+                                             [&](IPointerExitHandler& x) { x.OnPointerExit(data_); });
         data_.hovered.clear();
         if (!newEnter) {
             data_.pointerEnter = nullptr;
@@ -132,15 +138,18 @@ void EventSystem::Press(GameObject* over) {
     // Pressing elsewhere than the selected object drops the selection.
     if (GetEventHandler<ISelectHandler>(over) != selected_.get()) SetSelectedGameObject(nullptr);
 
-    GameObject* pressed = ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
+    GameObject* pressed =
+        ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(e); });
     GameObject* click = GetEventHandler<IPointerClickHandler>(over);
     if (!pressed) pressed = click;
     // An object that only listens for the release still gets it.
     if (!pressed) pressed = GetEventHandler<IPointerUpHandler>(over);
 
     const float now = Time::unscaledTime();
-    if (pressed && pressed == e.lastPress.get() && now - e.clickTime < 0.3f) ++e.clickCount;
-    else e.clickCount = 1;
+    if (pressed && pressed == e.lastPress.get() && now - e.clickTime < 0.3f)
+        ++e.clickCount;
+    else
+        e.clickCount = 1;
     e.clickTime = now;
     e.lastPress = pressed;
 
@@ -149,7 +158,8 @@ void EventSystem::Press(GameObject* over) {
     e.pointerClick = click;
     e.pointerDrag = GetEventHandler<IDragHandler>(over);
     if (GameObject* d = e.pointerDrag.get())
-        Execute<IInitializePotentialDragHandler>(d, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
+        Execute<IInitializePotentialDragHandler>(
+            d, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(e); });
 }
 
 void EventSystem::Drag() {
@@ -166,7 +176,8 @@ void EventSystem::Drag() {
     }
     if (!e.dragging) return;
     if (e.pointerPress.get() != e.pointerDrag.get()) {
-        if (GameObject* p = e.pointerPress.get()) Execute<IPointerUpHandler>(p, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+        if (GameObject* p = e.pointerPress.get())
+            Execute<IPointerUpHandler>(p, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
         e.eligibleForClick = false;
         e.pointerPress = nullptr;
         e.rawPointerPress = nullptr;
@@ -176,7 +187,8 @@ void EventSystem::Drag() {
 
 void EventSystem::Release(GameObject* over) {
     auto& e = data_;
-    if (GameObject* p = e.pointerPress.get()) Execute<IPointerUpHandler>(p, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
+    if (GameObject* p = e.pointerPress.get())
+        Execute<IPointerUpHandler>(p, [&](IPointerUpHandler& h) { h.OnPointerUp(e); });
     GameObject* clickHandler = GetEventHandler<IPointerClickHandler>(over);
     GameObject* click = e.pointerClick.get();
     if (click && click == clickHandler && e.eligibleForClick) {

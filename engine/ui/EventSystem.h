@@ -81,7 +81,8 @@ bool EventSystem::Execute(GameObject* go, Fn fn) {
     if (!IsAlive(go)) return false;
     std::vector<Ref<Component>> handlers;
     for (auto& c : go->components())
-        if (!c->destroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) handlers.emplace_back(c.get());
+        if (!c->destroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get()))
+            handlers.emplace_back(c.get());
     for (auto& r : handlers)
         if (Component* c = r.get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<H*>(c));
     return !handlers.empty();

@@ -37,7 +37,9 @@ void Graphic::CrossFadeColor(Color target, float, bool, bool useAlpha) {
     setTint(useAlpha ? target : target.withAlpha(tint_.a));
 }
 
-void Graphic::CrossFadeAlpha(float alpha, float, bool) { setTint(tint_.withAlpha(alpha)); }
+void Graphic::CrossFadeAlpha(float alpha, float, bool) {
+    setTint(tint_.withAlpha(alpha));
+}
 
 Canvas* Graphic::canvas() const {
     for (const GameObject* g = gameObject(); g; g = g->parent())

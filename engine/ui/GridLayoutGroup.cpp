@@ -8,14 +8,42 @@
 
 namespace engine {
 
-void GridLayoutGroup::setStartCorner(Corner c) { if (startCorner_ != c) { startCorner_ = c; SetDirty(); } }
-void GridLayoutGroup::setStartAxis(StartAxis a) { if (startAxis_ != a) { startAxis_ = a; SetDirty(); } }
-void GridLayoutGroup::setCellSize(Vector2 s) { if (!(cellSize_ == s)) { cellSize_ = s; SetDirty(); } }
-void GridLayoutGroup::setSpacing(Vector2 s) { if (!(spacing_ == s)) { spacing_ = s; SetDirty(); } }
-void GridLayoutGroup::setConstraint(Constraint c) { if (constraint_ != c) { constraint_ = c; SetDirty(); } }
+void GridLayoutGroup::setStartCorner(Corner c) {
+    if (startCorner_ != c) {
+        startCorner_ = c;
+        SetDirty();
+    }
+}
+void GridLayoutGroup::setStartAxis(StartAxis a) {
+    if (startAxis_ != a) {
+        startAxis_ = a;
+        SetDirty();
+    }
+}
+void GridLayoutGroup::setCellSize(Vector2 s) {
+    if (!(cellSize_ == s)) {
+        cellSize_ = s;
+        SetDirty();
+    }
+}
+void GridLayoutGroup::setSpacing(Vector2 s) {
+    if (!(spacing_ == s)) {
+        spacing_ = s;
+        SetDirty();
+    }
+}
+void GridLayoutGroup::setConstraint(Constraint c) {
+    if (constraint_ != c) {
+        constraint_ = c;
+        SetDirty();
+    }
+}
 void GridLayoutGroup::setConstraintCount(int n) {
     n = std::max(1, n);
-    if (constraintCount_ != n) { constraintCount_ = n; SetDirty(); }
+    if (constraintCount_ != n) {
+        constraintCount_ = n;
+        SetDirty();
+    }
 }
 
 void GridLayoutGroup::CalculateLayoutInputHorizontal() {
@@ -25,14 +53,16 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
     if (constraint_ == Constraint::FixedColumnCount) {
         minColumns = preferredColumns = constraintCount_;
     } else if (constraint_ == Constraint::FixedRowCount) {
-        minColumns = preferredColumns = static_cast<int>(std::ceil(n / static_cast<float>(constraintCount_) - 0.001f));
+        minColumns = preferredColumns =
+            static_cast<int>(std::ceil(n / static_cast<float>(constraintCount_) - 0.001f));
     } else {
         minColumns = 1;
         preferredColumns = static_cast<int>(std::ceil(std::sqrt(n)));
     }
     const float pad = static_cast<float>(padding().horizontal());
-    SetLayoutInputForAxis(pad + (cellSize_.x + spacing_.x) * static_cast<float>(minColumns) - spacing_.x,
-                          pad + (cellSize_.x + spacing_.x) * static_cast<float>(preferredColumns) - spacing_.x, -1, 0);
+    SetLayoutInputForAxis(
+        pad + (cellSize_.x + spacing_.x) * static_cast<float>(minColumns) - spacing_.x,
+        pad + (cellSize_.x + spacing_.x) * static_cast<float>(preferredColumns) - spacing_.x, -1, 0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical() {
@@ -45,11 +75,14 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
     } else {
         const auto* rt = rectTransform();
         const float width = rt ? rt->rect().width : 0;
-        const int cellCountX = std::max(1, static_cast<int>(std::floor((width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
-                                                                       (cellSize_.x + spacing_.x))));
+        const int cellCountX = std::max(
+            1, static_cast<int>(
+                   std::floor((width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
+                              (cellSize_.x + spacing_.x))));
         minRows = static_cast<int>(std::ceil(n / static_cast<float>(cellCountX)));
     }
-    const float minSpace = static_cast<float>(padding().vertical()) + (cellSize_.y + spacing_.y) * static_cast<float>(minRows) - spacing_.y;
+    const float minSpace = static_cast<float>(padding().vertical()) +
+                           (cellSize_.y + spacing_.y) * static_cast<float>(minRows) - spacing_.y;
     SetLayoutInputForAxis(minSpace, minSpace, -1, 1);
 }
 
@@ -76,20 +109,26 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         cellCountY = constraintCount_;
         if (count > cellCountY) cellCountX = count / cellCountY + (count % cellCountY > 0 ? 1 : 0);
     } else {
-        cellCountX = cellSize_.x + spacing_.x <= 0
-                         ? INT_MAX
-                         : std::max(1, static_cast<int>(std::floor((width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
-                                                                   (cellSize_.x + spacing_.x))));
-        cellCountY = cellSize_.y + spacing_.y <= 0
-                         ? INT_MAX
-                         : std::max(1, static_cast<int>(std::floor((height - static_cast<float>(padding().vertical()) + spacing_.y + 0.001f) /
-                                                                   (cellSize_.y + spacing_.y))));
+        cellCountX =
+            cellSize_.x + spacing_.x <= 0
+                ? INT_MAX
+                : std::max(1, static_cast<int>(std::floor(
+                                  (width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
+                                  (cellSize_.x + spacing_.x))));
+        cellCountY =
+            cellSize_.y + spacing_.y <= 0
+                ? INT_MAX
+                : std::max(1, static_cast<int>(std::floor(
+                                  (height - static_cast<float>(padding().vertical()) + spacing_.y + 0.001f) /
+                                  (cellSize_.y + spacing_.y))));
     }
     const int cornerX = static_cast<int>(startCorner_) % 2;
     const int cornerY = static_cast<int>(startCorner_) / 2;
     int cellsPerMainAxis, actualX, actualY;
-    const int lines = [&](int per) { return per <= 0 ? 1 : static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(per))); }(
-        startAxis_ == StartAxis::Horizontal ? cellCountX : cellCountY);
+    const int lines = [&](int per) {
+        return per <= 0 ? 1
+                        : static_cast<int>(std::ceil(static_cast<float>(count) / static_cast<float>(per)));
+    }(startAxis_ == StartAxis::Horizontal ? cellCountX : cellCountY);
     if (startAxis_ == StartAxis::Horizontal) {
         cellsPerMainAxis = cellCountX;
         actualX = std::clamp(cellCountX, 1, std::max(1, count));
@@ -99,8 +138,9 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         actualY = std::clamp(cellCountY, 1, std::max(1, count));
         actualX = std::clamp(cellCountX, 1, std::max(1, lines));
     }
-    const Vector2 required{static_cast<float>(actualX) * cellSize_.x + static_cast<float>(actualX - 1) * spacing_.x,
-                           static_cast<float>(actualY) * cellSize_.y + static_cast<float>(actualY - 1) * spacing_.y};
+    const Vector2 required{
+        static_cast<float>(actualX) * cellSize_.x + static_cast<float>(actualX - 1) * spacing_.x,
+        static_cast<float>(actualY) * cellSize_.y + static_cast<float>(actualY - 1) * spacing_.y};
     const Vector2 start{GetStartOffset(0, required.x), GetStartOffset(1, required.y)};
     for (int i = 0; i < count; ++i) {
         int px, py;

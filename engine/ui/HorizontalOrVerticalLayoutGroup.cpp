@@ -7,20 +7,60 @@
 
 namespace engine {
 namespace {
-float Axis(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-float Axis(Vector3 v, int axis) { return axis == 0 ? v.x : v.y; }
+float Axis(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float Axis(Vector3 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 }  // namespace
 
-void HorizontalOrVerticalLayoutGroup::setSpacing(float s) { if (spacing_ != s) { spacing_ = s; SetDirty(); } }
-void HorizontalOrVerticalLayoutGroup::setChildForceExpandWidth(bool on) { if (forceExpand_[0] != on) { forceExpand_[0] = on; SetDirty(); } }
-void HorizontalOrVerticalLayoutGroup::setChildForceExpandHeight(bool on) { if (forceExpand_[1] != on) { forceExpand_[1] = on; SetDirty(); } }
-void HorizontalOrVerticalLayoutGroup::setChildControlWidth(bool on) { if (control_[0] != on) { control_[0] = on; SetDirty(); } }
-void HorizontalOrVerticalLayoutGroup::setChildControlHeight(bool on) { if (control_[1] != on) { control_[1] = on; SetDirty(); } }
-void HorizontalOrVerticalLayoutGroup::setChildScaleWidth(bool on) { if (scale_[0] != on) { scale_[0] = on; SetDirty(); } }
-void HorizontalOrVerticalLayoutGroup::setChildScaleHeight(bool on) { if (scale_[1] != on) { scale_[1] = on; SetDirty(); } }
+void HorizontalOrVerticalLayoutGroup::setSpacing(float s) {
+    if (spacing_ != s) {
+        spacing_ = s;
+        SetDirty();
+    }
+}
+void HorizontalOrVerticalLayoutGroup::setChildForceExpandWidth(bool on) {
+    if (forceExpand_[0] != on) {
+        forceExpand_[0] = on;
+        SetDirty();
+    }
+}
+void HorizontalOrVerticalLayoutGroup::setChildForceExpandHeight(bool on) {
+    if (forceExpand_[1] != on) {
+        forceExpand_[1] = on;
+        SetDirty();
+    }
+}
+void HorizontalOrVerticalLayoutGroup::setChildControlWidth(bool on) {
+    if (control_[0] != on) {
+        control_[0] = on;
+        SetDirty();
+    }
+}
+void HorizontalOrVerticalLayoutGroup::setChildControlHeight(bool on) {
+    if (control_[1] != on) {
+        control_[1] = on;
+        SetDirty();
+    }
+}
+void HorizontalOrVerticalLayoutGroup::setChildScaleWidth(bool on) {
+    if (scale_[0] != on) {
+        scale_[0] = on;
+        SetDirty();
+    }
+}
+void HorizontalOrVerticalLayoutGroup::setChildScaleHeight(bool on) {
+    if (scale_[1] != on) {
+        scale_[1] = on;
+        SetDirty();
+    }
+}
 
-void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize, bool forceExpand,
-                                                    float& min, float& preferred, float& flexible) const {
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize,
+                                                    bool forceExpand, float& min, float& preferred,
+                                                    float& flexible) const {
     if (!controlSize) {
         min = Axis(child->sizeDelta(), axis);
         preferred = min;
@@ -35,7 +75,8 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int ax
 }
 
 void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
-    const float combinedPadding = static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
+    const float combinedPadding =
+        static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
     const bool controlSize = control_[axis];
     const bool useScale = scale_[axis];
     const bool forceExpand = forceExpand_[axis];
@@ -77,7 +118,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     const bool forceExpand = forceExpand_[axis];
     const float alignmentOnAxis = GetAlignmentOnAxis(axis);
     const bool alongOtherAxis = isVertical ^ (axis == 1);
-    const float combinedPadding = static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
+    const float combinedPadding =
+        static_cast<float>(axis == 0 ? padding().horizontal() : padding().vertical());
     if (alongOtherAxis) {
         const float innerSize = size - combinedPadding;
         for (RectTransform* child : rectChildren_) {
@@ -106,7 +148,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     }
     float minMaxLerp = 0;
     if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
-        minMaxLerp = std::clamp((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)), 0.f, 1.f);
+        minMaxLerp = std::clamp(
+            (size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)), 0.f, 1.f);
     for (RectTransform* child : rectChildren_) {
         float min, preferred, flexible;
         GetChildSizes(child, axis, controlSize, forceExpand, min, preferred, flexible);

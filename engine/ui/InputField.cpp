@@ -22,19 +22,32 @@ char KeyChar(KeyCode k, bool shift) {
         return shift ? shifted[d] : static_cast<char>('0' + d);
     }
     switch (k) {
-        case KeyCode::Space: return ' ';
-        case KeyCode::Semicolon: return shift ? ':' : ';';
-        case KeyCode::Comma: return shift ? '<' : ',';
-        case KeyCode::Period: return shift ? '>' : '.';
-        case KeyCode::Slash: return shift ? '?' : '/';
-        case KeyCode::Minus: return shift ? '_' : '-';
-        case KeyCode::Equals: return shift ? '+' : '=';
-        case KeyCode::LeftBracket: return shift ? '{' : '[';
-        case KeyCode::RightBracket: return shift ? '}' : ']';
-        case KeyCode::BackQuote: return shift ? '~' : '`';
-        case KeyCode::Quote: return shift ? '"' : '\'';
-        case KeyCode::Backslash: return shift ? '|' : '\\';
-        default: return 0;
+        case KeyCode::Space:
+            return ' ';
+        case KeyCode::Semicolon:
+            return shift ? ':' : ';';
+        case KeyCode::Comma:
+            return shift ? '<' : ',';
+        case KeyCode::Period:
+            return shift ? '>' : '.';
+        case KeyCode::Slash:
+            return shift ? '?' : '/';
+        case KeyCode::Minus:
+            return shift ? '_' : '-';
+        case KeyCode::Equals:
+            return shift ? '+' : '=';
+        case KeyCode::LeftBracket:
+            return shift ? '{' : '[';
+        case KeyCode::RightBracket:
+            return shift ? '}' : ']';
+        case KeyCode::BackQuote:
+            return shift ? '~' : '`';
+        case KeyCode::Quote:
+            return shift ? '"' : '\'';
+        case KeyCode::Backslash:
+            return shift ? '|' : '\\';
+        default:
+            return 0;
     }
 }
 }  // namespace
@@ -50,7 +63,8 @@ void InputField::setPlaceholder(Graphic* g) {
 }
 
 void InputField::Set(std::string t, bool notify) {
-    if (characterLimit_ > 0 && t.size() > static_cast<size_t>(characterLimit_)) t.resize(static_cast<size_t>(characterLimit_));
+    if (characterLimit_ > 0 && t.size() > static_cast<size_t>(characterLimit_))
+        t.resize(static_cast<size_t>(characterLimit_));
     if (t == text_) return;
     text_ = std::move(t);
     UpdateLabel();
@@ -64,8 +78,10 @@ void InputField::UpdateLabel() const {
 
 bool InputField::Accepts(char c) const {
     switch (contentType_) {
-        case ContentType::Standard: return true;
-        case ContentType::Alphanumeric: return std::isalnum(static_cast<unsigned char>(c)) != 0;
+        case ContentType::Standard:
+            return true;
+        case ContentType::Alphanumeric:
+            return std::isalnum(static_cast<unsigned char>(c)) != 0;
         case ContentType::IntegerNumber:
             return std::isdigit(static_cast<unsigned char>(c)) || (c == '-' && text_.empty());
         case ContentType::DecimalNumber:

@@ -23,12 +23,24 @@ void LayoutElement::setIgnoreLayout(bool on) {
     SetDirty();
 }
 
-void LayoutElement::setMinWidth(float v) { Set(minWidth_, v); }
-void LayoutElement::setMinHeight(float v) { Set(minHeight_, v); }
-void LayoutElement::setPreferredWidth(float v) { Set(preferredWidth_, v); }
-void LayoutElement::setPreferredHeight(float v) { Set(preferredHeight_, v); }
-void LayoutElement::setFlexibleWidth(float v) { Set(flexibleWidth_, v); }
-void LayoutElement::setFlexibleHeight(float v) { Set(flexibleHeight_, v); }
+void LayoutElement::setMinWidth(float v) {
+    Set(minWidth_, v);
+}
+void LayoutElement::setMinHeight(float v) {
+    Set(minHeight_, v);
+}
+void LayoutElement::setPreferredWidth(float v) {
+    Set(preferredWidth_, v);
+}
+void LayoutElement::setPreferredHeight(float v) {
+    Set(preferredHeight_, v);
+}
+void LayoutElement::setFlexibleWidth(float v) {
+    Set(flexibleWidth_, v);
+}
+void LayoutElement::setFlexibleHeight(float v) {
+    Set(flexibleHeight_, v);
+}
 
 void LayoutElement::setLayoutPriority(int p) {
     if (layoutPriority_ == p) return;

@@ -48,7 +48,8 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-    const float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
+    const float required = requiredSpaceWithoutPadding +
+                           static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
     const auto* rt = rectTransform();
     const float available = rt ? (axis == 0 ? rt->rect().width : rt->rect().height) : 0;
     const float surplus = available - required;
@@ -63,7 +64,8 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* rect, int axis, float pos, fl
     SetChildAlongAxisWithScale(rect, axis, pos, size, 1.0f);
 }
 
-void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor) const {
+void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos,
+                                             float scaleFactor) const {
     if (!rect) return;
     const float size = axis == 0 ? rect->sizeDelta().x : rect->sizeDelta().y;
     SetChildAlongAxisWithScale(rect, axis, pos, size, scaleFactor);
@@ -79,8 +81,10 @@ void LayoutGroup::SetChildAlongAxisWithScale(RectTransform* rect, int axis, floa
     rect->setSizeDelta(sd);
     Vector2 ap = rect->anchoredPosition();
     const Vector2 pivot = rect->pivot();
-    if (axis == 0) ap.x = pos + size * pivot.x * scaleFactor;
-    else ap.y = -pos - size * (1 - pivot.y) * scaleFactor;
+    if (axis == 0)
+        ap.x = pos + size * pivot.x * scaleFactor;
+    else
+        ap.y = -pos - size * (1 - pivot.y) * scaleFactor;
     rect->setAnchoredPosition(ap);
 }
 
@@ -98,11 +102,15 @@ void LayoutGroup::SetDirty() {
     if (!rt) return;
     UiSystem* ui = UiSystem::Get();
     // A group dirtied by its own rebuild settles next frame, not in a loop now.
-    if (ui && ui->rebuildingLayout()) ui->QueueLayoutRebuildNextFrame(rt);
-    else LayoutRebuilder::MarkLayoutForRebuild(rt);
+    if (ui && ui->rebuildingLayout())
+        ui->QueueLayoutRebuildNextFrame(rt);
+    else
+        LayoutRebuilder::MarkLayoutForRebuild(rt);
 }
 
-void LayoutGroup::OnEnable() { SetDirty(); }
+void LayoutGroup::OnEnable() {
+    SetDirty();
+}
 
 void LayoutGroup::OnDisable() {
     if (UiSystem::Find())

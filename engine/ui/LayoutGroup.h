@@ -49,7 +49,8 @@ protected:
     void SetChildAlongAxis(RectTransform* rect, int axis, float pos) const;
     void SetChildAlongAxis(RectTransform* rect, int axis, float pos, float size) const;
     void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float scaleFactor) const;
-    void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size, float scaleFactor) const;
+    void SetChildAlongAxisWithScale(RectTransform* rect, int axis, float pos, float size,
+                                    float scaleFactor) const;
     bool isRootLayoutGroup() const;
     void SetDirty();
 

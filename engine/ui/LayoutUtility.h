@@ -25,7 +25,8 @@ public:
         float min = 0, preferred = 0, flexible = 0;
     };
     static Sizes GetSizes(const RectTransform* rect, int axis);
-    static float GetLayoutProperty(const RectTransform* rect, const std::function<float(const ILayoutElement&)>& get,
+    static float GetLayoutProperty(const RectTransform* rect,
+                                   const std::function<float(const ILayoutElement&)>& get,
                                    float defaultValue);
 };
 

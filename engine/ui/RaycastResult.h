@@ -14,8 +14,8 @@ struct RaycastResult {
     Graphic* graphic = nullptr;
     Canvas* canvas = nullptr;
     float distance = 0;
-    int index = 0;          // place in the hit list
-    int depth = 0;          // draw position within its canvas (higher is in front)
+    int index = 0;  // place in the hit list
+    int depth = 0;  // draw position within its canvas (higher is in front)
     int sortingOrder = 0;
     Vector2 screenPosition;
     Vector3 worldPosition;

@@ -8,7 +8,9 @@
 
 namespace engine {
 namespace {
-RectTransform* AsRect(Transform* t) { return RectTransform::From(t); }
+RectTransform* AsRect(Transform* t) {
+    return RectTransform::From(t);
+}
 
 template <class Fn>
 void ForEachUiBehaviour(const GameObject* go, Fn fn) {
@@ -28,8 +30,10 @@ template <class Fn>
 void ForEachRectChild(const GameObject* go, Fn fn) {
     for (auto& ch : go->children()) {
         if (ch->destroyed()) continue;
-        if (auto* r = AsRect(ch->transform())) fn(r);
-        else ForEachRectChild(ch.get(), fn);
+        if (auto* r = AsRect(ch->transform()))
+            fn(r);
+        else
+            ForEachRectChild(ch.get(), fn);
     }
 }
 
@@ -65,13 +69,34 @@ Vector2 RectTransform::AnchorReference() const {
     return {pr.x + pr.width * a.x, pr.y + pr.height * a.y};
 }
 
-Vector2 RectTransform::anchorMin() const { EnsureInit(); return anchorMin_; }
-Vector2 RectTransform::anchorMax() const { EnsureInit(); return anchorMax_; }
-Vector2 RectTransform::pivot() const { EnsureInit(); return pivot_; }
-Vector2 RectTransform::anchoredPosition() const { EnsureInit(); return anchoredPosition_; }
-Vector2 RectTransform::sizeDelta() const { EnsureInit(); return sizeDelta_; }
-RectF RectTransform::rect() const { EnsureInit(); return rect_; }
-Vector2 RectTransform::size() const { EnsureInit(); return {rect_.width, rect_.height}; }
+Vector2 RectTransform::anchorMin() const {
+    EnsureInit();
+    return anchorMin_;
+}
+Vector2 RectTransform::anchorMax() const {
+    EnsureInit();
+    return anchorMax_;
+}
+Vector2 RectTransform::pivot() const {
+    EnsureInit();
+    return pivot_;
+}
+Vector2 RectTransform::anchoredPosition() const {
+    EnsureInit();
+    return anchoredPosition_;
+}
+Vector2 RectTransform::sizeDelta() const {
+    EnsureInit();
+    return sizeDelta_;
+}
+RectF RectTransform::rect() const {
+    EnsureInit();
+    return rect_;
+}
+Vector2 RectTransform::size() const {
+    EnsureInit();
+    return {rect_.width, rect_.height};
+}
 
 Vector3 RectTransform::anchoredPosition3D() const {
     EnsureInit();
@@ -262,7 +287,8 @@ const Affine2D& RectTransform::worldMatrix() const {
     if (!worldDirty_) return world_;
     EnsureInit();
     auto* self = const_cast<RectTransform*>(this);
-    const Affine2D local = Affine2D::FromTRS(self->localPosition(), self->localRotation(), self->localScale());
+    const Affine2D local =
+        Affine2D::FromTRS(self->localPosition(), self->localRotation(), self->localScale());
     Transform* p = parent();
     if (RectTransform* pr = AsRect(p)) {
         world_ = pr->worldMatrix() * local;
@@ -280,7 +306,8 @@ const RectTransform::Roles& RectTransform::roles() const {
     const auto& comps = gameObject()->components();
     bool same = comps.size() == roles_.snapshot.size();
     for (size_t i = 0; same && i < comps.size(); ++i)
-        same = comps[i].get() == roles_.snapshot[i].first && comps[i]->GetInstanceID() == roles_.snapshot[i].second;
+        same = comps[i].get() == roles_.snapshot[i].first &&
+               comps[i]->GetInstanceID() == roles_.snapshot[i].second;
     if (same) return roles_;
     Roles r;
     for (auto& c : comps) {
@@ -288,7 +315,8 @@ const RectTransform::Roles& RectTransform::roles() const {
         r.snapshot.emplace_back(p, p->GetInstanceID());
         if (auto* b = dynamic_cast<UIBehaviour*>(p)) r.behaviours.push_back(b);
         if (auto* e = dynamic_cast<ILayoutElement*>(p)) r.elements.push_back(e), r.elementOwners.push_back(p);
-        if (auto* lc = dynamic_cast<ILayoutController*>(p)) r.controllers.push_back(lc), r.controllerOwners.push_back(p);
+        if (auto* lc = dynamic_cast<ILayoutController*>(p))
+            r.controllers.push_back(lc), r.controllerOwners.push_back(p);
         if (auto* g = dynamic_cast<ILayoutGroup*>(p)) r.groups.push_back(g), r.groupOwners.push_back(p);
         if (auto* ig = dynamic_cast<ILayoutIgnorer*>(p)) r.ignorers.push_back(ig);
     }

@@ -112,7 +112,7 @@ private:
     void EnsureInit() const;
     Vector2 AnchorReference() const;  // where the anchors put the pivot, in the parent's space
     RectF ParentRect() const;
-    void Recalculate();               // rectangle and local position from the fields
+    void Recalculate();  // rectangle and local position from the fields
     void ApplyLocalPosition();
     void MarkWorldDirty() const;
     void NotifyDimensionsChanged();

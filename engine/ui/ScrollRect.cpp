@@ -3,22 +3,27 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CornerBounds.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Scrollbar.h"
 #include "engine/ui/UiSystem.h"
-#include "engine/core/GameObject.h"
-#include "engine/ui/CornerBounds.h"
 
 namespace engine {
 namespace {
-float Get(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
-float& Ref2(Vector2& v, int axis) { return axis == 0 ? v.x : v.y; }
+float Get(Vector2 v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
+float& Ref2(Vector2& v, int axis) {
+    return axis == 0 ? v.x : v.y;
+}
 
 float RubberDelta(float overStretching, float viewSize) {
     if (viewSize == 0) return 0;
-    return (1 - 1 / (std::abs(overStretching) * 0.55f / viewSize + 1)) * viewSize * (overStretching < 0 ? -1.f : 1.f);
+    return (1 - 1 / (std::abs(overStretching) * 0.55f / viewSize + 1)) * viewSize *
+           (overStretching < 0 ? -1.f : 1.f);
 }
 
 // The engine's critically damped spring.
@@ -47,13 +52,19 @@ RectTransform* ScrollRect::viewRect() const {
 void ScrollRect::setHorizontalScrollbar(Scrollbar* s) {
     if (Scrollbar* old = hBar_.get()) old->onValueChanged.Remove(hToken_);
     hBar_ = s;
-    if (s) hToken_ = s->onValueChanged.Add([this](float v) { if (!updatingBars_) SetNormalizedPosition(v, 0); });
+    if (s)
+        hToken_ = s->onValueChanged.Add([this](float v) {
+            if (!updatingBars_) SetNormalizedPosition(v, 0);
+        });
 }
 
 void ScrollRect::setVerticalScrollbar(Scrollbar* s) {
     if (Scrollbar* old = vBar_.get()) old->onValueChanged.Remove(vToken_);
     vBar_ = s;
-    if (s) vToken_ = s->onValueChanged.Add([this](float v) { if (!updatingBars_) SetNormalizedPosition(v, 1); });
+    if (s)
+        vToken_ = s->onValueChanged.Add([this](float v) {
+            if (!updatingBars_) SetNormalizedPosition(v, 1);
+        });
 }
 
 void ScrollRect::OnEnable() {
@@ -117,16 +128,20 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
         max.x += delta.x;
         const float maxOffset = viewBounds_.max.x - max.x;
         const float minOffset = viewBounds_.min.x - min.x;
-        if (minOffset < -0.001f) offset.x = minOffset;
-        else if (maxOffset > 0.001f) offset.x = maxOffset;
+        if (minOffset < -0.001f)
+            offset.x = minOffset;
+        else if (maxOffset > 0.001f)
+            offset.x = maxOffset;
     }
     if (vertical_) {
         min.y += delta.y;
         max.y += delta.y;
         const float maxOffset = viewBounds_.max.y - max.y;
         const float minOffset = viewBounds_.min.y - min.y;
-        if (maxOffset > 0.001f) offset.y = maxOffset;
-        else if (minOffset < -0.001f) offset.y = minOffset;
+        if (maxOffset > 0.001f)
+            offset.y = maxOffset;
+        else if (minOffset < -0.001f)
+            offset.y = minOffset;
     }
     return offset;
 }
@@ -157,7 +172,9 @@ float ScrollRect::verticalNormalizedPosition() {
     return (viewBounds_.min.y - contentBounds_.min.y) / (cs - vs);
 }
 
-Vector2 ScrollRect::normalizedPosition() { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
+Vector2 ScrollRect::normalizedPosition() {
+    return {horizontalNormalizedPosition(), verticalNormalizedPosition()};
+}
 
 void ScrollRect::setNormalizedPosition(Vector2 p) {
     SetNormalizedPosition(p.x, 0);
@@ -234,7 +251,8 @@ void ScrollRect::OnScroll(PointerEventData& e) {
         delta.y = 0;
     }
     Vector2 position = content_->anchoredPosition() + delta * scrollSensitivity_;
-    if (movementType_ == MovementType::Clamped) position += CalculateOffset(position - content_->anchoredPosition());
+    if (movementType_ == MovementType::Clamped)
+        position += CalculateOffset(position - content_->anchoredPosition());
     SetContentAnchoredPosition(position);
     UpdateBounds();
     scrolling_ = true;

@@ -9,7 +9,10 @@ class RectTransform;
 
 // A value in [0, 1] and a handle size in [0, 1]: the handle covers `size` of its area and
 // travels over the rest as the value goes from 0 to 1.
-class Scrollbar : public Selectable, public IBeginDragHandler, public IDragHandler, public IInitializePotentialDragHandler {
+class Scrollbar : public Selectable,
+                  public IBeginDragHandler,
+                  public IDragHandler,
+                  public IInitializePotentialDragHandler {
 public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
@@ -39,8 +42,12 @@ private:
     void Set(float v, bool notify);
     void UpdateVisuals();
     float PointerValue(const PointerEventData& e) const;
-    int axis() const { return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1; }
-    bool reverse() const { return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom; }
+    int axis() const {
+        return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1;
+    }
+    bool reverse() const {
+        return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
+    }
 
     Ref<RectTransform> handleRect_;
     Direction direction_ = Direction::LeftToRight;

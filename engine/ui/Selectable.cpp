@@ -20,7 +20,9 @@ void Selectable::setTargetGraphic(Graphic* g) {
     EvaluateAndTransition(true);
 }
 
-Image* Selectable::image() const { return dynamic_cast<Image*>(targetGraphic_.get()); }
+Image* Selectable::image() const {
+    return dynamic_cast<Image*>(targetGraphic_.get());
+}
 
 void Selectable::setTransition(Transition t) {
     transition_ = t;
@@ -50,7 +52,9 @@ void Selectable::Awake() {
     if (!targetGraphic_) targetGraphic_ = GetComponent<Graphic>();
 }
 
-void Selectable::OnEnable() { EvaluateAndTransition(true); }
+void Selectable::OnEnable() {
+    EvaluateAndTransition(true);
+}
 
 void Selectable::OnDisable() {
     pointerDown_ = pointerInside_ = hasSelection_ = false;
@@ -76,11 +80,21 @@ void Selectable::DoStateTransition(SelectionState state, bool) {
     if (transition_ == Transition::ColorTint) {
         Color c = colors_.normalColor;
         switch (state) {
-            case SelectionState::Normal: c = colors_.normalColor; break;
-            case SelectionState::Highlighted: c = colors_.highlightedColor; break;
-            case SelectionState::Pressed: c = colors_.pressedColor; break;
-            case SelectionState::Selected: c = colors_.selectedColor; break;
-            case SelectionState::Disabled: c = colors_.disabledColor; break;
+            case SelectionState::Normal:
+                c = colors_.normalColor;
+                break;
+            case SelectionState::Highlighted:
+                c = colors_.highlightedColor;
+                break;
+            case SelectionState::Pressed:
+                c = colors_.pressedColor;
+                break;
+            case SelectionState::Selected:
+                c = colors_.selectedColor;
+                break;
+            case SelectionState::Disabled:
+                c = colors_.disabledColor;
+                break;
         }
         g->CrossFadeColor(c * colors_.colorMultiplier, colors_.fadeDuration, true, true);
     } else if (transition_ == Transition::SpriteSwap) {
@@ -92,11 +106,20 @@ void Selectable::DoStateTransition(SelectionState state, bool) {
         }
         SpritePtr s;
         switch (state) {
-            case SelectionState::Highlighted: s = spriteState_.highlightedSprite; break;
-            case SelectionState::Pressed: s = spriteState_.pressedSprite; break;
-            case SelectionState::Selected: s = spriteState_.selectedSprite; break;
-            case SelectionState::Disabled: s = spriteState_.disabledSprite; break;
-            default: break;
+            case SelectionState::Highlighted:
+                s = spriteState_.highlightedSprite;
+                break;
+            case SelectionState::Pressed:
+                s = spriteState_.pressedSprite;
+                break;
+            case SelectionState::Selected:
+                s = spriteState_.selectedSprite;
+                break;
+            case SelectionState::Disabled:
+                s = spriteState_.disabledSprite;
+                break;
+            default:
+                break;
         }
         img->setOverrideSprite(s);
     }

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/core/GameObject.h"
 
 namespace engine {
 
@@ -49,7 +49,9 @@ float Slider::Clamp(float v) const {
     return wholeNumbers_ ? std::round(v) : v;
 }
 
-float Slider::value() const { return wholeNumbers_ ? std::round(value_) : value_; }
+float Slider::value() const {
+    return wholeNumbers_ ? std::round(value_) : value_;
+}
 
 float Slider::normalizedValue() const {
     if (std::abs(max_ - min_) < 1e-6f) return 0;
@@ -57,7 +59,9 @@ float Slider::normalizedValue() const {
     return t < 0 ? 0 : (t > 1 ? 1 : t);
 }
 
-void Slider::setNormalizedValue(float v) { setValue(min_ + (max_ - min_) * v); }
+void Slider::setNormalizedValue(float v) {
+    setValue(min_ + (max_ - min_) * v);
+}
 
 void Slider::Set(float v, bool notify) {
     const float next = Clamp(v);

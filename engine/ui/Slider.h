@@ -47,8 +47,12 @@ private:
     float Clamp(float v) const;
     void UpdateVisuals();
     void UpdateDrag(const PointerEventData& e);
-    int axis() const { return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1; }
-    bool reverse() const { return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom; }
+    int axis() const {
+        return direction_ == Direction::LeftToRight || direction_ == Direction::RightToLeft ? 0 : 1;
+    }
+    bool reverse() const {
+        return direction_ == Direction::RightToLeft || direction_ == Direction::TopToBottom;
+    }
 
     Ref<RectTransform> fillRect_;
     Ref<RectTransform> handleRect_;

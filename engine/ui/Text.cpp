@@ -55,7 +55,8 @@ std::vector<std::string> Text::BreakLines(std::string_view s, const Font& font, 
     size_t start = 0;
     while (true) {
         const size_t nl = s.find('\n', start);
-        const std::string_view para = s.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
+        const std::string_view para =
+            s.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
         if (width <= 0) {
             lines.emplace_back(para);
         } else {
@@ -185,7 +186,8 @@ void Text::setResizeTextMaxSize(int s) {
 float Text::preferredWidth() const {
     if (!font_) return 0;
     float w = 0;
-    for (const auto& line : BreakLines(Plain(), *font_, fontSize_, 0)) w = std::max(w, MeasureWidth(line, *font_, fontSize_));
+    for (const auto& line : BreakLines(Plain(), *font_, fontSize_, 0))
+        w = std::max(w, MeasureWidth(line, *font_, fontSize_));
     return w;
 }
 
@@ -211,7 +213,8 @@ int Text::drawnFontSize() const {
     if (!bestFit_ || !font_) return fontSize_;
     const auto* rt = rectTransform();
     const RectF r = rt ? rt->rect() : RectF{};
-    FitKey key{text_, bestMin_, bestMax_, r.width, r.height, hOverflow_ == HorizontalWrapMode::Wrap, font_.get()};
+    FitKey key{text_,      bestMin_, bestMax_, r.width, r.height, hOverflow_ == HorizontalWrapMode::Wrap,
+               font_.get()};
     if (key == fitKey_) return fitSize_;
     int size = bestMin_;
     for (int s = bestMax_; s >= bestMin_; --s)

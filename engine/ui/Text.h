@@ -58,7 +58,8 @@ public:
     // Text measuring (tags removed when rich text is on).
     static float MeasureWidth(std::string_view utf8, const Font& font, int size);
     // Lines after breaking at newlines and, when width > 0, wrapping at spaces.
-    static std::vector<std::string> BreakLines(std::string_view utf8, const Font& font, int size, float width);
+    static std::vector<std::string> BreakLines(std::string_view utf8, const Font& font, int size,
+                                               float width);
     static std::string StripTags(std::string_view text);
     static float LinesHeight(const Font& font, int size, size_t lines, float lineSpacing);
 

@@ -20,12 +20,16 @@ void ToggleGroup::NotifyToggleOn(Toggle* on, bool notify) {
     for (auto& r : std::vector<Ref<Toggle>>(toggles_)) {
         Toggle* t = r.get();
         if (!t || t == on || !t->isOn()) continue;
-        if (notify) t->setIsOn(false);
-        else t->SetIsOnWithoutNotify(false);
+        if (notify)
+            t->setIsOn(false);
+        else
+            t->SetIsOnWithoutNotify(false);
     }
 }
 
-bool ToggleGroup::AnyTogglesOn() const { return !ActiveToggles().empty(); }
+bool ToggleGroup::AnyTogglesOn() const {
+    return !ActiveToggles().empty();
+}
 
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
     std::vector<Toggle*> out;
@@ -39,8 +43,10 @@ void ToggleGroup::SetAllTogglesOff(bool notify) {
     allowSwitchOff_ = true;
     for (auto& r : std::vector<Ref<Toggle>>(toggles_))
         if (Toggle* t = r.get()) {
-            if (notify) t->setIsOn(false);
-            else t->SetIsOnWithoutNotify(false);
+            if (notify)
+                t->setIsOn(false);
+            else
+                t->SetIsOnWithoutNotify(false);
         }
     allowSwitchOff_ = old;
 }

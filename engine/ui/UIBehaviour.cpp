@@ -5,7 +5,9 @@
 
 namespace engine {
 
-RectTransform* UIBehaviour::rectTransform() const { return RectTransform::From(transform()); }
+RectTransform* UIBehaviour::rectTransform() const {
+    return RectTransform::From(transform());
+}
 
 RectTransform* UIBehaviour::EnsureRectTransform() {
     if (RectTransform* r = rectTransform()) return r;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/Application.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -12,7 +13,6 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiClipper.h"
-#include "engine/platform/Application.h"
 
 namespace engine {
 namespace {
@@ -36,7 +36,9 @@ std::vector<int> HierarchyKey(const GameObject* go) {
     return key;
 }
 
-RectF Bounds(const std::array<Vector2, 4>& c) { return CornerBounds::Of(c).rect(); }
+RectF Bounds(const std::array<Vector2, 4>& c) {
+    return CornerBounds::Of(c).rect();
+}
 
 RectF Intersect(const RectF& a, const RectF& b) {
     const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
@@ -45,10 +47,13 @@ RectF Intersect(const RectF& a, const RectF& b) {
 }
 
 std::array<Vector2, 4> Corners(const Affine2D& m, const RectF& r) {
-    return {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}), m.Apply({r.xMax(), r.y})};
+    return {m.Apply({r.x, r.y}), m.Apply({r.x, r.yMax()}), m.Apply({r.xMax(), r.yMax()}),
+            m.Apply({r.xMax(), r.y})};
 }
 
-bool BoundsContain(const RectF& r, Vector2 p) { return p.x >= r.x && p.x <= r.xMax() && p.y >= r.y && p.y <= r.yMax(); }
+bool BoundsContain(const RectF& r, Vector2 p) {
+    return p.x >= r.x && p.x <= r.xMax() && p.y >= r.y && p.y <= r.yMax();
+}
 
 struct WalkState {
     float alpha = 1;
@@ -80,8 +85,12 @@ UiSystem* UiSystem::Get() {
     return ui;
 }
 
-void UiSystem::Touch() { ++g_version; }
-std::uint64_t UiSystem::version() { return g_version; }
+void UiSystem::Touch() {
+    ++g_version;
+}
+std::uint64_t UiSystem::version() {
+    return g_version;
+}
 
 void UiSystem::OnCreated() {
     setHideFlags(HideFlags::HideAndDontSave);
@@ -168,9 +177,10 @@ void UiSystem::RebuildLayouts() {
     for (int round = 0; round < 8 && !queue_.empty(); ++round) {
         std::vector<Ref<RectTransform>> batch;
         batch.swap(queue_);
-        std::stable_sort(batch.begin(), batch.end(), [](const Ref<RectTransform>& a, const Ref<RectTransform>& b) {
-            return Depth(a.get()) < Depth(b.get());
-        });
+        std::stable_sort(batch.begin(), batch.end(),
+                         [](const Ref<RectTransform>& a, const Ref<RectTransform>& b) {
+                             return Depth(a.get()) < Depth(b.get());
+                         });
         processing_.insert(processing_.end(), batch.begin(), batch.end());
         for (auto& r : batch) {
             RectTransform* rt = r.get();
@@ -200,7 +210,8 @@ void UiSystem::EnsurePrepared() {
         // Cameras do not tell when they move: world-space canvases are prepared every time.
         if (c->isActiveAndEnabled() && c->mappingCamera()) Touch();
     }
-    if (preparedVersion_ == g_version && preparedWidth_ == Screen::width() && preparedHeight_ == Screen::height())
+    if (preparedVersion_ == g_version && preparedWidth_ == Screen::width() &&
+        preparedHeight_ == Screen::height())
         return;
     Prepare();
 }
@@ -227,7 +238,8 @@ void UiSystem::Prepare() {
 
     std::vector<std::pair<std::vector<int>, Canvas*>> roots;
     for (Canvas* c : canvases_)
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) roots.emplace_back(HierarchyKey(c->gameObject()), c);
+        if (c->isActiveAndEnabled() && c->isRootCanvas())
+            roots.emplace_back(HierarchyKey(c->gameObject()), c);
     std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     const Canvas* mapper = nullptr;
@@ -300,7 +312,8 @@ void UiSystem::SyncPipelineSources() {
             next[order] = it->second;
             sources_.erase(it);
         } else {
-            next[order] = RenderPipeline::AddSource(order, [this, order](DrawList& out) { EmitOrder(order, out); });
+            next[order] =
+                RenderPipeline::AddSource(order, [this, order](DrawList& out) { EmitOrder(order, out); });
         }
     }
     for (auto& [order, token] : sources_) RenderPipeline::RemoveSource(token);

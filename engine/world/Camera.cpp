@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
 #include "engine/world/WorldRenderer.h"
-#include "engine/core/GameObject.h"
 
 namespace engine {
 namespace {
@@ -34,7 +34,8 @@ std::vector<Camera*> Camera::allCameras() {
 
 Camera* Camera::main() {
     for (const auto& c : Enabled())
-        if (c && c->isActiveAndEnabled() && (c->isMain || c->gameObject()->tag == "MainCamera")) return c.get();
+        if (c && c->isActiveAndEnabled() && (c->isMain || c->gameObject()->tag == "MainCamera"))
+            return c.get();
     return nullptr;
 }
 
@@ -45,8 +46,12 @@ RectF Camera::pixelRect() const {
     return {x0 * w, y0 * h, std::max(0.f, x1 - x0) * w, std::max(0.f, y1 - y0) * h};
 }
 
-int Camera::pixelWidth() const { return static_cast<int>(pixelRect().width + 0.5f); }
-int Camera::pixelHeight() const { return static_cast<int>(pixelRect().height + 0.5f); }
+int Camera::pixelWidth() const {
+    return static_cast<int>(pixelRect().width + 0.5f);
+}
+int Camera::pixelHeight() const {
+    return static_cast<int>(pixelRect().height + 0.5f);
+}
 
 float Camera::aspect() const {
     const RectF r = pixelRect();
@@ -81,10 +86,15 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 vp) const {
 
 Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
     const RectF r = pixelRect();
-    return {r.width > 0 ? (screen.x - r.x) / r.width : 0.f, r.height > 0 ? (screen.y - r.y) / r.height : 0.f, screen.z};
+    return {r.width > 0 ? (screen.x - r.x) / r.width : 0.f, r.height > 0 ? (screen.y - r.y) / r.height : 0.f,
+            screen.z};
 }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
-Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
+    return ViewportToScreenPoint(WorldToViewportPoint(world));
+}
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
+    return ViewportToWorldPoint(ScreenToViewportPoint(screen));
+}
 
 }  // namespace engine

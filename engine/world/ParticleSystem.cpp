@@ -46,9 +46,13 @@ void ParticleSystem::Pause() {
     if (playing_ || !particles_.empty()) paused_ = true;
 }
 
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
-void ParticleSystem::Burst() { Emit(burstCount); }
+void ParticleSystem::Burst() {
+    Emit(burstCount);
+}
 
 void ParticleSystem::Emit(int count) {
     const Vector3 origin = transform()->position();
@@ -65,7 +69,9 @@ void ParticleSystem::Emit(int count) {
     }
 }
 
-void ParticleSystem::Update() { Simulate(Time::deltaTime()); }
+void ParticleSystem::Update() {
+    Simulate(Time::deltaTime());
+}
 
 void ParticleSystem::Simulate(float dt) {
     if (paused_) return;

@@ -35,7 +35,7 @@ public:
     Color startColor = Color::white();
     float startSize = 0.1f;  // world units
     float startLifetime = 1;
-    float startSpeed = 2;    // world units per second
+    float startSpeed = 2;  // world units per second
     float gravityModifier = 0;
     int burstCount = 10;
     float rateOverTime = 0;

@@ -8,8 +8,12 @@
 
 namespace engine {
 
-void SpriteRenderer::OnEnable() { WorldRenderer::Register(this, this); }
-void SpriteRenderer::OnDisable() { WorldRenderer::Unregister(this); }
+void SpriteRenderer::OnEnable() {
+    WorldRenderer::Register(this, this);
+}
+void SpriteRenderer::OnDisable() {
+    WorldRenderer::Unregister(this);
+}
 
 Vector2 SpriteRenderer::spriteSize() const {
     if (!sprite) return {};

@@ -42,7 +42,8 @@ void WorldRenderer::Emit(DrawList& list) {
     const RectF px = cam->pixelRect();
     if (cam->clearBackground) {
         DrawQuad bg;
-        bg.corners = {Vector2{px.x, px.y}, Vector2{px.x, px.yMax()}, Vector2{px.xMax(), px.yMax()}, Vector2{px.xMax(), px.y}};
+        bg.corners = {Vector2{px.x, px.y}, Vector2{px.x, px.yMax()}, Vector2{px.xMax(), px.yMax()},
+                      Vector2{px.xMax(), px.y}};
         bg.color = cam->backgroundColor.withAlpha(1);
         list.items.emplace_back(std::move(bg));
     }

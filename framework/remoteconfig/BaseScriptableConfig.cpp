@@ -4,6 +4,8 @@
 
 namespace tolvanne {
 
-void BaseScriptableConfig::LogSerializedConfig() const { engine::Debug::Log(Serialize()); }
+void BaseScriptableConfig::LogSerializedConfig() const {
+    engine::Debug::Log(Serialize());
+}
 
 }  // namespace tolvanne

@@ -56,7 +56,8 @@ public:
         engine::json::ReadResult<T> read = engine::json::FromJson<T>(text);
         if (!read.ok()) {
             engine::Debug::LogWarning("<color='#ff00ff'>[Config]</color> " + configID +
-                                      ": remote value rejected, it is not a JSON record (" + read.error() + ")");
+                                      ": remote value rejected, it is not a JSON record (" + read.error() +
+                                      ")");
             onDeserializedFailure.Invoke();
             return false;
         }
@@ -81,8 +82,8 @@ public:
         }
         auto read = engine::json::FromJson<ScriptableConfigState<T>>(*text);
         if (!read.ok()) {
-            engine::Debug::LogError("[Config] Unreadable configuration asset " + std::string(resourceName) + ": " +
-                                    read.error());
+            engine::Debug::LogError("[Config] Unreadable configuration asset " + std::string(resourceName) +
+                                    ": " + read.error());
             return false;
         }
         configID = std::move(read.value.configID);

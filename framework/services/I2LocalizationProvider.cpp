@@ -12,6 +12,8 @@ bool I2LocalizationProvider::TrySetLanguage(const std::string& newLanguage) {
     return LocalizationAsset::Main().SetCurrentLanguage(newLanguage);
 }
 
-std::string I2LocalizationProvider::GetCurrentLanguage() { return LocalizationAsset::Main().CurrentLanguage(); }
+std::string I2LocalizationProvider::GetCurrentLanguage() {
+    return LocalizationAsset::Main().CurrentLanguage();
+}
 
 }  // namespace tolvanne

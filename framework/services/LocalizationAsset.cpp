@@ -4,7 +4,6 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "engine/diag/Debug.h"
@@ -26,12 +25,14 @@ std::string Trim(const std::string& s) {
 }
 
 bool SameIgnoringCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
-std::string DefaultFolder() { return engine::Resources::contentFolder() + "/" + LocalizationAsset::kFolder; }
+std::string DefaultFolder() {
+    return engine::Resources::contentFolder() + "/" + LocalizationAsset::kFolder;
+}
 
 }  // namespace
 
@@ -88,8 +89,8 @@ void LocalizationAsset::ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         doc = nlohmann::json::parse(in, nullptr, false);
     }
-    if (doc.is_null() || doc.is_discarded() || !doc.is_object() || !doc.contains("name") || !doc["name"].is_string() ||
-        (doc.contains("terms") && !doc["terms"].is_object())) {
+    if (doc.is_null() || doc.is_discarded() || !doc.is_object() || !doc.contains("name") ||
+        !doc["name"].is_string() || (doc.contains("terms") && !doc["terms"].is_object())) {
         Debug::LogError("[Localization] Skipping language file " + path + ": not a language record");
         return;
     }

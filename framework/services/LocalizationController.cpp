@@ -23,7 +23,9 @@ bool LocalizationController::TrySetLanguage(const std::string& newLanguage) {
     return true;
 }
 
-std::string LocalizationController::GetCurrentLanguage() { return provider().GetCurrentLanguage(); }
+std::string LocalizationController::GetCurrentLanguage() {
+    return provider().GetCurrentLanguage();
+}
 
 engine::ListenerToken LocalizationController::AddOnLanguageChangedListener(LanguageListener listener) {
     const engine::ListenerToken token = onLanguageChanged.Add(listener);

@@ -12,10 +12,13 @@ public:
     bool TryGetTranslation(const std::string& term, std::string& translation) const {
         return LocalizationController::TryGetTranslation(term, translation);
     }
-    bool TrySetLanguage(const std::string& newLanguage) const { return LocalizationController::TrySetLanguage(newLanguage); }
+    bool TrySetLanguage(const std::string& newLanguage) const {
+        return LocalizationController::TrySetLanguage(newLanguage);
+    }
     std::string GetCurrentLanguage() const { return LocalizationController::GetCurrentLanguage(); }
 
-    engine::ListenerToken AddOnLanguageChangedListener(LocalizationController::LanguageListener listener) const {
+    engine::ListenerToken AddOnLanguageChangedListener(
+        LocalizationController::LanguageListener listener) const {
         return LocalizationController::AddOnLanguageChangedListener(std::move(listener));
     }
     void RemoveOnLanguageChangedListener(engine::ListenerToken token) const {

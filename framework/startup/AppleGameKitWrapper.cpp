@@ -21,7 +21,9 @@ bool AppleGameKitWrapper::IsPlayerAuthenticated() const {
     return false;
 }
 
-void AppleGameKitWrapper::AuthenticatePlayer() { StartRoutine(AuthenticationRoutine()); }
+void AppleGameKitWrapper::AuthenticatePlayer() {
+    StartRoutine(AuthenticationRoutine());
+}
 
 engine::Routine AppleGameKitWrapper::AuthenticationRoutine() {
     co_await engine::Wait::NextFrame{};

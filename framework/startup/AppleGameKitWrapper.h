@@ -10,7 +10,8 @@ namespace tolvanne {
 // answer empty, and the start-up element succeeds at once.
 class AppleGameKitWrapper : public MonoSingleton<AppleGameKitWrapper>, public ILoadingSequenceElement {
 public:
-    static constexpr const char* kNotAvailable = "[AppleGameKitWrapper]: Trying to use Apple Game Kit on non IOS device";
+    static constexpr const char* kNotAvailable =
+        "[AppleGameKitWrapper]: Trying to use Apple Game Kit on non IOS device";
 
     float authenticationTimeout = 5;  // editor
     int _loadingSequenceElementId = -1;

@@ -15,7 +15,8 @@ public:
     virtual ~ILoadingSequenceElement() = default;
     // Whether a failure of this element blocks the start.
     virtual bool IsEssentialForGame() const = 0;
-    virtual void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess, OnElementLoadingFailure onFailure) = 0;
+    virtual void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess,
+                              OnElementLoadingFailure onFailure) = 0;
 };
 
 }  // namespace tolvanne

@@ -4,6 +4,8 @@
 
 namespace tolvanne {
 
-void LoadNewScene::Start() { engine::Engine::Current()->scenes().LoadScene(sceneName, howToLoadIt); }
+void LoadNewScene::Start() {
+    engine::Engine::Current()->scenes().LoadScene(sceneName, howToLoadIt);
+}
 
 }  // namespace tolvanne

@@ -9,7 +9,7 @@ namespace tolvanne {
 // Loads a named scene when it starts.
 class LoadNewScene : public engine::Component {
 public:
-    std::string sceneName;                                           // editor
+    std::string sceneName;                                              // editor
     engine::LoadSceneMode howToLoadIt = engine::LoadSceneMode::Single;  // editor
 
     void Start() override;

@@ -72,7 +72,9 @@ void LoadingSequenceManager::Awake() {
     for (auto& stage : loadingStages_) stage.Clear();
 }
 
-void LoadingSequenceManager::Start() { StartRoutine(BeginAfterOneFrame()); }
+void LoadingSequenceManager::Start() {
+    StartRoutine(BeginAfterOneFrame());
+}
 
 engine::Routine LoadingSequenceManager::BeginAfterOneFrame() {
     // Every proxy registers in its Start, in the same frame as this one.
@@ -105,10 +107,12 @@ void LoadingSequenceManager::StartLoadingSequence() {
         const auto it = pending.find(id);
         if (it == pending.end() || it->second.element != entry.element) continue;
         if (!entry.alive()) {
-            Debug::LogError(fmt::format("[IMPORTANT] Loading element {0} of stage {1} was destroyed before it finished", id, stage));
+            Debug::LogError(fmt::format(
+                "[IMPORTANT] Loading element {0} of stage {1} was destroyed before it finished", id, stage));
             continue;
         }
-        Debug::Log(fmt::format("[IMPORTANT] Start loading stage: {0} | {1}/{2}", TypeNameOf(entry.element), stage, kStageCount));
+        Debug::Log(fmt::format("[IMPORTANT] Start loading stage: {0} | {1}/{2}", TypeNameOf(entry.element),
+                               stage, kStageCount));
         entry.element->BeginLoading(id, SuccessReportFor(stage), FailureReportFor(stage));
     }
 }
@@ -118,7 +122,9 @@ tolvanne::OnElementLoadingSuccess LoadingSequenceManager::SuccessReportFor(int s
         LoadingSequenceManager* m = self.get();
         if (!m) return;
         if (stage != m->currentLoadingStage_) {
-            Debug::LogWarning(fmt::format("[IMPORTANT] Ignoring late SUCCESS of element {0} from finished loading stage {1}", elementID, stage));
+            Debug::LogWarning(fmt::format(
+                "[IMPORTANT] Ignoring late SUCCESS of element {0} from finished loading stage {1}", elementID,
+                stage));
             return;
         }
         m->OnElementLoadingSuccess(elementID);
@@ -130,7 +136,9 @@ tolvanne::OnElementLoadingFailure LoadingSequenceManager::FailureReportFor(int s
         LoadingSequenceManager* m = self.get();
         if (!m) return;
         if (stage != m->currentLoadingStage_) {
-            Debug::LogWarning(fmt::format("[IMPORTANT] Ignoring late FAIL of element {0} from finished loading stage {1}", elementID, stage));
+            Debug::LogWarning(
+                fmt::format("[IMPORTANT] Ignoring late FAIL of element {0} from finished loading stage {1}",
+                            elementID, stage));
             return;
         }
         m->OnElementLoadingFailure(elementID, error);
@@ -138,7 +146,8 @@ tolvanne::OnElementLoadingFailure LoadingSequenceManager::FailureReportFor(int s
 }
 
 void LoadingSequenceManager::OnElementLoadingSuccess(int elementID) {
-    Debug::Log(fmt::format("[IMPORTANT] SUCCESS loading stage: {0} | {1}/{2}", elementID, currentLoadingStage_, kStageCount));
+    Debug::Log(fmt::format("[IMPORTANT] SUCCESS loading stage: {0} | {1}/{2}", elementID,
+                           currentLoadingStage_, kStageCount));
     if (currentLoadingStage_ < 0 || currentLoadingStage_ >= kStageCount) {
         Debug::LogError("Unexpected element ID! " + std::to_string(elementID));
         return;
@@ -155,8 +164,8 @@ void LoadingSequenceManager::OnElementLoadingSuccess(int elementID) {
 }
 
 void LoadingSequenceManager::OnElementLoadingFailure(int elementID, ConnectionError errorType) {
-    Debug::Log(fmt::format("[IMPORTANT] FAIL loading stage: {0} | {1} | {2}/{3}", elementID, ToString(errorType),
-                           currentLoadingStage_, kStageCount));
+    Debug::Log(fmt::format("[IMPORTANT] FAIL loading stage: {0} | {1} | {2}/{3}", elementID,
+                           ToString(errorType), currentLoadingStage_, kStageCount));
     const bool stageValid = currentLoadingStage_ >= 0 && currentLoadingStage_ < kStageCount;
     ElementEntry entry;
     bool isPending = false;
@@ -169,7 +178,8 @@ void LoadingSequenceManager::OnElementLoadingFailure(int elementID, ConnectionEr
     }
     if (!isPending || !entry.alive() || entry.element->IsEssentialForGame()) {
         if (errorType == ConnectionError::Connectivity) ConnectionFailurePopup::Show();
-        Debug::LogError("Unexpected element ID or failed to load essential element: " + std::to_string(elementID));
+        Debug::LogError("Unexpected element ID or failed to load essential element: " +
+                        std::to_string(elementID));
         ScheduleRetry();
         return;
     }
@@ -181,7 +191,9 @@ void LoadingSequenceManager::OnElementLoadingFailure(int elementID, ConnectionEr
     ConnectionFailurePopup::Hide();
 }
 
-void LoadingSequenceManager::AdvanceStage() { ++currentLoadingStage_; }
+void LoadingSequenceManager::AdvanceStage() {
+    ++currentLoadingStage_;
+}
 
 void LoadingSequenceManager::ScheduleRetry() {
     // One re-run at a time: it begins every pending element, so a failure per element per run

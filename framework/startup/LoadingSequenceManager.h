@@ -34,9 +34,9 @@ public:
     };
 
     struct LoadingStageData {
-        std::map<int, ElementEntry> registeredElements;             // pending: not yet succeeded
-        std::vector<std::pair<ElementEntry, int>> elementKeys;      // every registration, in order
-        int IdOf(const ILoadingSequenceElement* element) const;     // -1 when not registered
+        std::map<int, ElementEntry> registeredElements;          // pending: not yet succeeded
+        std::vector<std::pair<ElementEntry, int>> elementKeys;   // every registration, in order
+        int IdOf(const ILoadingSequenceElement* element) const;  // -1 when not registered
         void Clear();
     };
 
@@ -45,7 +45,7 @@ public:
     // Editor fields.
     bool startOnStart = true;
 
-    engine::Event<int> onLoadingSequenceStarted;      // number of stages
+    engine::Event<int> onLoadingSequenceStarted;       // number of stages
     engine::Event<> onLoadingSequenceElementFinished;  // a stage with elements is begun (retries too)
     engine::Event<> onLoadingSequenceFinished;
 
@@ -58,7 +58,9 @@ public:
     void OnElementLoadingFailure(int elementID, ConnectionError errorType);
 
     int currentLoadingStage() const { return currentLoadingStage_; }
-    const LoadingStageData& loadingStage(int stage) const { return loadingStages_.at(static_cast<size_t>(stage)); }
+    const LoadingStageData& loadingStage(int stage) const {
+        return loadingStages_.at(static_cast<size_t>(stage));
+    }
     bool retryScheduled() const { return retryScheduled_; }
 
     void Awake() override;

@@ -4,7 +4,9 @@
 
 namespace tolvanne {
 
-void SceneManager::Awake() { LoadSelectedSceneAsync(true, nullptr, nullptr, nullptr); }
+void SceneManager::Awake() {
+    LoadSelectedSceneAsync(true, nullptr, nullptr, nullptr);
+}
 
 void SceneManager::BeginLoading(int elementID, OnElementLoadingSuccess onSuccess, OnElementLoadingFailure) {
     onSceneLoadOperationStarted.Invoke(sceneID);
@@ -18,12 +20,12 @@ void SceneManager::BeginLoading(int elementID, OnElementLoadingSuccess onSuccess
 void SceneManager::LoadSelectedSceneAsync(bool unloadCurrent, OnStarted onStarted, OnProgress onProgress,
                                           OnCompleted onCompleted) {
     StopRoutine(sceneLoadingRoutine_);
-    sceneLoadingRoutine_ = StartRoutine(
-        SceneLoadingRoutine(unloadCurrent, std::move(onStarted), std::move(onProgress), std::move(onCompleted)));
+    sceneLoadingRoutine_ = StartRoutine(SceneLoadingRoutine(unloadCurrent, std::move(onStarted),
+                                                            std::move(onProgress), std::move(onCompleted)));
 }
 
-engine::Routine SceneManager::SceneLoadingRoutine(bool unloadCurrent, OnStarted onStarted, OnProgress onProgress,
-                                                  OnCompleted onCompleted) {
+engine::Routine SceneManager::SceneLoadingRoutine(bool unloadCurrent, OnStarted onStarted,
+                                                  OnProgress onProgress, OnCompleted onCompleted) {
     for (int i = 0; i < kFramesBeforeLoad; ++i) co_await engine::Wait::NextFrame{};
     engine::SceneManager& scenes = engine::Engine::Current()->scenes();
     asyncOperation_ = scenes.LoadSceneAsync(sceneID, loadSceneMode);
@@ -39,7 +41,9 @@ engine::Routine SceneManager::SceneLoadingRoutine(bool unloadCurrent, OnStarted 
     if (unloadCurrent) scenes.UnloadSceneAsync(scenes.GetActiveScene());
 }
 
-void SceneManager::LoadSelectedSceneSync() { LoadScene(sceneID, loadSceneMode); }
+void SceneManager::LoadSelectedSceneSync() {
+    LoadScene(sceneID, loadSceneMode);
+}
 
 void SceneManager::LoadScene(int sceneId, engine::LoadSceneMode mode) {
     engine::Engine::Current()->scenes().LoadScene(sceneId, mode);

@@ -29,9 +29,11 @@ public:
     engine::Event<int> onSceneLoadOperationCompleted;
 
     bool IsEssentialForGame() const override { return true; }
-    void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess, OnElementLoadingFailure onFailure) override;
+    void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess,
+                      OnElementLoadingFailure onFailure) override;
 
-    void LoadSelectedSceneAsync(bool unloadCurrent, OnStarted onStarted, OnProgress onProgress, OnCompleted onCompleted);
+    void LoadSelectedSceneAsync(bool unloadCurrent, OnStarted onStarted, OnProgress onProgress,
+                                OnCompleted onCompleted);
     void LoadSelectedSceneSync();
     static void LoadScene(int sceneId, engine::LoadSceneMode mode);
 

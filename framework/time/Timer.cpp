@@ -11,16 +11,18 @@ TimerPool& Timer::pool() {
     return shared;
 }
 
-std::shared_ptr<Timer> Timer::Initialize(float remainingTime, UpdateCallback onTimerUpdate, EndCallback onTimerEnd,
-                                         ResumeCallback onApplicationResume) {
+std::shared_ptr<Timer> Timer::Initialize(float remainingTime, UpdateCallback onTimerUpdate,
+                                         EndCallback onTimerEnd, ResumeCallback onApplicationResume) {
     std::shared_ptr<Timer> timer = pool().GetTimerFromPool();
     timer->remainingTime = remainingTime;
     timer->onTimerUpdate = std::move(onTimerUpdate);
     timer->onTimerEnd = std::move(onTimerEnd);
     timer->onApplicationResume = std::move(onApplicationResume);
     timer->isPaused = false;
-    if (TimerController* controller = TimerController::Instance()) controller->AddTimer(timer);
-    else engine::Debug::LogError("[TIMER SYSTEM] No TimerController in the scene: the timer will not run");
+    if (TimerController* controller = TimerController::Instance())
+        controller->AddTimer(timer);
+    else
+        engine::Debug::LogError("[TIMER SYSTEM] No TimerController in the scene: the timer will not run");
     return timer;
 }
 
@@ -35,7 +37,8 @@ void Timer::Tick(float seconds) {
 }
 
 void Timer::StopTimer() {
-    if (TimerController* controller = TimerController::Instance()) controller->RemoveTimer(shared_from_this());
+    if (TimerController* controller = TimerController::Instance())
+        controller->RemoveTimer(shared_from_this());
 }
 
 void Timer::OnApplicationResume(int timeElapsed) {

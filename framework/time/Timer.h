@@ -18,7 +18,8 @@ public:
     // Takes a timer from the pool and queues it on the current controller; it runs from the
     // controller's next update on. Any callback may be empty.
     static std::shared_ptr<Timer> Initialize(float remainingTime, UpdateCallback onTimerUpdate = {},
-                                             EndCallback onTimerEnd = {}, ResumeCallback onApplicationResume = {});
+                                             EndCallback onTimerEnd = {},
+                                             ResumeCallback onApplicationResume = {});
 
     void Tick(float seconds);
     // Queues the timer for removal; its callbacks are not called.

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/diag/Debug.h"
 #include "engine/platform/Input.h"
 #include "engine/text/Format.h"
@@ -103,8 +103,10 @@ void TimerController::Test(float timerDuration) {
 }
 
 void TimerController::OnApplicationPause(bool paused) {
-    if (paused) PauseTimers();
-    else ResumeTimers();
+    if (paused)
+        PauseTimers();
+    else
+        ResumeTimers();
 }
 
 std::int64_t TimerController::Now() const {
@@ -122,7 +124,8 @@ void TimerController::ResumeTimers() {
     const std::int64_t now = Now();
     if (!pauseRecorded || now <= 0) {
         // Measuring from a missing stamp (or to one) would hand every timer decades.
-        engine::Debug::LogWarning("[TIMER CONTROLLER] Game unpaused without a known pause time; timers not caught up");
+        engine::Debug::LogWarning(
+            "[TIMER CONTROLLER] Game unpaused without a known pause time; timers not caught up");
         pauseRecorded = false;
         return;
     }
@@ -138,6 +141,8 @@ void TimerController::ResumeTimers() {
     }
 }
 
-bool TimerController::WaitingForRemoval(const Timer* timer) const { return Has(timersToRemove, timer); }
+bool TimerController::WaitingForRemoval(const Timer* timer) const {
+    return Has(timersToRemove, timer);
+}
 
 }  // namespace tolvanne

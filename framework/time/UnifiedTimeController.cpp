@@ -46,14 +46,18 @@ std::int64_t UnifiedTimeController::GetServerTimestamp() {
 
 void UnifiedTimeController::GetCurrentTimestampAsync(Callback callback) {
     if (!callback) return;
-    if (IUnifiedTimeProvider* p = provider()) callback(p->GetCurrentTimestamp());
-    else onInitialized.push_back(std::move(callback));
+    if (IUnifiedTimeProvider* p = provider())
+        callback(p->GetCurrentTimestamp());
+    else
+        onInitialized.push_back(std::move(callback));
 }
 
 void UnifiedTimeController::GetServerTimestampAsync(Callback callback) {
     if (!callback) return;
-    if (IUnifiedTimeProvider* p = provider()) callback(p->GetServerTimestamp());
-    else onInitialized.push_back(std::move(callback));
+    if (IUnifiedTimeProvider* p = provider())
+        callback(p->GetServerTimestamp());
+    else
+        onInitialized.push_back(std::move(callback));
 }
 
 engine::ListenerToken UnifiedTimeController::AddOnServerTimeAcquiredListener(Callback listener) {
@@ -71,7 +75,8 @@ void UnifiedTimeController::UpdateServerTime() {
 
 std::int64_t UnifiedTimeController::GetSystemTimestamp() {
     if (engine::Engine* e = engine::Engine::Current()) return e->clock().utcNowSeconds();
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
         .count();
 }
 

@@ -12,7 +12,8 @@ class DropOutStack {
 public:
     explicit DropOutStack(int capacity) {
         if (capacity < 1) {
-            engine::Debug::LogError("[DropOutStack] Capacity " + std::to_string(capacity) + " is not positive; using 1");
+            engine::Debug::LogError("[DropOutStack] Capacity " + std::to_string(capacity) +
+                                    " is not positive; using 1");
             capacity = 1;
         }
         items.resize(static_cast<std::size_t>(capacity));

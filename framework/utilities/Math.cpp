@@ -16,8 +16,8 @@ std::mt19937& Math::globalRandom() {
 int Math::RandomRange(int min, int max) {
     if (max <= min) {
         if (max < min)
-            engine::Debug::LogWarning("[Math] RandomRange(" + std::to_string(min) + ", " + std::to_string(max) +
-                                      ") has an empty range; returning the minimum");
+            engine::Debug::LogWarning("[Math] RandomRange(" + std::to_string(min) + ", " +
+                                      std::to_string(max) + ") has an empty range; returning the minimum");
         return min;
     }
     std::uniform_int_distribution<long long> d(min, static_cast<long long>(max) - 1);

@@ -4,6 +4,8 @@
 
 namespace tolvanne {
 
-void TargetFrameRate::Awake() { engine::Application::setTargetFrameRate(targetFrameRate); }
+void TargetFrameRate::Awake() {
+    engine::Application::setTargetFrameRate(targetFrameRate);
+}
 
 }  // namespace tolvanne

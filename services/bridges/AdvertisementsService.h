@@ -12,7 +12,9 @@ public:
     // Makes the first registered provider implementation.
     AdvertisementsService();
     std::optional<StatusTask> GetAdvertisingIdentifierStatusAsync() override;
-    const std::shared_ptr<AdvertisingIdentifierStatusProvider>& Provider() const { return advertisingIdentifierStatusProvider_; }
+    const std::shared_ptr<AdvertisingIdentifierStatusProvider>& Provider() const {
+        return advertisingIdentifierStatusProvider_;
+    }
 
 protected:
     void InitializeService() override {}

@@ -25,12 +25,14 @@ Utilities::Task<AdvertisingIdInfo> AdvertisingIdService::GetAdvertisingIdInfoAsy
 }
 
 Consent::ConsentStatus AdvertisingIdService::GetCachedConsentStatus() const {
-    return cachedAdvertisingIdInfo_ ? cachedAdvertisingIdInfo_->ConsentStatus : Consent::ConsentStatus::Unknown;
+    return cachedAdvertisingIdInfo_ ? cachedAdvertisingIdInfo_->ConsentStatus
+                                    : Consent::ConsentStatus::Unknown;
 }
 
 void AdvertisingIdService::OnAdvertisingIdInfoReceived(const AdvertisingIdInfo& info) {
-    Log::InfoFormat("{0}::OnAdvertisingIdInfoReceived AdvertisingIdInfo.ConsentStatus: {1} AdvertisingIdInfo.Id: {2}",
-                    TypeName(*this), Consent::ToString(info.ConsentStatus), MaskAdvertisingId(info.Id));
+    Log::InfoFormat(
+        "{0}::OnAdvertisingIdInfoReceived AdvertisingIdInfo.ConsentStatus: {1} AdvertisingIdInfo.Id: {2}",
+        TypeName(*this), Consent::ToString(info.ConsentStatus), MaskAdvertisingId(info.Id));
     // An answer with no request pending still counts for the cached status.
     const auto pending = std::exchange(taskCompletionSource_, nullptr);
     awaitingNativeResponse_ = false;

@@ -5,10 +5,11 @@
 namespace Palvorn::Advertisements {
 
 StatusTask AdvertisingIdentifierStatusProvider::GetAdvertisingIdentifierStatus() {
-    if (isGettingAdvertisingIdentifierStatus_ && taskCompletionSource_) return taskCompletionSource_->GetTask();
+    if (isGettingAdvertisingIdentifierStatus_ && taskCompletionSource_)
+        return taskCompletionSource_->GetTask();
     isGettingAdvertisingIdentifierStatus_ = true;
-    taskCompletionSource_ =
-        std::make_shared<Utilities::TaskCompletionSource<std::shared_ptr<const IAdvertisingIdentifierStatus>>>();
+    taskCompletionSource_ = std::make_shared<
+        Utilities::TaskCompletionSource<std::shared_ptr<const IAdvertisingIdentifierStatus>>>();
     const auto pending = taskCompletionSource_;
     RequestAdvertisingIdentifierStatus();
     return pending->GetTask();

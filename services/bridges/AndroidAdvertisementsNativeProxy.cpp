@@ -8,16 +8,18 @@
 namespace Palvorn::Advertisements {
 
 void AndroidAdvertisementsNativeProxy::onAdvertisingIdentifierStatusReceived(const std::string& adId,
-                                                                           const std::string& errorMessage, bool) {
-    Utilities::ThreadUtility::ExecuteOnMainThread([provider = instanceAdvertisingIdentifierStatusProvider_, adId,
-                                                   errorMessage] {
-        if (const auto p = provider.lock())
-            p->OnAdvertisingIdentifierStatusReceived(
-                std::make_shared<AdvertisingIdentifierStatus>(adId, errorMessage, true));
-    });
+                                                                             const std::string& errorMessage,
+                                                                             bool) {
+    Utilities::ThreadUtility::ExecuteOnMainThread(
+        [provider = instanceAdvertisingIdentifierStatusProvider_, adId, errorMessage] {
+            if (const auto p = provider.lock())
+                p->OnAdvertisingIdentifierStatusReceived(
+                    std::make_shared<AdvertisingIdentifierStatus>(adId, errorMessage, true));
+        });
 }
 
-engine::JavaValue AndroidAdvertisementsNativeProxy::Invoke(const std::string& methodName, const engine::JavaArgs& args) {
+engine::JavaValue AndroidAdvertisementsNativeProxy::Invoke(const std::string& methodName,
+                                                           const engine::JavaArgs& args) {
     if (methodName == "onAdvertisingIdentifierStatusReceived" && args.size() == 3) {
         const auto* id = std::get_if<std::string>(&args[0]);
         const auto* error = std::get_if<std::string>(&args[1]);

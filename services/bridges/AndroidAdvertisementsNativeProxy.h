@@ -14,7 +14,8 @@ public:
     static constexpr const char* NativeListenerInterfaceName =
         "com.palvorn.advertisements.AdvertisingIdentifierStatusListener";
     explicit AndroidAdvertisementsNativeProxy(std::weak_ptr<AdvertisingIdentifierStatusProvider> provider)
-        : engine::JavaProxy(NativeListenerInterfaceName), instanceAdvertisingIdentifierStatusProvider_(std::move(provider)) {}
+        : engine::JavaProxy(NativeListenerInterfaceName),
+          instanceAdvertisingIdentifierStatusProvider_(std::move(provider)) {}
 
     void onAdvertisingIdentifierStatusReceived(const std::string& adId, const std::string& errorMessage,
                                                bool isLimitTrackingEnabled);

@@ -10,24 +10,28 @@ namespace Palvorn::AdvertisingId {
 
 using FilteredLogger::Log;
 
-void AndroidAdvertisingIdNativeProxy::AdvertisingIdInfoReceived(bool isLimitAdTrackingEnabled, const std::string& id,
-                                                               const std::string& errorMessage) {
+void AndroidAdvertisingIdNativeProxy::AdvertisingIdInfoReceived(bool isLimitAdTrackingEnabled,
+                                                                const std::string& id,
+                                                                const std::string& errorMessage) {
     Utilities::ThreadUtility::ExecuteOnMainThread([isLimitAdTrackingEnabled, id, errorMessage] {
-        Log::InfoFormat("{0}::AdvertisingIdInfoReceived isLimitAdTrackingEnabled: {1} id: {2} errorMessage: {3}",
-                        "AndroidAdvertisingIdNativeProxy", isLimitAdTrackingEnabled ? "True" : "False",
-                        MaskAdvertisingId(id), errorMessage);
+        Log::InfoFormat(
+            "{0}::AdvertisingIdInfoReceived isLimitAdTrackingEnabled: {1} id: {2} errorMessage: {3}",
+            "AndroidAdvertisingIdNativeProxy", isLimitAdTrackingEnabled ? "True" : "False",
+            MaskAdvertisingId(id), errorMessage);
         const auto service = ServiceLookup::Get<AndroidAdvertisingIdService>();
         if (!service) return;
         AdvertisingIdInfo info;
         info.IsSupported = true;
         info.Id = id;
-        info.ConsentStatus = isLimitAdTrackingEnabled ? Consent::ConsentStatus::Denied : Consent::ConsentStatus::Granted;
+        info.ConsentStatus =
+            isLimitAdTrackingEnabled ? Consent::ConsentStatus::Denied : Consent::ConsentStatus::Granted;
         info.ErrorMessage = errorMessage;
         service->OnAdvertisingIdInfoReceived(info);
     });
 }
 
-engine::JavaValue AndroidAdvertisingIdNativeProxy::Invoke(const std::string& methodName, const engine::JavaArgs& args) {
+engine::JavaValue AndroidAdvertisingIdNativeProxy::Invoke(const std::string& methodName,
+                                                          const engine::JavaArgs& args) {
     if (methodName == "AdvertisingIdInfoReceived" && args.size() == 3) {
         const auto* limited = std::get_if<bool>(&args[0]);
         const auto* id = std::get_if<std::string>(&args[1]);

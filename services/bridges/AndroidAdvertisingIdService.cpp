@@ -14,8 +14,9 @@ void AndroidAdvertisingIdService::FetchAdvertisingIdInfo() {
     Log::InfoFormat("{0}::FetchAdvertisingIdInfo", "AndroidAdvertisingIdService");
     engine::JavaClass component(NativeClassName);
     try {
-        component.CallStatic("fetchAdvertisingIdInfo",
-                             {std::shared_ptr<engine::JavaProxy>(std::make_shared<AndroidAdvertisingIdNativeProxy>())});
+        component.CallStatic(
+            "fetchAdvertisingIdInfo",
+            {std::shared_ptr<engine::JavaProxy>(std::make_shared<AndroidAdvertisingIdNativeProxy>())});
     } catch (const std::exception& e) {
         // The request stays pending: the bounded waits of its callers go on without it.
         Log::ErrorFormat("{0}::FetchAdvertisingIdInfo failed: {1}", "AndroidAdvertisingIdService", e.what());

@@ -13,12 +13,13 @@ void AndroidAdvertisingIdentifierStatusProvider::RequestAdvertisingIdentifierSta
     engine::JavaClass component(NativeClassName);
     try {
         const engine::JavaObject instance = engine::JavaObject::From(component.CallStatic("getInstance"));
-        instance.Call("setListener", {std::shared_ptr<engine::JavaProxy>(
-                                         std::make_shared<AndroidAdvertisementsNativeProxy>(weak_from_this()))});
+        instance.Call("setListener",
+                      {std::shared_ptr<engine::JavaProxy>(
+                          std::make_shared<AndroidAdvertisementsNativeProxy>(weak_from_this()))});
         instance.Call("determineAdvertisingInfo");
     } catch (const std::exception& e) {
-        FilteredLogger::Log::ErrorFormat("{0} could not ask the device: {1}", "AndroidAdvertisingIdentifierStatusProvider",
-                                         e.what());
+        FilteredLogger::Log::ErrorFormat("{0} could not ask the device: {1}",
+                                         "AndroidAdvertisingIdentifierStatusProvider", e.what());
     }
 }
 

@@ -21,10 +21,8 @@ void RegisterAdvertisements(Utilities::TypeRegistrar& r) {
     r.Class<AndroidAdvertisingIdentifierStatusProvider>().Base<AdvertisingIdentifierStatusProvider>();
     r.Class<AdvertisementsConfigNode>().Base<ConfigNode>();
     r.Interface<IAdvertisementsService>().Implements<ICoreService>().With(ServiceIdentifyingTypeAttribute());
-    r.Class<AdvertisementsService>()
-        .Base<CoreService>()
-        .Implements<IAdvertisementsService>()
-        .With(ServiceInitializationConfigurationAttribute(false));
+    r.Class<AdvertisementsService>().Base<CoreService>().Implements<IAdvertisementsService>().With(
+        ServiceInitializationConfigurationAttribute(false));
 }
 
 void RegisterAdvertisingId(Utilities::TypeRegistrar& r) {
@@ -33,12 +31,12 @@ void RegisterAdvertisingId(Utilities::TypeRegistrar& r) {
         .Base<ConfigNode>()
         .Field("maskAdvertisingIdConsentValueWhenNotRequired",
                &AdvertisingIdConfigNode::maskAdvertisingIdConsentValueWhenNotRequired)
-        .Field("editorAdvertisingIdConsentStatus", &AdvertisingIdConfigNode::editorAdvertisingIdConsentStatus);
+        .Field("editorAdvertisingIdConsentStatus",
+               &AdvertisingIdConfigNode::editorAdvertisingIdConsentStatus);
     r.Interface<IAdvertisingIdService>().Implements<ICoreService>().With(ServiceIdentifyingTypeAttribute());
     r.Class<AdvertisingIdService>().Abstract().Base<CoreService>().Implements<IAdvertisingIdService>();
-    r.Class<AndroidAdvertisingIdService>()
-        .Base<AdvertisingIdService>()
-        .With(ServiceInitializationConfigurationAttribute(false));
+    r.Class<AndroidAdvertisingIdService>().Base<AdvertisingIdService>().With(
+        ServiceInitializationConfigurationAttribute(false));
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 #include <cctype>
 
 #include "engine/platform/Application.h"
+#include "engine/text/CultureInfo.h"
 #include "services/consent/ServiceLookup.h"
 #include "services/consent/SystemLocaleProvider.h"
-#include "engine/text/CultureInfo.h"
 
 namespace Palvorn::Metadata {
 namespace {
@@ -43,13 +43,13 @@ std::string ApplicationMetadataService::Pick(std::string LocalizedPrivacyPolicyU
 }
 
 std::string ApplicationMetadataService::GetPrivacyPolicyUrl(bool shouldGetMobileView) const {
-    return Pick(&LocalizedPrivacyPolicyUrls::privacyPolicyUrl, configNode_ ? configNode_->privacyPolicyUrl : "",
-                shouldGetMobileView);
+    return Pick(&LocalizedPrivacyPolicyUrls::privacyPolicyUrl,
+                configNode_ ? configNode_->privacyPolicyUrl : "", shouldGetMobileView);
 }
 
 std::string ApplicationMetadataService::GetTermsOfServiceUrl(bool shouldGetMobileView) const {
-    return Pick(&LocalizedPrivacyPolicyUrls::termsOfServiceUrl, configNode_ ? configNode_->termsOfServiceUrl : "",
-                shouldGetMobileView);
+    return Pick(&LocalizedPrivacyPolicyUrls::termsOfServiceUrl,
+                configNode_ ? configNode_->termsOfServiceUrl : "", shouldGetMobileView);
 }
 
 }  // namespace Palvorn::Metadata

@@ -62,7 +62,8 @@ ConsentService::ConsentService() {
 }
 
 ConsentService::~ConsentService() {
-    if (consentStatusController_) consentStatusController_->ConsentStatusChanged.Remove(controllerSubscription_);
+    if (consentStatusController_)
+        consentStatusController_->ConsentStatusChanged.Remove(controllerSubscription_);
 }
 
 void ConsentService::InitializeService() {
@@ -73,8 +74,8 @@ void ConsentService::InitializeService() {
     }
     configNode_ = config->GetDeserializedPropertyTree<ConsentConfigNode>(ConsentConfigNode::ConfigKey);
     if (!configNode_) configNode_ = std::make_shared<ConsentConfigNode>();
-    consentStatusController_ = std::make_unique<ConsentStatusController>(configNode_->consentStatusDataTypeName,
-                                                                         configNode_->advertisingIdentifierWaitSeconds);
+    consentStatusController_ = std::make_unique<ConsentStatusController>(
+        configNode_->consentStatusDataTypeName, configNode_->advertisingIdentifierWaitSeconds);
     controllerSubscription_ = consentStatusController_->ConsentStatusChanged.Add(
         [this](ConsentType type, ConsentStatus status) { consentStatusChanged_(type, status); });
     CreateViewsInfos();
@@ -84,7 +85,8 @@ void ConsentService::InitializeService() {
 void ConsentService::DeinitializeService() {
     consentViewsInfo_.clear();
     supportedConsentTypes_ = ConsentType::None;
-    if (consentStatusController_) consentStatusController_->ConsentStatusChanged.Remove(controllerSubscription_);
+    if (consentStatusController_)
+        consentStatusController_->ConsentStatusChanged.Remove(controllerSubscription_);
     controllerSubscription_ = {};
 }
 
@@ -95,7 +97,8 @@ std::optional<std::size_t> ConsentService::GetOrCreateConsentViewInfo(
         if (map[i].first == typeName) return i;
     const Utilities::Type* type = FindViewType(typeName);
     if (!type) {
-        Log::ErrorFormat("{0} consent view type '{1}' not found. Check '{2}'.", kService, typeName, kConfigNode);
+        Log::ErrorFormat("{0} consent view type '{1}' not found. Check '{2}'.", kService, typeName,
+                         kConfigNode);
         return std::nullopt;
     }
     map.emplace_back(typeName, ConsentViewInfo{type, ConsentType::None});
@@ -131,11 +134,13 @@ int ConsentService::GetPriorityIndex(ConsentType mask) {
 
 ConsentStatus ConsentService::GetConsentStatus(ConsentType consentType) const {
     if (!IsSingleConsentType(consentType)) {
-        Log::WarningFormat("{0} {1} invalid '{2}'. {1} method does not support '{2}' parameter in form of bitmask.",
-                           kService, "GetConsentStatus", "consentType");
+        Log::WarningFormat(
+            "{0} {1} invalid '{2}'. {1} method does not support '{2}' parameter in form of bitmask.",
+            kService, "GetConsentStatus", "consentType");
         return ConsentStatus::Unknown;
     }
-    return consentStatusController_ ? consentStatusController_->GetConsentStatus(consentType) : ConsentStatus::Unknown;
+    return consentStatusController_ ? consentStatusController_->GetConsentStatus(consentType)
+                                    : ConsentStatus::Unknown;
 }
 
 void ConsentService::SetConsentStatus(ConsentType consentType, ConsentStatus consentStatus) {
@@ -159,7 +164,8 @@ Task<ConsentViewResult> ConsentService::AskForConsentAsync(ConsentType consentTy
     const ConsentType unsupported = consentType & ~supportedConsentTypes_;
     if (Any(unsupported)) {
         Log::ErrorFormat(
-            "{0} {1} unable to ask for consent of type '{2}'. Supported consent types are '{3}'. Configure consent "
+            "{0} {1} unable to ask for consent of type '{2}'. Supported consent types are '{3}'. Configure "
+            "consent "
             "views for missing types in '{4}'.",
             kService, kAsk, ToString(unsupported), ToString(supportedConsentTypes_), kConfigNode);
         return Task<ConsentViewResult>::FromResult(
@@ -175,7 +181,8 @@ Task<ConsentViewResult> ConsentService::AskForConsentAsync(ConsentType consentTy
     ++*asksInFlight_;
     consentStatusController_->WaitForInitialization().ContinueWith([ask](const Task<>&) {
         const auto service = ask->service.lock();
-        if (!service) return ask->Fail(std::make_exception_ptr(std::runtime_error("The consent service is gone.")));
+        if (!service)
+            return ask->Fail(std::make_exception_ptr(std::runtime_error("The consent service is gone.")));
         try {
             ask->snapshot = (*service)->TakeSnapshot();
             for (const auto& record : (*service)->consentViewsInfo_)
@@ -190,7 +197,8 @@ Task<ConsentViewResult> ConsentService::AskForConsentAsync(ConsentType consentTy
 
 void ConsentService::ShowNext(const std::shared_ptr<Ask>& ask) {
     const auto service = ask->service.lock();
-    if (!service) return ask->Fail(std::make_exception_ptr(std::runtime_error("The consent service is gone.")));
+    if (!service)
+        return ask->Fail(std::make_exception_ptr(std::runtime_error("The consent service is gone.")));
     ConsentService& self = **service;
     if (ask->next >= ask->records.size()) {
         self.ApplyConsentStatusChange(ask->snapshot, ask->collected);
@@ -198,43 +206,47 @@ void ConsentService::ShowNext(const std::shared_ptr<Ask>& ask) {
     }
     const ConsentViewInfo record = ask->records[ask->next++];
     const std::string viewName = record.consentViewType->Name();
-    Log::InfoFormat("{0} {1} for type {2} using view {3}.", kService, kAsk, ToString(record.consentType), viewName);
+    Log::InfoFormat("{0} {1} for type {2} using view {3}.", kService, kAsk, ToString(record.consentType),
+                    viewName);
     const auto view = CreateView(record.consentViewType);
     const ConsentType viewTypes = view ? view->SupportedConsentTypes() : ConsentType::None;
     if (!view || !Covers(viewTypes, record.consentType)) {
         Log::ErrorFormat(
             "{0} {1} '{2}' does not support consent types '{3}'. Asking for consent type '{4}' failed. Fix "
             "configuration in '{5}'.",
-            kService, kAsk, viewName, ToString(ask->requested & ~viewTypes), ToString(ask->requested), kConfigNode);
+            kService, kAsk, viewName, ToString(ask->requested & ~viewTypes), ToString(ask->requested),
+            kConfigNode);
         return ask->Finish(ConsentViewResult::Failed("Configuration error. Invalid consent type for view."));
     }
     // The view is asked about every type it is configured for, also those not requested.
     self.viewsShowing_.push_back(view);
     const IConsentView* shownView = view.get();
-    view->Show(self.StatesOf(record.consentType)).ContinueWith([ask, shownView, record, viewName](const Task<ConsentViewResult>& shown) {
-        if (const auto owner = ask->service.lock()) (*owner)->Release(shownView);
-        if (shown.IsFaulted()) return ask->Fail(shown.Exception());
-        const ConsentViewResult& result = shown.Result();
-        Log::Info(FilteredLogger::LogBuilder([&] {
-            std::string text = std::string(kService) + " " + kAsk + " for type " + ToString(record.consentType) +
-                               " using view " + viewName + ". Result is ";
-            if (result.IsFailed()) return text + "an error: '" + result.Error() + "'.";
-            for (const auto& state : *result.ConsentsStates())
-                text += "\n" + ToString(state.Type()) + " : " + ToString(state.Status());
-            return text;
-        }));
-        if (result.IsFailed()) return ask->Finish(ConsentViewResult::Failed(result.Error()));
-        const auto& states = *result.ConsentsStates();
-        ask->collected.insert(ask->collected.end(), states.begin(), states.end());
-        try {
-            ShowNext(ask);
-        } catch (...) {
-            ask->Fail(std::current_exception());
-        }
-    });
+    view->Show(self.StatesOf(record.consentType))
+        .ContinueWith([ask, shownView, record, viewName](const Task<ConsentViewResult>& shown) {
+            if (const auto owner = ask->service.lock()) (*owner)->Release(shownView);
+            if (shown.IsFaulted()) return ask->Fail(shown.Exception());
+            const ConsentViewResult& result = shown.Result();
+            Log::Info(FilteredLogger::LogBuilder([&] {
+                std::string text = std::string(kService) + " " + kAsk + " for type " +
+                                   ToString(record.consentType) + " using view " + viewName + ". Result is ";
+                if (result.IsFailed()) return text + "an error: '" + result.Error() + "'.";
+                for (const auto& state : *result.ConsentsStates())
+                    text += "\n" + ToString(state.Type()) + " : " + ToString(state.Status());
+                return text;
+            }));
+            if (result.IsFailed()) return ask->Finish(ConsentViewResult::Failed(result.Error()));
+            const auto& states = *result.ConsentsStates();
+            ask->collected.insert(ask->collected.end(), states.begin(), states.end());
+            try {
+                ShowNext(ask);
+            } catch (...) {
+                ask->Fail(std::current_exception());
+            }
+        });
 }
 
-void ConsentService::ApplyConsentStatusChange(const Snapshot& snapshot, const std::vector<ConsentState>& states) {
+void ConsentService::ApplyConsentStatusChange(const Snapshot& snapshot,
+                                              const std::vector<ConsentState>& states) {
     bool changed = false;
     for (const auto& state : states) {
         ConsentStatus old = ConsentStatus::Unknown;
@@ -242,8 +254,10 @@ void ConsentService::ApplyConsentStatusChange(const Snapshot& snapshot, const st
             if (s.Type() == state.Type()) old = s.Status();
         if (old == state.Status()) continue;
         Log::InfoFormat("{0} {1} consent type '{2}' status changed from '{3}' to '{4}'.", kService,
-                        "ApplyConsentStatusChange", ToString(state.Type()), ToString(old), ToString(state.Status()));
-        if (consentStatusController_) consentStatusController_->SetConsentStatus(state.Type(), state.Status());
+                        "ApplyConsentStatusChange", ToString(state.Type()), ToString(old),
+                        ToString(state.Status()));
+        if (consentStatusController_)
+            consentStatusController_->SetConsentStatus(state.Type(), state.Status());
         consentStatusChanged_(state.Type(), state.Status());
         changed = true;
     }
@@ -262,12 +276,14 @@ Task<ConsentViewResult> ConsentService::OpenConsentManagementAsync() {
     std::weak_ptr<ConsentService*> weak = self_;
     viewsShowing_.push_back(view);
     const IConsentView* shownView = view.get();
-    return view->Show(StatesOf(ConsentType::All)).Then<ConsentViewResult>([weak, shownView, snapshot](const ConsentViewResult& result) {
-        const auto service = weak.lock();
-        if (service) (*service)->Release(shownView);
-        if (service && !result.IsFailed()) (*service)->ApplyConsentStatusChange(snapshot, *result.ConsentsStates());
-        return result;
-    });
+    return view->Show(StatesOf(ConsentType::All))
+        .Then<ConsentViewResult>([weak, shownView, snapshot](const ConsentViewResult& result) {
+            const auto service = weak.lock();
+            if (service) (*service)->Release(shownView);
+            if (service && !result.IsFailed())
+                (*service)->ApplyConsentStatusChange(snapshot, *result.ConsentsStates());
+            return result;
+        });
 }
 
 void ConsentService::AskForConsentAutomatically() {
@@ -278,7 +294,8 @@ void ConsentService::AskForConsentAutomatically() {
     if (section && section->ContainsKey("consentTypeViewConfigurations")) {
         automatic = ConsentType::None;
         for (const auto& row : configNode_->consentTypeViewConfigurations)
-            if (row.askForConsentAutomatically && !row.consentViewTypeName.empty()) *automatic |= row.consentType;
+            if (row.askForConsentAutomatically && !row.consentViewTypeName.empty())
+                *automatic |= row.consentType;
     }
     std::weak_ptr<ConsentService*> weak = self_;
     consentStatusController_->WaitForInitialization().ContinueWith([weak, automatic](const Task<>&) {
@@ -287,7 +304,8 @@ void ConsentService::AskForConsentAutomatically() {
         ConsentService& self = **service;
         ConsentType missing = ConsentType::None;
         for (ConsentType single : self.consentTypeValues_)
-            if ((!automatic || Overlaps(*automatic, single)) && self.GetConsentStatus(single) == ConsentStatus::Unknown)
+            if ((!automatic || Overlaps(*automatic, single)) &&
+                self.GetConsentStatus(single) == ConsentStatus::Unknown)
                 missing |= single;
         if (Any(missing)) self.AskForConsentAsync(missing);
     });

@@ -23,8 +23,8 @@ class ConsentService : public CoreService, public virtual IConsentService {
 public:
     // The asking order of the types: the age type comes before the advertising identifier.
     static constexpr std::array<ConsentType, 5> ConsentPriority = {
-        ConsentType::PrivacyPolicy, ConsentType::Analytics, ConsentType::Profiling, ConsentType::Over16YearsOld,
-        ConsentType::AdvertisingIdentifier};
+        ConsentType::PrivacyPolicy, ConsentType::Analytics, ConsentType::Profiling,
+        ConsentType::Over16YearsOld, ConsentType::AdvertisingIdentifier};
 
     ConsentService();
     ~ConsentService() override;
@@ -56,8 +56,8 @@ private:
     struct Ask;
 
     void CreateViewsInfos();
-    std::optional<std::size_t> GetOrCreateConsentViewInfo(const std::string& typeName,
-                                                          std::vector<std::pair<std::string, ConsentViewInfo>>& map);
+    std::optional<std::size_t> GetOrCreateConsentViewInfo(
+        const std::string& typeName, std::vector<std::pair<std::string, ConsentViewInfo>>& map);
     static int GetPriorityIndex(ConsentType mask);
     Snapshot TakeSnapshot() const;
     std::vector<ConsentState> StatesOf(ConsentType mask) const;

@@ -1,8 +1,8 @@
 #include "services/consent/ConsentStatusController.h"
 
+#include "engine/core/Engine.h"
 #include "services/bridges/IAdvertisingIdService.h"
 #include "services/consent/ServiceLookup.h"
-#include "engine/core/Engine.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ReflectionUtility.h"
 
@@ -16,7 +16,8 @@ namespace {
 // Only registered, creatable types that are stores: configuration (and so remote patches)
 // names the type, and must not reach anything else.
 std::shared_ptr<IConsentStatusData> CreateStore(const std::string& typeName) {
-    const Utilities::Type* type = typeName.empty() ? nullptr : ReflectionUtility::GetTypeIncludingFormerNames(typeName);
+    const Utilities::Type* type =
+        typeName.empty() ? nullptr : ReflectionUtility::GetTypeIncludingFormerNames(typeName);
     const Utilities::Type* contract = Utilities::TypeOf<IConsentStatusData>();
     if (!type || !contract || !ReflectionUtility::InheritsOrImplements(type, contract)) return nullptr;
     return ReflectionUtility::CreateInstance(type).Share<IConsentStatusData>();
@@ -29,17 +30,21 @@ ConsentStatusController::ConsentStatusController(const std::string& consentStatu
     : advertisingIdentifierWaitSeconds_(advertisingIdentifierWaitSeconds) {
     consentStatusData_ = CreateStore(consentStatusDataTypeName);
     if (!consentStatusData_)
-        Log::ErrorFormat("{0} could not create instance of '{1}'. Consent statuses won't be saved. Check '{2}'",
-                         "ConsentStatusController", consentStatusDataTypeName, "ConsentConfigNode");
+        Log::ErrorFormat(
+            "{0} could not create instance of '{1}'. Consent statuses won't be saved. Check '{2}'",
+            "ConsentStatusController", consentStatusDataTypeName, "ConsentConfigNode");
     if (auto service = ServiceLookup::Get<AdvertisingId::IAdvertisingIdService>()) {
         advertisingIdService_ = service;
-        advertisingIdSubscription_ = service->ConsentStatusChanged().Add(
-            [this](Consent::ConsentStatus status) { ConsentStatusChanged(ConsentType::AdvertisingIdentifier, status); });
+        advertisingIdSubscription_ =
+            service->ConsentStatusChanged().Add([this](Consent::ConsentStatus status) {
+                ConsentStatusChanged(ConsentType::AdvertisingIdentifier, status);
+            });
     }
 }
 
 ConsentStatusController::~ConsentStatusController() {
-    if (auto service = advertisingIdService_.lock()) service->ConsentStatusChanged().Remove(advertisingIdSubscription_);
+    if (auto service = advertisingIdService_.lock())
+        service->ConsentStatusChanged().Remove(advertisingIdSubscription_);
 }
 
 ConsentStatus ConsentStatusController::GetConsentStatus(ConsentType consentType) const {
@@ -71,7 +76,8 @@ Utilities::Task<> ConsentStatusController::WaitForInitialization() {
             done->TrySetResult({});
             return;
         }
-        store->WaitForInitialization().ContinueWith([done](const Utilities::Task<>&) { done->TrySetResult({}); });
+        store->WaitForInitialization().ContinueWith(
+            [done](const Utilities::Task<>&) { done->TrySetResult({}); });
     };
     const auto service = advertisingIdService_.lock();
     if (!service) {
@@ -90,8 +96,9 @@ Utilities::Task<> ConsentStatusController::WaitForInitialization() {
         StartTimer(
             [settled, afterAdvertisingId, seconds] {
                 if (std::exchange(*settled, true)) return;
-                Log::WarningFormat("{0} no advertising identifier answer within {1} s. Going on with '{2}' status '{3}'.",
-                                   "ConsentStatusController", seconds, "AdvertisingIdentifier", "Unknown");
+                Log::WarningFormat(
+                    "{0} no advertising identifier answer within {1} s. Going on with '{2}' status '{3}'.",
+                    "ConsentStatusController", seconds, "AdvertisingIdentifier", "Unknown");
                 afterAdvertisingId();
             },
             seconds);
@@ -109,11 +116,12 @@ void ConsentStatusController::StartTimer(std::function<void()> callback, float s
     if (!e) return;
     const double deadline = engine::Time::realtimeSinceStartupAsDouble() + seconds;
     auto hook = std::make_shared<int>(0);
-    *hook = e->AddFrameHook(engine::FramePhase::PostUpdate, [e, hook, deadline, callback = std::move(callback)] {
-        if (engine::Time::realtimeSinceStartupAsDouble() < deadline || !*hook) return;
-        e->RemoveFrameHook(std::exchange(*hook, 0));
-        callback();
-    });
+    *hook =
+        e->AddFrameHook(engine::FramePhase::PostUpdate, [e, hook, deadline, callback = std::move(callback)] {
+            if (engine::Time::realtimeSinceStartupAsDouble() < deadline || !*hook) return;
+            e->RemoveFrameHook(std::exchange(*hook, 0));
+            callback();
+        });
 }
 
 }  // namespace Palvorn::Consent

@@ -7,12 +7,18 @@ namespace {
 
 const char* MemberName(ConsentType type) {
     switch (type) {
-        case ConsentType::PrivacyPolicy: return "PrivacyPolicy";
-        case ConsentType::Analytics: return "Analytics";
-        case ConsentType::Profiling: return "Profiling";
-        case ConsentType::AdvertisingIdentifier: return "AdvertisingIdentifier";
-        case ConsentType::Over16YearsOld: return "Over16YearsOld";
-        default: return nullptr;
+        case ConsentType::PrivacyPolicy:
+            return "PrivacyPolicy";
+        case ConsentType::Analytics:
+            return "Analytics";
+        case ConsentType::Profiling:
+            return "Profiling";
+        case ConsentType::AdvertisingIdentifier:
+            return "AdvertisingIdentifier";
+        case ConsentType::Over16YearsOld:
+            return "Over16YearsOld";
+        default:
+            return nullptr;
     }
 }
 

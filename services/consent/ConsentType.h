@@ -25,12 +25,20 @@ constexpr ConsentType operator&(ConsentType a, ConsentType b) {
 constexpr ConsentType operator~(ConsentType a) {
     return static_cast<ConsentType>(~static_cast<std::int32_t>(a));
 }
-constexpr ConsentType& operator|=(ConsentType& a, ConsentType b) { return a = a | b; }
-constexpr bool Any(ConsentType mask) { return mask != ConsentType::None; }
+constexpr ConsentType& operator|=(ConsentType& a, ConsentType b) {
+    return a = a | b;
+}
+constexpr bool Any(ConsentType mask) {
+    return mask != ConsentType::None;
+}
 // True when the masks share a bit.
-constexpr bool Overlaps(ConsentType a, ConsentType b) { return Any(a & b); }
+constexpr bool Overlaps(ConsentType a, ConsentType b) {
+    return Any(a & b);
+}
 // True when `mask` holds every bit of `part`.
-constexpr bool Covers(ConsentType mask, ConsentType part) { return (mask & part) == part; }
+constexpr bool Covers(ConsentType mask, ConsentType part) {
+    return (mask & part) == part;
+}
 
 // The single types in ascending value order.
 inline constexpr std::array<ConsentType, 5> SingleConsentTypes = {

@@ -14,11 +14,11 @@
 #include "services/consent/PrivacyPolicyView.h"
 #include "services/consent/PrivacyPolicyViewConfigNode.h"
 #include "services/core/CoreTypeRegistration.h"
+#include "services/core/config/IVersionedConfigNode.h"
 #include "services/core/model/CoreService.h"
+#include "services/core/model/ServiceAttributes.h"
 #include "services/core/roles/IDataService.h"
 #include "services/core/roles/ILocalizationService.h"
-#include "services/core/model/ServiceAttributes.h"
-#include "services/core/config/IVersionedConfigNode.h"
 #include "services/utilities/ReflectionUtility.h"
 #include "services/utilities/TypeRegistrar.h"
 
@@ -83,16 +83,20 @@ void RegisterConsentTypes(Utilities::TypeRegistrar& r) {
         .Field("termsOfServiceUrl", &ApplicationMetadataConfigNode::termsOfServiceUrl)
         .Field("privacyPolicyUrl", &ApplicationMetadataConfigNode::privacyPolicyUrl)
         .Field("localizedUrls", &ApplicationMetadataConfigNode::localizedUrls)
-        .Field("formerAttributionReportEndpoint", &ApplicationMetadataConfigNode::formerAttributionReportEndpoint)
-        .Field("currentAttributionReportEndpoint", &ApplicationMetadataConfigNode::currentAttributionReportEndpoint);
+        .Field("formerAttributionReportEndpoint",
+               &ApplicationMetadataConfigNode::formerAttributionReportEndpoint)
+        .Field("currentAttributionReportEndpoint",
+               &ApplicationMetadataConfigNode::currentAttributionReportEndpoint);
 
     // The services, in the core's registration order.
     r.Interface<IConsentService>().Implements<ICoreService>().With(ServiceIdentifyingTypeAttribute());
-    r.Interface<IApplicationMetadataService>().Implements<ICoreService>().With(ServiceIdentifyingTypeAttribute());
+    r.Interface<IApplicationMetadataService>().Implements<ICoreService>().With(
+        ServiceIdentifyingTypeAttribute());
     r.Class<ConsentService>()
         .Base<CoreService>()
         .Implements<IConsentService>()
-        .With(InitializeAfterServicesAttribute::Of<IApplicationMetadataService, IDataService, ILocalizationService>())
+        .With(InitializeAfterServicesAttribute::Of<IApplicationMetadataService, IDataService,
+                                                   ILocalizationService>())
         .With(ServiceInitializationConfigurationAttribute(false));
 }
 

@@ -14,20 +14,22 @@ using FilteredLogger::Log;
 
 DataServiceConsentStatusData::DataServiceConsentStatusData() {
     if (!ServiceLookup::Get<IDataService>())
-        Utilities::Exceptions::Throw(std::runtime_error(
-            "DataServiceConsentStatusData requires Data module that is not installed. Either install Data module "
-            "or change '$consentStatusDataTypeName' in '$ConsentConfigNode'."));
+        Utilities::Exceptions::Throw(
+            std::runtime_error("DataServiceConsentStatusData requires Data module that is not installed. "
+                               "Either install Data module "
+                               "or change '$consentStatusDataTypeName' in '$ConsentConfigNode'."));
 }
 
 DataServiceConsentStatusData::~DataServiceConsentStatusData() {
-    if (auto service = subscribedService_.lock()) service->ContainerInitializationSucceeded().Remove(subscription_);
+    if (auto service = subscribedService_.lock())
+        service->ContainerInitializationSucceeded().Remove(subscription_);
 }
 
 std::shared_ptr<IDataService> DataServiceConsentStatusData::Validated() {
     auto service = ServiceLookup::Get<IDataService>();
     if (!service) {
-        Log::ErrorFormat("{0} not found. Make sure Data module is installed when using '{1}'.", "IDataService",
-                         "DataServiceConsentStatusData");
+        Log::ErrorFormat("{0} not found. Make sure Data module is installed when using '{1}'.",
+                         "IDataService", "DataServiceConsentStatusData");
         return nullptr;
     }
     if (service->DefaultLocalContainerKey().empty()) {
@@ -41,16 +43,18 @@ std::shared_ptr<IDataService> DataServiceConsentStatusData::Validated() {
 ConsentStatus DataServiceConsentStatusData::GetConsentStatus(ConsentType consentType) {
     auto service = Validated();
     if (!service) return ConsentStatus::Unknown;
-    auto property = service->GetProperty<ConsentStatus>(ConsentStatusDataUtility::GetConsentStatusPrefKey(consentType),
-                                                        ConsentStatus::Unknown, service->DefaultLocalContainerKey());
+    auto property =
+        service->GetProperty<ConsentStatus>(ConsentStatusDataUtility::GetConsentStatusPrefKey(consentType),
+                                            ConsentStatus::Unknown, service->DefaultLocalContainerKey());
     return property ? property->Value() : ConsentStatus::Unknown;
 }
 
 void DataServiceConsentStatusData::SetConsentStatus(ConsentType consentType, ConsentStatus consentStatus) {
     auto service = Validated();
     if (!service) return;
-    auto property = service->GetProperty<ConsentStatus>(ConsentStatusDataUtility::GetConsentStatusPrefKey(consentType),
-                                                        ConsentStatus::Unknown, service->DefaultLocalContainerKey());
+    auto property =
+        service->GetProperty<ConsentStatus>(ConsentStatusDataUtility::GetConsentStatusPrefKey(consentType),
+                                            ConsentStatus::Unknown, service->DefaultLocalContainerKey());
     if (property) property->SetValue(consentStatus);
 }
 
@@ -64,16 +68,17 @@ Utilities::Task<> DataServiceConsentStatusData::WaitForInitialization() {
         return dataContainerInitializationCompletionSource_->GetTask();
     auto completion = std::make_shared<Utilities::TaskCompletionSource<>>();
     dataContainerInitializationCompletionSource_ = completion;
-    if (auto previous = subscribedService_.lock()) previous->ContainerInitializationSucceeded().Remove(subscription_);
+    if (auto previous = subscribedService_.lock())
+        previous->ContainerInitializationSucceeded().Remove(subscription_);
     subscribedService_ = service;
     std::weak_ptr<IDataService> weakService = service;
     auto token = std::make_shared<EventToken>();
-    *token = service->ContainerInitializationSucceeded().Add([completion, container, weakService, token](
-                                                                 const std::string& key) {
-        if (key != container) return;
-        if (auto s = weakService.lock()) s->ContainerInitializationSucceeded().Remove(*token);
-        completion->TrySetResult({});
-    });
+    *token = service->ContainerInitializationSucceeded().Add(
+        [completion, container, weakService, token](const std::string& key) {
+            if (key != container) return;
+            if (auto s = weakService.lock()) s->ContainerInitializationSucceeded().Remove(*token);
+            completion->TrySetResult({});
+        });
     subscription_ = *token;
     return completion->GetTask();
 }

@@ -49,12 +49,13 @@ Utilities::Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<Con
     }
     // No localization service in this system takes keys yet: the plain texts stand.
     if (node->useLocalizationModule && !ServiceLookup::Get<ILocalizationService>())
-        Log::Error("There is no Localization module in the project. Check your Privacy Policy View Config Node.");
+        Log::Error(
+            "There is no Localization module in the project. Check your Privacy Policy View Config Node.");
     try {
         popup.CallStatic("ShowTosAndPrivacyPolicyPopup",
                          {node->popupTitleText, node->popupContentText, node->termsOfServiceButtonLabelText,
-                          node->privacyPolicyButtonLabelText, node->acknowledgeButtonLabelText, termsOfServiceUrl,
-                          privacyPolicyUrl, node->cancelMessageText});
+                          node->privacyPolicyButtonLabelText, node->acknowledgeButtonLabelText,
+                          termsOfServiceUrl, privacyPolicyUrl, node->cancelMessageText});
     } catch (const std::exception& e) {
         Log::ErrorFormat("PrivacyPolicyView could not show the popup: {0}", e.what());
     }
@@ -65,8 +66,9 @@ Utilities::Task<ConsentViewResult> PrivacyPolicyView::Show(const std::vector<Con
         if (const auto self = weak.lock()) (*self)->taskCompletionSource_.reset();
         std::vector<ConsentState> granted;
         for (const auto& state : received)
-            granted.emplace_back(state.Type(),
-                                 state.Status() == ConsentStatus::Denied ? ConsentStatus::Denied : ConsentStatus::Granted);
+            granted.emplace_back(state.Type(), state.Status() == ConsentStatus::Denied
+                                                   ? ConsentStatus::Denied
+                                                   : ConsentStatus::Granted);
         return ConsentViewResult(std::move(granted));
     });
 }

@@ -4,8 +4,8 @@
 #include <typeindex>
 #include <vector>
 
-#include "services/core/config/Config.h"
 #include "services/core/Core.h"
+#include "services/core/config/Config.h"
 
 namespace Palvorn {
 

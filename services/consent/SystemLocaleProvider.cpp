@@ -35,10 +35,16 @@ bool IsRegion(const std::string& code) {
 
 }  // namespace
 
-const engine::CultureInfo& SystemLocaleProvider::CultureInfo() { return *State().culture; }
-const std::string& SystemLocaleProvider::RegionInfo() { return State().region; }
+const engine::CultureInfo& SystemLocaleProvider::CultureInfo() {
+    return *State().culture;
+}
+const std::string& SystemLocaleProvider::RegionInfo() {
+    return State().region;
+}
 
-void SystemLocaleProvider::Reset() { State() = Locale{&engine::CultureInfo::Invariant(), CurrentRegion()}; }
+void SystemLocaleProvider::Reset() {
+    State() = Locale{&engine::CultureInfo::Invariant(), CurrentRegion()};
+}
 
 void SystemLocaleProvider::Initialize() {
     engine::JavaClass localeClass("java.util.Locale");
@@ -46,7 +52,8 @@ void SystemLocaleProvider::Initialize() {
     try {
         locale = engine::JavaObject::From(localeClass.CallStatic("getDefault"));
     } catch (const std::exception& e) {
-        FilteredLogger::Log::WarningFormat("SystemLocaleProvider could not read the default locale: {0}", e.what());
+        FilteredLogger::Log::WarningFormat("SystemLocaleProvider could not read the default locale: {0}",
+                                           e.what());
     }
     if (locale.IsNull()) {
         State().culture = &engine::CultureInfo::Current();
@@ -65,7 +72,8 @@ void SystemLocaleProvider::Initialize() {
     try {
         const std::string language = locale.CallString("getLanguage");
         const engine::CultureInfo* culture = engine::CultureInfo::Find(language + "-" + country);
-        if (!culture || language.empty()) culture = language.empty() ? nullptr : engine::CultureInfo::Find(language);
+        if (!culture || language.empty())
+            culture = language.empty() ? nullptr : engine::CultureInfo::Find(language);
         if (culture) State().culture = culture;
     } catch (const std::exception&) {
     }

@@ -1,8 +1,8 @@
 #include "services/core/ActivityService.h"
 
 #include "services/core/ActivityConfigNode.h"
-#include "services/core/config/Config.h"
 #include "services/core/Core.h"
+#include "services/core/config/Config.h"
 
 namespace Palvorn {
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/EventSystem.h"
-#include "services/core/config/Config.h"
 #include "services/core/Core.h"
 #include "services/core/InputConfigNode.h"
+#include "services/core/config/Config.h"
 
 namespace Palvorn::Input {
 

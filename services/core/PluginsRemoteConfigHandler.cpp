@@ -1,9 +1,9 @@
 #include "services/core/PluginsRemoteConfigHandler.h"
 
-#include "services/core/config/Config.h"
 #include "services/core/Core.h"
-#include "services/core/roles/IPluginsService.h"
 #include "services/core/PluginsRemoteHandlerConfig.h"
+#include "services/core/config/Config.h"
+#include "services/core/roles/IPluginsService.h"
 
 namespace Palvorn::Initialization {
 

@@ -28,10 +28,14 @@ std::size_t WellFormedLength(std::string_view text, std::size_t i) {
     if (b0 < 0x80) return 1;
     std::size_t length = 0;
     unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
-    if (b0 >= 0xC2 && b0 <= 0xDF) length = 2;
-    else if (b0 >= 0xE0 && b0 <= 0xEF) length = 3;
-    else if (b0 >= 0xF0 && b0 <= 0xF4) length = 4;
-    else return 0;
+    if (b0 >= 0xC2 && b0 <= 0xDF)
+        length = 2;
+    else if (b0 >= 0xE0 && b0 <= 0xEF)
+        length = 3;
+    else if (b0 >= 0xF0 && b0 <= 0xF4)
+        length = 4;
+    else
+        return 0;
     if (b0 == 0xE0) low = 0xA0;
     if (b0 == 0xED) high = 0x9F;
     if (b0 == 0xF0) low = 0x90;

@@ -3,9 +3,9 @@
 #include <optional>
 
 #include "engine/text/Utf8.h"
+#include "services/core/properties/JsonProperty.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
-#include "services/core/properties/JsonProperty.h"
 #include "services/json/JsonUtility.h"
 #include "services/logging/Log.h"
 
@@ -196,7 +196,8 @@ std::shared_ptr<PropertyTree> ParseLevel(std::string_view json, std::size_t star
                                                static_cast<std::size_t>(stop - tokenStart)));
             }
             const JsonObjectType kind = valueQuoted ? JsonObjectType::String : KindOfBareValue(text);
-            tree->AddProperty(key.value_or(std::string()), std::make_shared<JsonProperty>(std::move(text), kind));
+            tree->AddProperty(key.value_or(std::string()),
+                              std::make_shared<JsonProperty>(std::move(text), kind));
         }
         valueQuoted = false;
         parsingValue = false;

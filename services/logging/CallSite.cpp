@@ -8,7 +8,9 @@ namespace {
 constexpr std::string_view kLogClassName = "Palvorn.FilteredLogger.Log";
 constexpr std::string_view kLoggerClassName = "Palvorn.FilteredLogger.Logger";
 
-bool IsIdentifierChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+bool IsIdentifierChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
 
 // The "operator" keyword that names the function, if any.
 size_t FindOperatorKeyword(std::string_view s) {
@@ -26,9 +28,12 @@ std::string StripTemplateArguments(std::string_view component) {
     std::string out;
     int depth = 0;
     for (const char c : component) {
-        if (c == '<') ++depth;
-        else if (c == '>') --depth;
-        else if (depth == 0) out += c;
+        if (c == '<')
+            ++depth;
+        else if (c == '>')
+            --depth;
+        else if (depth == 0)
+            out += c;
     }
     return out;
 }
@@ -60,8 +65,10 @@ CallSite::Method CallSite::ParseFunctionName(std::string_view s) {
         int depth = 0;
         for (size_t i = 0; i < s.size(); ++i) {
             const char c = s[i];
-            if (c == '<') ++depth;
-            else if (c == '>') --depth;
+            if (c == '<')
+                ++depth;
+            else if (c == '>')
+                --depth;
             else if (c == '(' && depth == 0 && i > 0 && (IsIdentifierChar(s[i - 1]) || s[i - 1] == '>')) {
                 nameEnd = i;
                 break;
@@ -74,8 +81,10 @@ CallSite::Method CallSite::ParseFunctionName(std::string_view s) {
     int depth = 0;
     for (size_t i = scanFrom; i-- > 0;) {
         const char c = s[i];
-        if (c == '>') ++depth;
-        else if (c == '<') --depth;
+        if (c == '>')
+            ++depth;
+        else if (c == '<')
+            --depth;
         else if (depth == 0 && (c == ' ' || c == '*' || c == '&' || c == '(')) {
             start = i + 1;
             break;
@@ -88,8 +97,10 @@ CallSite::Method CallSite::ParseFunctionName(std::string_view s) {
     size_t partStart = 0;
     for (size_t i = 0; i < qualified.size(); ++i) {
         const char c = qualified[i];
-        if (c == '<') ++depth;
-        else if (c == '>') --depth;
+        if (c == '<')
+            ++depth;
+        else if (c == '>')
+            --depth;
         else if (depth == 0 && qualified.compare(i, 2, "::") == 0 &&
                  qualified.substr(partStart, 8) != "operator") {
             parts.push_back(StripTemplateArguments(qualified.substr(partStart, i - partStart)));

@@ -30,10 +30,17 @@ bool BuildingOnThisThread() {
 // While the logger is being built, its own construction prints straight to the engine console.
 void PrintDirect(Severity severity, std::string_view text, const engine::Object* context) {
     switch (severity) {
-        case Severity::Error: engine::Debug::LogError(text, context); break;
-        case Severity::Warning: engine::Debug::LogWarning(text, context); break;
-        case Severity::Info: engine::Debug::Log(text, context); break;
-        default: break;
+        case Severity::Error:
+            engine::Debug::LogError(text, context);
+            break;
+        case Severity::Warning:
+            engine::Debug::LogWarning(text, context);
+            break;
+        case Severity::Info:
+            engine::Debug::Log(text, context);
+            break;
+        default:
+            break;
     }
 }
 
@@ -63,8 +70,12 @@ Logger* Log::GetLogger() {
     return f.owner.get();
 }
 
-bool Log::IsCreated() { return GetLogger() != nullptr; }
-bool Log::IsConstructing() { return State().constructing.load(); }
+bool Log::IsCreated() {
+    return GetLogger() != nullptr;
+}
+bool Log::IsConstructing() {
+    return State().constructing.load();
+}
 
 bool Log::AutogenerateCategories() {
     Logger* l = GetLogger();
@@ -83,7 +94,9 @@ void Log::RemoveConfig(const ILoggerOutputConfig* config) {
     if (Logger* l = GetLogger()) l->RemoveConfig(config);
 }
 
-bool Log::CanDisplayLog(Severity severity) { return CanDisplayLog(Logger::DefaultPriority, severity); }
+bool Log::CanDisplayLog(Severity severity) {
+    return CanDisplayLog(Logger::DefaultPriority, severity);
+}
 
 bool Log::CanDisplayLog(std::uint32_t priority, Severity severity) {
     Logger* l = GetLogger();
@@ -99,7 +112,8 @@ bool Log::CanDisplayLog(const ILoggerOutputConfig* config, std::uint32_t priorit
     return !l || Decide(l->FindConfiguration(config), priority, severity);
 }
 
-void Log::Write(Severity severity, const LogText& message, std::uint32_t priority, const engine::Object* context) {
+void Log::Write(Severity severity, const LogText& message, std::uint32_t priority,
+                const engine::Object* context) {
     Logger* l = GetLogger();
     if (!l) return PrintDirect(severity, message.text(), context);
     if (context)
@@ -108,8 +122,8 @@ void Log::Write(Severity severity, const LogText& message, std::uint32_t priorit
         l->Log(message.text(), priority, severity, message.site());
 }
 
-void Log::Write(Severity severity, const MessageArgs& message, std::uint32_t priority, const engine::Object* context,
-                const CallSite& site) {
+void Log::Write(Severity severity, const MessageArgs& message, std::uint32_t priority,
+                const engine::Object* context, const CallSite& site) {
     Logger* l = GetLogger();
     if (!l) return PrintDirect(severity, message.GetMessage(), context);
     if (context)
@@ -118,7 +132,8 @@ void Log::Write(Severity severity, const MessageArgs& message, std::uint32_t pri
         l->LogFormat(message, priority, severity, site);
 }
 
-void Log::Write(Severity severity, const LogBuilder& builder, std::uint32_t priority, const engine::Object* context) {
+void Log::Write(Severity severity, const LogBuilder& builder, std::uint32_t priority,
+                const engine::Object* context) {
     Logger* l = GetLogger();
     if (!l) return PrintDirect(severity, builder.build() ? builder.build()() : std::string(), context);
     if (context)

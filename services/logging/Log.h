@@ -7,10 +7,9 @@
 #include <string_view>
 
 #include "engine/text/FormatArg.h"
-
 #include "services/logging/ILoggerOutputConfig.h"
-#include "services/logging/LogText.h"
 #include "services/logging/LogBuilder.h"
+#include "services/logging/LogText.h"
 #include "services/logging/Logger.h"
 #include "services/logging/MessageArgs.h"
 #include "services/logging/Severity.h"
@@ -48,7 +47,9 @@ public:
     static bool CanDisplayLog(const ILoggerOutputConfig* config, std::uint32_t priority, Severity severity);
 
     static void Info(const LogText& message) { Write(Severity::Info, message, Logger::DefaultPriority); }
-    static void Info(const LogText& message, std::uint32_t priority) { Write(Severity::Info, message, priority); }
+    static void Info(const LogText& message, std::uint32_t priority) {
+        Write(Severity::Info, message, priority);
+    }
     static void Info(const LogText& message, const engine::Object* context) {
         Write(Severity::Info, message, Logger::DefaultPriority, context);
     }
@@ -56,7 +57,9 @@ public:
         Write(Severity::Info, message, priority, context);
     }
     static void Info(const LogBuilder& builder) { Write(Severity::Info, builder, Logger::DefaultPriority); }
-    static void Info(const LogBuilder& builder, std::uint32_t priority) { Write(Severity::Info, builder, priority); }
+    static void Info(const LogBuilder& builder, std::uint32_t priority) {
+        Write(Severity::Info, builder, priority);
+    }
     static void Info(const LogBuilder& builder, const engine::Object* context) {
         Write(Severity::Info, builder, Logger::DefaultPriority, context);
     }
@@ -64,16 +67,24 @@ public:
         Write(Severity::Info, builder, priority, context);
     }
 
-    static void Warning(const LogText& message) { Write(Severity::Warning, message, Logger::DefaultPriority); }
-    static void Warning(const LogText& message, std::uint32_t priority) { Write(Severity::Warning, message, priority); }
+    static void Warning(const LogText& message) {
+        Write(Severity::Warning, message, Logger::DefaultPriority);
+    }
+    static void Warning(const LogText& message, std::uint32_t priority) {
+        Write(Severity::Warning, message, priority);
+    }
     static void Warning(const LogText& message, const engine::Object* context) {
         Write(Severity::Warning, message, Logger::DefaultPriority, context);
     }
     static void Warning(const LogText& message, std::uint32_t priority, const engine::Object* context) {
         Write(Severity::Warning, message, priority, context);
     }
-    static void Warning(const LogBuilder& builder) { Write(Severity::Warning, builder, Logger::DefaultPriority); }
-    static void Warning(const LogBuilder& builder, std::uint32_t priority) { Write(Severity::Warning, builder, priority); }
+    static void Warning(const LogBuilder& builder) {
+        Write(Severity::Warning, builder, Logger::DefaultPriority);
+    }
+    static void Warning(const LogBuilder& builder, std::uint32_t priority) {
+        Write(Severity::Warning, builder, priority);
+    }
     static void Warning(const LogBuilder& builder, const engine::Object* context) {
         Write(Severity::Warning, builder, Logger::DefaultPriority, context);
     }
@@ -82,7 +93,9 @@ public:
     }
 
     static void Error(const LogText& message) { Write(Severity::Error, message, Logger::DefaultPriority); }
-    static void Error(const LogText& message, std::uint32_t priority) { Write(Severity::Error, message, priority); }
+    static void Error(const LogText& message, std::uint32_t priority) {
+        Write(Severity::Error, message, priority);
+    }
     static void Error(const LogText& message, const engine::Object* context) {
         Write(Severity::Error, message, Logger::DefaultPriority, context);
     }
@@ -90,7 +103,9 @@ public:
         Write(Severity::Error, message, priority, context);
     }
     static void Error(const LogBuilder& builder) { Write(Severity::Error, builder, Logger::DefaultPriority); }
-    static void Error(const LogBuilder& builder, std::uint32_t priority) { Write(Severity::Error, builder, priority); }
+    static void Error(const LogBuilder& builder, std::uint32_t priority) {
+        Write(Severity::Error, builder, priority);
+    }
     static void Error(const LogBuilder& builder, const engine::Object* context) {
         Write(Severity::Error, builder, Logger::DefaultPriority, context);
     }
@@ -98,113 +113,119 @@ public:
         Write(Severity::Error, builder, priority, context);
     }
     template <class... A>
-        requires FormatArguments<A...>
+    requires FormatArguments<A...>
     static void InfoFormat(const LogText& format, const A&... args) {
         WriteFormat(Severity::Info, format, Logger::DefaultPriority, nullptr, args...);
     }
     template <class... A>
-        requires FormatArguments<A...>
+    requires FormatArguments<A...>
     static void InfoFormat(std::uint32_t priority, const LogText& format, const A&... args) {
         WriteFormat(Severity::Info, format, priority, nullptr, args...);
     }
     template <class... A>
-        requires FormatArguments<A...>
+    requires FormatArguments<A...>
     static void InfoFormat(const engine::Object* context, const LogText& format, const A&... args) {
         WriteFormat(Severity::Info, format, Logger::DefaultPriority, context, args...);
     }
     template <class... A>
-        requires FormatArguments<A...>
+    requires FormatArguments<A...>
     static void InfoFormat(std::uint32_t priority, const engine::Object* context, const LogText& format,
-                          const A&... args) {
+                           const A&... args) {
         WriteFormat(Severity::Info, format, priority, context, args...);
     }
     static void InfoFormat(const LogText& format, std::span<const engine::FormatArg> parameters) {
-        Write(Severity::Info, MessageArgs(format.text(), parameters), Logger::DefaultPriority, nullptr, format.site());
+        Write(Severity::Info, MessageArgs(format.text(), parameters), Logger::DefaultPriority, nullptr,
+              format.site());
     }
     static void InfoFormat(std::uint32_t priority, const LogText& format,
-                          std::span<const engine::FormatArg> parameters) {
+                           std::span<const engine::FormatArg> parameters) {
         Write(Severity::Info, MessageArgs(format.text(), parameters), priority, nullptr, format.site());
     }
     static void InfoFormat(const engine::Object* context, const LogText& format,
-                          std::span<const engine::FormatArg> parameters) {
-        Write(Severity::Info, MessageArgs(format.text(), parameters), Logger::DefaultPriority, context, format.site());
+                           std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Info, MessageArgs(format.text(), parameters), Logger::DefaultPriority, context,
+              format.site());
     }
     static void InfoFormat(std::uint32_t priority, const engine::Object* context, const LogText& format,
-                          std::span<const engine::FormatArg> parameters) {
+                           std::span<const engine::FormatArg> parameters) {
         Write(Severity::Info, MessageArgs(format.text(), parameters), priority, context, format.site());
     }
 
     template <class... A>
-        requires FormatArguments<A...>
+    requires FormatArguments<A...>
     static void WarningFormat(const LogText& format, const A&... args) {
         WriteFormat(Severity::Warning, format, Logger::DefaultPriority, nullptr, args...);
     }
     template <class... A>
-        requires FormatArguments<A...>
+    requires FormatArguments<A...>
     static void WarningFormat(std::uint32_t priority, const LogText& format, const A&... args) {
         WriteFormat(Severity::Warning, format, priority, nullptr, args...);
     }
     template <class... A>
-        requires FormatArguments<A...>
+    requires FormatArguments<A...>
     static void WarningFormat(const engine::Object* context, const LogText& format, const A&... args) {
         WriteFormat(Severity::Warning, format, Logger::DefaultPriority, context, args...);
     }
     template <class... A>
-        requires FormatArguments<A...>
+    requires FormatArguments<A...>
     static void WarningFormat(std::uint32_t priority, const engine::Object* context, const LogText& format,
-                          const A&... args) {
+                              const A&... args) {
         WriteFormat(Severity::Warning, format, priority, context, args...);
     }
     static void WarningFormat(const LogText& format, std::span<const engine::FormatArg> parameters) {
-        Write(Severity::Warning, MessageArgs(format.text(), parameters), Logger::DefaultPriority, nullptr, format.site());
+        Write(Severity::Warning, MessageArgs(format.text(), parameters), Logger::DefaultPriority, nullptr,
+              format.site());
     }
     static void WarningFormat(std::uint32_t priority, const LogText& format,
-                          std::span<const engine::FormatArg> parameters) {
+                              std::span<const engine::FormatArg> parameters) {
         Write(Severity::Warning, MessageArgs(format.text(), parameters), priority, nullptr, format.site());
     }
     static void WarningFormat(const engine::Object* context, const LogText& format,
-                          std::span<const engine::FormatArg> parameters) {
-        Write(Severity::Warning, MessageArgs(format.text(), parameters), Logger::DefaultPriority, context, format.site());
+                              std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Warning, MessageArgs(format.text(), parameters), Logger::DefaultPriority, context,
+              format.site());
     }
     static void WarningFormat(std::uint32_t priority, const engine::Object* context, const LogText& format,
-                          std::span<const engine::FormatArg> parameters) {
+                              std::span<const engine::FormatArg> parameters) {
         Write(Severity::Warning, MessageArgs(format.text(), parameters), priority, context, format.site());
     }
 
     template <class... A>
-        requires FormatArguments<A...>
+    requires FormatArguments<A...>
     static void ErrorFormat(const LogText& format, const A&... args) {
         WriteFormat(Severity::Error, format, Logger::DefaultPriority, nullptr, args...);
     }
     template <class... A>
-        requires FormatArguments<A...>
+    requires FormatArguments<A...>
     static void ErrorFormat(std::uint32_t priority, const LogText& format, const A&... args) {
         WriteFormat(Severity::Error, format, priority, nullptr, args...);
     }
     template <class... A>
-        requires FormatArguments<A...>
+    requires FormatArguments<A...>
     static void ErrorFormat(const engine::Object* context, const LogText& format, const A&... args) {
         WriteFormat(Severity::Error, format, Logger::DefaultPriority, context, args...);
     }
     template <class... A>
-        requires FormatArguments<A...>
+    requires FormatArguments<A...>
     static void ErrorFormat(std::uint32_t priority, const engine::Object* context, const LogText& format,
-                          const A&... args) {
+                            const A&... args) {
         WriteFormat(Severity::Error, format, priority, context, args...);
     }
     static void ErrorFormat(const LogText& format, std::span<const engine::FormatArg> parameters) {
-        Write(Severity::Error, MessageArgs(format.text(), parameters), Logger::DefaultPriority, nullptr, format.site());
+        Write(Severity::Error, MessageArgs(format.text(), parameters), Logger::DefaultPriority, nullptr,
+              format.site());
     }
     static void ErrorFormat(std::uint32_t priority, const LogText& format,
-                          std::span<const engine::FormatArg> parameters) {
+                            std::span<const engine::FormatArg> parameters) {
         Write(Severity::Error, MessageArgs(format.text(), parameters), priority, nullptr, format.site());
     }
     static void ErrorFormat(const engine::Object* context, const LogText& format,
-                          std::span<const engine::FormatArg> parameters) {
-        Write(Severity::Error, MessageArgs(format.text(), parameters), Logger::DefaultPriority, context, format.site());
+                            std::span<const engine::FormatArg> parameters) {
+        Write(Severity::Error, MessageArgs(format.text(), parameters), Logger::DefaultPriority, context,
+              format.site());
     }
     static void ErrorFormat(std::uint32_t priority, const engine::Object* context, const LogText& format,
-                          std::span<const engine::FormatArg> parameters) {
+                            std::span<const engine::FormatArg> parameters) {
         Write(Severity::Error, MessageArgs(format.text(), parameters), priority, context, format.site());
     }
 
@@ -213,11 +234,12 @@ private:
     static void WriteFormat(Severity severity, const LogText& format, std::uint32_t priority,
                             const engine::Object* context, const A&... args) {
         if constexpr (sizeof...(A) <= 3) {
-            Write(severity, MessageArgs(format.text(), engine::FormatArg(args)...), priority, context, format.site());
+            Write(severity, MessageArgs(format.text(), engine::FormatArg(args)...), priority, context,
+                  format.site());
         } else {
             const std::array<engine::FormatArg, sizeof...(A)> list{engine::FormatArg(args)...};
-            Write(severity, MessageArgs(format.text(), std::span<const engine::FormatArg>(list)), priority, context,
-                  format.site());
+            Write(severity, MessageArgs(format.text(), std::span<const engine::FormatArg>(list)), priority,
+                  context, format.site());
         }
     }
     static void Write(Severity severity, const MessageArgs& message, std::uint32_t priority,

@@ -13,12 +13,12 @@ namespace Palvorn::FilteredLogger {
 class LogBuilder {
 public:
     template <class F>
-        requires std::is_invocable_r_v<std::string, F&>
-    LogBuilder(F&& build, SourceLocation where = SourceLocation::current())  // NOLINT
+    requires std::is_invocable_r_v<std::string, F&> LogBuilder(
+        F&& build, SourceLocation where = SourceLocation::current())  // NOLINT
         : build_(std::forward<F>(build)), site_(where) {}
     template <class F>
-        requires std::is_invocable_r_v<std::string, F&>
-    LogBuilder(F&& build, CallSite site) : build_(std::forward<F>(build)), site_(std::move(site)) {}
+    requires std::is_invocable_r_v<std::string, F&> LogBuilder(F&& build, CallSite site)
+        : build_(std::forward<F>(build)), site_(std::move(site)) {}
 
     const std::function<std::string()>& build() const { return build_; }
     const CallSite& site() const { return site_; }

@@ -11,7 +11,9 @@
 namespace Palvorn::FilteredLogger {
 namespace {
 
-size_t Depth(const std::string& category) { return static_cast<size_t>(std::count(category.begin(), category.end(), '.')) + 1; }
+size_t Depth(const std::string& category) {
+    return static_cast<size_t>(std::count(category.begin(), category.end(), '.')) + 1;
+}
 
 std::string TypeNameOf(const ILoggerOutputConfig& config) {
     if (const Utilities::Type* t = Utilities::ReflectionUtility::GetTypeOf(config)) return t->FullName();
@@ -42,20 +44,24 @@ std::shared_ptr<const Logger::ConfigurationList> Logger::Snapshot() const {
     return configurations_;
 }
 
-void Logger::Publish(std::shared_ptr<const ConfigurationList> list, std::shared_ptr<const OutputConfiguration> def) {
+void Logger::Publish(std::shared_ptr<const ConfigurationList> list,
+                     std::shared_ptr<const OutputConfiguration> def) {
     std::lock_guard lock(listMutex_);
     configurations_ = std::move(list);
     default_ = std::move(def);
 }
 
-Logger::ConfigurationList Logger::OutputConfigurations() const { return *Snapshot(); }
+Logger::ConfigurationList Logger::OutputConfigurations() const {
+    return *Snapshot();
+}
 
 std::shared_ptr<const OutputConfiguration> Logger::DefaultOutputConfiguration() const {
     std::lock_guard lock(listMutex_);
     return default_;
 }
 
-std::shared_ptr<const OutputConfiguration> Logger::FindConfiguration(const ILoggerOutputConfig* config) const {
+std::shared_ptr<const OutputConfiguration> Logger::FindConfiguration(
+    const ILoggerOutputConfig* config) const {
     for (const auto& c : *Snapshot())
         if (c->config.get() == config) return c;
     return nullptr;
@@ -75,11 +81,12 @@ void Logger::Dispatch(std::uint32_t priority, Severity severity, const CallSite&
 }
 
 void Logger::Log(std::string_view message, std::uint32_t priority, Severity severity, CallSite site) {
-    Dispatch(priority, severity, site, [&](Output::ILoggerOutput& out) { out.Log(message, priority, severity); });
+    Dispatch(priority, severity, site,
+             [&](Output::ILoggerOutput& out) { out.Log(message, priority, severity); });
 }
 
-void Logger::Log(std::string_view message, std::uint32_t priority, Severity severity, const engine::Object* context,
-                 CallSite site) {
+void Logger::Log(std::string_view message, std::uint32_t priority, Severity severity,
+                 const engine::Object* context, CallSite site) {
     Dispatch(priority, severity, site,
              [&](Output::ILoggerOutput& out) { out.Log(message, priority, severity, context); });
 }
@@ -110,8 +117,8 @@ void Logger::LogFormat(const MessageArgs& message, std::uint32_t priority, Sever
              [&](Output::ILoggerOutput& out) { out.Log(message.GetMessage(), priority, severity, context); });
 }
 
-bool Logger::CanDisplayLog(const OutputConfiguration* configuration, std::uint32_t priority, Severity severity,
-                           CallCategories& categories, const CallSite& site) const {
+bool Logger::CanDisplayLog(const OutputConfiguration* configuration, std::uint32_t priority,
+                           Severity severity, CallCategories& categories, const CallSite& site) const {
     if (!configuration) return true;
     if (!Passes(severity, configuration->config->TypeFilter())) return false;
     if (configuration->sortedCategories.empty()) return true;
@@ -122,20 +129,21 @@ bool Logger::CanDisplayLog(const OutputConfiguration* configuration, std::uint32
     }
     if (categories.list.empty()) return true;
     for (const CategoryConfig& entry : configuration->sortedCategories) {
-        if (std::find(categories.list.begin(), categories.list.end(), entry.category) == categories.list.end())
+        if (std::find(categories.list.begin(), categories.list.end(), entry.category) ==
+            categories.list.end())
             continue;
         return Passes(severity, entry.logTypeFilter) && priority >= entry.minimumPriority;
     }
     return true;
 }
 
-std::shared_ptr<const OutputConfiguration> Logger::ProcessConfig(const std::shared_ptr<ILoggerOutputConfig>& config,
-                                                                 const ConfigurationList& list, const CallSite& site) {
+std::shared_ptr<const OutputConfiguration> Logger::ProcessConfig(
+    const std::shared_ptr<ILoggerOutputConfig>& config, const ConfigurationList& list, const CallSite& site) {
     if (!config) return nullptr;
     for (const auto& c : list) {
         if (c->config == config) {
-            Log(std::string_view("You are trying to load already loaded config."), DefaultPriority, Severity::Warning,
-                site);
+            Log(std::string_view("You are trying to load already loaded config."), DefaultPriority,
+                Severity::Warning, site);
             return nullptr;
         }
     }
@@ -153,7 +161,8 @@ std::shared_ptr<const OutputConfiguration> Logger::ProcessConfig(const std::shar
         break;
     }
     if (!taken) {
-        result->output = Utilities::ReflectionUtility::CreateInstance(provider).Share<Output::ILoggerOutput>();
+        result->output =
+            Utilities::ReflectionUtility::CreateInstance(provider).Share<Output::ILoggerOutput>();
         if (!result->output)
             engine::Debug::LogError("Output provider type '" +
                                     std::string(provider ? provider->FullName() : std::string("none")) +
@@ -176,15 +185,17 @@ std::shared_ptr<const OutputConfiguration> Logger::ProcessConfig(const std::shar
                     std::string text = "Output config '" + name + "' contains duplicate categories:\n";
                     for (const std::string& d : duplicated) text += d + "\n";
                     text +=
-                        "First found category will be used and duplicates will be removed. Remove duplicates from "
+                        "First found category will be used and duplicates will be removed. Remove duplicates "
+                        "from "
                         "config to get rid of this warning.";
                     return text;
                 },
                 DefaultPriority, Severity::Warning, site);
             std::vector<CategoryConfig> unique;
             for (CategoryConfig& entry : sorted) {
-                const bool seen = std::any_of(unique.begin(), unique.end(),
-                                              [&](const CategoryConfig& u) { return u.category == entry.category; });
+                const bool seen = std::any_of(unique.begin(), unique.end(), [&](const CategoryConfig& u) {
+                    return u.category == entry.category;
+                });
                 if (!seen) unique.push_back(std::move(entry));
             }
             sorted = std::move(unique);
@@ -217,12 +228,13 @@ void Logger::RemoveConfig(const ILoggerOutputConfig* config) {
     std::lock_guard registration(registrationMutex_);
     const std::shared_ptr<const ConfigurationList> current = Snapshot();
     ConfigurationList next = *current;
-    auto it = std::find_if(next.begin(), next.end(), [config](const auto& c) { return c->config.get() == config; });
+    auto it =
+        std::find_if(next.begin(), next.end(), [config](const auto& c) { return c->config.get() == config; });
     if (it == next.end()) return;
     const bool disabledBuiltIn = (*it)->config->DisableBuiltInOutput();
     next.erase(it);
-    if (disabledBuiltIn &&
-        std::none_of(next.begin(), next.end(), [](const auto& c) { return c->config->DisableBuiltInOutput(); }))
+    if (disabledBuiltIn && std::none_of(next.begin(), next.end(),
+                                        [](const auto& c) { return c->config->DisableBuiltInOutput(); }))
         next.push_back(builtIn_);
     auto def = ComputeDefault(next, builtIn_);
     Publish(std::make_shared<const ConfigurationList>(std::move(next)), std::move(def));

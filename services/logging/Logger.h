@@ -45,11 +45,11 @@ public:
     Logger& operator=(const Logger&) = delete;
 
     void Log(std::string_view message, std::uint32_t priority, Severity severity, CallSite site = {});
-    void Log(std::string_view message, std::uint32_t priority, Severity severity, const engine::Object* context,
-             CallSite site = {});
+    void Log(std::string_view message, std::uint32_t priority, Severity severity,
+             const engine::Object* context, CallSite site = {});
     void Log(const MessageBuilder& builder, std::uint32_t priority, Severity severity, CallSite site = {});
-    void Log(const MessageBuilder& builder, std::uint32_t priority, Severity severity, const engine::Object* context,
-             CallSite site = {});
+    void Log(const MessageBuilder& builder, std::uint32_t priority, Severity severity,
+             const engine::Object* context, CallSite site = {});
 
     // The text is built for each accepting output.
     void LogFormat(const MessageArgs& message, std::uint32_t priority, Severity severity, CallSite site = {});
@@ -82,12 +82,14 @@ public:
     const std::string& LoggerClassName() const { return loggerClassName_; }
 
 private:
-    std::shared_ptr<const OutputConfiguration> ProcessConfig(const std::shared_ptr<ILoggerOutputConfig>& config,
-                                                             const ConfigurationList& list, const CallSite& site);
-    static std::shared_ptr<const OutputConfiguration> ComputeDefault(const ConfigurationList& list,
-                                                                     const std::shared_ptr<const OutputConfiguration>& builtIn);
+    std::shared_ptr<const OutputConfiguration> ProcessConfig(
+        const std::shared_ptr<ILoggerOutputConfig>& config, const ConfigurationList& list,
+        const CallSite& site);
+    static std::shared_ptr<const OutputConfiguration> ComputeDefault(
+        const ConfigurationList& list, const std::shared_ptr<const OutputConfiguration>& builtIn);
     std::shared_ptr<const ConfigurationList> Snapshot() const;
-    void Publish(std::shared_ptr<const ConfigurationList> list, std::shared_ptr<const OutputConfiguration> def);
+    void Publish(std::shared_ptr<const ConfigurationList> list,
+                 std::shared_ptr<const OutputConfiguration> def);
 
     template <class Print>
     void Dispatch(std::uint32_t priority, Severity severity, const CallSite& site, Print&& print);

@@ -22,8 +22,9 @@ std::string MessageArgs::GetMessage() const {
     std::string out;
     engine::FormatError error;
     if (engine::text::TryFormatTo(out, engine::CultureInfo::Current(), format, args, &error)) return out;
-    engine::Debug::LogError("Log message format \"" + std::string(format) + "\" could not be applied at position " +
-                            std::to_string(error.position) + ": " + std::string(error.message()));
+    engine::Debug::LogError("Log message format \"" + std::string(format) +
+                            "\" could not be applied at position " + std::to_string(error.position) + ": " +
+                            std::string(error.message()));
     return std::string(format);
 }
 

@@ -17,7 +17,8 @@ struct MessageArgs {
     MessageArgs(std::string_view format, engine::FormatArg arg1) : format(format), arg1(arg1), argsCount(1) {}
     MessageArgs(std::string_view format, engine::FormatArg arg1, engine::FormatArg arg2)
         : format(format), arg1(arg1), arg2(arg2), argsCount(2) {}
-    MessageArgs(std::string_view format, engine::FormatArg arg1, engine::FormatArg arg2, engine::FormatArg arg3)
+    MessageArgs(std::string_view format, engine::FormatArg arg1, engine::FormatArg arg2,
+                engine::FormatArg arg3)
         : format(format), arg1(arg1), arg2(arg2), arg3(arg3), argsCount(3) {}
     MessageArgs(std::string_view format, std::span<const engine::FormatArg> parameters)
         : format(format), argsCount(ArgumentArray), parameters(parameters) {}

@@ -7,10 +7,17 @@ namespace Palvorn::FilteredLogger::Output {
 void OrvaneOutput::Log(std::string_view message, std::uint32_t /*priority*/, Severity severity,
                        const engine::Object* context) {
     switch (severity) {
-        case Severity::Error: engine::Debug::LogError(message, context); break;
-        case Severity::Warning: engine::Debug::LogWarning(message, context); break;
-        case Severity::Info: engine::Debug::Log(message, context); break;
-        default: break;
+        case Severity::Error:
+            engine::Debug::LogError(message, context);
+            break;
+        case Severity::Warning:
+            engine::Debug::LogWarning(message, context);
+            break;
+        case Severity::Info:
+            engine::Debug::Log(message, context);
+            break;
+        default:
+            break;
     }
 }
 

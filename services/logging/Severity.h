@@ -16,6 +16,8 @@ constexpr Severity operator&(Severity a, Severity b) {
     return static_cast<Severity>(static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b));
 }
 // A message passes a mask when its bit is in the mask.
-constexpr bool Passes(Severity severity, Severity mask) { return (severity & mask) != Severity::None; }
+constexpr bool Passes(Severity severity, Severity mask) {
+    return (severity & mask) != Severity::None;
+}
 
 }  // namespace Palvorn::FilteredLogger

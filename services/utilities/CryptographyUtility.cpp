@@ -6,7 +6,8 @@
 namespace Palvorn::Utilities {
 
 std::string CryptographyUtility::MD5(std::string_view input) {
-    return MD5(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
+    return MD5(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(input.data()), input.size()));
 }
 
 std::string CryptographyUtility::MD5(std::span<const std::uint8_t> data) {

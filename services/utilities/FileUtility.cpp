@@ -157,16 +157,27 @@ IoResult RefusedPath(std::string_view relativePath) {
 
 }  // namespace
 
-std::string FileUtility::GetGlobalPathToFile(std::string_view relativeFilePath, TargetDirectory targetDirectory) {
+std::string FileUtility::GetGlobalPathToFile(std::string_view relativeFilePath,
+                                             TargetDirectory targetDirectory) {
     std::string base;
     switch (targetDirectory) {
-        case TargetDirectory::Global: return std::string(relativeFilePath);
-        case TargetDirectory::DataPath: base = Application::DataPath(); break;
-        case TargetDirectory::PersistentDataPath: base = Application::PersistentDataPath(); break;
-        case TargetDirectory::Cache: base = Application::TemporaryCachePath(); break;
-        case TargetDirectory::StreamingAssets: base = Application::StreamingAssetsPath(); break;
+        case TargetDirectory::Global:
+            return std::string(relativeFilePath);
+        case TargetDirectory::DataPath:
+            base = Application::DataPath();
+            break;
+        case TargetDirectory::PersistentDataPath:
+            base = Application::PersistentDataPath();
+            break;
+        case TargetDirectory::Cache:
+            base = Application::TemporaryCachePath();
+            break;
+        case TargetDirectory::StreamingAssets:
+            base = Application::StreamingAssetsPath();
+            break;
         default:
-            Log::Error("Specified argument was out of the range of valid values. (Parameter 'targetDirectory')");
+            Log::Error(
+                "Specified argument was out of the range of valid values. (Parameter 'targetDirectory')");
             return {};
     }
     if (!StaysInside(relativeFilePath)) {
@@ -216,8 +227,8 @@ std::optional<std::vector<std::uint8_t>> FileUtility::ReadBinaryFile(std::string
     return std::nullopt;
 }
 
-std::optional<std::string> FileUtility::ReadTextFile(std::string_view relativePath, TargetDirectory targetDirectory,
-                                                     IoResult* error) {
+std::optional<std::string> FileUtility::ReadTextFile(std::string_view relativePath,
+                                                     TargetDirectory targetDirectory, IoResult* error) {
     const std::string path = GetGlobalPathToFile(relativePath, targetDirectory);
     const bool package = targetDirectory == TargetDirectory::StreamingAssets;
     const std::string chosen = package ? ChoosePackagePath(path) : (IsRegularOrSpecialFile(path) ? path : "");
@@ -230,7 +241,8 @@ std::optional<std::string> FileUtility::ReadTextFile(std::string_view relativePa
     }
     if (package) return NormalizeLines(bytes);
     size_t start = 0;
-    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF) start = 3;  // UTF-8 mark
+    if (bytes.size() >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF)
+        start = 3;  // UTF-8 mark
     return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
 }
 
@@ -247,9 +259,10 @@ IoResult FileUtility::WriteBinaryFile(std::string_view relativePath, std::span<c
 
 IoResult FileUtility::WriteTextFile(std::string_view relativePath, std::string_view data,
                                     TargetDirectory targetDirectory) {
-    return WriteBinaryFile(relativePath,
-                           std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()),
-                           targetDirectory);
+    return WriteBinaryFile(
+        relativePath,
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()),
+        targetDirectory);
 }
 
 IoResult FileUtility::WriteBinaryFileAsync(std::string_view relativePath, std::vector<std::uint8_t> data,
@@ -270,8 +283,8 @@ IoResult FileUtility::WriteBinaryFileAsync(std::string_view relativePath, std::v
 
 IoResult FileUtility::WriteTextFileAsync(std::string_view relativePath, std::string data,
                                          TargetDirectory targetDirectory, WriteCallback callback) {
-    return WriteBinaryFileAsync(relativePath, std::vector<std::uint8_t>(data.begin(), data.end()), targetDirectory,
-                                std::move(callback));
+    return WriteBinaryFileAsync(relativePath, std::vector<std::uint8_t>(data.begin(), data.end()),
+                                targetDirectory, std::move(callback));
 }
 
 IoResult FileUtility::DeleteFile(std::string_view relativePath, TargetDirectory targetDirectory) {
@@ -353,9 +366,7 @@ std::string FileUtility::FixPathFileProtocol(std::string_view filePath) {
 }
 
 std::string FileUtility::GetFilePathInBaseApk(std::string_view path) {
-    auto inClass = [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.';
-    };
+    auto inClass = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '.'; };
     std::string out;
     size_t i = 0;
     while (i < path.size()) {

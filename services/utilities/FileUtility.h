@@ -23,7 +23,8 @@ public:
     static constexpr std::string_view DirectorySeparatorString = "/";
 
     // The complete path of a file; empty, with a logged error, for a refused path or an unknown folder.
-    static std::string GetGlobalPathToFile(std::string_view relativeFilePath, TargetDirectory targetDirectory);
+    static std::string GetGlobalPathToFile(std::string_view relativeFilePath,
+                                           TargetDirectory targetDirectory);
 
     static bool FileExists(std::string_view relativePath, TargetDirectory targetDirectory);
     static bool DirectoryExists(std::string_view relativeDirectory, TargetDirectory targetDirectory);
@@ -34,7 +35,8 @@ public:
                                                                    TargetDirectory targetDirectory,
                                                                    IoResult* error = nullptr);
     // Text files of the streaming-assets folder come back line by line, each line ended by "\n".
-    static std::optional<std::string> ReadTextFile(std::string_view relativePath, TargetDirectory targetDirectory,
+    static std::optional<std::string> ReadTextFile(std::string_view relativePath,
+                                                   TargetDirectory targetDirectory,
                                                    IoResult* error = nullptr);
 
     // Replaces the file, creating missing folders.
@@ -69,7 +71,9 @@ public:
     // The package file's name in a package URL replaced by "base".
     static std::string GetFilePathInBaseApk(std::string_view streamingAssetsFilePath);
 
-    static std::uint32_t GetHResultFromErrorCode(std::uint32_t code) { return IoResult::GetHResultFromErrorCode(code); }
+    static std::uint32_t GetHResultFromErrorCode(std::uint32_t code) {
+        return IoResult::GetHResultFromErrorCode(code);
+    }
     static std::uint32_t GetErrorCodeFromHresult(std::uint32_t hResult) {
         return IoResult::GetErrorCodeFromHresult(hResult);
     }

@@ -41,8 +41,10 @@ bool FontUtility::FontHasCharacter(const engine::Font* font, char32_t c) {
         case 0x000D:
         case 0x007F:
         case 0x00A0:
-        case 0x2019: return true;
-        default: return font && font->HasCharacter(c);
+        case 0x2019:
+            return true;
+        default:
+            return font && font->HasCharacter(c);
     }
 }
 

@@ -9,7 +9,8 @@ namespace Palvorn::Utilities {
 // module-qualified name. Declared on exactly one type; subclasses do not inherit it.
 class FormerlyKnownAsAttribute : public Attribute {
 public:
-    explicit FormerlyKnownAsAttribute(std::string previousFullName) : previousName_(std::move(previousFullName)) {}
+    explicit FormerlyKnownAsAttribute(std::string previousFullName)
+        : previousName_(std::move(previousFullName)) {}
     const std::string& PreviousName() const { return previousName_; }
 
 private:

@@ -67,7 +67,8 @@ Instance Instance::FromShared(std::shared_ptr<T> object) {
     U* raw = const_cast<U*>(object.get());
     if constexpr (std::is_polymorphic_v<U>) {
         if (const Type* dynamic = TypeRegistry::Find(std::type_index(typeid(*raw))))
-            return Instance(dynamic, std::shared_ptr<void>(object, const_cast<void*>(dynamic_cast<const void*>(raw))),
+            return Instance(dynamic,
+                            std::shared_ptr<void>(object, const_cast<void*>(dynamic_cast<const void*>(raw))),
                             const_cast<void*>(dynamic_cast<const void*>(raw)));
     }
     return Instance(TypeOf<U>(), std::shared_ptr<void>(object, raw), raw);

@@ -13,7 +13,7 @@ enum class IoErrorKind {
     DiskFull,          // no space or quota left
     OtherIo,           // any other I/O failure
     NotIo,             // a failure that is not one of the file system
-    Refused,           // refused before touching the disk (logged): read-only folder, bad path, occupied target
+    Refused,  // refused before touching the disk (logged): read-only folder, bad path, occupied target
 };
 
 // The outcome of one file operation; I/O failures carry the platform's error number

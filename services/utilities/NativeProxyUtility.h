@@ -24,8 +24,9 @@ public:
     // The existing proxy, or a new inactive object with a T and then each `Extra` component, placed
     // under the parent; `initializer` sees the T and every component before the object activates.
     template <class T, class... Extra>
-    static T* GetOrAddNativeProxy(const std::string& name,
-                                  const std::function<void(T*, const std::vector<engine::Component*>&)>& initializer = {}) {
+    static T* GetOrAddNativeProxy(
+        const std::string& name,
+        const std::function<void(T*, const std::vector<engine::Component*>&)>& initializer = {}) {
         if (T* existing = GetNativeProxy<T>(name)) return existing;
         engine::GameObject* object = engine::GameObject::Create(name);
         object->SetActive(false);

@@ -34,8 +34,12 @@ bool EndsWith(std::string_view s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.substr(s.size() - suffix.size()) == suffix;
 }
 
-bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWordChar(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_';
+}
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Length of the match of "\d+.\d+.\d+.\d+" from `at` (group `group` of four), or 0; greedy with
 // backtracking, a dot matching any character but a line break.
@@ -67,9 +71,12 @@ bool SplitAtLastComma(std::string_view s, std::string& typePart, std::string& mo
 size_t TopLevelComma(std::string_view s) {
     int depth = 0;
     for (size_t i = 0; i < s.size(); ++i) {
-        if (s[i] == '[') ++depth;
-        else if (s[i] == ']') --depth;
-        else if (s[i] == ',' && depth == 0) return i;
+        if (s[i] == '[')
+            ++depth;
+        else if (s[i] == ']')
+            --depth;
+        else if (s[i] == ',' && depth == 0)
+            return i;
     }
     return std::string_view::npos;
 }
@@ -79,7 +86,8 @@ const Type* PlatformLookup(std::string_view typeName) {
     const std::string stripped = ReflectionUtility::StripAssemblyFullyQualifiedTypeName(typeName);
     const size_t comma = TopLevelComma(stripped);
     if (comma == std::string::npos) return TypeRegistry::ByFullName(Trim(stripped));
-    return TypeRegistry::ByQualifiedName(Trim(stripped.substr(0, comma)) + ", " + Trim(stripped.substr(comma + 1)));
+    return TypeRegistry::ByQualifiedName(Trim(stripped.substr(0, comma)) + ", " +
+                                         Trim(stripped.substr(comma + 1)));
 }
 
 // A lookup that may end in a type-load error: the named type does not exist.
@@ -100,8 +108,8 @@ void LogAll(const Messages& messages) {
 void AddFormer(FormerNames& f, const std::string& previous, const std::string& current, Messages& messages) {
     auto [it, added] = f.map.emplace(previous, current);
     if (!added && it->second != current)
-        messages.push_back("Former type name '" + previous + "' is declared for both '" + it->second + "' and '" +
-                           current + "'. The first declaration is used.");
+        messages.push_back("Former type name '" + previous + "' is declared for both '" + it->second +
+                           "' and '" + current + "'. The first declaration is used.");
 }
 
 // Call with the registry lock held.
@@ -112,7 +120,8 @@ FormerNames& BuiltFormerNames(Messages& messages) {
         const Type* t = all[f.scanned];
         for (const FormerlyKnownAsAttribute* a : t->GetAttributesOf<FormerlyKnownAsAttribute>())
             AddFormer(f, a->PreviousName(),
-                      ReflectionUtility::StripAssemblyFullyQualifiedTypeName(t->AssemblyQualifiedName()), messages);
+                      ReflectionUtility::StripAssemblyFullyQualifiedTypeName(t->AssemblyQualifiedName()),
+                      messages);
     }
     return f;
 }
@@ -120,7 +129,8 @@ FormerNames& BuiltFormerNames(Messages& messages) {
 // Names being resolved on this thread: a generic name that maps onto itself ends here.
 thread_local std::vector<std::string> resolving;
 
-const Type* TryMappingGenericType(const std::string& strippedTypeNameWithAssembly, const std::string& arguments);
+const Type* TryMappingGenericType(const std::string& strippedTypeNameWithAssembly,
+                                  const std::string& arguments);
 
 LoadResult TryGetFormerType(const std::string& fullTypeName, const std::string& assemblyName) {
     LoadResult result;
@@ -144,7 +154,8 @@ LoadResult TryGetFormerType(const std::string& fullTypeName, const std::string& 
         if (!genericArguments.empty()) result.type = TryMappingGenericType(key, genericArguments);
         return result;
     }
-    if (!genericArguments.empty()) current = ReflectionUtility::CreateGenericTypeName(current, genericArguments);
+    if (!genericArguments.empty())
+        current = ReflectionUtility::CreateGenericTypeName(current, genericArguments);
     if (isArray) {
         const size_t comma = current.rfind(',');
         current.insert(comma == std::string::npos ? current.size() : comma, "[]");
@@ -166,11 +177,13 @@ LoadResult TryGetFormerType(const std::string& fullTypeName, const std::string& 
     return result;
 }
 
-const Type* TryMappingGenericType(const std::string& strippedTypeNameWithAssembly, const std::string& arguments) {
+const Type* TryMappingGenericType(const std::string& strippedTypeNameWithAssembly,
+                                  const std::string& arguments) {
     const std::vector<std::string> names = ReflectionUtility::ParseGenericArguments(arguments);
     if (names.empty()) {
-        Log::ErrorFormat("Invalid generic arguments format for type '{0}'. Passed arguments string was: '{1}'",
-                         strippedTypeNameWithAssembly, arguments);
+        Log::ErrorFormat(
+            "Invalid generic arguments format for type '{0}'. Passed arguments string was: '{1}'",
+            strippedTypeNameWithAssembly, arguments);
         return nullptr;
     }
     std::vector<const Type*> types;
@@ -185,7 +198,9 @@ const Type* TryMappingGenericType(const std::string& strippedTypeNameWithAssembl
     std::string list;
     for (size_t i = 0; i < types.size(); ++i) {
         if (i) list += ',';
-        list += '[' + ReflectionUtility::StripAssemblyFullyQualifiedTypeName(types[i]->AssemblyQualifiedName()) + ']';
+        list += '[' +
+                ReflectionUtility::StripAssemblyFullyQualifiedTypeName(types[i]->AssemblyQualifiedName()) +
+                ']';
     }
     const std::string genericSuffix = '`' + std::to_string(types.size()) + '[' + list + ']';
     return ReflectionUtility::GetTypeIncludingFormerNames(
@@ -204,7 +219,9 @@ bool ReflectionUtility::TryGetType(std::string_view fullName, const Type*& type)
     return type != nullptr;
 }
 
-std::vector<const Type*> ReflectionUtility::GetAllTypes() { return TypeRegistry::All(); }
+std::vector<const Type*> ReflectionUtility::GetAllTypes() {
+    return TypeRegistry::All();
+}
 
 const Type* ReflectionUtility::GetTypeIncludingFormerNames(std::string_view typeName) {
     if (typeName.empty()) return nullptr;
@@ -227,15 +244,16 @@ const Type* ReflectionUtility::GetTypeIncludingFormerNames(std::string_view type
         type = former.type;
     }
     if (!type && genericWithoutModule) {
-        Log::ErrorFormat("Invalid type name exception for type '{0}'. Generic types names are required to have "
-                         "assembly name specified",
-                         requested);
+        Log::ErrorFormat(
+            "Invalid type name exception for type '{0}'. Generic types names are required to have "
+            "assembly name specified",
+            requested);
         return nullptr;
     }
     if (former.loadError) {
         // A former name that leads to no type: the error cannot be answered by a later lookup.
-        Log::Error("Could not load type '" + former.failedName + "' named by the former type name '" + requested +
-                   "'.");
+        Log::Error("Could not load type '" + former.failedName + "' named by the former type name '" +
+                   requested + "'.");
         return nullptr;
     }
     return type;
@@ -268,16 +286,16 @@ Instance ReflectionUtility::GetDefaultValue(const Type* type) {
     }
     Instance value = type->CreateInstance();
     if (!value)
-        Log::Error("The Activator.CreateInstance method could not create a default instance of the supplied value "
-                   "type <" +
-                   type->FullName() + "> (Inner Exception message: \"No parameterless constructor defined.\")");
+        Log::Error(
+            "The Activator.CreateInstance method could not create a default instance of the supplied value "
+            "type <" +
+            type->FullName() + "> (Inner Exception message: \"No parameterless constructor defined.\")");
     return value;
 }
 
-std::vector<const Type*> ReflectionUtility::GetInheritingTypes(const Type* baseType, bool includeAbstract,
-                                                               bool includeInterfaces, std::string_view customAssembly,
-                                                               const std::vector<const Type*>& excludingDerivingFrom,
-                                                               bool includeBaseType) {
+std::vector<const Type*> ReflectionUtility::GetInheritingTypes(
+    const Type* baseType, bool includeAbstract, bool includeInterfaces, std::string_view customAssembly,
+    const std::vector<const Type*>& excludingDerivingFrom, bool includeBaseType) {
     const std::vector<const Type*> candidates =
         customAssembly.empty() ? TypeRegistry::All() : TypeRegistry::OfModule(std::string(customAssembly));
     std::vector<const Type*> out;
@@ -286,8 +304,9 @@ std::vector<const Type*> ReflectionUtility::GetInheritingTypes(const Type* baseT
         if (t->IsInterface() && !includeInterfaces) continue;
         if (t == baseType && !includeBaseType) continue;
         if (!InheritsOrImplements(t, baseType)) continue;
-        const bool excluded = std::any_of(excludingDerivingFrom.begin(), excludingDerivingFrom.end(),
-                                          [t](const Type* e) { return t == e || InheritsOrImplements(t, e); });
+        const bool excluded =
+            std::any_of(excludingDerivingFrom.begin(), excludingDerivingFrom.end(),
+                        [t](const Type* e) { return t == e || InheritsOrImplements(t, e); });
         if (!excluded) out.push_back(t);
     }
     return out;
@@ -441,7 +460,8 @@ bool ReflectionUtility::AddFormerTypeName(std::string_view currentTypeName, std:
     return added;
 }
 
-void ReflectionUtility::AddModule(const std::string& moduleName, TypeRegistry::ModuleRegistration registration) {
+void ReflectionUtility::AddModule(const std::string& moduleName,
+                                  TypeRegistry::ModuleRegistration registration) {
     TypeRegistry::AddModule(moduleName, registration);
 }
 

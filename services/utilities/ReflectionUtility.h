@@ -39,11 +39,10 @@ public:
     static Instance GetDefaultValue(const Type* type);
 
     // Types that derive from or implement baseType, in registration order (or the module's).
-    static std::vector<const Type*> GetInheritingTypes(const Type* baseType, bool includeAbstract = false,
-                                                       bool includeInterfaces = false,
-                                                       std::string_view customAssembly = {},
-                                                       const std::vector<const Type*>& excludingDerivingFrom = {},
-                                                       bool includeBaseType = false);
+    static std::vector<const Type*> GetInheritingTypes(
+        const Type* baseType, bool includeAbstract = false, bool includeInterfaces = false,
+        std::string_view customAssembly = {}, const std::vector<const Type*>& excludingDerivingFrom = {},
+        bool includeBaseType = false);
     static bool InheritsOrImplements(const Type* checkedType, const Type* baseType);
 
     static bool IsListOrArray(const Type* type);
@@ -66,7 +65,8 @@ public:
     // Names.
     static std::string StripAssemblyFullyQualifiedTypeName(std::string_view typeName);
     static std::string StripGenericSpecification(std::string_view typeName);
-    static std::string CreateGenericTypeName(std::string_view typeNameWithAssembly, std::string_view genericArguments);
+    static std::string CreateGenericTypeName(std::string_view typeNameWithAssembly,
+                                             std::string_view genericArguments);
     static std::vector<std::string> ParseGenericArguments(std::string_view genericArguments);
 
     // Former name -> stripped module-qualified current name.

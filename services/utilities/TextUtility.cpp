@@ -63,9 +63,13 @@ std::string Lower(std::string_view s, const icu::Locale& locale) {
     return ToUtf8(u.toLower(locale));
 }
 
-bool IsWhite(UChar32 c) { return u_isUWhiteSpace(c); }
+bool IsWhite(UChar32 c) {
+    return u_isUWhiteSpace(c);
+}
 
-const uint8_t* Bytes(std::string_view s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+const uint8_t* Bytes(std::string_view s) {
+    return reinterpret_cast<const uint8_t*>(s.data());
+}
 
 // The code point at byte `at` (negative for a broken sequence) and the byte after it.
 UChar32 NextCodePoint(std::string_view s, size_t at, size_t& next) {
@@ -118,11 +122,16 @@ std::string HexDump(std::string_view text) {
 
 std::string TextUtility::ToCase(std::string_view item, TextCaseFormat format, std::string_view culture) {
     switch (format) {
-        case TextCaseFormat::Raw: return std::string(item);
-        case TextCaseFormat::UpperCase: return Upper(item, LocaleOf(culture));
-        case TextCaseFormat::LowerCase: return Lower(item, LocaleOf(culture));
-        case TextCaseFormat::SentenceCase: return ToSentenceCase(item, ".", culture);
-        case TextCaseFormat::TitleCase: return ToTitleCase(item, culture);
+        case TextCaseFormat::Raw:
+            return std::string(item);
+        case TextCaseFormat::UpperCase:
+            return Upper(item, LocaleOf(culture));
+        case TextCaseFormat::LowerCase:
+            return Lower(item, LocaleOf(culture));
+        case TextCaseFormat::SentenceCase:
+            return ToSentenceCase(item, ".", culture);
+        case TextCaseFormat::TitleCase:
+            return ToTitleCase(item, culture);
     }
     Log::Error("Unsupported TextCaseFormat (Parameter 'format') Actual value was " +
                std::to_string(static_cast<int>(format)) + ".");
@@ -134,14 +143,15 @@ std::string TextUtility::ToTitleCase(std::string_view item, std::string_view cul
     return ToUtf8(u.toTitle(nullptr, icu::Locale::getDefault()));
 }
 
-std::string TextUtility::ToSentenceCase(std::string_view item, std::string_view delimiter, std::string_view culture) {
+std::string TextUtility::ToSentenceCase(std::string_view item, std::string_view delimiter,
+                                        std::string_view culture) {
     if (item.empty()) return std::string(item);
     const std::string_view trimmed = TrimWhite(item);
     if (trimmed.empty() || delimiter.empty()) return std::string(trimmed);
     const icu::Locale locale = LocaleOf(culture);
 
-    const bool endsWithDelimiter = trimmed.size() >= delimiter.size() &&
-                                   trimmed.substr(trimmed.size() - delimiter.size()) == delimiter;
+    const bool endsWithDelimiter =
+        trimmed.size() >= delimiter.size() && trimmed.substr(trimmed.size() - delimiter.size()) == delimiter;
     std::vector<std::string_view> parts;
     for (size_t start = 0;;) {
         const size_t at = trimmed.find(delimiter, start);
@@ -173,7 +183,8 @@ std::string TextUtility::ToSentenceCase(std::string_view item, std::string_view 
 }
 
 std::string TextUtility::GetNonWrappedVisualStringFromBdiString(std::string_view text, bool /*rightToLeft*/,
-                                                                TextCaseFormat caseFormat, std::string_view culture) {
+                                                                TextCaseFormat caseFormat,
+                                                                std::string_view culture) {
     return ToCase(text, caseFormat, culture);
 }
 
@@ -201,8 +212,8 @@ bool TextUtility::IsAnyCharacterRightToLeft(std::string_view text) {
         const UChar32 c = NextCodePoint(text, at, i);
         if (c < 0) {
             Log::Error("Exception in Right-To-Left text validation.\nOriginal string:\n" + std::string(text) +
-                       "\nHex string dump:\n" + HexDump(text) + "\nInner exception:\nInvalid UTF-8 sequence at byte " +
-                       std::to_string(at) + ".");
+                       "\nHex string dump:\n" + HexDump(text) +
+                       "\nInner exception:\nInvalid UTF-8 sequence at byte " + std::to_string(at) + ".");
             return false;
         }
         if (IsRightToLeftCodePoint(static_cast<char32_t>(c))) return true;

@@ -27,7 +27,8 @@ public:
     static bool IsAnyCharacterRightToLeft(std::string_view text);
     // The character starting at byte `positionInText`; false for an empty text or a position
     // outside it or inside a broken sequence (`broken` tells which, when given).
-    static bool IsCharacterRAndAlCat(std::string_view text, std::size_t positionInText, bool* broken = nullptr);
+    static bool IsCharacterRAndAlCat(std::string_view text, std::size_t positionInText,
+                                     bool* broken = nullptr);
     // The code point test itself.
     static bool IsRightToLeftCodePoint(char32_t c);
 };

@@ -67,6 +67,8 @@ const FieldInfo* Type::GetField(std::string_view name) const {
     return nullptr;
 }
 
-Instance Type::CreateInstance() const { return factory_ ? factory_() : Instance(); }
+Instance Type::CreateInstance() const {
+    return factory_ ? factory_() : Instance();
+}
 
 }  // namespace Palvorn::Utilities

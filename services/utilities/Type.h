@@ -38,7 +38,8 @@ struct ListOperations {
 // Entry access of a dictionary value (std::map storage), in the dictionary's order.
 struct DictionaryOperations {
     std::size_t (*count)(const void* dictionary) = nullptr;
-    void (*forEach)(void* dictionary, const std::function<void(const void* key, void* value)>& visit) = nullptr;
+    void (*forEach)(void* dictionary,
+                    const std::function<void(const void* key, void* value)>& visit) = nullptr;
     // False when the key is already present or either value has the wrong type.
     bool (*add)(void* dictionary, const Instance& key, const Instance& value) = nullptr;
     void (*clear)(void* dictionary) = nullptr;

@@ -24,8 +24,9 @@ std::shared_ptr<engine::DataAsset> AdoptLastAsset(const std::string& typeName);
 class TypeBuilderBase {
 protected:
     explicit TypeBuilderBase(Type* type) : type_(type) {}
-    void AddFieldInfo(std::string name, const Type* fieldType, bool isPublic, std::function<void*(void*)> address,
-                      StorageOperations storage, std::vector<std::shared_ptr<const Attribute>> markers);
+    void AddFieldInfo(std::string name, const Type* fieldType, bool isPublic,
+                      std::function<void*(void*)> address, StorageOperations storage,
+                      std::vector<std::shared_ptr<const Attribute>> markers);
 
     Type* type_;
 };

@@ -2,8 +2,8 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <string>
 #include <memory>
+#include <string>
 #include <type_traits>
 #include <typeindex>
 #include <vector>
@@ -114,7 +114,8 @@ template <class E>
 struct AutoType<std::vector<E>> {
     static const Type* Register() {
         const Type* element = DeclaredTypeOf<E>();
-        return element ? TypeRegistry::RegisterList(typeid(std::vector<E>), element, ListOperationsFor<std::vector<E>>(), false)
+        return element ? TypeRegistry::RegisterList(typeid(std::vector<E>), element,
+                                                    ListOperationsFor<std::vector<E>>(), false)
                        : nullptr;
     }
 };
@@ -123,7 +124,9 @@ template <class E>
 struct AutoType<Array<E>> {
     static const Type* Register() {
         const Type* element = DeclaredTypeOf<E>();
-        return element ? TypeRegistry::RegisterList(typeid(Array<E>), element, ListOperationsFor<Array<E>>(), true) : nullptr;
+        return element ? TypeRegistry::RegisterList(typeid(Array<E>), element, ListOperationsFor<Array<E>>(),
+                                                    true)
+                       : nullptr;
     }
 };
 
@@ -173,9 +176,9 @@ struct AutoType<std::map<K, V>> {
     X(std::string)                    \
     X(std::vector<std::string>)       \
     X(std::vector<int>)
-#define PALVORN_DECLARE_FIELD_TYPE(T)                        \
-    extern template const Type* TypeOf<T>();                 \
-    extern template const Type* DeclaredTypeOf<T>();         \
+#define PALVORN_DECLARE_FIELD_TYPE(T)                \
+    extern template const Type* TypeOf<T>();         \
+    extern template const Type* DeclaredTypeOf<T>(); \
     extern template StorageOperations StorageOperationsFor<T>();
 PALVORN_COMMON_FIELD_TYPES(PALVORN_DECLARE_FIELD_TYPE)
 #undef PALVORN_DECLARE_FIELD_TYPE

@@ -56,7 +56,9 @@ void SplitName(const std::string& fullName, std::string& name, std::string& ns) 
 
 }  // namespace
 
-std::recursive_mutex& TypeRegistry::Mutex() { return State().mutex; }
+std::recursive_mutex& TypeRegistry::Mutex() {
+    return State().mutex;
+}
 
 void TypeRegistry::EnsureFilled() {
     Registry& r = State();
@@ -173,7 +175,8 @@ std::vector<const Type*> TypeRegistry::OfModule(const std::string& moduleName) {
 
 // --- registration helpers --------------------------------------------------------------------
 
-const Type* TypeRegistry::RegisterList(std::type_index cppType, const Type* element, const ListOperations& ops, bool isArray) {
+const Type* TypeRegistry::RegisterList(std::type_index cppType, const Type* element,
+                                       const ListOperations& ops, bool isArray) {
     std::lock_guard lock(TypeRegistry::Mutex());
     if (const Type* existing = TypeRegistry::Find(cppType)) return existing;
     Type* t = nullptr;
@@ -201,7 +204,8 @@ const Type* TypeRegistry::RegisterDictionary(std::type_index cppType, const Type
     std::lock_guard lock(TypeRegistry::Mutex());
     if (const Type* existing = TypeRegistry::Find(cppType)) return existing;
     const Type* definition = TypeRegistry::ByFullName("System.Collections.Generic.Dictionary`2");
-    Type* t = TypeRegistry::Create(TypeRegistrar::ConstructedName(definition, {key, value}), "mscorlib", cppType);
+    Type* t =
+        TypeRegistry::Create(TypeRegistrar::ConstructedName(definition, {key, value}), "mscorlib", cppType);
     if (!t) return TypeRegistry::Find(cppType);
     t->genericDefinition_ = definition;
     t->genericArguments_ = {key, value};
@@ -246,7 +250,8 @@ std::string TypeNameFromSignature(std::string_view prettyFunction) {
     std::string out;
     for (size_t i = 0; i < cpp.size(); ++i) {
         bool anonymous = false;
-        for (const std::string_view a : {std::string_view("{anonymous}::"), std::string_view("(anonymous namespace)::")}) {
+        for (const std::string_view a :
+             {std::string_view("{anonymous}::"), std::string_view("(anonymous namespace)::")}) {
             if (cpp.compare(i, a.size(), a) == 0) {
                 i += a.size() - 1;
                 anonymous = true;
@@ -268,8 +273,10 @@ std::string TypeNameFromSignature(std::string_view prettyFunction) {
 
 // --- TypeRegistrar / GenericDefinitionBuilder --------------------------------------------------
 
-std::string TypeRegistrar::ConstructedName(const Type* definition, const std::vector<const Type*>& arguments) {
-    std::string name = definition ? definition->FullName() : std::string("?`") + std::to_string(arguments.size());
+std::string TypeRegistrar::ConstructedName(const Type* definition,
+                                           const std::vector<const Type*>& arguments) {
+    std::string name =
+        definition ? definition->FullName() : std::string("?`") + std::to_string(arguments.size());
     name += '[';
     for (size_t i = 0; i < arguments.size(); ++i) {
         if (i) name += ',';

@@ -5,9 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
-
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "app/GameHost.h"
 #include "app/HeadlessHost.h"
@@ -18,8 +17,9 @@ using namespace tolvanne::host;
 namespace {
 
 struct DataDir {
-    std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                 ("tolvanne-consent-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+    std::filesystem::path path =
+        std::filesystem::temp_directory_path() /
+        ("tolvanne-consent-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
     DataDir() { std::filesystem::remove_all(path); }
     ~DataDir() {
         engine::PlayerPrefs::Close();
@@ -29,7 +29,8 @@ struct DataDir {
 
 // The core starts once per process: each run is a process of its own. The dumps come back
 // through a file, the log through the run's log file.
-std::vector<nlohmann::json> RunGame(const DataDir& dir, const std::string& text, const std::string& locale = "") {
+std::vector<nlohmann::json> RunGame(const DataDir& dir, const std::string& text,
+                                    const std::string& locale = "") {
     std::filesystem::create_directories(dir.path);
     const auto dumps = dir.path / "dumps.jsonl";
     EXPECT_EXIT(
@@ -74,11 +75,13 @@ std::vector<std::string> PopupCalls(const nlohmann::json& native) {
 
 TEST(ConsentHeadlessDeathTest, AFreshStartShowsThePopupAndAcceptingStoresTheConsentsOnce) {
     DataDir dir;
-    auto first = RunGame(dir, "frames 3\ndump native\nprivacy-popup accept\nframes 2\ndump consent\ndump prefs\ndump native\n");
+    auto first = RunGame(
+        dir,
+        "frames 3\ndump native\nprivacy-popup accept\nframes 2\ndump consent\ndump prefs\ndump native\n");
     const std::string log = LogOf(dir);
     ASSERT_EQ(first.size(), 4u);
-    EXPECT_EQ(PopupCalls(first[0]),
-              (std::vector<std::string>{"ConfigureTosAndPrivacyPolicyPopup", "ShowTosAndPrivacyPolicyPopup"}));
+    EXPECT_EQ(PopupCalls(first[0]), (std::vector<std::string>{"ConfigureTosAndPrivacyPolicyPopup",
+                                                              "ShowTosAndPrivacyPolicyPopup"}));
     const auto& popup = first[0]["native"]["popup"];
     EXPECT_TRUE(popup["shown"].get<bool>());
     EXPECT_TRUE(popup["pausesGame"].get<bool>());
@@ -94,12 +97,15 @@ TEST(ConsentHeadlessDeathTest, AFreshStartShowsThePopupAndAcceptingStoresTheCons
     }
     EXPECT_EQ(started, (std::vector<std::string>{
                            "Palvorn.Metadata.ApplicationMetadataService", "Palvorn.Consent.ConsentService",
-                           "Palvorn.FilteredLoggerConfigurator.LoggerConfiguratorService", "Palvorn.ActivityService",
-                           "Palvorn.Orvane.EngineHostService", "Palvorn.Input.InputService",
-                           "Palvorn.Advertisements.AdvertisementsService",
+                           "Palvorn.FilteredLoggerConfigurator.LoggerConfiguratorService",
+                           "Palvorn.ActivityService", "Palvorn.Orvane.EngineHostService",
+                           "Palvorn.Input.InputService", "Palvorn.Advertisements.AdvertisementsService",
                            "Palvorn.AdvertisingId.AndroidAdvertisingIdService"}));
-    EXPECT_NE(log.find("ConsentService AskForConsentAsync for type PrivacyPolicy, Analytics using view PrivacyPolicyView."), std::string::npos);
-    EXPECT_NE(log.find("consent type 'Analytics' status changed from 'Unknown' to 'Granted'."), std::string::npos);
+    EXPECT_NE(log.find("ConsentService AskForConsentAsync for type PrivacyPolicy, Analytics using view "
+                       "PrivacyPolicyView."),
+              std::string::npos);
+    EXPECT_NE(log.find("consent type 'Analytics' status changed from 'Unknown' to 'Granted'."),
+              std::string::npos);
     const auto& statuses = first[1]["consent"]["statuses"];
     EXPECT_EQ(statuses["PrivacyPolicy"], "Granted");
     EXPECT_EQ(statuses["Analytics"], "Granted");
@@ -115,7 +121,8 @@ TEST(ConsentHeadlessDeathTest, AFreshStartShowsThePopupAndAcceptingStoresTheCons
     std::getline(std::ifstream(dir.path / "advertising_id"), id);
     ASSERT_EQ(id.size(), 36u);
     EXPECT_EQ(log.find(id), std::string::npos);
-    EXPECT_NE(log.find("AdvertisingIdInfo.Id: ********************************" + id.substr(32)), std::string::npos);
+    EXPECT_NE(log.find("AdvertisingIdInfo.Id: ********************************" + id.substr(32)),
+              std::string::npos);
 
     auto second = RunGame(dir, "frames 30\ndump native\ndump consent\n");
     ASSERT_EQ(second.size(), 2u);
@@ -127,14 +134,18 @@ TEST(ConsentHeadlessDeathTest, AFreshStartShowsThePopupAndAcceptingStoresTheCons
 TEST(ConsentHeadlessDeathTest, LimitedAdTrackingReadsDeniedAndASilentDeviceOnlyDelaysTheAsk) {
     DataDir limited;
     // The popup takes the input itself: back shows the cancel message, a tap on accept closes it.
-    auto lines = RunGame(limited, "device ad-tracking limited\nframes 3\nkey Escape\ndump native\ntap 540 533\nframes 2\ndump consent\n");
+    auto lines = RunGame(limited,
+                         "device ad-tracking limited\nframes 3\nkey Escape\ndump native\ntap 540 533\nframes "
+                         "2\ndump consent\n");
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0]["native"]["popup"]["cancelMessageShown"].get<bool>());
     EXPECT_EQ(lines[1]["consent"]["statuses"]["AdvertisingIdentifier"], "Denied");
     EXPECT_EQ(lines[1]["consent"]["statuses"]["PrivacyPolicy"], "Granted");
 
     DataDir silent;
-    lines = RunGame(silent, "device ad-id hold\nframes 3\ndump native\nwait 7\ndump native\nprivacy-popup accept\nframes 2\ndump consent\n");
+    lines = RunGame(silent,
+                    "device ad-id hold\nframes 3\ndump native\nwait 7\ndump native\nprivacy-popup "
+                    "accept\nframes 2\ndump consent\n");
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_TRUE(PopupCalls(lines[0]).empty());
     EXPECT_EQ(PopupCalls(lines[1]).size(), 2u);
@@ -148,7 +159,8 @@ TEST(ConsentHeadlessDeathTest, TheDeviceLocaleChoosesThePopupsAddresses) {
     const std::pair<const char*, const char*> cases[] = {
         {"de-DE", "https://legal.tolvanne.example/de/privacy"},
         {"pt-BR", "https://legal.tolvanne.example/privacy"},  // no row for the language
-        {"none", "https://legal.tolvanne.example/privacy"},   // no default locale: the platform culture, invariant here
+        {"none", "https://legal.tolvanne.example/privacy"},   // no default locale: the platform culture,
+                                                              // invariant here
     };
     for (const auto& [locale, privacy] : cases) {
         DataDir dir;

@@ -30,8 +30,9 @@ TEST(ConsentScript, ReadsThePopupDeviceAndDumpCommands) {
 }
 
 TEST(ConsentScript, RejectsUnknownPopupActionsAndDeviceSettings) {
-    for (const char* line : {"privacy-popup", "privacy-popup close", "device ad-tracking maybe", "device ad-id",
-                             "device ad-id pause", "device volume 3", "device ad-tracking limited now"}) {
+    for (const char* line :
+         {"privacy-popup", "privacy-popup close", "device ad-tracking maybe", "device ad-id",
+          "device ad-id pause", "device volume 3", "device ad-tracking limited now"}) {
         const auto s = ParseScript(std::string(line) + "\n");
         EXPECT_EQ(s.errors.size(), 1u) << line;
         EXPECT_TRUE(s.commands.empty()) << line;

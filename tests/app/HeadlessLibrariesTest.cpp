@@ -26,8 +26,9 @@ bool ProcessHasLoaded(const std::string& library) {
 }  // namespace
 
 TEST(HeadlessLibraries, TextAndScreenshotsWithoutSdl) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("tolvanne-headless-libs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("tolvanne-headless-libs-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
     std::filesystem::remove_all(dir);
     HostOptions options;
     options.headless = true;

@@ -19,8 +19,8 @@ struct TempDir {
     std::filesystem::path path;
     TempDir() {
         path = std::filesystem::temp_directory_path() /
-               ("tolvanne-headless-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+               ("tolvanne-headless-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
         std::filesystem::remove_all(path);
     }
     ~TempDir() {
@@ -50,7 +50,8 @@ TEST(HeadlessRun, LoadsIntoTheGameSceneAndDumps) {
         std::string error;
         ASSERT_TRUE(game.Boot(&error)) << error;
         HeadlessHost host(game, out);
-        const auto script = ParseScript("frames 2\ndump scene\nprivacy-popup accept\nwait 5\ndump scene\ndump prefs\nquit\nframes 100\n");
+        const auto script = ParseScript(
+            "frames 2\ndump scene\nprivacy-popup accept\nwait 5\ndump scene\ndump prefs\nquit\nframes 100\n");
         ASSERT_TRUE(script.errors.empty());
         ASSERT_TRUE(host.Run(script));
         EXPECT_EQ(host.frames(), 2 + 1 + 300);  // nothing after quit

@@ -1,6 +1,6 @@
-#include "app/HostScript.h"
-
 #include <gtest/gtest.h>
+
+#include "app/HostScript.h"
 
 using tolvanne::host::ParseScript;
 using K = tolvanne::host::ScriptCommand::Kind;
@@ -24,8 +24,8 @@ TEST(HostScript, ReadsEveryCommand) {
         "screenshot out.png\n"
         "quit\n");
     ASSERT_TRUE(s.errors.empty()) << s.errors.front();
-    const std::vector<K> kinds{K::Wait,      K::Frames,   K::Key,       K::PointerDown, K::PointerMove,
-                               K::PointerUp, K::Tap,      K::Drag,      K::Background,  K::SetClock,
+    const std::vector<K> kinds{K::Wait,      K::Frames,    K::Key,        K::PointerDown, K::PointerMove,
+                               K::PointerUp, K::Tap,       K::Drag,       K::Background,  K::SetClock,
                                K::DumpPrefs, K::DumpScene, K::Screenshot, K::Quit};
     ASSERT_EQ(s.commands.size(), kinds.size());
     for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(s.commands[i].kind, kinds[i]) << i;
@@ -41,7 +41,8 @@ TEST(HostScript, ReadsEveryCommand) {
 }
 
 TEST(HostScript, TakesClockValuesUpToTheEndsOfTheDateRange) {
-    const auto s = ParseScript("set-clock -62135596800\nset-clock 253402300799\nbackground 315537897599\nwait 0\n");
+    const auto s =
+        ParseScript("set-clock -62135596800\nset-clock 253402300799\nbackground 315537897599\nwait 0\n");
     ASSERT_TRUE(s.errors.empty()) << s.errors.front();
     ASSERT_EQ(s.commands.size(), 4u);
     EXPECT_EQ(s.commands[0].number, -62135596800);
@@ -55,14 +56,25 @@ TEST(HostScript, ReportsBadLinesWithTheirNumber) {
         const char* why;
     };
     const Case cases[] = {
-        {"jump 3", "unknown command"},  {"wait", "expected 1 argument"}, {"wait -1", "not a duration"},
-        {"wait abc", "not a duration"}, {"frames 1.5", "not a frame count"}, {"key Nope", "unknown key"},
-        {"tap 1", "expected 2 argument"}, {"drag 1 2 3 x", "not a number"}, {"dump memory", "unknown dump"},
-        {"quit now", "expected 0 argument"}, {"set-clock soon", "not a unix time"},
+        {"jump 3", "unknown command"},
+        {"wait", "expected 1 argument"},
+        {"wait -1", "not a duration"},
+        {"wait abc", "not a duration"},
+        {"frames 1.5", "not a frame count"},
+        {"key Nope", "unknown key"},
+        {"tap 1", "expected 2 argument"},
+        {"drag 1 2 3 x", "not a number"},
+        {"dump memory", "unknown dump"},
+        {"quit now", "expected 0 argument"},
+        {"set-clock soon", "not a unix time"},
         // Beyond what the clock and the dates hold.
-        {"wait 1e300", "not a duration"}, {"wait inf", "not a duration"}, {"wait nan", "not a duration"},
-        {"background 1e17", "not a duration"}, {"set-clock 9223372036854775807", "not a unix time"},
-        {"set-clock 253402300800", "not a unix time"}, {"set-clock -62135596801", "not a unix time"},
+        {"wait 1e300", "not a duration"},
+        {"wait inf", "not a duration"},
+        {"wait nan", "not a duration"},
+        {"background 1e17", "not a duration"},
+        {"set-clock 9223372036854775807", "not a unix time"},
+        {"set-clock 253402300800", "not a unix time"},
+        {"set-clock -62135596801", "not a unix time"},
         {"set-clock 99999999999999999999", "not a unix time"},
     };
     for (const auto& c : cases) {

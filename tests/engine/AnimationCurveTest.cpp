@@ -17,9 +17,12 @@ TEST(AnimationCurve, HermiteValuesMatchHandComputedOnes) {
         float t, expected;
     };
     const Case cases[] = {
-        {&ease, 0, 0},           {&ease, 0.25f, 0.15625f}, {&ease, 0.5f, 0.5f},      {&ease, 0.75f, 0.84375f},
-        {&ease, 1, 1},           {&overshoot, 0.5f, 0.8125f}, {&overshoot, 1, 1.25f}, {&overshoot, 2, 1},
-        {&hill, 0.5f, 0.5f},     {&hill, 1, 1},            {&hill, 1.5f, 0.5f},
+        {&ease, 0, 0},          {&ease, 0.25f, 0.15625f},
+        {&ease, 0.5f, 0.5f},    {&ease, 0.75f, 0.84375f},
+        {&ease, 1, 1},          {&overshoot, 0.5f, 0.8125f},
+        {&overshoot, 1, 1.25f}, {&overshoot, 2, 1},
+        {&hill, 0.5f, 0.5f},    {&hill, 1, 1},
+        {&hill, 1.5f, 0.5f},
     };
     for (const auto& c : cases) EXPECT_NEAR(c.curve->Evaluate(c.t), c.expected, 1e-5) << c.t;
     EXPECT_NEAR(AnimationCurve::Linear(0, 0, 2, 4).Evaluate(0.5f), 1, 1e-5);

@@ -11,7 +11,7 @@ TEST(Application, OpenUrlRecordsEveryAddressAndPassesOnlyWebOnes) {
     LogCapture log;
     const size_t before = Application::openedUrls().size();
     const char* urls[] = {"https://example.org/a", "http://example.org/b", "market://details?id=x",
-                          "file:///etc/passwd", "javascript:alert(1)", "HTTPS://upper.example"};
+                          "file:///etc/passwd",    "javascript:alert(1)",  "HTTPS://upper.example"};
     for (const char* u : urls) Application::OpenURL(u);
     Application::SetUrlOpener(nullptr);
 

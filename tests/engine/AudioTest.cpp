@@ -103,7 +103,7 @@ TEST(AudioSource, PlaysForTheClipLengthOnTheUnscaledClock) {
     src->Play();
     EXPECT_TRUE(src->isPlaying());
     Time::setTimeScale(0);  // sound does not slow with game time
-    e.RunFrames(114);  // 1.9 s
+    e.RunFrames(114);       // 1.9 s
     EXPECT_TRUE(src->isPlaying());
     EXPECT_NEAR(src->time(), 1.9f, 0.02);
     e.RunFrames(12);
@@ -198,7 +198,8 @@ TEST(AudioDevice, SourcesDriveVoicesWhenTheDeviceIsOn) {
     AudioDevice::SetVirtual(true);
     {
         Engine e;
-        AudioSource* src = MakeSource(AudioClip::FromSamples("tone", std::vector<float>(1000, 0.5f), 1000, 1));
+        AudioSource* src =
+            MakeSource(AudioClip::FromSamples("tone", std::vector<float>(1000, 0.5f), 1000, 1));
         src->loop = true;
         src->Play();
         EXPECT_EQ(AudioDevice::voiceCount(), 1);

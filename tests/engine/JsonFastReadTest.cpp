@@ -36,7 +36,8 @@ struct Sample {
     std::vector<Inner> inners;
     std::vector<std::vector<double>> grid;
     std::vector<std::string> names;
-    TOLVANNE_RECORD(Sample, flag, small, byte, big, ubig, f, d, text, mood, inner, ints, bits, inners, grid, names)
+    TOLVANNE_RECORD(Sample, flag, small, byte, big, ubig, f, d, text, mood, inner, ints, bits, inners, grid,
+                    names)
 };
 
 // FromJson's contract, read through nlohmann's parser only.
@@ -93,16 +94,56 @@ TEST(JsonFastRead, ReadsLikeTheReferenceParser) {
         R"({"f":1e-50,"d":1e-400,"small":-0.0,"big":12345678901234567890123,"d":1e400})",
         R"({"text":null,"names":[null,"a",1],"inner":{"weights":[1,"x",3]}})",
         // Not objects.
-        "[]", "[1,2]", "\"text\"", "12", "-3.5", "true", "null",
+        "[]",
+        "[1,2]",
+        "\"text\"",
+        "12",
+        "-3.5",
+        "true",
+        "null",
         // Syntax errors and texts only nlohmann decides about.
-        "", " ", "{", "}", "{\"a\"}", "{\"a\":}", "{\"a\":1,}", "{,}", "[1,]", "{\"a\":01}", "{\"a\":1.}",
-        "{\"a\":.5}", "{\"a\":-}", "{\"a\":1e}", "{\"a\":+1}", "{\"a\":tru}", "{\"a\":nul}", "{\"a\":falsey}",
-        "{\"a\":\"\\x\"}", "{\"a\":\"\\u12\"}", "{\"a\":\"\\ud800\"}", "{\"a\":\"\\udc00\"}",
-        "{\"a\":\"\\ud800\\u0041\"}", "{\"a\":\"tab\there\"}", "{\"a\":\"\xC3\"}", "{\"a\":\"\xED\xA0\x80\"}",
-        "{\"a\":\"\xF4\x90\x80\x80\"}", "{\"a\":\"\xC0\xAF\"}", "\xEF\xBB\xBF{\"small\":5}",
-        std::string("{\"small\":5}\0", 12), std::string("{\"small\":5}\0junk", 16), "{\"small\":5} {}",
-        "{\"small\":5}]", "{'a':1}", "{\"a\":1 \"b\":2}", "{\"a\" 1}", "{\"a\":[1 2]}", "{\"a\":NaN}",
-        "{\"a\":Infinity}", "/*c*/{}", "{\"a\":1}//c", "{\"text\":\"unterminated}",
+        "",
+        " ",
+        "{",
+        "}",
+        "{\"a\"}",
+        "{\"a\":}",
+        "{\"a\":1,}",
+        "{,}",
+        "[1,]",
+        "{\"a\":01}",
+        "{\"a\":1.}",
+        "{\"a\":.5}",
+        "{\"a\":-}",
+        "{\"a\":1e}",
+        "{\"a\":+1}",
+        "{\"a\":tru}",
+        "{\"a\":nul}",
+        "{\"a\":falsey}",
+        "{\"a\":\"\\x\"}",
+        "{\"a\":\"\\u12\"}",
+        "{\"a\":\"\\ud800\"}",
+        "{\"a\":\"\\udc00\"}",
+        "{\"a\":\"\\ud800\\u0041\"}",
+        "{\"a\":\"tab\there\"}",
+        "{\"a\":\"\xC3\"}",
+        "{\"a\":\"\xED\xA0\x80\"}",
+        "{\"a\":\"\xF4\x90\x80\x80\"}",
+        "{\"a\":\"\xC0\xAF\"}",
+        "\xEF\xBB\xBF{\"small\":5}",
+        std::string("{\"small\":5}\0", 12),
+        std::string("{\"small\":5}\0junk", 16),
+        "{\"small\":5} {}",
+        "{\"small\":5}]",
+        "{'a':1}",
+        "{\"a\":1 \"b\":2}",
+        "{\"a\" 1}",
+        "{\"a\":[1 2]}",
+        "{\"a\":NaN}",
+        "{\"a\":Infinity}",
+        "/*c*/{}",
+        "{\"a\":1}//c",
+        "{\"text\":\"unterminated}",
     };
     for (const auto& t : texts) ExpectSameAsReference(t);
 

@@ -12,9 +12,9 @@ TEST(Mathf, RoundingIsHalfToEvenAndFloorCeilFollowSign) {
         int round, floor, ceil;
     };
     const Case cases[] = {
-        {0.5f, 0, 0, 1},   {1.5f, 2, 1, 2},    {2.5f, 2, 2, 3},    {3.5f, 4, 3, 4},   {-0.5f, 0, -1, 0},
-        {-1.5f, -2, -2, -1}, {-2.5f, -2, -3, -2}, {2.4f, 2, 2, 3}, {2.6f, 3, 2, 3},   {-2.6f, -3, -3, -2},
-        {0.f, 0, 0, 0},    {7.f, 7, 7, 7},     {-0.49f, 0, -1, 0},
+        {0.5f, 0, 0, 1},     {1.5f, 2, 1, 2},     {2.5f, 2, 2, 3},    {3.5f, 4, 3, 4}, {-0.5f, 0, -1, 0},
+        {-1.5f, -2, -2, -1}, {-2.5f, -2, -3, -2}, {2.4f, 2, 2, 3},    {2.6f, 3, 2, 3}, {-2.6f, -3, -3, -2},
+        {0.f, 0, 0, 0},      {7.f, 7, 7, 7},      {-0.49f, 0, -1, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Mathf::RoundToInt(c.v), c.round) << c.v;
@@ -80,7 +80,8 @@ TEST(ColorHsv, RoundTripsAndKnownValues) {
     Color::RGBToHSV(Color(0, 0.5f, 0.5f), h, s, v);
     EXPECT_NEAR(h, 0.5f, 1e-6);
     EXPECT_NEAR(v, 0.5f, 1e-6);
-    const Color samples[] = {{0.2f, 0.7f, 0.4f}, {0.9f, 0.1f, 0.6f}, {0.3f, 0.3f, 0.3f}, {0.05f, 0.2f, 0.95f}};
+    const Color samples[] = {
+        {0.2f, 0.7f, 0.4f}, {0.9f, 0.1f, 0.6f}, {0.3f, 0.3f, 0.3f}, {0.05f, 0.2f, 0.95f}};
     for (const Color& c : samples) {
         Color::RGBToHSV(c, h, s, v);
         const Color back = Color::HSVToRGB(h, s, v);

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 
+#include "engine/TempFolder.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
@@ -18,7 +19,6 @@
 #include "engine/native/NativeMessageReceiver.h"
 #include "engine/native/NativeObject.h"
 #include "engine/platform/Application.h"
-#include "engine/TempFolder.h"
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;

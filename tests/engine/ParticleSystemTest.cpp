@@ -37,7 +37,8 @@ TEST(ParticleSystem, BurstLivesItsLifetimeOnScaledTime) {
     EXPECT_EQ(ps->particleCount(), 12);  // one burst only: the cycle ended without loop
     EXPECT_TRUE(ps->isPlaying());
     EXPECT_FALSE(ps->isEmitting());
-    EXPECT_NEAR(ps->particles()[0].position.magnitude(), (Vector3{1, 2, 0} + ps->particles()[0].velocity * 0.6f).magnitude(), 0.05);
+    EXPECT_NEAR(ps->particles()[0].position.magnitude(),
+                (Vector3{1, 2, 0} + ps->particles()[0].velocity * 0.6f).magnitude(), 0.05);
 
     // Paused time holds the particles.
     Time::setTimeScale(0);

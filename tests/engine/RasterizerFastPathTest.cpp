@@ -49,7 +49,8 @@ SpritePtr Checker() {
     for (int y = 0; y < 16; ++y)
         for (int x = 0; x < 24; ++x) {
             const std::uint8_t a = (x + y) % 5 == 0 ? 0 : ((x * y) % 7 == 0 ? 128 : 255);
-            tex->SetPixel(x, y, Color32{static_cast<std::uint8_t>(x * 10), static_cast<std::uint8_t>(y * 15), 90, a});
+            tex->SetPixel(
+                x, y, Color32{static_cast<std::uint8_t>(x * 10), static_cast<std::uint8_t>(y * 15), 90, a});
         }
     return Sprites::Create(tex, {2, 1, 20, 14}, {0.5f, 0.5f}, 100, {4, 3, 5, 2}, "checker");
 }
@@ -59,7 +60,8 @@ DrawList Scene(float shift) {
     const SpritePtr checker = Checker();
     const SpritePtr tile = Sprites::Placeholder("fast-path-tile");
     DrawList list;
-    list.items.emplace_back(Quad(Rect(0, 0, 640, 400), Color(0.2f, 0.3f, 0.4f, 1)));  // hides what is before it
+    list.items.emplace_back(
+        Quad(Rect(0, 0, 640, 400), Color(0.2f, 0.3f, 0.4f, 1)));  // hides what is before it
     list.items.emplace_back(Quad(Rect(-20, -10, 700, 300), Color(0.1f, 0.8f, 0.2f, 0.6f)));
     list.items.emplace_back(Quad(Rect(10.3f + shift, 12.7f, 200.5f, 90.25f), Color(0.9f, 0.1f, 0.1f, 1)));
     list.items.emplace_back(Quad(Rect(30, 150, 120, 80), Color::white(), checker));
@@ -94,10 +96,12 @@ DrawList Scene(float shift) {
     clipped.clipped = true;
     clipped.clip = {100.5f, 340, 200, 50};
     list.items.emplace_back(clipped);
+    list.items.emplace_back(Label("Merge two items to make a better one", Rect(20, 200, 300, 120), 28,
+                                  TextAnchor::MiddleCenter, Color::black()));
     list.items.emplace_back(
-        Label("Merge two items to make a better one", Rect(20, 200, 300, 120), 28, TextAnchor::MiddleCenter, Color::black()));
-    list.items.emplace_back(Label("12345", Rect(400.5f + shift, 5, 200, 60), 40, TextAnchor::LowerRight, Color(1, 1, 1, 0.6f)));
-    auto cut = Label("Clipped and overflowing text runs on", Rect(200, 360, 120, 30), 24, TextAnchor::UpperLeft, Color::white());
+        Label("12345", Rect(400.5f + shift, 5, 200, 60), 40, TextAnchor::LowerRight, Color(1, 1, 1, 0.6f)));
+    auto cut = Label("Clipped and overflowing text runs on", Rect(200, 360, 120, 30), 24,
+                     TextAnchor::UpperLeft, Color::white());
     cut.overflowHorizontal = true;
     cut.clipped = true;
     cut.clip = {150, 340, 300, 60};
@@ -153,8 +157,9 @@ TEST(RasterizerFastPaths, AnOpaqueFullScreenQuadHidesWhatIsBeforeIt) {
     EXPECT_EQ(t.GetPixel(20, 20), (Color32{0, 128, 127, 255}));
 
     // Not full-screen (one pixel short), not opaque, or clipped: what is behind still shows.
-    for (auto cover : {Quad(Rect(0, 0, 400, 299), Color(0, 0, 1, 1)), Quad(Rect(0, 0, 400, 300), Color(0, 0, 1, 0.99f)),
-                       Quad(Rect(0, 0, 400, 300), Color(0, 0, 1, 1), Checker())}) {
+    for (auto cover :
+         {Quad(Rect(0, 0, 400, 299), Color(0, 0, 1, 1)), Quad(Rect(0, 0, 400, 300), Color(0, 0, 1, 0.99f)),
+          Quad(Rect(0, 0, 400, 300), Color(0, 0, 1, 1), Checker())}) {
         list.items[1] = cover;
         EXPECT_EQ(Differences(Frame(list, true, 400, 300), Frame(list, false, 400, 300)), 0u);
     }

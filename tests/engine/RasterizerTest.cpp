@@ -29,7 +29,9 @@ int CountWhere(const Texture& t, int x0, int y0, int x1, int y1, const std::func
     return n;
 }
 
-bool Dark(Color32 c) { return c.r < 128 && c.g < 128 && c.b < 128; }
+bool Dark(Color32 c) {
+    return c.r < 128 && c.g < 128 && c.b < 128;
+}
 }  // namespace
 
 TEST(Rasterizer, FlatQuadCoversPixelCentresInside) {
@@ -127,9 +129,11 @@ TEST(Rasterizer, RadialFillsSweepFromTheirOrigin) {
         const std::string what = std::to_string(static_cast<int>(c.method)) + "/" + std::to_string(c.origin) +
                                  (c.clockwise ? " cw " : " ccw ") + std::to_string(c.amount);
         for (const auto& p : c.filled)
-            EXPECT_EQ(t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)), kBlue) << what << " at " << p.x << "," << p.y;
+            EXPECT_EQ(t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)), kBlue)
+                << what << " at " << p.x << "," << p.y;
         for (const auto& p : c.untouched)
-            EXPECT_EQ(t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)), kBlack) << what << " at " << p.x << "," << p.y;
+            EXPECT_EQ(t.GetPixel(static_cast<int>(p.x), static_cast<int>(p.y)), kBlack)
+                << what << " at " << p.x << "," << p.y;
         const int n = CountWhere(t, 0, 0, 100, 100, [](Color32 p) { return p == kBlue; });
         EXPECT_NEAR(n, 10000 * c.amount, 150) << what;
     }
@@ -248,7 +252,8 @@ TEST(Rasterizer, SpriteTintGreyscaleAspectAndRotation) {
     Texture r("r", 100, 100);
     r.Fill(kBlack);
     const float h = 30 / std::sqrt(2.f) * 2;
-    DrawQuad d = Flat({Vector2{50, 50 - h}, Vector2{50 - h, 50}, Vector2{50, 50 + h}, Vector2{50 + h, 50}}, Color::red());
+    DrawQuad d = Flat({Vector2{50, 50 - h}, Vector2{50 - h, 50}, Vector2{50, 50 + h}, Vector2{50 + h, 50}},
+                      Color::red());
     SoftwareRasterizer::FillQuad(d, r);
     EXPECT_EQ(r.GetPixel(50, 50), kRed);
     EXPECT_EQ(r.GetPixel(50, 50 + static_cast<int>(h) - 2), kRed);
@@ -326,8 +331,10 @@ TEST(Rasterizer, BandedFramesMatchOnePassDrawing) {
     Texture banded("b", 600, 600), single("s", 600, 600);
     SoftwareRasterizer::Draw(list, banded);
     for (const auto& item : list.items) {
-        if (const auto* q = std::get_if<DrawQuad>(&item)) SoftwareRasterizer::FillQuad(*q, single);
-        else SoftwareRasterizer::FillText(std::get<DrawText>(item), single);
+        if (const auto* q = std::get_if<DrawQuad>(&item))
+            SoftwareRasterizer::FillQuad(*q, single);
+        else
+            SoftwareRasterizer::FillText(std::get<DrawText>(item), single);
     }
     EXPECT_TRUE(banded.pixels() == single.pixels());
 }

@@ -13,8 +13,10 @@ TEST(TextureFile, PngRoundTripKeepsEveryPixelAndAlpha) {
     Texture t("t", 7, 5);
     for (int y = 0; y < 5; ++y)
         for (int x = 0; x < 7; ++x)
-            t.SetPixel(x, y, Color32{static_cast<std::uint8_t>(x * 36), static_cast<std::uint8_t>(y * 60),
-                                     static_cast<std::uint8_t>(200 - x * y), static_cast<std::uint8_t>(255 - x * 20)});
+            t.SetPixel(
+                x, y,
+                Color32{static_cast<std::uint8_t>(x * 36), static_cast<std::uint8_t>(y * 60),
+                        static_cast<std::uint8_t>(200 - x * y), static_cast<std::uint8_t>(255 - x * 20)});
     const std::string path = content.path("out/deep/frame.png");
     std::string error;
     ASSERT_TRUE(SaveTexturePng(t, path, &error)) << error;

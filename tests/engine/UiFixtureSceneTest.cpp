@@ -25,7 +25,10 @@ using namespace engine;
 
 namespace {
 
-class DraggableTile : public Component, public IBeginDragHandler, public IDragHandler, public IEndDragHandler {
+class DraggableTile : public Component,
+                      public IBeginDragHandler,
+                      public IDragHandler,
+                      public IEndDragHandler {
 public:
     void OnBeginDrag(PointerEventData&) override { ++begins; }
     void OnDrag(PointerEventData& e) override {

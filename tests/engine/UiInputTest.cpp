@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "UiTestSupport.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiDump.h"
 #include "engine/ui/UiSystem.h"
-#include "UiTestSupport.h"
 
 using namespace engine;
 using uitest::MakeImage;
@@ -105,7 +105,8 @@ TEST(UiRaycast, FrontFirstHonouringGroupsMasksAndActivity) {
     auto* top = MakeImage("top", overGo->transform(), {100, 100});
 
     const Vector2 centre{540, 960};
-    EXPECT_EQ(Names(EventSystem::RaycastAll(centre)), (std::vector<std::string>{"top", "empty", "front", "back"}));
+    EXPECT_EQ(Names(EventSystem::RaycastAll(centre)),
+              (std::vector<std::string>{"top", "empty", "front", "back"}));
 
     // Groups: a group that lets raycasts through hides its subtree; ignoring parents restores it.
     auto* g = back->gameObject()->AddComponent<CanvasGroup>();
@@ -174,11 +175,11 @@ TEST_P(ClickThreshold, ClickOnlyWithoutADragOverThePressedObject) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Releases, ClickThreshold,
-                         ::testing::Values(ClickCase{{540, 960}, true, true},    // no movement
-                                           ClickCase{{549, 960}, true, true},    // below the 10 px threshold
-                                           ClickCase{{560, 960}, true, false},   // the parent took a drag
-                                           ClickCase{{560, 960}, false, true},   // moved, but nothing drags
-                                           ClickCase{{700, 960}, false, false})); // released off the button
+                         ::testing::Values(ClickCase{{540, 960}, true, true},   // no movement
+                                           ClickCase{{549, 960}, true, true},   // below the 10 px threshold
+                                           ClickCase{{560, 960}, true, false},  // the parent took a drag
+                                           ClickCase{{560, 960}, false, true},  // moved, but nothing drags
+                                           ClickCase{{700, 960}, false, false}));  // released off the button
 
 TEST(UiPointer, ClickRespectsInteractableAndCanvasGroups) {
     UiWorld ui;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "UiTestSupport.h"
 #include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -10,7 +11,6 @@
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
-#include "UiTestSupport.h"
 
 using namespace engine;
 using uitest::MakeRect;
@@ -257,7 +257,7 @@ TEST(UiText, MeasuresThroughTheFontForLayout) {
     text->setText("hello world");
     EXPECT_FLOAT_EQ(text->preferredWidth(), 110);
     EXPECT_FLOAT_EQ(text->preferredHeight(), 48);  // wrapped at 60: two lines of 24
-    text->setText("a#b");                        // '#' comes from the wide fallback
+    text->setText("a#b");                          // '#' comes from the wide fallback
     EXPECT_FLOAT_EQ(text->preferredWidth(), 40);
     text->setText("<color=red>hi</color>");
     EXPECT_FLOAT_EQ(text->preferredWidth(), 20);

@@ -34,16 +34,16 @@ private:
     std::string name_;
 };
 
-inline engine::RectTransform* MakeRect(const std::string& name, engine::Transform* parent, engine::Vector2 size = {100, 100},
-                                       engine::Vector2 pos = {0, 0}) {
+inline engine::RectTransform* MakeRect(const std::string& name, engine::Transform* parent,
+                                       engine::Vector2 size = {100, 100}, engine::Vector2 pos = {0, 0}) {
     auto* rt = engine::GameObject::Create(name, parent)->AddComponent<engine::RectTransform>();
     rt->setSizeDelta(size);
     rt->setAnchoredPosition(pos);
     return rt;
 }
 
-inline engine::Image* MakeImage(const std::string& name, engine::Transform* parent, engine::Vector2 size = {100, 100},
-                                engine::Vector2 pos = {0, 0}) {
+inline engine::Image* MakeImage(const std::string& name, engine::Transform* parent,
+                                engine::Vector2 size = {100, 100}, engine::Vector2 pos = {0, 0}) {
     auto* rt = MakeRect(name, parent, size, pos);
     return rt->gameObject()->AddComponent<engine::Image>();
 }
@@ -67,9 +67,18 @@ struct UiWorld {
     ~UiWorld() { engine::Input::Reset(); }
     engine::Transform* root() const { return canvas->transform(); }
     void Frame() { engine.RunFrame(1.0 / 60.0); }
-    void Down(engine::Vector2 p) { engine::Input::FeedPointerDown(p); Frame(); }
-    void Move(engine::Vector2 p) { engine::Input::FeedPointerMove(p); Frame(); }
-    void Up(engine::Vector2 p) { engine::Input::FeedPointerUp(p); Frame(); }
+    void Down(engine::Vector2 p) {
+        engine::Input::FeedPointerDown(p);
+        Frame();
+    }
+    void Move(engine::Vector2 p) {
+        engine::Input::FeedPointerMove(p);
+        Frame();
+    }
+    void Up(engine::Vector2 p) {
+        engine::Input::FeedPointerUp(p);
+        Frame();
+    }
 };
 
 }  // namespace uitest

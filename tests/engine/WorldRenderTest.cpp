@@ -43,8 +43,8 @@ protected:
 TEST_F(WorldRenderTest, SpritesAppearWhereTheCameraSeesThem) {
     SpriteRenderer* s = MakeSprite({1, 0, 0}, kRed, kRed);
     RenderPipeline::Render(200, 400);
-    EXPECT_EQ(RenderPipeline::ReadPixel(140, 200), kRed);       // (1, 0) is 40 px right of centre
-    EXPECT_EQ(RenderPipeline::ReadPixel(100, 200), kBlue);      // background, drawn opaque
+    EXPECT_EQ(RenderPipeline::ReadPixel(140, 200), kRed);   // (1, 0) is 40 px right of centre
+    EXPECT_EQ(RenderPipeline::ReadPixel(100, 200), kBlue);  // background, drawn opaque
     EXPECT_EQ(RenderPipeline::ReadPixel(140, 221), kBlue);
     s->transform()->setLocalScale({2, 2, 1});
     s->color = Color(1, 1, 1, 0.5f);

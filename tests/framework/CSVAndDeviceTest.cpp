@@ -6,9 +6,9 @@
 
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
+#include "engine/text/CultureInfo.h"
 #include "framework/utilities/formatting/CSVReader.h"
 #include "framework/utilities/formatting/DeviceTypeChecker.h"
-#include "engine/text/CultureInfo.h"
 
 using namespace tolvanne;
 using Value = CSVReader::Value;
@@ -51,7 +51,8 @@ TEST(CSVReader, LineBreaksAndHeaderOnlyTexts) {
 TEST(CSVReader, FieldSplitHonoursQuotes) {
     EXPECT_EQ(CSVReader::SplitFields("a,\"b,c\",d"), (std::vector<std::string_view>{"a", "\"b,c\"", "d"}));
     EXPECT_EQ(CSVReader::SplitFields(",,"), (std::vector<std::string_view>{"", "", ""}));
-    EXPECT_EQ(CSVReader::SplitFields("\"x,\"\"y\"\",z\",w"), (std::vector<std::string_view>{"\"x,\"\"y\"\",z\"", "w"}));
+    EXPECT_EQ(CSVReader::SplitFields("\"x,\"\"y\"\",z\",w"),
+              (std::vector<std::string_view>{"\"x,\"\"y\"\",z\"", "w"}));
 }
 
 TEST(CSVReader, NumbersReadTheSameEverywhere) {
@@ -68,9 +69,9 @@ TEST(CSVReader, NumbersReadTheSameEverywhere) {
         {".5", Value(0.5f)},
         {"5.", Value(5.f)},
         {"1e3", Value(1000.f)},
-        {"2147483648", Value(2147483648.f)},  // past int32: a float
+        {"2147483648", Value(2147483648.f)},   // past int32: a float
         {"1e39", Value(std::string("1e39"))},  // past float: text
-        {"1,5", Value(std::string("1,5"))},     // not quoted: two fields, "1" under the header
+        {"1,5", Value(std::string("1,5"))},    // not quoted: two fields, "1" under the header
         {"\"1,500.25\"", Value(1500.25f)},
         {"abc", Value(std::string("abc"))},
         {"1.2.3", Value(std::string("1.2.3"))},
@@ -107,8 +108,8 @@ TEST(CSVReader, PairsWithoutHeader) {
     engine::LogCapture log;
     const auto pairs = CSVReader::ReadNoHeaderVector2i(
         "a,1:2\n"
-        ",3:4\n"     // empty first field: skipped
-        "b,x:5\n"    // not integers: skipped
+        ",3:4\n"   // empty first field: skipped
+        "b,x:5\n"  // not integers: skipped
         "c,:5\n"
         "d,6:7:8\n"  // third part ignored
         "e,9\n"      // no pair: skipped with a warning
@@ -126,11 +127,11 @@ TEST(DeviceTypeChecker, ShapeAndPhysicalSize) {
         DeviceType type;
     };
     const Case cases[] = {
-        {2340, 1080, 12.0f, DeviceType::Phone},   // 2:1 or longer is a phone whatever the size
+        {2340, 1080, 12.0f, DeviceType::Phone},  // 2:1 or longer is a phone whatever the size
         {1080, 2340, 12.0f, DeviceType::Phone},
         {2048, 1536, 9.7f, DeviceType::Tablet},
         {1920, 1080, 5.5f, DeviceType::Phone},
-        {1920, 1080, 6.5f, DeviceType::Phone},    // at most 6.5 inches
+        {1920, 1080, 6.5f, DeviceType::Phone},  // at most 6.5 inches
         {1920, 1080, 6.6f, DeviceType::Tablet},
         {2159, 1080, 10.0f, DeviceType::Tablet},  // ratio 1.99 reads as 1 in whole numbers
     };

@@ -6,12 +6,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
+#include "framework/utilities/SpriteDatabase.h"
+#include "framework/utilities/StringPersistentHashCodeUtility.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "framework/utilities/extensions/LinqExtensions.h"
 #include "framework/utilities/extensions/ListExtensions.h"
-#include "framework/utilities/SpriteDatabase.h"
 #include "framework/utilities/extensions/StringExtensions.h"
-#include "framework/utilities/StringPersistentHashCodeUtility.h"
 
 using namespace engine;
 using namespace tolvanne;
@@ -50,9 +50,21 @@ TEST(Ext, ArrayHelpers) {
 TEST(Ext, FirstOrDefaultCallsTheDefaultOnlyWhenNeeded) {
     const std::vector<int> v{3, 8, 9};
     int defaults = 0;
-    EXPECT_EQ(LinqExtensions::FirstOrDefault(v, [](int x) { return x > 5; }, [&] { ++defaults; return -1; }), 8);
+    EXPECT_EQ(LinqExtensions::FirstOrDefault(
+                  v, [](int x) { return x > 5; },
+                  [&] {
+                      ++defaults;
+                      return -1;
+                  }),
+              8);
     EXPECT_EQ(defaults, 0);
-    EXPECT_EQ(LinqExtensions::FirstOrDefault(v, [](int x) { return x > 50; }, [&] { ++defaults; return -1; }), -1);
+    EXPECT_EQ(LinqExtensions::FirstOrDefault(
+                  v, [](int x) { return x > 50; },
+                  [&] {
+                      ++defaults;
+                      return -1;
+                  }),
+              -1);
     EXPECT_EQ(defaults, 1);
 }
 
@@ -86,12 +98,15 @@ TEST(Ext, DeterministicHash) {
         {"", static_cast<std::int32_t>(352654597u + 352654597u * 1566083941u)},
         {"a", static_cast<std::int32_t>(((352654597u * 33u) ^ 97u) + 352654597u * 1566083941u)},
     };
-    for (const auto& c : cases) EXPECT_EQ(StringExtensions::GetDeterministicHashCode(c.text), c.hash) << c.text;
+    for (const auto& c : cases)
+        EXPECT_EQ(StringExtensions::GetDeterministicHashCode(c.text), c.hash) << c.text;
     // UTF-8 is hashed over its UTF-16 units: "é" is one unit, "😀" two.
-    EXPECT_EQ(StringExtensions::GetDeterministicHashCode("\xC3\xA9"), StringExtensions::GetDeterministicHashCode(u"\u00E9"));
+    EXPECT_EQ(StringExtensions::GetDeterministicHashCode("\xC3\xA9"),
+              StringExtensions::GetDeterministicHashCode(u"\u00E9"));
     EXPECT_EQ(StringExtensions::GetDeterministicHashCode("\xF0\x9F\x98\x80"),
               StringExtensions::GetDeterministicHashCode(u"\U0001F600"));
-    EXPECT_EQ(StringExtensions::GetDeterministicHashCode("\xFF"), StringExtensions::GetDeterministicHashCode(u"\uFFFD"));
+    EXPECT_EQ(StringExtensions::GetDeterministicHashCode("\xFF"),
+              StringExtensions::GetDeterministicHashCode(u"\uFFFD"));
 
     Engine e;
     auto* util = e.CreateAsset<StringPersistentHashCodeUtility>("Hash");

@@ -19,7 +19,9 @@ public:
     engine::ListenerToken AddOnServerTimeAcquired(std::function<void(std::int64_t)> listener) override {
         return onServerTimeAcquired.Add(std::move(listener));
     }
-    void RemoveOnServerTimeAcquired(engine::ListenerToken listener) override { onServerTimeAcquired.Remove(listener); }
+    void RemoveOnServerTimeAcquired(engine::ListenerToken listener) override {
+        onServerTimeAcquired.Remove(listener);
+    }
     std::int64_t GetCurrentTimestamp() override {
         return engine::Engine::Current()->clock().utcNowSeconds() + offset;
     }

@@ -5,10 +5,10 @@
 
 #include "engine/diag/Debug.h"
 #include "engine/math/Vector2.h"
-#include "framework/utilities/grid/GridBFS.h"
 #include "framework/utilities/Math.h"
-#include "framework/utilities/grid/Vector2i.h"
 #include "framework/utilities/extensions/VectorExtensions.h"
+#include "framework/utilities/grid/GridBFS.h"
+#include "framework/utilities/grid/Vector2i.h"
 
 using namespace tolvanne;
 using engine::Vector2;
@@ -25,10 +25,12 @@ TEST(Vector2i, HashMatchesTheStableFormula) {
         {{0, 1}, -396713635},
         {{3, 5}, static_cast<std::int32_t>(static_cast<std::uint32_t>(3u * 2773833001u + 5u - 396713636u))},
         {{-1, -1}, 1124420658},
-        {{2147483647, 2147483647}, static_cast<std::int32_t>(2147483647u * 2773833001u + 2147483647u - 396713636u)},
+        {{2147483647, 2147483647},
+         static_cast<std::int32_t>(2147483647u * 2773833001u + 2147483647u - 396713636u)},
     };
     for (const auto& c : cases) EXPECT_EQ(c.v.GetHashCode(), c.hash) << c.v.ToString();
-    EXPECT_EQ(std::hash<Vector2i>{}(Vector2i(3, 5)), static_cast<std::uint32_t>(Vector2i(3, 5).GetHashCode()));
+    EXPECT_EQ(std::hash<Vector2i>{}(Vector2i(3, 5)),
+              static_cast<std::uint32_t>(Vector2i(3, 5).GetHashCode()));
     std::unordered_set<Vector2i> set{{1, 2}, {1, 2}, {2, 1}};
     EXPECT_EQ(set.size(), 2u);
 }
@@ -63,7 +65,9 @@ struct Probe {
         };
     }
 };
-int KingDistance(Vector2i a, Vector2i b) { return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y)); }
+int KingDistance(Vector2i a, Vector2i b) {
+    return std::max(std::abs(a.x - b.x), std::abs(a.y - b.y));
+}
 }  // namespace
 
 TEST(GridBFS, SourceThatQualifiesIsReturnedAlone) {
@@ -110,7 +114,8 @@ static std::vector<Vector2i> ReferenceFirstTests(int sx, int sy, int w, int h) {
     for (;;) {
         for (auto& o : off) {
             const int x = cx + o[0], y = cy + o[1];
-            if (x >= 0 && x < w && y >= 0 && y < h && !visited[static_cast<size_t>(x + y * w)]) queue.push_back({x, y});
+            if (x >= 0 && x < w && y >= 0 && y < h && !visited[static_cast<size_t>(x + y * w)])
+                queue.push_back({x, y});
         }
         if (head == queue.size()) return firsts;
         const Vector2i c = queue[head++];
@@ -128,7 +133,8 @@ TEST(GridBFS, TestsEveryCellOnceInTheSameOrderAsTheQueueOfCopies) {
                 Probe p{{}, [](int, int) { return false; }};
                 Vector2i result;
                 ASSERT_FALSE(GridBFS::BFS(sx, sy, w, h, p.predicate(), result));
-                ASSERT_EQ(p.tested, ReferenceFirstTests(sx, sy, w, h)) << w << "x" << h << " from " << sx << "," << sy;
+                ASSERT_EQ(p.tested, ReferenceFirstTests(sx, sy, w, h))
+                    << w << "x" << h << " from " << sx << "," << sy;
             }
     }
     // Breadth-first in king's-move distance.
@@ -202,7 +208,7 @@ TEST(MathAndVectors, PointInRectangleIncludesEdges) {
     };
     // Centre (1, 2), half sizes 2 and 1: x in [-1, 3], y in [1, 3].
     const Case cases[] = {
-        {{1, 2}, true},   {{-1, 1}, true},      {{3, 3}, true},     {{3, 2}, true},
+        {{1, 2}, true},       {{-1, 1}, true},     {{3, 3}, true},      {{3, 2}, true},
         {{-1.01f, 2}, false}, {{3.01f, 2}, false}, {{1, 0.99f}, false}, {{1, 3.01f}, false},
     };
     for (const auto& c : cases)

@@ -7,9 +7,9 @@
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
 #include "framework/utilities/DropOutStack.h"
-#include "framework/utilities/singletons/MonoSingleton.h"
 #include "framework/utilities/pools/ObjectPool.h"
 #include "framework/utilities/pools/PredefinedObjectPool.h"
+#include "framework/utilities/singletons/MonoSingleton.h"
 #include "framework/utilities/singletons/Singleton.h"
 #include "framework/utilities/singletons/SingletonPersistent.h"
 
@@ -108,7 +108,8 @@ TEST_F(PoolTest, PredefinedEntriesMakeThePool) {
     placed->setInitialPoolSize(4);
     std::vector<Item*> items;
     for (int i = 0; i < 3; ++i) {
-        items.push_back(GameObject::Create(std::string(1, static_cast<char>('a' + i)), parent)->AddComponent<Item>());
+        items.push_back(
+            GameObject::Create(std::string(1, static_cast<char>('a' + i)), parent)->AddComponent<Item>());
         placed->predefinedElements.emplace_back(items.back());
     }
     placed->InitializeFromPredefinedEntries();
@@ -233,9 +234,10 @@ TEST(Singleton, CreatesOnDemandOnceAndFindsAPlacedOne) {
         Lazy* one = GameObject::Create("One")->AddComponent<Lazy>();
         GameObject::Create("Two")->AddComponent<Lazy>();
         EXPECT_EQ(Lazy::Instance(), one);
-        EXPECT_TRUE(log.contains(
-            "[Singleton] Something went really wrong  - there should never be more than 1 singleton! Reopening the "
-            "scene might fix it."));
+        EXPECT_TRUE(
+            log.contains("[Singleton] Something went really wrong  - there should never be more than 1 "
+                         "singleton! Reopening the "
+                         "scene might fix it."));
     }
 }
 

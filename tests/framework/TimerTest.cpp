@@ -25,7 +25,9 @@ namespace {
 struct Trace {
     std::vector<std::string> events;
     Timer::UpdateCallback update(const std::string& who) {
-        return [this, who](float r) { events.push_back(who + " update " + std::to_string(static_cast<int>(r * 100))); };
+        return [this, who](float r) {
+            events.push_back(who + " update " + std::to_string(static_cast<int>(r * 100)));
+        };
     }
     Timer::EndCallback end(const std::string& who) {
         return [this, who] { events.push_back(who + " end"); };
@@ -151,7 +153,8 @@ TEST_F(TimerTest, ResumeHandsOverTheWholeSecondsAway) {
     // The clock stands at .5 s past the pause stamp's second; 3600 s later is still 3600 whole seconds.
     AwayFor(3600);
     // One catch-up tick: 9.75 - 3600 = -3590.25; the resume callback replaces the tick.
-    EXPECT_EQ(trace.events, (Events{"plain update -359025", "plain end", "own resume 3600", "long update 359975"}));
+    EXPECT_EQ(trace.events,
+              (Events{"plain update -359025", "plain end", "own resume 3600", "long update 359975"}));
     EXPECT_FLOAT_EQ(own->RemainingTime(), 9.75f);
     EXPECT_TRUE(log.contains("Game paused at 1700000000"));
     EXPECT_TRUE(log.contains("[TIMER CONTROLLER] Game unpaused, elapsed time: 3600"));
@@ -220,9 +223,12 @@ TEST_F(TimerTest, CallbacksStartAndStopTimersThroughTheWaitingLists) {
 TEST_F(TimerTest, UpdateCallbackMayExtendTheTimer) {
     std::weak_ptr<Timer> self;
     int extended = 0;
-    auto t = Timer::Initialize(0.25f, [&](float r) {
-        if (r <= 0 && extended++ == 0) self.lock()->ReInit(0.5f);
-    }, trace.end("t"));
+    auto t = Timer::Initialize(
+        0.25f,
+        [&](float r) {
+            if (r <= 0 && extended++ == 0) self.lock()->ReInit(0.5f);
+        },
+        trace.end("t"));
     self = t;
     Frames(1);
     EXPECT_TRUE(trace.events.empty());

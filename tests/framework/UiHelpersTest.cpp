@@ -8,12 +8,12 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/world/Camera.h"
+#include "framework/utilities/UiUtilities.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "framework/utilities/extensions/RectTransformExtensions.h"
-#include "framework/utilities/pools/RectTransformPool.h"
 #include "framework/utilities/extensions/RendererExtensions.h"
+#include "framework/utilities/pools/RectTransformPool.h"
 #include "framework/utilities/pools/UIImagePool.h"
-#include "framework/utilities/UiUtilities.h"
 
 using namespace engine;
 using namespace tolvanne;
@@ -59,7 +59,8 @@ TEST(UiHelpers, HitTestsAtThePointerAndAtAPosition) {
     ui.Frame();
     EXPECT_TRUE(Ext::IsPointerOverUIElement());
     EXPECT_EQ(Names(Ext::GetPointerOverUIElement()), (std::vector<std::string>{"front", "back"}));
-    EXPECT_EQ(Names(UiUtilities::GetPointerOverUIElement({540 + 150, 960})), (std::vector<std::string>{"back"}));
+    EXPECT_EQ(Names(UiUtilities::GetPointerOverUIElement({540 + 150, 960})),
+              (std::vector<std::string>{"back"}));
     EXPECT_FALSE(UiUtilities::IsPointerOverUIElement({10, 10}));
 
     Object::DestroyImmediate(ui.events->gameObject());
@@ -111,16 +112,17 @@ TEST(UiHelpers, CornersOnScreenThroughACamera) {
     // A 100 x 100 rectangle; screen x = world x + 540, y = world y + 960.
     const Case cases[] = {
         {{0, 0}, 4},
-        {{-490, 0}, 4},    // left edge exactly on x = 0: inside
-        {{490, 0}, 2},     // right edge exactly on x = 1080: outside
+        {{-490, 0}, 4},  // left edge exactly on x = 0: inside
+        {{490, 0}, 2},   // right edge exactly on x = 1080: outside
         {{540, 0}, 2},
-        {{540, 910}, 1},   // upper right corner region: only the lower left corner is on screen
+        {{540, 910}, 1},  // upper right corner region: only the lower left corner is on screen
         {{2000, 0}, 0},
     };
     for (const auto& c : cases) {
         auto* rect = MakeRect("R", nullptr, {100, 100});
         rect->setPosition({c.centre.x, c.centre.y, 0});
-        EXPECT_EQ(RendererExtensions::CountCornersVisibleFrom(rect, cam), c.corners) << c.centre.x << "," << c.centre.y;
+        EXPECT_EQ(RendererExtensions::CountCornersVisibleFrom(rect, cam), c.corners)
+            << c.centre.x << "," << c.centre.y;
         EXPECT_EQ(RendererExtensions::IsFullyVisibleFrom(rect, cam), c.corners == 4);
         EXPECT_EQ(RendererExtensions::IsVisibleFrom(rect, cam), c.corners > 0);
         Object::DestroyImmediate(rect->gameObject());
@@ -138,7 +140,8 @@ TEST(UiHelpers, SliderEasesByTheShareLeftPerSecond) {
     slider->setValue(0);
     ui.engine.RunFrame(0.25);
     auto h = RendererExtensions::SetValueWithAnimation(slider, 20, 0.5f);  // clamped to 10
-    EXPECT_NEAR(slider->value(), 10 * (1 - std::pow(0.5, 0.25)), 1e-4);  // the first step is in the calling frame
+    EXPECT_NEAR(slider->value(), 10 * (1 - std::pow(0.5, 0.25)),
+                1e-4);  // the first step is in the calling frame
     ui.engine.RunFrames(3, 0.25);
     EXPECT_NEAR(slider->value(), 5, 1e-4);  // half the distance left after one second
     ui.engine.RunFrames(60, 0.25);

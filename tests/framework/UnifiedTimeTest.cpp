@@ -95,7 +95,7 @@ TEST(UnifiedTimeDays, CalendarDaysInUtc) {
         {0, 86399, 0},
         {3600, 3600 + 23 * 3600 - 1, 0},  // 23 hours on one date
         {1'700'000'000, 1'700'000'000 + 30 * 86400, 30},
-        {-1, 0, 1},                       // 1969-12-31 23:59:59 and the epoch
+        {-1, 0, 1},  // 1969-12-31 23:59:59 and the epoch
         {-86400, -1, 0},
     };
     Engine e;

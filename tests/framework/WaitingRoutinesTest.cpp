@@ -51,11 +51,11 @@ TEST_F(RoutineTest, InvokeDelayedCountsTheCallingFrame) {
     };
     // dt 0.25. The calling frame's 0.25 counts; the action runs once the sum has reached the delay.
     const Case cases[] = {
-        {0.5f, 1.0, {4}},    // 2: 0.5 -> 0.25, 3: -> 0, 4: runs
-        {0.6f, 1.0, {5}},    // 0.6 -> 0.35 -> 0.1 -> -0.15, runs in 5
-        {0.25f, 1.0, {3}},   // one frame's worth: the next frame
-        {0.5f, 0.5, {6}},    // scaled: 0.125 a frame
-        {0.0f, 1.0, {2}},    // at once, inside the call
+        {0.5f, 1.0, {4}},   // 2: 0.5 -> 0.25, 3: -> 0, 4: runs
+        {0.6f, 1.0, {5}},   // 0.6 -> 0.35 -> 0.1 -> -0.15, runs in 5
+        {0.25f, 1.0, {3}},  // one frame's worth: the next frame
+        {0.5f, 0.5, {6}},   // scaled: 0.125 a frame
+        {0.0f, 1.0, {2}},   // at once, inside the call
         {-1.0f, 1.0, {2}},
     };
     for (const auto& c : cases) {
@@ -66,8 +66,8 @@ TEST_F(RoutineTest, InvokeDelayedCountsTheCallingFrame) {
         bool returned = false;
         drv->runAtFrame = 2;
         drv->step = [&] {
-            BehaviourExtensions::InvokeDelayed(drv, [&] { got.push_back(Time::frameCount() * (returned ? 1 : -1)); },
-                                               c.delay);
+            BehaviourExtensions::InvokeDelayed(
+                drv, [&] { got.push_back(Time::frameCount() * (returned ? 1 : -1)); }, c.delay);
             returned = true;
         };
         local.RunFrames(10, 0.25);
@@ -117,8 +117,12 @@ TEST_F(RoutineTest, InvokeAfterFrameCountRunsNFramesLater) {
 TEST_F(RoutineTest, InvokeAtFrameEndRunsAfterLateUpdateOfTheSameFrame) {
     std::vector<std::string> trace;
     d->trace = &trace;
-    CallInFrame2([&] { BehaviourExtensions::InvokeAtFrameEnd(d, [&] { trace.push_back("end " + std::to_string(Time::frameCount())); }); },
-                 3);
+    CallInFrame2(
+        [&] {
+            BehaviourExtensions::InvokeAtFrameEnd(
+                d, [&] { trace.push_back("end " + std::to_string(Time::frameCount())); });
+        },
+        3);
     EXPECT_EQ(trace, (std::vector<std::string>{"late 1", "late 2", "end 2", "late 3"}));
 }
 
@@ -138,9 +142,12 @@ TEST_F(RoutineTest, LerpValueEasesAndEndsOnTheTargetExactly) {
     std::vector<float> values;
     int ends = 0;
     // speed 2 at dt 0.25 closes half the distance each frame.
-    CallInFrame2([&] {
-        BehaviourExtensions::LerpValue(d, 2, 0, 1, [&](float v) { values.push_back(v); }, [&] { ++ends; });
-    }, 20);
+    CallInFrame2(
+        [&] {
+            BehaviourExtensions::LerpValue(
+                d, 2, 0, 1, [&](float v) { values.push_back(v); }, [&] { ++ends; });
+        },
+        20);
     ASSERT_GE(values.size(), 4u);
     EXPECT_FLOAT_EQ(values[0], 0.f);
     EXPECT_FLOAT_EQ(values[1], 0.5f);
@@ -155,8 +162,13 @@ TEST_F(RoutineTest, LerpValueEdgeCases) {
     std::vector<float> values;
     int ends = 0;
     bool inCall = false;
-    auto h = BehaviourExtensions::LerpValue(d, 5, 3, 3, [&](float v) { values.push_back(v); inCall = true; },
-                                            [&] { ++ends; });
+    auto h = BehaviourExtensions::LerpValue(
+        d, 5, 3, 3,
+        [&](float v) {
+            values.push_back(v);
+            inCall = true;
+        },
+        [&] { ++ends; });
     EXPECT_TRUE(inCall);  // same frame, inside the call
     EXPECT_EQ(values, std::vector<float>{3});
     EXPECT_EQ(ends, 1);

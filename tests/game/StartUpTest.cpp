@@ -66,10 +66,10 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
 
     // Stage lines in order: the sign-in at once, then the fade, then the game scene.
     int at = 0;
-    for (const char* line : {"[DEBUG] Starting to load game",
-                             "[IMPORTANT] Start loading stage: AppleGameKitWrapper | 0/5",
-                             "[IMPORTANT] SUCCESS loading stage: 0 | 0/5",
-                             "[IMPORTANT] Start loading stage: FadeOutController | 3/5"}) {
+    for (const char* line :
+         {"[DEBUG] Starting to load game", "[IMPORTANT] Start loading stage: AppleGameKitWrapper | 0/5",
+          "[IMPORTANT] SUCCESS loading stage: 0 | 0/5",
+          "[IMPORTANT] Start loading stage: FadeOutController | 3/5"}) {
         at = LineIndex(line, at);
         ASSERT_GE(at, 0) << line;
     }
@@ -77,9 +77,9 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
 
     e.RunFor(1.5);  // the fade darkens the screen
     at = 0;
-    for (const char* line : {"[IMPORTANT] SUCCESS loading stage: 0 | 3/5",
-                             "[IMPORTANT] Start loading stage: SceneManager | 4/5",
-                             "[IMPORTANT] SUCCESS loading stage: 0 | 4/5", "Loading sequence finished"}) {
+    for (const char* line :
+         {"[IMPORTANT] SUCCESS loading stage: 0 | 3/5", "[IMPORTANT] Start loading stage: SceneManager | 4/5",
+          "[IMPORTANT] SUCCESS loading stage: 0 | 4/5", "Loading sequence finished"}) {
         at = LineIndex(line, at);
         ASSERT_GE(at, 0) << line;
     }
@@ -90,7 +90,7 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     EXPECT_TRUE(engine::GameObject::Find("TimerController"));
     EXPECT_TRUE(engine::GameObject::Find("UnifiedTime"));
 
-    e.RunFor(3.0);  // the closing fade out and in
+    e.RunFor(3.0);                                            // the closing fade out and in
     EXPECT_FALSE(engine::GameObject::Find("LoadingCanvas"));  // switched off
     EXPECT_FLOAT_EQ(cover->alpha(), 0.f);
     // The one error: the privacy popup takes its plain texts while there is no localization service.
@@ -109,7 +109,8 @@ TEST_F(StartUpTest, RemoteDeveloperSwitchShowsTheLogViewerWithTheConsoleLines) {
     e.RunFrame(1.0 / 60);
     auto* lines = Find<engine::Text>("DevTools/LogsViewer/Lines");
     ASSERT_TRUE(lines);
-    EXPECT_NE(lines->text().find("[IMPORTANT] Start loading stage: FadeOutController | 3/5"), std::string::npos);
+    EXPECT_NE(lines->text().find("[IMPORTANT] Start loading stage: FadeOutController | 3/5"),
+              std::string::npos);
     e.RunFor(5.0);  // it stays through the change of scenes
     EXPECT_TRUE(engine::GameObject::Find("DevTools/LogsViewer"));
 }

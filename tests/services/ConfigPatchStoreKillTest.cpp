@@ -62,7 +62,9 @@ protected:
         munmap(shared, sizeof(Shared));
     }
 
-    static std::string Dump(const std::shared_ptr<Config>& config) { return Json::GetJsonFromPropertyTree(*config); }
+    static std::string Dump(const std::shared_ptr<Config>& config) {
+        return Json::GetJsonFromPropertyTree(*config);
+    }
 
     // A new start: the preference store and the configuration are read again from the disk.
     std::string Restart() {

@@ -40,7 +40,9 @@ protected:
     }
     static std::string Pref(const char* key) { return engine::PlayerPrefs::GetString(key); }
     // The files of the patch the stored id names.
-    std::string StoredPatchFile() const { return ConfigTools::PatchFilename(Pref(ConfigTools::LastPatchIdKey)); }
+    std::string StoredPatchFile() const {
+        return ConfigTools::PatchFilename(Pref(ConfigTools::LastPatchIdKey));
+    }
     std::string StoredCounterPatchFile() const {
         return ConfigTools::CounterPatchFilename(Pref(ConfigTools::LastPatchIdKey));
     }
@@ -153,7 +155,8 @@ TEST_F(ConfigToolsTest, APatchStoredUnderTheOlderFileNamesStaysInForceUntilTheNe
     const std::string old = R"({"a":{"b":"2"}})";
     folders.WriteDataFile(ConfigTools::LastPatchFilename, old);
     folders.WriteDataFile(ConfigTools::LastCounterPatchFilename, R"({"a":{"b":"1"}})");
-    engine::PlayerPrefs::SetString(ConfigTools::LastPatchIdKey, Palvorn::Utilities::CryptographyUtility::MD5(old));
+    engine::PlayerPrefs::SetString(ConfigTools::LastPatchIdKey,
+                                   Palvorn::Utilities::CryptographyUtility::MD5(old));
     engine::PlayerPrefs::SetString(ConfigTools::PatchedConfigHashKey, ConfigTools::GetConfigHash());
     EXPECT_EQ(Value(Restart(), "a/b"), "2");
     ConfigTools::ApplyPatch(old, true);
@@ -205,8 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](const auto&, const auto&, const auto&) {
                        engine::PlayerPrefs::SetString(ConfigTools::LastPatchIdKey, "");
                    }},
-        DamageCase{"PatchFileMissing",
-                   [](const auto& f, const auto& patch, const auto&) { std::filesystem::remove(f.DataFile(patch)); }},
+        DamageCase{"PatchFileMissing", [](const auto& f, const auto& patch,
+                                          const auto&) { std::filesystem::remove(f.DataFile(patch)); }},
         DamageCase{"CounterPatchMissing",
                    [](const auto& f, const auto&, const auto& counter) {
                        std::filesystem::remove(f.DataFile(counter));
@@ -247,7 +250,8 @@ TEST_F(ConfigToolsTest, ABuiltInConfigurationCutShortLoadsWithAWarningNamingTheF
     log.Clear();
     const auto config = Restart();
     EXPECT_TRUE(config->GetPropertyTree("servicesFacade"));
-    EXPECT_TRUE(log.contains("Core/config.json lacks sections the core needs (")) << ::testing::PrintToString(log.messages());
+    EXPECT_TRUE(log.contains("Core/config.json lacks sections the core needs ("))
+        << ::testing::PrintToString(log.messages());
     EXPECT_TRUE(log.contains("activityConfig"));
 }
 

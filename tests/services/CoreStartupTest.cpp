@@ -14,9 +14,9 @@
 #include "engine/core/SceneManager.h"
 #include "services/core/Core.h"
 #include "services/core/CoreStartup.h"
+#include "services/core/InputService.h"
 #include "services/core/host/EngineHostService.h"
 #include "services/core/roles/IEngineHostService.h"
-#include "services/core/InputService.h"
 
 namespace {
 

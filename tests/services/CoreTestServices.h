@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "services/core/model/AsyncCoreService.h"
 #include "services/core/config/Config.h"
+#include "services/core/model/AsyncCoreService.h"
 #include "services/core/model/CoreFacade.h"
 #include "services/core/model/CoreService.h"
 #include "services/core/model/ICoreService.h"

@@ -50,7 +50,9 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
     std::string Persistent(const std::string& relative) const { return root + "/persistent/" + relative; }
-    std::string Streaming(const std::string& relative) const { return root + "/data/StreamingAssets/" + relative; }
+    std::string Streaming(const std::string& relative) const {
+        return root + "/data/StreamingAssets/" + relative;
+    }
 
     std::string root;
     engine::ApplicationSettings saved;
@@ -65,7 +67,8 @@ TEST_F(FileUtilityTest, BuildsCompletePathsPerTargetDirectory) {
     EXPECT_EQ(FileUtility::GetGlobalPathToFile("a/b.txt", TargetDirectory::Cache), root + "/cache/a/b.txt");
     EXPECT_EQ(FileUtility::GetGlobalPathToFile("a/b.txt", TargetDirectory::StreamingAssets),
               root + "/data/StreamingAssets/a/b.txt");
-    EXPECT_EQ(FileUtility::GetGlobalPathToFile("a/../b.txt", TargetDirectory::Cache), root + "/cache/a/../b.txt");
+    EXPECT_EQ(FileUtility::GetGlobalPathToFile("a/../b.txt", TargetDirectory::Cache),
+              root + "/cache/a/../b.txt");
     EXPECT_EQ(FileUtility::GetGlobalPathToFile("x", static_cast<TargetDirectory>(9)), "");
     EXPECT_TRUE(log.contains("(Parameter 'targetDirectory')"));
 }
@@ -118,13 +121,16 @@ TEST_F(FileUtilityTest, LinksThatLeadOutOfTheFolderAreRefusedForEveryAccess) {
 }
 
 TEST_F(FileUtilityTest, WritesReadsAndCreatesMissingFolders) {
-    ASSERT_TRUE(FileUtility::WriteTextFile("deep/er/file.json", "{\"a\":1}", TargetDirectory::PersistentDataPath));
+    ASSERT_TRUE(
+        FileUtility::WriteTextFile("deep/er/file.json", "{\"a\":1}", TargetDirectory::PersistentDataPath));
     EXPECT_TRUE(FileUtility::DirectoryExists("deep/er", TargetDirectory::PersistentDataPath));
     EXPECT_TRUE(FileUtility::FileExists("deep/er/file.json", TargetDirectory::PersistentDataPath));
     EXPECT_FALSE(FileUtility::FileExists("deep/er", TargetDirectory::PersistentDataPath));
-    EXPECT_EQ(FileUtility::ReadTextFile("deep/er/file.json", TargetDirectory::PersistentDataPath), "{\"a\":1}");
+    EXPECT_EQ(FileUtility::ReadTextFile("deep/er/file.json", TargetDirectory::PersistentDataPath),
+              "{\"a\":1}");
     const std::vector<std::uint8_t> bytes{0, 1, 2, 255};
-    ASSERT_TRUE(FileUtility::WriteBinaryFile("deep/er/file.json", bytes, TargetDirectory::PersistentDataPath));
+    ASSERT_TRUE(
+        FileUtility::WriteBinaryFile("deep/er/file.json", bytes, TargetDirectory::PersistentDataPath));
     EXPECT_EQ(FileUtility::ReadBinaryFile("deep/er/file.json", TargetDirectory::PersistentDataPath), bytes);
     EXPECT_EQ(FileUtility::ReadBinaryFile("missing.bin", TargetDirectory::PersistentDataPath), std::nullopt);
     EXPECT_EQ(FileUtility::ReadTextFile("missing.txt", TargetDirectory::PersistentDataPath), std::nullopt);
@@ -132,7 +138,8 @@ TEST_F(FileUtilityTest, WritesReadsAndCreatesMissingFolders) {
     EXPECT_EQ(FileUtility::ReadTextFile("bom.txt", TargetDirectory::PersistentDataPath), "text");
 
     EXPECT_TRUE(FileUtility::DeleteFile("deep/er/file.json", TargetDirectory::PersistentDataPath));
-    EXPECT_TRUE(FileUtility::DeleteFile("deep/er/file.json", TargetDirectory::PersistentDataPath));  // gone already
+    EXPECT_TRUE(
+        FileUtility::DeleteFile("deep/er/file.json", TargetDirectory::PersistentDataPath));  // gone already
     EXPECT_TRUE(FileUtility::DeleteDirectory("deep", TargetDirectory::PersistentDataPath));
     EXPECT_FALSE(FileUtility::DirectoryExists("deep", TargetDirectory::PersistentDataPath));
     EXPECT_TRUE(log.entries().empty());
@@ -207,7 +214,8 @@ TEST_F(FileUtilityTest, PackagedFilesAreReadToTheEnd) {
 TEST_F(FileUtilityTest, MovesRefuseOccupiedTargetsAndIgnoreMissingSources) {
     Put(Persistent("a.txt"), "A");
     Put(Persistent("b.txt"), "B");
-    EXPECT_EQ(FileUtility::MoveFile("a.txt", "b.txt", TargetDirectory::PersistentDataPath).kind(), IoErrorKind::Refused);
+    EXPECT_EQ(FileUtility::MoveFile("a.txt", "b.txt", TargetDirectory::PersistentDataPath).kind(),
+              IoErrorKind::Refused);
     EXPECT_TRUE(log.contains("Cannot move file to the occupied path."));
     EXPECT_EQ(Get(Persistent("a.txt")), "A");
     EXPECT_EQ(Get(Persistent("b.txt")), "B");
@@ -224,7 +232,8 @@ TEST_F(FileUtilityTest, MovesRefuseOccupiedTargetsAndIgnoreMissingSources) {
 }
 
 TEST_F(FileUtilityTest, WriteWithoutParentFolderIsRefused) {
-    EXPECT_EQ(FileUtility::WriteTextFile("bare.txt", "x", TargetDirectory::Global).kind(), IoErrorKind::Refused);
+    EXPECT_EQ(FileUtility::WriteTextFile("bare.txt", "x", TargetDirectory::Global).kind(),
+              IoErrorKind::Refused);
     EXPECT_TRUE(log.contains("Can't get parent directory of target path bare.txt"));
 }
 
@@ -238,7 +247,8 @@ TEST_F(FileUtilityTest, WriteFailuresAreReported) {
     EXPECT_EQ(full.hResult(), 0x80070070u);
 
     Put(Persistent("plain"), "file, not folder");
-    const IoResult underFile = FileUtility::WriteTextFile("plain/child.txt", "x", TargetDirectory::PersistentDataPath);
+    const IoResult underFile =
+        FileUtility::WriteTextFile("plain/child.txt", "x", TargetDirectory::PersistentDataPath);
     EXPECT_FALSE(underFile.ok());
     const IoResult dir = FileUtility::CreateDirectory("plain/sub", TargetDirectory::PersistentDataPath);
     EXPECT_FALSE(dir.ok());
@@ -247,18 +257,19 @@ TEST_F(FileUtilityTest, WriteFailuresAreReported) {
     EXPECT_TRUE(fs::exists(Persistent("from.txt")));
 
     std::atomic<int> calls{0};
-    const IoResult started = FileUtility::WriteTextFileAsync("plain/async.txt", "x", TargetDirectory::PersistentDataPath,
-                                                             [&](const IoResult&) { ++calls; });
+    const IoResult started = FileUtility::WriteTextFileAsync(
+        "plain/async.txt", "x", TargetDirectory::PersistentDataPath, [&](const IoResult&) { ++calls; });
     EXPECT_FALSE(started.ok());
     engine::WorkerPool::Shared().WaitIdle();
     EXPECT_EQ(calls, 0);
 
     IoResult asyncResult;
     std::atomic<bool> done{false};
-    ASSERT_TRUE(FileUtility::WriteBinaryFileAsync("/dev/full", data, TargetDirectory::Global, [&](const IoResult& r) {
-        asyncResult = r;
-        done = true;
-    }));
+    ASSERT_TRUE(
+        FileUtility::WriteBinaryFileAsync("/dev/full", data, TargetDirectory::Global, [&](const IoResult& r) {
+            asyncResult = r;
+            done = true;
+        }));
     engine::WorkerPool::Shared().WaitIdle();
     ASSERT_TRUE(done);
     EXPECT_EQ(asyncResult.kind(), IoErrorKind::DiskFull);
@@ -269,8 +280,8 @@ TEST_F(FileUtilityTest, AsynchronousWriteCompletesOnAWorkerThread) {
     std::thread::id completedOn;
     const std::thread::id caller = std::this_thread::get_id();
     IoResult result = IoResult::Failure(IoErrorKind::OtherIo, "not called");
-    ASSERT_TRUE(FileUtility::WriteTextFileAsync("async/out.txt", "written later", TargetDirectory::PersistentDataPath,
-                                                [&](const IoResult& r) {
+    ASSERT_TRUE(FileUtility::WriteTextFileAsync("async/out.txt", "written later",
+                                                TargetDirectory::PersistentDataPath, [&](const IoResult& r) {
                                                     result = r;
                                                     completedOn = std::this_thread::get_id();
                                                     done = true;
@@ -289,10 +300,14 @@ TEST_F(FileUtilityTest, ReadsEndQuietlyOnlyForTheNamedErrorClasses) {
         std::uint32_t hResult;
         bool quiet;
     } cases[] = {
-        {EACCES, IoErrorKind::AccessDenied, 0x80070005u, true}, {EPERM, IoErrorKind::AccessDenied, 0x80070005u, true},
-        {ENOENT, IoErrorKind::NotFound, 0x80070002u, true},     {EBUSY, IoErrorKind::SharingViolation, 0x80070020u, true},
-        {ETXTBSY, IoErrorKind::SharingViolation, 0x80070020u, true}, {ENOSPC, IoErrorKind::DiskFull, 0x80070070u, true},
-        {EDQUOT, IoErrorKind::DiskFull, 0x80070027u, true},     {EIO, IoErrorKind::OtherIo, 0x80072005u, false},
+        {EACCES, IoErrorKind::AccessDenied, 0x80070005u, true},
+        {EPERM, IoErrorKind::AccessDenied, 0x80070005u, true},
+        {ENOENT, IoErrorKind::NotFound, 0x80070002u, true},
+        {EBUSY, IoErrorKind::SharingViolation, 0x80070020u, true},
+        {ETXTBSY, IoErrorKind::SharingViolation, 0x80070020u, true},
+        {ENOSPC, IoErrorKind::DiskFull, 0x80070070u, true},
+        {EDQUOT, IoErrorKind::DiskFull, 0x80070027u, true},
+        {EIO, IoErrorKind::OtherIo, 0x80072005u, false},
         {EISDIR, IoErrorKind::OtherIo, 0x80072015u, false},
     };
     for (const Case& c : cases) {
@@ -301,7 +316,8 @@ TEST_F(FileUtilityTest, ReadsEndQuietlyOnlyForTheNamedErrorClasses) {
         EXPECT_EQ(r.hResult(), c.hResult) << c.error;
         EXPECT_EQ(r.EndsReadQuietly(), c.quiet) << c.error;
     }
-    EXPECT_TRUE(IoResult::FromErrorCode(std::make_error_code(std::future_errc::broken_promise)).EndsReadQuietly());
+    EXPECT_TRUE(
+        IoResult::FromErrorCode(std::make_error_code(std::future_errc::broken_promise)).EndsReadQuietly());
     EXPECT_EQ(FileUtility::GetHResultFromErrorCode(32), 0x80070020u);
     EXPECT_EQ(FileUtility::GetErrorCodeFromHresult(0x80070070u), 112u);
 

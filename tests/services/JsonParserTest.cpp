@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "services/JsonTestSupport.h"
+#include "services/core/properties/JsonProperty.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
 #include "services/json/JsonParser.h"
-#include "services/core/properties/JsonProperty.h"
 #include "services/json/JsonUtility.h"
 
 using namespace Palvorn;
@@ -229,16 +229,27 @@ TEST_F(JsonParserTest, Escaping) {
 TEST_F(JsonParserTest, BytesOutsideUtf8SurviveAWriteAndReadApart) {
     // Keys and values that differ only in malformed bytes, beside the replacement character
     // itself and well-formed text.
-    const std::vector<std::string> texts = {
-        "\xFF", "\xFE", "\xEF\xBF\xBD", "a\xC3", "a\xC3(", "\xC0\x80", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-        "\xE2\x82", "\x80\x80", "\xC3\xA9\xF0\x9F\x98\x80", "\xE2\x80\xA8"};
+    const std::vector<std::string> texts = {"\xFF",
+                                            "\xFE",
+                                            "\xEF\xBF\xBD",
+                                            "a\xC3",
+                                            "a\xC3(",
+                                            "\xC0\x80",
+                                            "\xED\xA0\x80",
+                                            "\xF4\x90\x80\x80",
+                                            "\xE2\x82",
+                                            "\x80\x80",
+                                            "\xC3\xA9\xF0\x9F\x98\x80",
+                                            "\xE2\x80\xA8"};
     PropertyTree tree;
     for (size_t i = 0; i < texts.size(); ++i)
-        tree.AddProperty(texts[i], std::make_shared<JsonProperty>(texts[i] + std::to_string(i), JsonObjectType::String));
+        tree.AddProperty(
+            texts[i], std::make_shared<JsonProperty>(texts[i] + std::to_string(i), JsonObjectType::String));
     const std::string written = Json::GetJsonFromPropertyTree(tree);
     Tree read = Json::GetPropertyTreeFromJson(written);
     ASSERT_EQ(read->Properties().size(), texts.size()) << written;
-    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(Leaf(read, texts[i]).Value(), texts[i] + std::to_string(i)) << i;
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(Leaf(read, texts[i]).Value(), texts[i] + std::to_string(i)) << i;
     EXPECT_EQ(Json::GetJsonFromPropertyTree(*read), written);
     EXPECT_EQ(Json::Escape("\xFF\xC3\xA9\xC3"), "\\udcff\xC3\xA9\\udcc3");
 }

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "services/json/JsonMarkers.h"
 #include "services/core/properties/JsonProperty.h"
+#include "services/json/JsonMarkers.h"
 #include "services/utilities/ReflectionUtility.h"
 
 namespace JsonTests {

@@ -1,5 +1,4 @@
 #include "services/JsonTestTypes.h"
-
 #include "services/json/JsonMarkers.h"
 #include "services/utilities/TypeRegistrar.h"
 

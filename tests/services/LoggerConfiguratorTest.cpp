@@ -9,10 +9,10 @@
 #include "ServiceCoreTestSupport.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
-#include "services/logging/CallSite.h"
-#include "services/logging/Logger.h"
 #include "services/core/loggerconfigurator/LoggerConfiguratorConfigNode.h"
 #include "services/core/loggerconfigurator/LoggerConfiguratorOutputLoader.h"
+#include "services/logging/CallSite.h"
+#include "services/logging/Logger.h"
 #include "services/utilities/TypeOf.h"
 
 using Palvorn::ConfigTools;

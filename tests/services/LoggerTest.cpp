@@ -30,7 +30,8 @@ std::vector<Line>& Lines() {
 
 class CaptureOutput : public Output::ILoggerOutput {
 public:
-    void Log(std::string_view message, std::uint32_t priority, Severity severity, const engine::Object*) override {
+    void Log(std::string_view message, std::uint32_t priority, Severity severity,
+             const engine::Object*) override {
         Log(message, priority, severity);
     }
     void Log(std::string_view message, std::uint32_t priority, Severity severity) override {
@@ -47,7 +48,9 @@ public:
     const Palvorn::Utilities::Type* provider = TypeOf<CaptureOutput>();
     bool disable = true;
 
-    const std::vector<CategoryConfig>* Categories() const override { return categories ? &*categories : nullptr; }
+    const std::vector<CategoryConfig>* Categories() const override {
+        return categories ? &*categories : nullptr;
+    }
     Severity TypeFilter() const override { return filter; }
     const Palvorn::Utilities::Type* OutputProviderType() const override { return provider; }
     bool DisableBuiltInOutput() const override { return disable; }
@@ -60,7 +63,8 @@ void RegisterTypes(Palvorn::Utilities::TypeRegistrar& r) {
     r.Class<TestConfig>().Implements<ILoggerOutputConfig>();
 }
 
-CategoryConfig Entry(std::string category, std::uint32_t minimumPriority = 0, Severity filter = EverySeverity) {
+CategoryConfig Entry(std::string category, std::uint32_t minimumPriority = 0,
+                     Severity filter = EverySeverity) {
     CategoryConfig c;
     c.category = std::move(category);
     c.minimumPriority = minimumPriority;
@@ -73,7 +77,9 @@ CategoryConfig Entry(std::string category, std::uint32_t minimumPriority = 0, Se
 // Callers whose namespace, type and method become the categories.
 namespace Palvorn {
 struct ActivityService {
-    static void Enter(Logger& logger, std::uint32_t priority) { logger.Log("enter", priority, Severity::Info); }
+    static void Enter(Logger& logger, std::uint32_t priority) {
+        logger.Log("enter", priority, Severity::Info);
+    }
 };
 struct OtherService {
     static void Run(Logger& logger, std::uint32_t priority) { logger.Log("run", priority, Severity::Info); }
@@ -135,9 +141,12 @@ TEST_F(LoggerTest, SeverityMaskFilters) {
         Severity mask, severity;
         bool shown;
     } cases[] = {
-        {Severity::Info, Severity::Info, true},       {Severity::Info, Severity::Warning, false},
-        {Severity::Warning | Severity::Error, Severity::Error, true}, {Severity::Warning | Severity::Error, Severity::Info, false},
-        {Severity::None, Severity::Error, false},     {EverySeverity, Severity::Warning, true},
+        {Severity::Info, Severity::Info, true},
+        {Severity::Info, Severity::Warning, false},
+        {Severity::Warning | Severity::Error, Severity::Error, true},
+        {Severity::Warning | Severity::Error, Severity::Info, false},
+        {Severity::None, Severity::Error, false},
+        {EverySeverity, Severity::Warning, true},
         {CategoryConfig::EvaluateSeverityFilter(true, false, true), Severity::Error, true},
         {CategoryConfig::EvaluateSeverityFilter({false, true, false}), Severity::Info, false},
     };
@@ -145,7 +154,8 @@ TEST_F(LoggerTest, SeverityMaskFilters) {
         Lines().clear();
         auto config = Add(std::nullopt, c.mask);
         logger.Log("m", 7, c.severity);  // no entries: any priority passes
-        EXPECT_EQ(Lines().size(), c.shown ? 1u : 0u) << static_cast<int>(c.mask) << " " << static_cast<int>(c.severity);
+        EXPECT_EQ(Lines().size(), c.shown ? 1u : 0u)
+            << static_cast<int>(c.mask) << " " << static_cast<int>(c.severity);
         logger.RemoveConfig(config.get());
     }
     EXPECT_EQ(CategoryConfig::EvaluateSeverityFilter({true, true}), Severity::None);
@@ -189,10 +199,12 @@ TEST_F(LoggerTest, CategoriesComeFromTheCallersNamespaceTypeAndMethod) {
          {"Palvorn", "Palvorn.ActivityService", "Palvorn.ActivityService.Enter"}},
         {"static std::map<int, U> Palvorn::X::Cache<T>::Get(U) [with U = double; T = int]",
          {"Palvorn", "Palvorn.X", "Palvorn.X.Cache", "Palvorn.X.Cache.Get"}},
-        {"Palvorn::X::Service::Enter(int) const::<lambda(int)>", {"Palvorn", "Palvorn.X", "Palvorn.X.Service", "Palvorn.X.Service.Enter"}},
+        {"Palvorn::X::Service::Enter(int) const::<lambda(int)>",
+         {"Palvorn", "Palvorn.X", "Palvorn.X.Service", "Palvorn.X.Service.Enter"}},
         {"bool Palvorn::Service::operator==(const Palvorn::Service&) const",
          {"Palvorn", "Palvorn.Service", "Palvorn.Service.operator=="}},
-        {"void Palvorn::Service::operator()(int)", {"Palvorn", "Palvorn.Service", "Palvorn.Service.operator()"}},
+        {"void Palvorn::Service::operator()(int)",
+         {"Palvorn", "Palvorn.Service", "Palvorn.Service.operator()"}},
         {"Palvorn::Service::Service()", {"Palvorn", "Palvorn.Service", "Palvorn.Service.Service"}},
         {"void {anonymous}::Helper::Run()", {"Helper"}},
         {"void NoNamespace::Run()", {"NoNamespace"}},
@@ -217,7 +229,8 @@ TEST_F(LoggerTest, CategoriesComeFromTheCallersNamespaceTypeAndMethod) {
     if (!Palvorn::FilteredLogger::kCallSitesHaveQualifiedNames) return;
     EXPECT_EQ(Palvorn::Cache<int>::Here().Categories(),
               (std::vector<std::string>{"Palvorn", "Palvorn.Cache", "Palvorn.Cache.Here"}));
-    EXPECT_EQ(CallSite::Named("Palvorn.A.B").Categories(), (std::vector<std::string>{"Palvorn", "Palvorn.A", "Palvorn.A.B"}));
+    EXPECT_EQ(CallSite::Named("Palvorn.A.B").Categories(),
+              (std::vector<std::string>{"Palvorn", "Palvorn.A", "Palvorn.A.B"}));
 }
 
 TEST_F(LoggerTest, TypeWithoutNamespaceHasOnlyItsTypeAsCategory) {
@@ -234,13 +247,15 @@ TEST_F(LoggerTest, DuplicateCategoriesWarnOnceAndTheFirstEntryWins) {
     if (!Palvorn::FilteredLogger::kCallSitesHaveQualifiedNames)
         GTEST_SKIP() << "this compiler's call sites do not name their namespace and type";
     Add(std::vector<CategoryConfig>{Entry("Palvorn.OtherService", 0, Severity::Error), Entry("Palvorn"),
-                                     Entry("Palvorn.OtherService", 0, EverySeverity), Entry("Palvorn")});
+                                    Entry("Palvorn.OtherService", 0, EverySeverity), Entry("Palvorn")});
     // Logged through the outputs registered so far: here the built-in engine console.
     ASSERT_EQ(console.count(engine::LogType::Warning), 1u);
-    EXPECT_EQ(console.messages().at(0),
-              "Output config 'LoggerTests.TestConfig' contains duplicate categories:\nPalvorn.OtherService\nPalvorn\n"
-              "First found category will be used and duplicates will be removed. Remove duplicates from config to "
-              "get rid of this warning.");
+    EXPECT_EQ(
+        console.messages().at(0),
+        "Output config 'LoggerTests.TestConfig' contains duplicate "
+        "categories:\nPalvorn.OtherService\nPalvorn\n"
+        "First found category will be used and duplicates will be removed. Remove duplicates from config to "
+        "get rid of this warning.");
     const auto registered = logger.OutputConfigurations().back();
     ASSERT_EQ(registered->sortedCategories.size(), 2u);
     EXPECT_EQ(registered->sortedCategories[0].category, "Palvorn.OtherService");

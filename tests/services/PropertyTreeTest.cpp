@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "services/JsonTestSupport.h"
+#include "services/core/properties/JsonProperty.h"
 #include "services/core/properties/PropertyTree.h"
 #include "services/json/Json.h"
-#include "services/core/properties/JsonProperty.h"
 
 using namespace Palvorn;
 using namespace Palvorn::Serialization;

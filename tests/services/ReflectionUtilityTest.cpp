@@ -85,12 +85,17 @@ public:
 void RegisterTestTypes(TypeRegistrar& r) {
     r.Interface<IService>();
     r.Interface<IOther>();
-    r.Class<ServiceBase>().Implements<IService>().Field("baseA", &ServiceBase::baseA).Field("baseB", &ServiceBase::baseB);
+    r.Class<ServiceBase>()
+        .Implements<IService>()
+        .Field("baseA", &ServiceBase::baseA)
+        .Field("baseB", &ServiceBase::baseB);
     r.Class<ActivityService>().Base<ServiceBase>().Field("own", &ActivityService::own);
     r.Class<AssetsService>().Base<ServiceBase>().Implements<IOther>();
     r.Class<AssetBundleService>().Base<AssetsService>();
-    r.Class<Tree>().Field("size", &Tree::size).FormerlyKnownAs("Legacy.Data.PropertyTree").FormerlyKnownAs(
-        "Legacy.Data.Container");
+    r.Class<Tree>()
+        .Field("size", &Tree::size)
+        .FormerlyKnownAs("Legacy.Data.PropertyTree")
+        .FormerlyKnownAs("Legacy.Data.Container");
     r.Class<TextSetter>().FormerlyKnownAs("Tests.Internal.OldSetter");
     r.Class<OldNamedSetter>("Tests.Internal.OldSetter").Base<TextSetter>();
     r.Class<Point>("Tests.Moved.Point").FormerlyKnownAs("Old.Name");
@@ -130,7 +135,9 @@ protected:
     engine::LogCapture log;
 };
 
-const Type* T(const char* name) { return ReflectionUtility::GetType(name); }
+const Type* T(const char* name) {
+    return ReflectionUtility::GetType(name);
+}
 
 TEST_F(Registry, LooksTypesUpByFullAndModuleQualifiedName) {
     EXPECT_EQ(T("Tests.ActivityService"), TypeOf<Tests::ActivityService>());
@@ -156,11 +163,13 @@ TEST_F(Registry, StripsVersionCultureAndKeyEverywhere) {
         const char* out;
     } cases[] = {
         {"A.B, M, Version=1.2.3.4, Culture=neutral, PublicKeyToken=abc123", "A.B, M"},
-        {"P`1[[A.B, M, Version=10.0.0.0, Culture=neutral, PublicKeyToken=null]], N, Version=1.0.0.0", "P`1[[A.B, M]], N"},
+        {"P`1[[A.B, M, Version=10.0.0.0, Culture=neutral, PublicKeyToken=null]], N, Version=1.0.0.0",
+         "P`1[[A.B, M]], N"},
         {"A.B, M", "A.B, M"},
         {"A.B, M, Version=1.2", "A.B, M, Version=1.2"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReflectionUtility::StripAssemblyFullyQualifiedTypeName(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(ReflectionUtility::StripAssemblyFullyQualifiedTypeName(c.in), c.out) << c.in;
 }
 
 TEST_F(Registry, ResolvesFormerNamesAsDeclared) {
@@ -179,7 +188,8 @@ TEST_F(Registry, ResolvesFormerNamesAsDeclared) {
         // A registered type of a name is found before a former name is consulted.
         {"Tests.Internal.OldSetter", TypeOf<Tests::OldNamedSetter>()},
     };
-    for (const Case& c : cases) EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames(c.name), c.expected) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames(c.name), c.expected) << c.name;
 }
 
 TEST_F(Registry, FormerNameOfAnArrayGivesTheArrayType) {
@@ -199,35 +209,44 @@ TEST_F(Registry, ResolvesGenericDefinitionsAndArgumentsThroughFormerNames) {
 
     const Type* smartInt = TypeOf<Tests::Smart<int>>();
     EXPECT_EQ(smartInt->FullName(), "Tests.Smart`1[[System.Int32, mscorlib]]");
-    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Legacy.SmartProperty`1[[System.Int32, mscorlib]], Core"),
+    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames(
+                  "Legacy.SmartProperty`1[[System.Int32, mscorlib]], Core"),
               smartInt);
     // Current definition, argument named by its former name.
-    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Tests.Smart`1[[Legacy.Data.Container, Tests]], Tests"),
+    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames(
+                  "Tests.Smart`1[[Legacy.Data.Container, Tests]], Tests"),
               nullptr);  // the former name was declared without a module
-    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Tests.Smart`1[[Old.Hidden, Tests]], Tests"), nullptr);
+    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Tests.Smart`1[[Old.Hidden, Tests]], Tests"),
+              nullptr);
     const Type* smartTree = TypeOf<Tests::Smart<Tests::Tree>>();
-    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Legacy.SmartProperty`1[[Legacy.Data.Container]], Core"),
+    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames(
+                  "Legacy.SmartProperty`1[[Legacy.Data.Container]], Core"),
               smartTree);
     // Both definition and argument current and registered, module given.
-    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Tests.Smart`1[[Tests.Tree, Tests]], Tests"), smartTree);
+    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Tests.Smart`1[[Tests.Tree, Tests]], Tests"),
+              smartTree);
     EXPECT_FALSE(log.contains("Generic types names"));
 }
 
 TEST_F(Registry, GenericNameWithoutModuleIsAnErrorUnlessRegistered) {
     EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Tests.Smart`1[[System.Int32, mscorlib]]"),
               TypeOf<Tests::Smart<int>>());
-    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Tests.Smart`1[[System.Double, mscorlib]]"), nullptr);
-    EXPECT_TRUE(log.contains("Invalid type name exception for type 'Tests.Smart`1[[System.Double, mscorlib]]'. "
-                             "Generic types names are required to have assembly name specified"));
+    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Tests.Smart`1[[System.Double, mscorlib]]"),
+              nullptr);
+    EXPECT_TRUE(
+        log.contains("Invalid type name exception for type 'Tests.Smart`1[[System.Double, mscorlib]]'. "
+                     "Generic types names are required to have assembly name specified"));
 }
 
 TEST_F(Registry, UnknownGenericArgumentsAreLogged) {
-    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Legacy.SmartProperty`1[[No.Such, Nowhere]], Core"),
-              nullptr);
+    EXPECT_EQ(
+        ReflectionUtility::GetTypeIncludingFormerNames("Legacy.SmartProperty`1[[No.Such, Nowhere]], Core"),
+        nullptr);
     EXPECT_TRUE(log.contains("Unknown type 'No.Such, Nowhere' while resolving generic type."));
     // An unregistered instantiation of a current definition ends without looping.
-    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Tests.Smart`1[[System.Double, mscorlib]], Tests"),
-              nullptr);
+    EXPECT_EQ(
+        ReflectionUtility::GetTypeIncludingFormerNames("Tests.Smart`1[[System.Double, mscorlib]], Tests"),
+        nullptr);
 }
 
 TEST_F(Registry, SplitsGenericArgumentsAtTheTopLevel) {
@@ -238,16 +257,19 @@ TEST_F(Registry, SplitsGenericArgumentsAtTheTopLevel) {
     EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Legacy.SmartProperty`1, Core"),
               ReflectionUtility::GetType("Tests.Smart`1"));
     EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Unknown.Thing`1, Core"), nullptr);
-    EXPECT_TRUE(log.contains("Invalid generic arguments format for type 'Unknown.Thing, Core'. Passed "
-                             "arguments string was: '`1'"));
+    EXPECT_TRUE(
+        log.contains("Invalid generic arguments format for type 'Unknown.Thing, Core'. Passed "
+                     "arguments string was: '`1'"));
 }
 
 TEST_F(Registry, AddsFormerNamesAtRunTimeAndRefusesDuplicates) {
     EXPECT_TRUE(ReflectionUtility::AddFormerTypeName(TypeOf<Tests::AssetsService>(), "Legacy.Assets"));
-    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Legacy.Assets"), TypeOf<Tests::AssetsService>());
+    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Legacy.Assets"),
+              TypeOf<Tests::AssetsService>());
     EXPECT_FALSE(ReflectionUtility::AddFormerTypeName("Tests.Tree, Tests", "Legacy.Assets"));
     EXPECT_TRUE(log.contains("Former type name 'Legacy.Assets' is already mapped"));
-    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Legacy.Assets"), TypeOf<Tests::AssetsService>());
+    EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Legacy.Assets"),
+              TypeOf<Tests::AssetsService>());
     // A former name leading to a type that does not exist.
     EXPECT_TRUE(ReflectionUtility::AddFormerTypeName("Gone.Type, Gone", "Legacy.Gone"));
     EXPECT_EQ(ReflectionUtility::GetTypeIncludingFormerNames("Legacy.Gone"), nullptr);
@@ -268,7 +290,8 @@ TEST_F(Registry, ListsInheritingTypesInRegistrationOrder) {
     EXPECT_EQ(ReflectionUtility::GetInheritingTypes(service, true, true, {}, {}, true),
               (List{service, base, activity, assets, bundle}));
     EXPECT_EQ(ReflectionUtility::GetInheritingTypes(service, false, false, {}, {assets}), (List{activity}));
-    EXPECT_EQ(ReflectionUtility::GetInheritingTypes(service, false, false, "Tests"), (List{activity, assets, bundle}));
+    EXPECT_EQ(ReflectionUtility::GetInheritingTypes(service, false, false, "Tests"),
+              (List{activity, assets, bundle}));
     EXPECT_TRUE(ReflectionUtility::GetInheritingTypes(service, false, false, "Core").empty());
     EXPECT_EQ(ReflectionUtility::GetInheritingTypes(TypeOf<Tests::IOther>()), (List{assets, bundle}));
 }
@@ -277,13 +300,15 @@ TEST_F(Registry, AbstractTypesAndInterfacesNeedTheirFlags) {
     // Interfaces count as abstract: an interface passes only with both flags.
     struct Case {
         bool includeAbstract, includeInterfaces, hasBase, hasInterface;
-    } cases[] = {{false, false, false, false}, {true, false, true, false}, {false, true, false, false},
+    } cases[] = {{false, false, false, false},
+                 {true, false, true, false},
+                 {false, true, false, false},
                  {true, true, true, true}};
     const Type* iservice = TypeOf<Tests::IService>();
     const Type* base = TypeOf<Tests::ServiceBase>();
     for (const Case& c : cases) {
-        const auto list = ReflectionUtility::GetInheritingTypes(iservice, c.includeAbstract, c.includeInterfaces, {},
-                                                                {}, true);
+        const auto list = ReflectionUtility::GetInheritingTypes(iservice, c.includeAbstract,
+                                                                c.includeInterfaces, {}, {}, true);
         EXPECT_EQ(std::count(list.begin(), list.end(), base) == 1, c.hasBase);
         EXPECT_EQ(std::count(list.begin(), list.end(), iservice) == 1, c.hasInterface);
     }
@@ -292,9 +317,12 @@ TEST_F(Registry, AbstractTypesAndInterfacesNeedTheirFlags) {
 TEST_F(Registry, GenericBaseMatchesThroughItsDefinitionOnly) {
     const Type* definition = T("Tests.Cache`1");
     EXPECT_TRUE(ReflectionUtility::InheritsOrImplements(TypeOf<Tests::IntCache>(), definition));
-    EXPECT_FALSE(ReflectionUtility::InheritsOrImplements(TypeOf<Tests::IntCache>(), TypeOf<Tests::Cache<int>>()));
-    EXPECT_TRUE(ReflectionUtility::InheritsOrImplements(TypeOf<Tests::AssetBundleService>(), TypeOf<Tests::IOther>()));
-    EXPECT_FALSE(ReflectionUtility::InheritsOrImplements(TypeOf<Tests::ActivityService>(), TypeOf<Tests::IOther>()));
+    EXPECT_FALSE(
+        ReflectionUtility::InheritsOrImplements(TypeOf<Tests::IntCache>(), TypeOf<Tests::Cache<int>>()));
+    EXPECT_TRUE(ReflectionUtility::InheritsOrImplements(TypeOf<Tests::AssetBundleService>(),
+                                                        TypeOf<Tests::IOther>()));
+    EXPECT_FALSE(
+        ReflectionUtility::InheritsOrImplements(TypeOf<Tests::ActivityService>(), TypeOf<Tests::IOther>()));
     EXPECT_EQ(ReflectionUtility::GetInheritingTypes(definition),
               (std::vector<const Type*>{TypeOf<Tests::Cache<int>>(), TypeOf<Tests::IntCache>()}));
 }
@@ -313,7 +341,8 @@ TEST_F(Registry, CreatesInstancesAndCastsToTheirContracts) {
     std::shared_ptr<Tests::IService> asService = ReflectionUtility::CreateInstance<Tests::AssetsService>();
     Instance fromBase = Instance::FromShared(asService);
     EXPECT_EQ(fromBase.GetType(), TypeOf<Tests::AssetsService>());
-    EXPECT_EQ(fromBase.As<Tests::IOther>(), static_cast<Tests::IOther*>(static_cast<Tests::AssetsService*>(asService.get())));
+    EXPECT_EQ(fromBase.As<Tests::IOther>(),
+              static_cast<Tests::IOther*>(static_cast<Tests::AssetsService*>(asService.get())));
 
     EXPECT_FALSE(ReflectionUtility::CreateInstance(TypeOf<Tests::IService>()));
     EXPECT_TRUE(log.contains("Cannot create an instance of type 'Tests.IService'"));
@@ -326,7 +355,8 @@ TEST_F(Registry, DataAssetsAreMadeByTheEngine) {
     Instance settings = ReflectionUtility::CreateInstance("Tests.Settings");
     ASSERT_TRUE(settings);
     EXPECT_EQ(settings.As<Tests::Settings>()->volume, 3);
-    EXPECT_EQ(engine.FindAssetsOfType<Tests::Settings>(), std::vector<Tests::Settings*>{settings.As<Tests::Settings>()});
+    EXPECT_EQ(engine.FindAssetsOfType<Tests::Settings>(),
+              std::vector<Tests::Settings*>{settings.As<Tests::Settings>()});
 }
 
 TEST_F(Registry, DefaultValuesOfValueTypes) {
@@ -420,7 +450,8 @@ TEST(CppTypeName, ReadsTheTypeFromEitherCompilersSignatureForm) {
         const char* name;
     };
     const Case cases[] = {
-        {"std::string Palvorn::Utilities::CppTypeName() [with T = Palvorn::Core; std::string = std::basic_string<char>]",
+        {"std::string Palvorn::Utilities::CppTypeName() [with T = Palvorn::Core; std::string = "
+         "std::basic_string<char>]",
          "Palvorn.Core"},
         {"std::string Palvorn::Utilities::CppTypeName() [T = Palvorn::Core]", "Palvorn.Core"},
         {"std::string Palvorn::Utilities::CppTypeName() [T = Tests::Pair<int, Tests::Tree>, U = int]",

@@ -63,19 +63,22 @@ TEST_F(TextCase, SentenceCase) {
     };
     for (const Case& c : cases) EXPECT_EQ(TextUtility::ToSentenceCase(c.in), c.out) << c.in;
     EXPECT_EQ(TextUtility::ToSentenceCase("a! b!", "!"), "A! B!");
-    EXPECT_EQ(TextUtility::ToCase("hello WORLD. foo bar.", TextCaseFormat::SentenceCase), "Hello world. Foo bar.");
+    EXPECT_EQ(TextUtility::ToCase("hello WORLD. foo bar.", TextCaseFormat::SentenceCase),
+              "Hello world. Foo bar.");
 }
 
 TEST_F(TextCase, CaseFormats) {
     EXPECT_EQ(TextUtility::ToCase("MiXed Text", TextCaseFormat::Raw), "MiXed Text");
     EXPECT_EQ(TextUtility::ToCase("MiXed Text", TextCaseFormat::UpperCase), "MIXED TEXT");
     EXPECT_EQ(TextUtility::ToCase("MiXed Text", TextCaseFormat::LowerCase), "mixed text");
-    EXPECT_EQ(TextUtility::ToCase("hELLO wORLD of merges", TextCaseFormat::TitleCase), "Hello World Of Merges");
+    EXPECT_EQ(TextUtility::ToCase("hELLO wORLD of merges", TextCaseFormat::TitleCase),
+              "Hello World Of Merges");
     // The culture's own casing rules.
     EXPECT_EQ(TextUtility::ToCase("istanbul", TextCaseFormat::UpperCase, "tr-TR"), "İSTANBUL");
     EXPECT_EQ(TextUtility::ToCase("ISTANBUL", TextCaseFormat::LowerCase, "tr-TR"), "ıstanbul");
     EXPECT_EQ(TextUtility::ToCase("straße", TextCaseFormat::UpperCase, "de-DE"), "STRASSE");
-    EXPECT_EQ(TextUtility::GetNonWrappedVisualStringFromBdiString("abc", true, TextCaseFormat::UpperCase), "ABC");
+    EXPECT_EQ(TextUtility::GetNonWrappedVisualStringFromBdiString("abc", true, TextCaseFormat::UpperCase),
+              "ABC");
     EXPECT_TRUE(log.entries().empty());
 
     EXPECT_EQ(TextUtility::ToCase("kept", static_cast<TextCaseFormat>(7)), "kept");
@@ -89,13 +92,15 @@ TEST_F(RightToLeft, StronglyRightToLeftRanges) {
         char32_t c;
         bool rtl;
     } cases[] = {
-        {0x05D0, true},  {0x0627, true},   {0x0660, false},  {0x06DD, false},  {0x10B7F, true},
-        {0x10B80, false}, {0x05BE, true},  {0x05BF, false},  {0x200F, true},   {0x200E, false},
-        {0xFEFC, true},  {0xFEFD, false},  {0x10900, true},  {0x1F600, false}, {'A', false},
+        {0x05D0, true},   {0x0627, true},  {0x0660, false}, {0x06DD, false},  {0x10B7F, true},
+        {0x10B80, false}, {0x05BE, true},  {0x05BF, false}, {0x200F, true},   {0x200E, false},
+        {0xFEFC, true},   {0xFEFD, false}, {0x10900, true}, {0x1F600, false}, {'A', false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(TextUtility::IsCharacterRAndAlCat(Utf8(c.c), 0), c.rtl) << std::hex << static_cast<unsigned>(c.c);
-        EXPECT_EQ(TextUtility::IsAnyCharacterRightToLeft("ab " + Utf8(c.c) + " cd"), c.rtl) << std::hex << static_cast<unsigned>(c.c);
+        EXPECT_EQ(TextUtility::IsCharacterRAndAlCat(Utf8(c.c), 0), c.rtl)
+            << std::hex << static_cast<unsigned>(c.c);
+        EXPECT_EQ(TextUtility::IsAnyCharacterRightToLeft("ab " + Utf8(c.c) + " cd"), c.rtl)
+            << std::hex << static_cast<unsigned>(c.c);
     }
     EXPECT_FALSE(TextUtility::IsAnyCharacterRightToLeft(""));
     EXPECT_FALSE(TextUtility::IsCharacterRAndAlCat("", 0));
@@ -146,7 +151,8 @@ TEST_F(Fonts, ValidateTextFallsBackToTheDefaultFontOnAMissingCharacter) {
     auto font = std::make_shared<CountingFont>(U"q");
     EXPECT_EQ(FontUtility::ValidateText(font, "\t\n\r\x7F" + Utf8(0xA0) + Utf8(0x2019)), font);
     EXPECT_EQ(font->asked, 0);
-    EXPECT_EQ(FontUtility::ValidateText(font, "abc" + Utf8(0x1F600)), font);  // beyond one UTF-16 unit: not checked
+    EXPECT_EQ(FontUtility::ValidateText(font, "abc" + Utf8(0x1F600)),
+              font);  // beyond one UTF-16 unit: not checked
     EXPECT_EQ(FontUtility::ValidateText(font, "a quiz"), fallback);
     EXPECT_TRUE(log.contains("Unsupported character q (113) in text \"a quiz\""));
     EXPECT_FALSE(FontUtility::FontHasCharacter(nullptr, 'a'));
@@ -203,7 +209,8 @@ TEST(ListOperations, FirstComponentsStopAtTheFirstFoundPerBranch) {
     engine::GameObject* b = engine::GameObject::Create("b", root->transform());
     engine::GameObject* b1 = engine::GameObject::Create("b1", b->transform());
     auto* markerB1 = b1->AddComponent<Marker>();
-    EXPECT_EQ(ExtensionMethods::GetFirstComponents<Marker>(rootComponent), (std::vector<Marker*>{markerA, markerB1}));
+    EXPECT_EQ(ExtensionMethods::GetFirstComponents<Marker>(rootComponent),
+              (std::vector<Marker*>{markerA, markerB1}));
 }
 
 TEST(Semaphores, CountBatchNesting) {

@@ -80,8 +80,9 @@ TEST_F(FadeOutControllerTest, LoadingElementReportsWhenTheScreenIsDark) {
     auto* c = Make(0, 0.25f);
     EXPECT_FALSE(c->IsEssentialForGame());
     e.RunFrame(kFrame);
-    c->BeginLoading(4, [this](int id) { events.push_back("success " + std::to_string(id)); },
-                    [this](int, ConnectionError) { events.push_back("failure"); });
+    c->BeginLoading(
+        4, [this](int id) { events.push_back("success " + std::to_string(id)); },
+        [this](int, ConnectionError) { events.push_back("failure"); });
     e.RunFrames(2, kFrame);
     EXPECT_TRUE(events.empty());
     e.RunFrame(kFrame);
@@ -92,7 +93,8 @@ TEST_F(FadeOutControllerTest, LoadingElementReportsWhenTheScreenIsDark) {
 TEST_F(FadeOutControllerTest, LoadingReportSurvivesASupersedingFadeAndComesWhenItEnds) {
     auto* c = Make(0, 0.25f);
     e.RunFrame(kFrame);
-    c->BeginLoading(2, [this](int id) { events.push_back("success " + std::to_string(id)); }, nullptr);
+    c->BeginLoading(
+        2, [this](int id) { events.push_back("success " + std::to_string(id)); }, nullptr);
     e.RunFrame(kFrame);
     FadeOutController::FadeIn([this] { events.push_back("in"); });
     e.RunFrames(2, kFrame);

@@ -26,16 +26,17 @@ class LoadingCanvasTest : public ::testing::Test {
 protected:
     LoadingCanvasTest() {
         engine::Debug::SetEchoToStderr(false);
-        dir = fs::temp_directory_path() /
-              ("tolvanne_tips_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir =
+            fs::temp_directory_path() /
+            ("tolvanne_tips_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(dir);
         std::string en = R"({"name": "English", "terms": {)", de = R"({"name": "German", "terms": {)";
         for (int i = 0; i < 30; ++i) {
-            en += (i ? "," : "") + std::string("\"loading tips/LOADING_TIP_") + std::to_string(i) + "\": \"en " +
-                  std::to_string(i) + "\"";
+            en += (i ? "," : "") + std::string("\"loading tips/LOADING_TIP_") + std::to_string(i) +
+                  "\": \"en " + std::to_string(i) + "\"";
             if (i < 29)
-                de += (i ? "," : "") + std::string("\"loading tips/LOADING_TIP_") + std::to_string(i) + "\": \"de " +
-                      std::to_string(i) + "\"";
+                de += (i ? "," : "") + std::string("\"loading tips/LOADING_TIP_") + std::to_string(i) +
+                      "\": \"de " + std::to_string(i) + "\"";
         }
         std::ofstream(dir / "en.json") << en << "}}";
         std::ofstream(dir / "de.json") << de << "}}";

@@ -3,7 +3,8 @@
 
 namespace tolvanne {
 
-// Switches its object off in the editor (destroyed when _hardDisableVelDestroy is set); in device builds it does nothing.
+// Switches its object off in the editor (destroyed when _hardDisableVelDestroy is set); in device builds it
+// does nothing.
 class DisableInEditor : public engine::Component {
 public:
     bool _hardDisableVelDestroy = false;  // editor

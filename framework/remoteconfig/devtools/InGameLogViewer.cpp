@@ -11,9 +11,12 @@ const char* Prefix(engine::LogType type) {
     switch (type) {
         case engine::LogType::Error:
         case engine::LogType::Assert:
-        case engine::LogType::Exception: return "[Error] ";
-        case engine::LogType::Warning: return "[Warning] ";
-        case engine::LogType::Log: break;
+        case engine::LogType::Exception:
+            return "[Error] ";
+        case engine::LogType::Warning:
+            return "[Warning] ";
+        case engine::LogType::Log:
+            break;
     }
     return "";
 }
@@ -29,7 +32,9 @@ InGameLogViewer::InGameLogViewer() : buffer_(std::make_shared<Buffer>()) {
     });
 }
 
-InGameLogViewer::~InGameLogViewer() { engine::Debug::RemoveListener(listener_); }
+InGameLogViewer::~InGameLogViewer() {
+    engine::Debug::RemoveListener(listener_);
+}
 
 std::vector<std::string> InGameLogViewer::lines() const {
     std::lock_guard lock(buffer_->mutex);
@@ -37,7 +42,9 @@ std::vector<std::string> InGameLogViewer::lines() const {
     return {buffer_->lines.end() - static_cast<std::ptrdiff_t>(shown), buffer_->lines.end()};
 }
 
-void InGameLogViewer::OnEnable() { Refresh(); }
+void InGameLogViewer::OnEnable() {
+    Refresh();
+}
 
 void InGameLogViewer::LateUpdate() {
     bool dirty = false;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Time.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/diag/Debug.h"
 
 namespace tolvanne {
@@ -49,7 +49,8 @@ Routine RepeatRoutine(std::function<void()> action, float pause) {
     }
 }
 
-Routine LerpRoutine(float speed, float a, float b, std::function<void(float)> action, std::function<void()> onEnd) {
+Routine LerpRoutine(float speed, float a, float b, std::function<void(float)> action,
+                    std::function<void()> onEnd) {
     if (!action) co_return;
     float current = a;
     for (;;) {
@@ -100,13 +101,15 @@ void BehaviourExtensions::InvokeAtFrameEnd(engine::Behaviour* behaviour, std::fu
     behaviour->StartRoutine(FrameEndRoutine(std::move(action)));
 }
 
-engine::RoutineHandle BehaviourExtensions::InvokeRepeated(engine::Behaviour* behaviour, std::function<void()> action,
+engine::RoutineHandle BehaviourExtensions::InvokeRepeated(engine::Behaviour* behaviour,
+                                                          std::function<void()> action,
                                                           float pauseBetweenInvokes) {
     return StartOn(behaviour, RepeatRoutine(std::move(action), pauseBetweenInvokes), "InvokeRepeated");
 }
 
-engine::RoutineHandle BehaviourExtensions::LerpValue(engine::Behaviour* behaviour, float speed, float a, float b,
-                                                     std::function<void(float)> action, std::function<void()> onEnd) {
+engine::RoutineHandle BehaviourExtensions::LerpValue(engine::Behaviour* behaviour, float speed, float a,
+                                                     float b, std::function<void(float)> action,
+                                                     std::function<void()> onEnd) {
     return StartOn(behaviour, LerpRoutine(speed, a, b, std::move(action), std::move(onEnd)), "LerpValue");
 }
 

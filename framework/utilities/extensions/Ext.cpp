@@ -2,11 +2,11 @@
 
 #include "engine/diag/Debug.h"
 #include "engine/platform/Input.h"
+#include "engine/text/CultureInfo.h"
+#include "engine/text/NumberParse.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/text/CultureInfo.h"
-#include "engine/text/NumberParse.h"
 #include "framework/utilities/SpriteDatabase.h"
 #include "framework/utilities/UiUtilities.h"
 
@@ -78,9 +78,13 @@ bool Ext::GetPrice(std::string_view content, std::string& spriteName, int& count
     return ReadCount(parts[1], content, count);
 }
 
-void Ext::Show(engine::CanvasGroup* group) { SetVisibility(group, true); }
+void Ext::Show(engine::CanvasGroup* group) {
+    SetVisibility(group, true);
+}
 
-void Ext::Hide(engine::CanvasGroup* group) { SetVisibility(group, false); }
+void Ext::Hide(engine::CanvasGroup* group) {
+    SetVisibility(group, false);
+}
 
 void Ext::SetVisibility(engine::CanvasGroup* group, bool enable) {
     if (!engine::IsAlive(group)) return;
@@ -89,11 +93,17 @@ void Ext::SetVisibility(engine::CanvasGroup* group, bool enable) {
     group->setInteractable(enable);
 }
 
-bool Ext::IsVisible(const engine::CanvasGroup* group) { return engine::IsAlive(group) && group->alpha() > 0.8f; }
+bool Ext::IsVisible(const engine::CanvasGroup* group) {
+    return engine::IsAlive(group) && group->alpha() > 0.8f;
+}
 
-bool Ext::IsEnable(const engine::CanvasGroup* group) { return engine::IsAlive(group) && group->blocksRaycasts(); }
+bool Ext::IsEnable(const engine::CanvasGroup* group) {
+    return engine::IsAlive(group) && group->blocksRaycasts();
+}
 
-bool Ext::IsPointerOverUIElement() { return UiUtilities::IsPointerOverUIElement(engine::Input::mousePosition()); }
+bool Ext::IsPointerOverUIElement() {
+    return UiUtilities::IsPointerOverUIElement(engine::Input::mousePosition());
+}
 
 std::vector<engine::RaycastResult> Ext::GetPointerOverUIElement() {
     return UiUtilities::GetPointerOverUIElement(engine::Input::mousePosition());

@@ -57,7 +57,7 @@ public:
     }
 
     template <class T, class P>
-        requires std::predicate<P&, const T&>
+    requires std::predicate<P&, const T&>
     static int Find(const std::vector<T>& array, P predicate) {
         const auto it = std::find_if(array.begin(), array.end(), predicate);
         return it == array.end() ? -1 : static_cast<int>(it - array.begin());
@@ -69,7 +69,7 @@ public:
     }
 
     template <class T, class P>
-        requires std::predicate<P&, const T&>
+    requires std::predicate<P&, const T&>
     static bool Contains(const std::vector<T>& array, P predicate) {
         return Find(array, std::move(predicate)) >= 0;
     }

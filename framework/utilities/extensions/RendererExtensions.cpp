@@ -12,7 +12,8 @@
 
 namespace tolvanne {
 
-int RendererExtensions::CountCornersVisibleFrom(const engine::RectTransform* rect, const engine::Camera* camera) {
+int RendererExtensions::CountCornersVisibleFrom(const engine::RectTransform* rect,
+                                                const engine::Camera* camera) {
     if (!engine::IsAlive(rect) || !engine::IsAlive(camera)) {
         engine::Debug::LogError("[RendererExtensions] Visibility asked without a rectangle or a camera");
         return 0;
@@ -56,7 +57,8 @@ engine::RoutineHandle RendererExtensions::SetValueWithAnimation(engine::Slider* 
         engine::Debug::LogError("[RendererExtensions] Slider animation without a slider");
         return {};
     }
-    const float target = std::clamp(targetValue, slider->minValue(), std::max(slider->minValue(), slider->maxValue()));
+    const float target =
+        std::clamp(targetValue, slider->minValue(), std::max(slider->minValue(), slider->maxValue()));
     // The routine belongs to the slider and stops with its object.
     return slider->StartRoutine(EaseSlider(slider, target, dumping));
 }

@@ -19,7 +19,8 @@ public:
 
     // Eases the slider to the target (clamped to its range); dumping is the share of the distance
     // left after one second: 0 jumps at once, values near 1 move slowly.
-    static engine::RoutineHandle SetValueWithAnimation(engine::Slider* slider, float targetValue, float dumping);
+    static engine::RoutineHandle SetValueWithAnimation(engine::Slider* slider, float targetValue,
+                                                       float dumping);
 };
 
 }  // namespace tolvanne

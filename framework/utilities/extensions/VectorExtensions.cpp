@@ -6,7 +6,9 @@ using engine::Vector2;
 using engine::Vector3;
 
 namespace {
-float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+float Dot(Vector2 a, Vector2 b) {
+    return a.x * b.x + a.y * b.y;
+}
 }  // namespace
 
 void VectorExtensions::Subtract(Vector2 target, Vector2 other, Vector2& result) {
@@ -19,8 +21,8 @@ void VectorExtensions::Subtract(Vector3 target, Vector3 other, Vector3& result) 
     result.y = target.y - other.y;
 }
 
-bool VectorExtensions::IsPointInRectangle(Vector2 target, float rectOriginX, float rectOriginY, float halfRectWidth,
-                                          float halfRectHeight) {
+bool VectorExtensions::IsPointInRectangle(Vector2 target, float rectOriginX, float rectOriginY,
+                                          float halfRectWidth, float halfRectHeight) {
     const Vector2 a{rectOriginX - halfRectWidth, rectOriginY - halfRectHeight};
     const Vector2 b{rectOriginX + halfRectWidth, rectOriginY - halfRectHeight};
     const Vector2 c{rectOriginX + halfRectWidth, rectOriginY + halfRectHeight};

@@ -10,8 +10,8 @@ public:
     // Writes x and y only; result.z keeps its value.
     static void Subtract(engine::Vector3 target, engine::Vector3 other, engine::Vector3& result);
     // Axis-aligned rectangle centred on the origin; edges count as inside.
-    static bool IsPointInRectangle(engine::Vector2 target, float rectOriginX, float rectOriginY, float halfRectWidth,
-                                   float halfRectHeight);
+    static bool IsPointInRectangle(engine::Vector2 target, float rectOriginX, float rectOriginY,
+                                   float halfRectWidth, float halfRectHeight);
 };
 
 }  // namespace tolvanne

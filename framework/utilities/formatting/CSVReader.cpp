@@ -17,7 +17,8 @@ std::vector<std::string_view> CSVReader::SplitLines(std::string_view text) {
             continue;
         }
         std::size_t len = 1;
-        if (i + 1 < text.size() && ((c == '\r' && text[i + 1] == '\n') || (c == '\n' && text[i + 1] == '\r'))) len = 2;
+        if (i + 1 < text.size() && ((c == '\r' && text[i + 1] == '\n') || (c == '\n' && text[i + 1] == '\r')))
+            len = 2;
         lines.push_back(text.substr(start, i - start));
         i += len;
         start = i;
@@ -30,7 +31,8 @@ std::vector<std::string_view> CSVReader::SplitFields(std::string_view line) {
     std::vector<std::string_view> fields;
     // Quotes from each position to the end of the line, counted once from the back.
     std::vector<bool> evenAfter(line.size() + 1, true);
-    for (std::size_t i = line.size(); i-- > 0;) evenAfter[i] = (line[i] == '"') ? !evenAfter[i + 1] : evenAfter[i + 1];
+    for (std::size_t i = line.size(); i-- > 0;)
+        evenAfter[i] = (line[i] == '"') ? !evenAfter[i + 1] : evenAfter[i + 1];
     std::size_t start = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         if (line[i] == ',' && evenAfter[i + 1]) {
@@ -92,8 +94,8 @@ std::vector<Vector2i> CSVReader::ReadNoHeaderVector2i(std::string_view asset) {
         if (values.empty() || values[0].empty()) continue;
         const std::size_t colon = values.size() > 1 ? values[1].find(SPLIT_VECTOR2I) : std::string_view::npos;
         if (colon == std::string_view::npos) {
-            engine::Debug::LogWarning("[CSVReader] Line " + std::to_string(l + 1) + " has no x:y pair: " +
-                                      std::string(lines[l]));
+            engine::Debug::LogWarning("[CSVReader] Line " + std::to_string(l + 1) +
+                                      " has no x:y pair: " + std::string(lines[l]));
             continue;
         }
         const std::string_view rest = values[1].substr(colon + 1);

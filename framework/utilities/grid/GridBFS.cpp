@@ -31,7 +31,8 @@ void GridBFS::GetNeighboursIntoQueue(int srcx, int srcy, int gridWidth, int grid
     }
 }
 
-bool GridBFS::BFS(int srcx, int srcy, int gridWidth, int gridHeight, const Predicate& predicate, Vector2i& result) {
+bool GridBFS::BFS(int srcx, int srcy, int gridWidth, int gridHeight, const Predicate& predicate,
+                  Vector2i& result) {
     if (!predicate) {
         engine::Debug::LogError("[GridBFS] Search without a condition");
         return false;
@@ -43,9 +44,9 @@ bool GridBFS::BFS(int srcx, int srcy, int gridWidth, int gridHeight, const Predi
     const int srcIndex = srcx + srcy * gridWidth;
     if (gridWidth <= 0 || gridHeight <= 0 || gridWidth > kMaxCells || gridHeight > kMaxCells ||
         gridWidth * gridHeight > kMaxCells || srcIndex < 0 || srcIndex >= kMaxCells) {
-        engine::Debug::LogError("[GridBFS] Grid " + std::to_string(gridWidth) + "x" + std::to_string(gridHeight) +
-                                " from " + Vector2i(srcx, srcy).ToString() + " is outside the " +
-                                std::to_string(kMaxCells) + "-cell search table");
+        engine::Debug::LogError("[GridBFS] Grid " + std::to_string(gridWidth) + "x" +
+                                std::to_string(gridHeight) + " from " + Vector2i(srcx, srcy).ToString() +
+                                " is outside the " + std::to_string(kMaxCells) + "-cell search table");
         return false;
     }
 

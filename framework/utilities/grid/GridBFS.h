@@ -18,7 +18,8 @@ public:
     using Predicate = std::function<bool(int x, int y)>;
 
     // True and the cell in result when one qualifies; false with result untouched otherwise.
-    static bool BFS(int srcx, int srcy, int gridWidth, int gridHeight, const Predicate& predicate, Vector2i& result);
+    static bool BFS(int srcx, int srcy, int gridWidth, int gridHeight, const Predicate& predicate,
+                    Vector2i& result);
     // Appends and marks the in-grid, not yet visited neighbours of a cell, in the fixed search order.
     static void GetNeighboursIntoQueue(int srcx, int srcy, int gridWidth, int gridHeight,
                                        std::vector<Vector2i>& targetQueue);

@@ -21,24 +21,28 @@ struct Vector2i {
     constexpr std::int32_t u() const { return x; }
     constexpr std::int32_t v() const { return y; }
 
-    friend constexpr Vector2i operator+(Vector2i a, Vector2i b) { return {Wrap(U(a.x) + U(b.x)), Wrap(U(a.y) + U(b.y))}; }
-    friend constexpr Vector2i operator-(Vector2i a, Vector2i b) { return {Wrap(U(a.x) - U(b.x)), Wrap(U(a.y) - U(b.y))}; }
-    friend constexpr Vector2i operator*(Vector2i a, std::int32_t k) { return {Wrap(U(a.x) * U(k)), Wrap(U(a.y) * U(k))}; }
+    friend constexpr Vector2i operator+(Vector2i a, Vector2i b) {
+        return {Wrap(U(a.x) + U(b.x)), Wrap(U(a.y) + U(b.y))};
+    }
+    friend constexpr Vector2i operator-(Vector2i a, Vector2i b) {
+        return {Wrap(U(a.x) - U(b.x)), Wrap(U(a.y) - U(b.y))};
+    }
+    friend constexpr Vector2i operator*(Vector2i a, std::int32_t k) {
+        return {Wrap(U(a.x) * U(k)), Wrap(U(a.y) * U(k))};
+    }
     friend constexpr bool operator==(Vector2i a, Vector2i b) { return a.x == b.x && a.y == b.y; }
     friend constexpr bool operator!=(Vector2i a, Vector2i b) { return !(a == b); }
 
     constexpr bool Equals(Vector2i other) const { return *this == other; }
     // Equality with a value of any other type is false.
     template <class T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, Vector2i>)
-    constexpr bool Equals(const T& /*other*/) const {
+    requires(!std::is_same_v<std::remove_cvref_t<T>, Vector2i>) constexpr bool Equals(
+        const T& /*other*/) const {
         return false;
     }
 
     // x * -1521134295 + y - 396713636 in wrapping 32-bit arithmetic; stable across runs.
-    constexpr std::int32_t GetHashCode() const {
-        return Wrap(U(x) * U(-1521134295) + U(y) - U(396713636));
-    }
+    constexpr std::int32_t GetHashCode() const { return Wrap(U(x) * U(-1521134295) + U(y) - U(396713636)); }
     // "(x, y)"
     std::string ToString() const;
 

@@ -3,11 +3,11 @@
 #include <deque>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/diag/Debug.h"
-#include "engine/core/GameObject.h"
 
 namespace tolvanne {
 
@@ -17,7 +17,7 @@ namespace tolvanne {
 template <class T>
 class ObjectPool : public engine::Component {
 public:
-    engine::Template itemTemplate;             // editor: the object each item is copied from
+    engine::Template itemTemplate;              // editor: the object each item is copied from
     engine::Ref<engine::Transform> poolParent;  // editor
     bool Initialized = false;
 
@@ -74,14 +74,16 @@ protected:
 
 private:
     bool Contains(const T* item) const {
-        return std::any_of(pool.begin(), pool.end(), [item](const engine::Ref<T>& r) { return r.get() == item; });
+        return std::any_of(pool.begin(), pool.end(),
+                           [item](const engine::Ref<T>& r) { return r.get() == item; });
     }
 
     T* CreateItem() {
         engine::GameObject* obj = engine::Instantiate(itemTemplate, poolParent.get());
         T* item = obj ? obj->GetComponentInChildren<T>(true) : nullptr;
         if (!item) {
-            engine::Debug::LogError("[ObjectPool] Template '" + itemTemplate.name + "' has no pooled component", this);
+            engine::Debug::LogError(
+                "[ObjectPool] Template '" + itemTemplate.name + "' has no pooled component", this);
             engine::Object::Destroy(obj);
         }
         return item;

@@ -27,8 +27,9 @@ class Singleton : public engine::Component {
 public:
     static T* Instance() {
         if (applicationIsQuitting()) {
-            engine::Debug::LogWarning("[Singleton] Instance '" + detail::FullTypeName(typeid(T)) +
-                                      "' already destroyed on application quit. Won't create again - returning null.");
+            engine::Debug::LogWarning(
+                "[Singleton] Instance '" + detail::FullTypeName(typeid(T)) +
+                "' already destroyed on application quit. Won't create again - returning null.");
             return nullptr;
         }
         std::lock_guard lock(_lock);
@@ -42,7 +43,8 @@ public:
                     "[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
                     "Reopening the scene might fix it.");
             } else if (found.empty()) {
-                engine::GameObject* obj = engine::GameObject::Create("(singleton) " + detail::FullTypeName(typeid(T)));
+                engine::GameObject* obj =
+                    engine::GameObject::Create("(singleton) " + detail::FullTypeName(typeid(T)));
                 _instance.reset(obj->AddComponent<T>());
                 engine::DontDestroyOnLoad(obj);
             } else {

@@ -13,17 +13,17 @@
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
 #include "services/core/ActivityConfigNode.h"
-#include "services/core/config/Config.h"
-#include "services/core/config/ConfigHash.h"
 #include "services/core/CoreTypeRegistration.h"
 #include "services/core/InputConfigNode.h"
 #include "services/core/PluginsRemoteHandlerConfig.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/core/config/Config.h"
+#include "services/core/config/ConfigHash.h"
 #include "services/core/config/ServicesFacadeConfigNode.h"
-#include "services/json/InvalidJsonFormatException.h"
-#include "services/json/Json.h"
 #include "services/core/properties/JsonObjectType.h"
 #include "services/core/properties/JsonProperty.h"
+#include "services/core/properties/PropertyTree.h"
+#include "services/json/InvalidJsonFormatException.h"
+#include "services/json/Json.h"
 #include "services/logging/Log.h"
 #include "services/utilities/CryptographyUtility.h"
 #include "services/utilities/FileUtility.h"
@@ -98,10 +98,11 @@ bool RemovePatchFilesExcept(const std::vector<std::string>& keep) {
     if (folder.empty()) return false;
     const auto isPatchFile = [](std::string name) {
         if (name.ends_with(".tmp")) name.resize(name.size() - 4);
-        if (name == ConfigTools::LastPatchFilename || name == ConfigTools::LastCounterPatchFilename) return true;
+        if (name == ConfigTools::LastPatchFilename || name == ConfigTools::LastCounterPatchFilename)
+            return true;
         for (const std::string_view prefix : {"lastPatch-", "lastCounterPatch-"}) {
-            if (name.size() == prefix.size() + 32 + 5 && name.starts_with(prefix) && name.ends_with(".json") &&
-                IsPatchId(std::string_view(name).substr(prefix.size(), 32)))
+            if (name.size() == prefix.size() + 32 + 5 && name.starts_with(prefix) &&
+                name.ends_with(".json") && IsPatchId(std::string_view(name).substr(prefix.size(), 32)))
                 return true;
         }
         return false;
@@ -110,7 +111,8 @@ bool RemovePatchFilesExcept(const std::vector<std::string>& keep) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (isPatchFile(name) && std::find(keep.begin(), keep.end(), name) == keep.end()) stale.push_back(name);
+        if (isPatchFile(name) && std::find(keep.begin(), keep.end(), name) == keep.end())
+            stale.push_back(name);
     }
     for (const std::string& name : stale) FileUtility::DeleteFile(name, ConfigTools::ConfigTargetDirectory);
     return !stale.empty();
@@ -168,11 +170,13 @@ std::shared_ptr<Config> ConfigTools::LoadConfig(bool forceReload) {
     // The parse is lenient: a file cut short still loads, with what it had before the cut.
     if (text) {
         std::string missing;
-        for (const std::string& section : {std::string(ServicesFacadeConfigNode::ConfigKey) + "/servicesConfig",
-                                           std::string("diagnostics"), std::string(ActivityConfigNode::ConfigKey),
-                                           std::string(Input::InputConfigNode::ConfigKey),
-                                           std::string(PluginsRemoteHandlerConfig::ConfigKey)})
-            if (!g_lastLoadedConfig->GetPropertyTree(section)) missing += (missing.empty() ? "" : ", ") + section;
+        for (const std::string& section :
+             {std::string(ServicesFacadeConfigNode::ConfigKey) + "/servicesConfig",
+              std::string("diagnostics"), std::string(ActivityConfigNode::ConfigKey),
+              std::string(Input::InputConfigNode::ConfigKey),
+              std::string(PluginsRemoteHandlerConfig::ConfigKey)})
+            if (!g_lastLoadedConfig->GetPropertyTree(section))
+                missing += (missing.empty() ? "" : ", ") + section;
         if (!missing.empty())
             Log::Warning(std::string(RelativeConfigPath) + " lacks sections the core needs (" + missing +
                          "); they run on their defaults.");

@@ -6,10 +6,10 @@
 
 #include "services/core/config/IExternalUpdateController.h"
 #include "services/core/config/IExternalUpdateNotifier.h"
+#include "services/core/properties/JsonProperty.h"
 #include "services/json/ArrayShape.h"
 #include "services/json/Json.h"
 #include "services/json/JsonDeserializer.h"
-#include "services/core/properties/JsonProperty.h"
 #include "services/json/JsonScalar.h"
 #include "services/json/JsonSerializer.h"
 #include "services/logging/Log.h"

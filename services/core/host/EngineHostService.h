@@ -3,8 +3,8 @@
 #include <map>
 
 #include "engine/core/Ref.h"
-#include "services/core/model/CoreService.h"
 #include "services/core/host/HostComponent.h"
+#include "services/core/model/CoreService.h"
 #include "services/core/roles/IEngineHostService.h"
 
 namespace Palvorn::Orvane {

@@ -3,8 +3,8 @@
 
 #include "engine/core/Event.h"
 #include "services/core/base/AtomicEvent.h"
-#include "services/logging/ILoggerOutputConfigLoader.h"
 #include "services/core/loggerconfigurator/LoggerConfiguratorConfigNode.h"
+#include "services/logging/ILoggerOutputConfigLoader.h"
 
 namespace Palvorn::FilteredLoggerConfigurator {
 

@@ -6,14 +6,14 @@
 #include <stdexcept>
 #include <utility>
 
-#include "services/core/config/Config.h"
 #include "services/core/CoreTypeRegistration.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/core/config/Config.h"
+#include "services/core/config/ServicesFacadeConfigNode.h"
 #include "services/core/model/ICoreService.h"
 #include "services/core/model/ServiceAttributes.h"
-#include "services/core/config/ServicesFacadeConfigNode.h"
 #include "services/core/model/TypeConfigurableCoreServiceInitializer.h"
 #include "services/core/model/TypeCoreServiceInitializer.h"
+#include "services/core/properties/Exceptions.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ExtensionMethods.h"
 #include "services/utilities/ReflectionUtility.h"

@@ -4,9 +4,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "services/core/properties/Exceptions.h"
 #include "services/core/model/IAsyncCoreService.h"
 #include "services/core/model/ServiceAttributes.h"
+#include "services/core/properties/Exceptions.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ReflectionUtility.h"
 

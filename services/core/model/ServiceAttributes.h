@@ -5,7 +5,8 @@
 #include "services/utilities/Attribute.h"
 #include "services/utilities/TypeRegistrar.h"
 
-// Declarations on services and role interfaces that the core reads when it collects, orders and starts services.
+// Declarations on services and role interfaces that the core reads when it collects, orders and starts
+// services.
 
 namespace Palvorn {
 

@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
+#include "services/core/model/ServiceAttributes.h"
 #include "services/core/properties/Exceptions.h"
 #include "services/core/properties/PropertyTree.h"
-#include "services/core/model/ServiceAttributes.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ReflectionUtility.h"
 

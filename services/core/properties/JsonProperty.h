@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "services/core/properties/SmartProperty.h"
 #include "services/core/properties/JsonObjectType.h"
+#include "services/core/properties/SmartProperty.h"
 
 namespace Palvorn::Serialization {
 

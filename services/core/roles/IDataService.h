@@ -18,9 +18,11 @@ public:
     virtual bool IsContainerInitialized(const std::string& containerKey) const = 0;
     virtual AtomicEvent<std::string>& ContainerInitializationSucceeded() = 0;
     // The property under the key in the container, made with the default value when missing.
-    virtual std::shared_ptr<ISmartProperty<>> GetProperty(const std::string& key, const Utilities::Instance& defaultValue,
+    virtual std::shared_ptr<ISmartProperty<>> GetProperty(const std::string& key,
+                                                          const Utilities::Instance& defaultValue,
                                                           const std::string& containerKey) = 0;
-    virtual void Save(const std::string& containerKey, std::function<void(const std::string&, bool)> callback) = 0;
+    virtual void Save(const std::string& containerKey,
+                      std::function<void(const std::string&, bool)> callback) = 0;
 
     template <class T>
     std::shared_ptr<ISmartProperty<T>> GetProperty(const std::string& key, T defaultValue,

@@ -346,7 +346,8 @@ namespace {
 // 16 significant digits ending in 5 and nothing after: the 15-digit rounding is a tie.
 bool IsExactTieAfter15Digits(double v) {
     char buf[96];
-    const char* end = std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 60).ptr;
+    const char* end =
+        std::to_chars(buf, buf + sizeof buf, std::fabs(v), std::chars_format::scientific, 60).ptr;
     const std::string digits(buf, static_cast<std::size_t>(end - buf));
     const std::string mantissa = digits.substr(0, 1) + digits.substr(2, digits.find('e') - 2);
     return mantissa[15] == '5' && mantissa.find_first_not_of('0', 16) == std::string::npos;
@@ -382,6 +383,7 @@ TEST(NumberFormat, DisplayDigitsAreTheExactValueRounded) {
         const std::size_t e = out.find('e');
         ASSERT_NE(e, std::string::npos) << out;
         EXPECT_EQ(out.substr(0, e), expected.substr(0, expected.find('e'))) << expected;
-        EXPECT_EQ(std::stoi(out.substr(e + 1)), std::stoi(expected.substr(expected.find('e') + 1))) << expected;
+        EXPECT_EQ(std::stoi(out.substr(e + 1)), std::stoi(expected.substr(expected.find('e') + 1)))
+            << expected;
     }
 }

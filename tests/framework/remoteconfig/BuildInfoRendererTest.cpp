@@ -18,7 +18,8 @@ class BuildInfoRendererTest : public ::testing::Test {
 protected:
     BuildInfoRendererTest() {
         content = fs::temp_directory_path() /
-                  ("tolvanne_buildinfo_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                  ("tolvanne_buildinfo_" +
+                   std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::create_directories(content);
         saved = engine::Application::settings().dataPath;
         engine::Application::settings().dataPath = content.string();

@@ -24,7 +24,9 @@ struct Case {
     std::function<void(engine::GameObject&)> add;
     Outcome expected;
 };
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ConditionalComponentsTest : public ::testing::TestWithParam<Case> {
 protected:
@@ -45,17 +47,27 @@ TEST_P(ConditionalComponentsTest, SwitchesItsObjectWhenCreated) {
     e.EndLifecycleBatch();
     e.RunFrame(1.0 / 60);
     switch (c.expected) {
-        case Outcome::Active: EXPECT_TRUE(go && go->activeSelf()); break;
-        case Outcome::Inactive: EXPECT_TRUE(go && !go->activeSelf()); break;
-        case Outcome::Destroyed: EXPECT_FALSE(go); break;
+        case Outcome::Active:
+            EXPECT_TRUE(go && go->activeSelf());
+            break;
+        case Outcome::Inactive:
+            EXPECT_TRUE(go && !go->activeSelf());
+            break;
+        case Outcome::Destroyed:
+            EXPECT_FALSE(go);
+            break;
     }
 }
 
 auto IfProd(bool destroy) {
-    return [destroy](engine::GameObject& g) { g.AddComponent<DisableIfProd>()->_hardDisableVelDestroy = destroy; };
+    return [destroy](engine::GameObject& g) {
+        g.AddComponent<DisableIfProd>()->_hardDisableVelDestroy = destroy;
+    };
 }
 auto InEditor(bool destroy) {
-    return [destroy](engine::GameObject& g) { g.AddComponent<DisableInEditor>()->_hardDisableVelDestroy = destroy; };
+    return [destroy](engine::GameObject& g) {
+        g.AddComponent<DisableInEditor>()->_hardDisableVelDestroy = destroy;
+    };
 }
 auto OnPlatforms(std::vector<std::string> platforms) {
     return [platforms](engine::GameObject& g) { g.AddComponent<DisableOnPlatform>()->platforms = platforms; };
@@ -72,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"InEditorOnDevice", false, InEditor(true), Outcome::Active},
                       Case{"InEditorDeactivates", true, InEditor(false), Outcome::Inactive},
                       Case{"InEditorDestroys", true, InEditor(true), Outcome::Destroyed},
-                      Case{"OnPlatformListed", false, OnPlatforms({"IPhonePlayer", "Android"}), Outcome::Inactive},
+                      Case{"OnPlatformListed", false, OnPlatforms({"IPhonePlayer", "Android"}),
+                           Outcome::Inactive},
                       Case{"OnPlatformOther", false, OnPlatforms({"IPhonePlayer"}), Outcome::Active},
                       Case{"OnPlatformEmptyList", false, OnPlatforms({}), Outcome::Active},
                       Case{"OnProdAwake", false, OnProdAwake(), Outcome::Inactive},

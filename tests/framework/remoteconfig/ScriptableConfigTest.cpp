@@ -6,8 +6,8 @@
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/JsonRecord.h"
-#include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/remoteconfig/ScriptableConfig.h"
+#include "framework/remoteconfig/devtools/DevToolsConfig.h"
 
 using namespace tolvanne;
 
@@ -75,7 +75,8 @@ TEST_F(ScriptableConfigTest, RejectedValuesLeaveTheAssetAsItWas) {
         log.clear();
         EXPECT_FALSE(config->Deserialize(c.text));
         EXPECT_EQ(events, std::vector<std::string>{"failure"});
-        EXPECT_TRUE(engine::json::FieldsEqual(config->configData, TuningData{7, 0.5f, true, "edited", {1, 2}}));
+        EXPECT_TRUE(
+            engine::json::FieldsEqual(config->configData, TuningData{7, 0.5f, true, "edited", {1, 2}}));
         EXPECT_FALSE(config->forceUseDefault);
         EXPECT_FALSE(config->Inited());
         EXPECT_EQ(log.count(engine::LogType::Warning), c.logged ? 1u : 0u);

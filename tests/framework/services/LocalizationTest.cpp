@@ -17,20 +17,28 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void Write(const fs::path& p, const std::string& text) { std::ofstream(p) << text; }
+void Write(const fs::path& p, const std::string& text) {
+    std::ofstream(p) << text;
+}
 
 class LocalizationTest : public ::testing::Test {
 protected:
     LocalizationTest() {
         engine::Debug::SetEchoToStderr(false);
-        dir = fs::temp_directory_path() / ("tolvanne_loc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("tolvanne_loc_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
-        Write(dir / "a_English.json", R"J({"name": "English", "code": "en", "terms": {"UI/PLAY": "Play", "UI/TAP": "Tap"}})J");
-        Write(dir / "b_German.json", R"J({"name": "German", "code": "de", "terms": {"UI/PLAY": "Spielen"}})J");
-        Write(dir / "c_Portuguese.json", R"J({"name": "Portuguese (Brazil)", "code": "pt-BR", "terms": {"UI/PLAY": "Jogar"}})J");
-        Write(dir / "d_French.json", R"J({"name": "French", "enabled": false, "terms": {"UI/PLAY": "Jouer"}})J");
-        Write(dir / "e_Arabic.json", R"J({"name": "Arabic", "rightToLeft": true, "terms": {"UI/PLAY": "abc"}})J");
+        Write(dir / "a_English.json",
+              R"J({"name": "English", "code": "en", "terms": {"UI/PLAY": "Play", "UI/TAP": "Tap"}})J");
+        Write(dir / "b_German.json",
+              R"J({"name": "German", "code": "de", "terms": {"UI/PLAY": "Spielen"}})J");
+        Write(dir / "c_Portuguese.json",
+              R"J({"name": "Portuguese (Brazil)", "code": "pt-BR", "terms": {"UI/PLAY": "Jogar"}})J");
+        Write(dir / "d_French.json",
+              R"J({"name": "French", "enabled": false, "terms": {"UI/PLAY": "Jouer"}})J");
+        Write(dir / "e_Arabic.json",
+              R"J({"name": "Arabic", "rightToLeft": true, "terms": {"UI/PLAY": "abc"}})J");
         Write(dir / "f_broken.json", R"J({"name": "Broken", "terms": )J");
         engine::Application::settings().systemLanguage = "German";
         LocalizationAsset::Main().SetSourceFolder(dir.string());
@@ -111,7 +119,8 @@ TEST_F(LocalizationTest, ProxyListenerIsCalledAtOnceAndOnEveryChangeUntilRemoved
 }
 
 TEST_F(LocalizationTest, RightToLeftTextsPassThePreparationHook) {
-    LocalizationAsset::Main().SetRightToLeftPreparer([](const std::string& s) { return std::string(s.rbegin(), s.rend()); });
+    LocalizationAsset::Main().SetRightToLeftPreparer(
+        [](const std::string& s) { return std::string(s.rbegin(), s.rend()); });
     std::string text;
     ASSERT_TRUE(LocalizationController::TrySetLanguage("Arabic"));
     EXPECT_TRUE(LocalizationController::TryGetTranslation("UI/PLAY", text));

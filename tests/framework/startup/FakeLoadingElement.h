@@ -26,10 +26,12 @@ public:
     std::vector<Begin> begins;
 
     bool IsEssentialForGame() const override { return essential; }
-    void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess, OnElementLoadingFailure onFailure) override {
+    void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess,
+                      OnElementLoadingFailure onFailure) override {
         begins.push_back({elementID, onSuccess, onFailure});
         if (onBegin) onBegin(elementID);
-        const Answer a = answers.empty() ? Answer::Hold : answers[std::min(begins.size(), answers.size()) - 1];
+        const Answer a =
+            answers.empty() ? Answer::Hold : answers[std::min(begins.size(), answers.size()) - 1];
         if (a == Answer::Succeed) onSuccess(elementID);
         if (a == Answer::Fail) onFailure(elementID, error);
     }

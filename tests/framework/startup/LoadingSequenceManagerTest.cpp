@@ -7,9 +7,9 @@
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
 #include "framework/startup/ConnectionFailurePopup.h"
+#include "framework/startup/FakeLoadingElement.h"
 #include "framework/startup/LoadingSequenceManager.h"
 #include "framework/startup/LoadingSequenceProxy.h"
-#include "framework/startup/FakeLoadingElement.h"
 
 using namespace tolvanne;
 using tolvanne::testing::FakeLoadingElement;
@@ -22,7 +22,8 @@ protected:
     LoadingSequenceTest() {
         engine::Debug::SetEchoToStderr(false);
         manager = engine::GameObject::Create("LoadingSequence")->AddComponent<LoadingSequenceManager>();
-        manager->onLoadingSequenceStarted.Add([this](int n) { events.push_back("started " + std::to_string(n)); });
+        manager->onLoadingSequenceStarted.Add(
+            [this](int n) { events.push_back("started " + std::to_string(n)); });
         manager->onLoadingSequenceElementFinished.Add([this] { events.push_back("stage"); });
         manager->onLoadingSequenceFinished.Add([this] { events.push_back("finished"); });
     }
@@ -223,7 +224,8 @@ TEST(LoadingSequenceRegistration, IdsPerStageAndInvalidStages) {
     auto* manager = engine::GameObject::Create("LoadingSequence")->AddComponent<LoadingSequenceManager>();
     manager->startOnStart = false;
     std::vector<FakeLoadingElement*> els;
-    for (int i = 0; i < 4; ++i) els.push_back(engine::GameObject::Create("E")->AddComponent<FakeLoadingElement>());
+    for (int i = 0; i < 4; ++i)
+        els.push_back(engine::GameObject::Create("E")->AddComponent<FakeLoadingElement>());
 
     EXPECT_EQ(LoadingSequenceManager::RegisterSequenceElement(LoadingStage::Primary, els[0]), 0);
     EXPECT_EQ(LoadingSequenceManager::RegisterSequenceElement(LoadingStage::Primary, els[1]), 1);

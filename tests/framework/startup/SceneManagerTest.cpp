@@ -23,18 +23,22 @@ protected:
         });
         e.scenes().AddToBuild("Game", [](engine::Scene) { engine::GameObject::Create("Board"); });
         e.scenes().LoadSceneNow("Loading");
-        loader->onSceneLoadOperationStarted.Add([this](int id) { events.push_back("started " + std::to_string(id)); });
-        loader->onSceneLoadOperationProgress.Add(
-            [this](int id, float p) { events.push_back("progress " + std::to_string(id) + " " + std::to_string(p)); });
-        loader->onSceneLoadOperationCompleted.Add([this](int id) { events.push_back("completed " + std::to_string(id)); });
+        loader->onSceneLoadOperationStarted.Add(
+            [this](int id) { events.push_back("started " + std::to_string(id)); });
+        loader->onSceneLoadOperationProgress.Add([this](int id, float p) {
+            events.push_back("progress " + std::to_string(id) + " " + std::to_string(p));
+        });
+        loader->onSceneLoadOperationCompleted.Add(
+            [this](int id) { events.push_back("completed " + std::to_string(id)); });
     }
 
     bool gameLoaded() { return e.scenes().GetSceneByName("Game").isLoaded(); }
     bool loadingLoaded() { return e.scenes().GetSceneByName("Loading").isLoaded(); }
 
     void Begin() {
-        loader->BeginLoading(7, [this](int id) { events.push_back("success " + std::to_string(id)); },
-                             [this](int, ConnectionError) { events.push_back("failure"); });
+        loader->BeginLoading(
+            7, [this](int id) { events.push_back("success " + std::to_string(id)); },
+            [this](int, ConnectionError) { events.push_back("failure"); });
     }
 
     engine::Engine e;
@@ -49,7 +53,8 @@ TEST_F(GameSceneLoadingTest, HoldsTheGameSceneUntilBegunThenActivatesAndUnloadsT
     EXPECT_FLOAT_EQ(loader->asyncOperation()->progress(), 0.9f);
 
     Begin();
-    EXPECT_EQ(events, (std::vector<std::string>{"started 1", "progress 1 0.800000", "success 7", "completed 1"}));
+    EXPECT_EQ(events,
+              (std::vector<std::string>{"started 1", "progress 1 0.800000", "success 7", "completed 1"}));
     EXPECT_FALSE(gameLoaded());  // activation happens in the engine's next scene-load phase
     e.RunFrame(1.0 / 60);
     EXPECT_TRUE(gameLoaded());
@@ -73,7 +78,9 @@ TEST_F(GameSceneLoadingTest, RestartedLoadReportsStartProgressAndCompletionThrou
     std::vector<std::string> calls;
     loader->LoadSelectedSceneAsync(
         false, [&](int id) { calls.push_back("started " + std::to_string(id)); },
-        [&](int, float) { if (calls.empty() || calls.back() != "progress") calls.push_back("progress"); },
+        [&](int, float) {
+            if (calls.empty() || calls.back() != "progress") calls.push_back("progress");
+        },
         [&](int id) { calls.push_back("completed " + std::to_string(id)); });
     e.RunFrames(2);
     EXPECT_TRUE(calls.empty());  // three frames first

@@ -121,8 +121,9 @@ TEST_F(AdvertisingIdServiceTest, AMissingComponentIsLoggedAndLeavesTheRequestPen
     engine::NativeBridge::Reset();
     auto task = service->GetAdvertisingIdInfoAsync();
     EXPECT_FALSE(task.IsCompleted());
-    EXPECT_TRUE(log.contains("AndroidAdvertisingIdService::FetchAdvertisingIdInfo failed: "
-                             "java.lang.ClassNotFoundException: com.palvorn.gaid.GoogleAdvertisingId"));
+    EXPECT_TRUE(
+        log.contains("AndroidAdvertisingIdService::FetchAdvertisingIdInfo failed: "
+                     "java.lang.ClassNotFoundException: com.palvorn.gaid.GoogleAdvertisingId"));
 }
 
 TEST_F(AdvertisingIdServiceTest, AnAnswerWithoutTheServiceIsDropped) {
@@ -146,7 +147,8 @@ TEST_F(AdvertisingIdServiceTest, TheOlderServiceSharesItsRequestAndReportsTheIde
     EXPECT_EQ(first->Result()->AdvertisingIdentifier(), engine::NativeDevice::AdvertisingId());
     EXPECT_TRUE(first->Result()->IsSupported());
     int determinations = 0;
-    for (const auto& c : engine::NativeBridge::Calls()) determinations += c.method == "determineAdvertisingInfo";
+    for (const auto& c : engine::NativeBridge::Calls())
+        determinations += c.method == "determineAdvertisingInfo";
     EXPECT_EQ(determinations, 1);
 }
 

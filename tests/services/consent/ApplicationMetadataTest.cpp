@@ -37,7 +37,9 @@ protected:
         engine::NativeDevice::SetLocale(tag ? std::optional<std::string>(tag) : std::nullopt);
         SystemLocaleProvider::Initialize();
     }
-    std::string Language() const { return std::string(SystemLocaleProvider::CultureInfo().twoLetterIsoLanguageName()); }
+    std::string Language() const {
+        return std::string(SystemLocaleProvider::CultureInfo().twoLetterIsoLanguageName());
+    }
 
     engine::Engine engine_;  // configuration nodes are engine assets
     servicecoretest::CapturedLog log;
@@ -69,12 +71,14 @@ TEST_F(LocaleTest, TheDeviceLocaleGivesTheCultureAndRegionWithFallbacks) {
     // No locale class on the platform: logged, and the same fallback.
     engine::NativeBridge::Reset();
     DeviceLocale("it-IT");
-    EXPECT_TRUE(log.contains("SystemLocaleProvider could not read the default locale: java.lang.ClassNotFoundException"));
+    EXPECT_TRUE(log.contains(
+        "SystemLocaleProvider could not read the default locale: java.lang.ClassNotFoundException"));
     EXPECT_EQ(&SystemLocaleProvider::CultureInfo(), &engine::CultureInfo::Current());
 }
 
 TEST_F(LocaleTest, AddressesFollowTheDeviceLanguageWhenRowsAreConfigured) {
-    lookup.SetConfig(ConfigFrom(R"({"core_applicationMetadata":{"termsOfServiceUrl":"tos","privacyPolicyUrl":"pp",
+    lookup.SetConfig(
+        ConfigFrom(R"({"core_applicationMetadata":{"termsOfServiceUrl":"tos","privacyPolicyUrl":"pp",
         "localizedUrls":[{"isoLanguageCode":"en","privacyPolicyUrl":"pp-en","termsOfServiceUrl":"tos-en"},
                          {"isoLanguageCode":"DE","privacyPolicyUrl":"","termsOfServiceUrl":"tos-de"}]}})"));
     ApplicationMetadataService service;

@@ -3,10 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "services/consent/ConsentTestSupport.h"
-#include "services/ServiceCoreTestSupport.h"
 #include "engine/core/Engine.h"
+#include "services/ServiceCoreTestSupport.h"
 #include "services/consent/ConsentService.h"
+#include "services/consent/ConsentTestSupport.h"
 #include "services/core/model/ICoreServiceBase.h"
 
 using namespace consenttest;
@@ -37,8 +37,9 @@ protected:
     // Rows without automatic asking unless given; the counting store.
     void Start(const std::string& rows, const std::string& extra = "",
                const std::string& store = "ConsentTests.CountingStore") {
-        lookup.SetConfig(ConfigFrom("{\"consent\":{" + (rows.empty() ? "" : "\"consentTypeViewConfigurations\":[" + rows + "],") +
-                                    "\"consentStatusDataTypeName\":\"" + store + "\"" + extra + "}}"));
+        lookup.SetConfig(ConfigFrom(
+            "{\"consent\":{" + (rows.empty() ? "" : "\"consentTypeViewConfigurations\":[" + rows + "],") +
+            "\"consentStatusDataTypeName\":\"" + store + "\"" + extra + "}}"));
         service = std::make_shared<ConsentService>();
         static_cast<Palvorn::ICoreServiceBase&>(*service).Initialize();
         service->ConsentStatusChanged().Add(
@@ -54,7 +55,8 @@ protected:
     engine::Engine engine_;  // configuration nodes are engine assets
     servicecoretest::CapturedLog log;
     Palvorn::ServiceLookup::Scope lookup;
-    std::shared_ptr<ManualAdvertisingIdService> advertisingId = std::make_shared<ManualAdvertisingIdService>();
+    std::shared_ptr<ManualAdvertisingIdService> advertisingId =
+        std::make_shared<ManualAdvertisingIdService>();
     std::shared_ptr<ConsentService> service;
     std::vector<std::string> events;
 };
@@ -71,20 +73,23 @@ TEST(ConsentTypeText, SingleTypesPrintTheirNameAndMasksTheirMembersInValueOrder)
 
 TEST_F(ConsentServiceTest, RowsOfOneViewMergeAndViewsAreOrderedByTheAskingPriority) {
     Start(Row(8, "ConsentTests.ViewB", false) + "," + Row(1, "ConsentTests.ViewA", false) + "," +
-          Row(2, "ConsentTests.ViewA", false) + "," + Row(4, "", false) + "," + Row(16, "No.Such.View", false));
+          Row(2, "ConsentTests.ViewA", false) + "," + Row(4, "", false) + "," +
+          Row(16, "No.Such.View", false));
     ASSERT_EQ(service->ViewsInfo().size(), 2u);
     EXPECT_EQ(service->ViewsInfo()[0].consentViewType->FullName(), "ConsentTests.ViewA");
     EXPECT_EQ(service->ViewsInfo()[0].consentType, ConsentType::PrivacyPolicy | ConsentType::Analytics);
     EXPECT_EQ(service->ViewsInfo()[1].consentType, ConsentType::AdvertisingIdentifier);
     EXPECT_EQ(service->SupportedConsentTypes(),
               ConsentType::PrivacyPolicy | ConsentType::Analytics | ConsentType::AdvertisingIdentifier);
-    EXPECT_TRUE(log.contains("ConsentService consent view type 'No.Such.View' not found. Check 'ConsentConfigNode'."));
+    EXPECT_TRUE(log.contains(
+        "ConsentService consent view type 'No.Such.View' not found. Check 'ConsentConfigNode'."));
 
     // Asking for both runs the privacy view first.
     ASSERT_FALSE(Ask(ConsentType::AdvertisingIdentifier | ConsentType::PrivacyPolicy).IsFailed());
     EXPECT_EQ(ViewA::Script().shown.size(), 1u);
     EXPECT_EQ(ViewB::Script().shown.size(), 1u);
-    EXPECT_TRUE(log.contains("ConsentService AskForConsentAsync for type PrivacyPolicy, Analytics using view ViewA."));
+    EXPECT_TRUE(log.contains(
+        "ConsentService AskForConsentAsync for type PrivacyPolicy, Analytics using view ViewA."));
 }
 
 TEST_F(ConsentServiceTest, ConfiguredNamesSelectOnlyRegisteredViewsAndStores) {
@@ -92,8 +97,9 @@ TEST_F(ConsentServiceTest, ConfiguredNamesSelectOnlyRegisteredViewsAndStores) {
     Start(Row(1, "Palvorn.Consent.PlayerPrefsConsentStatusData", false), "", "ConsentTests.ViewA");
     EXPECT_EQ(service->SupportedConsentTypes(), ConsentType::None);
     EXPECT_TRUE(log.contains("consent view type 'Palvorn.Consent.PlayerPrefsConsentStatusData' not found"));
-    EXPECT_TRUE(log.contains("ConsentStatusController could not create instance of 'ConsentTests.ViewA'. Consent "
-                             "statuses won't be saved. Check 'ConsentConfigNode'"));
+    EXPECT_TRUE(
+        log.contains("ConsentStatusController could not create instance of 'ConsentTests.ViewA'. Consent "
+                     "statuses won't be saved. Check 'ConsentConfigNode'"));
     auto save = service->Controller()->SaveConsentStatuses();
     ASSERT_TRUE(save.IsCompleted());
     EXPECT_FALSE(save.Result());
@@ -105,8 +111,9 @@ TEST_F(ConsentServiceTest, AViewIsAskedAboutAllItsTypesAndEveryChangeIsAnnounced
     const auto result = Ask(ConsentType::Analytics);
     ASSERT_FALSE(result.IsFailed());
     ASSERT_EQ(ViewA::Script().shown.size(), 1u);
-    EXPECT_THAT(ViewA::Script().shown[0], ElementsAre(ConsentState(ConsentType::PrivacyPolicy, ConsentStatus::Granted),
-                                                      ConsentState(ConsentType::Analytics, ConsentStatus::Unknown)));
+    EXPECT_THAT(ViewA::Script().shown[0],
+                ElementsAre(ConsentState(ConsentType::PrivacyPolicy, ConsentStatus::Granted),
+                            ConsentState(ConsentType::Analytics, ConsentStatus::Unknown)));
     // PrivacyPolicy came back unchanged: one event, one save.
     EXPECT_THAT(events, ElementsAre("Analytics=Granted"));
     EXPECT_EQ(CountingStore::Saves(), 1);
@@ -127,11 +134,15 @@ TEST_F(ConsentServiceTest, FailuresStoreNothing) {
         const char* error;
     };
     const Case cases[] = {
-        {"unsupported type", ConsentType::Analytics, [] {}, "Unable to ask for consent. Unsupported consent type."},
-        {"view not covering its types", ConsentType::PrivacyPolicy, [] { ViewA::Supported() = ConsentType::Analytics; },
+        {"unsupported type", ConsentType::Analytics, [] {},
+         "Unable to ask for consent. Unsupported consent type."},
+        {"view not covering its types", ConsentType::PrivacyPolicy,
+         [] { ViewA::Supported() = ConsentType::Analytics; },
          "Configuration error. Invalid consent type for view."},
         {"second view failing", ConsentType::PrivacyPolicy | ConsentType::AdvertisingIdentifier,
-         [] { ViewB::Script().answer = [](const auto&) { return ConsentViewResult::Failed("the user left"); }; },
+         [] {
+             ViewB::Script().answer = [](const auto&) { return ConsentViewResult::Failed("the user left"); };
+         },
          "the user left"},
     };
     for (const auto& c : cases) {
@@ -145,8 +156,9 @@ TEST_F(ConsentServiceTest, FailuresStoreNothing) {
         EXPECT_TRUE(events.empty()) << c.name;
         EXPECT_TRUE(CountingStore::Values().empty()) << c.name;
     }
-    EXPECT_TRUE(log.contains("ConsentService AskForConsentAsync unable to ask for consent of type 'Analytics'. "
-                             "Supported consent types are 'PrivacyPolicy, AdvertisingIdentifier'."));
+    EXPECT_TRUE(
+        log.contains("ConsentService AskForConsentAsync unable to ask for consent of type 'Analytics'. "
+                     "Supported consent types are 'PrivacyPolicy, AdvertisingIdentifier'."));
     EXPECT_TRUE(log.contains("'ViewA' does not support consent types 'PrivacyPolicy'."));
     EXPECT_TRUE(log.contains("Result is an error: 'the user left'."));
 }
@@ -175,8 +187,9 @@ TEST_F(ConsentServiceTest, StatusesOfMasksAreRefusedAndSettingAMaskSetsEachTypeQ
     for (ConsentType mask : {ConsentType::All, ConsentType::None}) {
         log.Clear();
         EXPECT_EQ(service->GetConsentStatus(mask), ConsentStatus::Unknown);
-        EXPECT_TRUE(log.contains("ConsentService GetConsentStatus invalid 'consentType'. GetConsentStatus method does "
-                                 "not support 'consentType' parameter in form of bitmask."));
+        EXPECT_TRUE(log.contains(
+            "ConsentService GetConsentStatus invalid 'consentType'. GetConsentStatus method does "
+            "not support 'consentType' parameter in form of bitmask."));
     }
 }
 
@@ -202,7 +215,8 @@ TEST_F(ConsentServiceTest, WithoutASectionThereIsNoControllerAndAsksFail) {
     lookup.SetConfig(ConfigFrom("{\"other\":{}}"));
     service = std::make_shared<ConsentService>();
     static_cast<Palvorn::ICoreServiceBase&>(*service).Initialize();
-    EXPECT_TRUE(log.contains("'ConsentConfigNode' is not set up. This is required for ConsentService to work."));
+    EXPECT_TRUE(
+        log.contains("'ConsentConfigNode' is not set up. This is required for ConsentService to work."));
     EXPECT_EQ(service->Controller(), nullptr);
     EXPECT_EQ(service->GetConsentStatus(ConsentType::PrivacyPolicy), ConsentStatus::Unknown);
     auto task = service->AskForConsentAsync(ConsentType::None);
@@ -213,7 +227,7 @@ TEST_F(ConsentServiceTest, WithoutASectionThereIsNoControllerAndAsksFail) {
 
 TEST_F(ConsentServiceTest, AutomaticAskingAsksForUnknownAutomaticTypesAndNothingAfterARestart) {
     Start(Row(1, "ConsentTests.ViewA", true) + "," + Row(2, "ConsentTests.ViewA", false));
-    EXPECT_TRUE(ViewA::Script().shown.empty());  // waits for the device
+    EXPECT_TRUE(ViewA::Script().shown.empty());     // waits for the device
     advertisingId->Answer(ConsentStatus::Granted);  // the automatic routine's wait
     advertisingId->Answer(ConsentStatus::Granted);  // the ask's own wait
     ASSERT_EQ(ViewA::Script().shown.size(), 1u);

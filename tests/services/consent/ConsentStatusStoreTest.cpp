@@ -3,7 +3,6 @@
 // store over a test double of the data role.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,8 +15,8 @@
 #include "services/consent/DataServiceConsentStatusData.h"
 #include "services/consent/PlayerPrefsConsentStatusData.h"
 #include "services/core/properties/Exceptions.h"
-#include "services/core/roles/IDataService.h"
 #include "services/core/properties/SmartProperty.h"
+#include "services/core/roles/IDataService.h"
 
 using namespace consenttest;
 
@@ -34,7 +33,8 @@ protected:
     servicecoretest::ConfigFolders folders;  // a preference store of its own
     servicecoretest::CapturedLog log;
     Palvorn::ServiceLookup::Scope lookup;
-    std::shared_ptr<ManualAdvertisingIdService> advertisingId = std::make_shared<ManualAdvertisingIdService>();
+    std::shared_ptr<ManualAdvertisingIdService> advertisingId =
+        std::make_shared<ManualAdvertisingIdService>();
 };
 
 TEST_F(ConsentStatusStoreTest, ThePreferenceStoreKeepsIntegersUnderThePrefixedTypeName) {
@@ -62,7 +62,8 @@ TEST_F(ConsentStatusStoreTest, AStatusSurvivesAProcessKilledRightAfterTheSet) {
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     engine::PlayerPrefs::Open(folders.dataPath());
-    EXPECT_EQ(PlayerPrefsConsentStatusData().GetConsentStatus(ConsentType::PrivacyPolicy), ConsentStatus::Granted);
+    EXPECT_EQ(PlayerPrefsConsentStatusData().GetConsentStatus(ConsentType::PrivacyPolicy),
+              ConsentStatus::Granted);
 }
 
 TEST_F(ConsentStatusStoreTest, TheAdvertisingIdentifierIsDeniedWhenTheDeviceOrTheStoredChoiceSaysSo) {
@@ -81,7 +82,8 @@ TEST_F(ConsentStatusStoreTest, TheAdvertisingIdentifierIsDeniedWhenTheDeviceOrTh
     for (const auto& c : cases) {
         advertisingId->cached = c.device;
         controller.SetConsentStatus(ConsentType::AdvertisingIdentifier, c.stored);
-        EXPECT_EQ(engine::PlayerPrefs::GetInt("consent_status_AdvertisingIdentifier"), static_cast<int>(c.stored));
+        EXPECT_EQ(engine::PlayerPrefs::GetInt("consent_status_AdvertisingIdentifier"),
+                  static_cast<int>(c.stored));
         EXPECT_EQ(controller.GetConsentStatus(ConsentType::AdvertisingIdentifier), c.expected)
             << ToString(c.device) << " / " << ToString(c.stored);
     }
@@ -110,8 +112,9 @@ TEST_F(ConsentStatusStoreTest, ASilentDeviceHoldsTheWaitOnlyUntilTheBoundAndALat
     EXPECT_FLOAT_EQ(seconds, 2.5f);
     fire();
     EXPECT_TRUE(wait.IsCompleted());
-    EXPECT_TRUE(log.contains("ConsentStatusController no advertising identifier answer within 2.5 s. Going on with "
-                             "'AdvertisingIdentifier' status 'Unknown'."));
+    EXPECT_TRUE(
+        log.contains("ConsentStatusController no advertising identifier answer within 2.5 s. Going on with "
+                     "'AdvertisingIdentifier' status 'Unknown'."));
     EXPECT_EQ(controller.GetConsentStatus(ConsentType::AdvertisingIdentifier), ConsentStatus::Unknown);
 
     // The request stays pending for the next caller, and the late answer applies as usual.
@@ -153,7 +156,9 @@ public:
     class Property : public Palvorn::ISmartProperty<ConsentStatus> {
     public:
         std::string ToString() const override { return Palvorn::Consent::ToString(value); }
-        Palvorn::Utilities::Instance UntypedValue() const override { return Palvorn::Utilities::Instance::Box(value); }
+        Palvorn::Utilities::Instance UntypedValue() const override {
+            return Palvorn::Utilities::Instance::Box(value);
+        }
         bool SetUntypedValue(const Palvorn::Utilities::Instance&) override { return false; }
         engine::Event<Palvorn::ISmartProperty<>&>& ValueChangedUntyped() override { return changed; }
         const ConsentStatus& Value() const override { return value; }
@@ -162,9 +167,12 @@ public:
         engine::Event<Palvorn::ISmartProperty<>&> changed;
     };
     std::string DefaultLocalContainerKey() const override { return containerKey; }
-    bool IsContainerInitialized(const std::string& key) const override { return key == containerKey && ready; }
+    bool IsContainerInitialized(const std::string& key) const override {
+        return key == containerKey && ready;
+    }
     Palvorn::AtomicEvent<std::string>& ContainerInitializationSucceeded() override { return initialized; }
-    std::shared_ptr<Palvorn::ISmartProperty<>> GetProperty(const std::string& key, const Palvorn::Utilities::Instance&,
+    std::shared_ptr<Palvorn::ISmartProperty<>> GetProperty(const std::string& key,
+                                                           const Palvorn::Utilities::Instance&,
                                                            const std::string& container) override {
         auto& p = properties[container + "/" + key];
         if (!p) p = std::make_shared<Property>();
@@ -219,14 +227,16 @@ TEST_F(ConsentStatusStoreTest, TheDataServiceStoreValidatesBeforeEachUse) {
     store.SetConsentStatus(ConsentType::Analytics, ConsentStatus::Granted);
     EXPECT_EQ(store.GetConsentStatus(ConsentType::Analytics), ConsentStatus::Unknown);
     EXPECT_TRUE(data->properties.empty());
-    EXPECT_TRUE(log.contains("DataServiceConsentStatusData requires 'DefaultLocalContainerKey' to be set. "
-                             "Setting/Getting status of consents will not work."));
+    EXPECT_TRUE(
+        log.contains("DataServiceConsentStatusData requires 'DefaultLocalContainerKey' to be set. "
+                     "Setting/Getting status of consents will not work."));
 
     lookup.Remove(data);
     log.Clear();
     EXPECT_EQ(store.GetConsentStatus(ConsentType::Analytics), ConsentStatus::Unknown);
-    EXPECT_TRUE(log.contains("IDataService not found. Make sure Data module is installed when using "
-                             "'DataServiceConsentStatusData'."));
+    EXPECT_TRUE(
+        log.contains("IDataService not found. Make sure Data module is installed when using "
+                     "'DataServiceConsentStatusData'."));
 }
 
 TEST_F(ConsentStatusStoreTest, TheDataServiceStoreWithoutADataRoleReportsTheMissingModule) {
@@ -236,8 +246,9 @@ TEST_F(ConsentStatusStoreTest, TheDataServiceStoreWithoutADataRoleReportsTheMiss
     Exceptions::Initialize(quiet);
     engine::LogCapture console;
     DataServiceConsentStatusData reported;
-    EXPECT_TRUE(console.contains("Exception has not been thrown! DataServiceConsentStatusData requires Data module "
-                                 "that is not installed."));
+    EXPECT_TRUE(
+        console.contains("Exception has not been thrown! DataServiceConsentStatusData requires Data module "
+                         "that is not installed."));
     Exceptions::Initialize(nullptr);
     EXPECT_THROW(DataServiceConsentStatusData(), std::runtime_error);
     Exceptions::Initialize(quiet);  // back to the process's default: report only

@@ -28,7 +28,8 @@ inline std::shared_ptr<Palvorn::Config> ConfigFrom(const std::string& json) {
 }
 
 // Answers only when the case says so.
-class ManualAdvertisingIdService : public Palvorn::CoreService, public virtual Palvorn::AdvertisingId::IAdvertisingIdService {
+class ManualAdvertisingIdService : public Palvorn::CoreService,
+                                   public virtual Palvorn::AdvertisingId::IAdvertisingIdService {
 public:
     Palvorn::AtomicEvent<ConsentStatus>& ConsentStatusChanged() override { return changed; }
     Task<Palvorn::AdvertisingId::AdvertisingIdInfo> GetAdvertisingIdInfoAsync() override {
@@ -123,11 +124,12 @@ using ViewB = ScriptedView<2>;
 
 inline void RegisterTestTypes() {
     Palvorn::AdvertisingId::EnsureBridgesTypesRegistered();
-    Palvorn::Utilities::ReflectionUtility::AddModule("ConsentTests", [](Palvorn::Utilities::TypeRegistrar& r) {
-        r.Class<CountingStore>("ConsentTests.CountingStore").Implements<IConsentStatusData>();
-        r.Class<ViewA>("ConsentTests.ViewA").Implements<IConsentView>();
-        r.Class<ViewB>("ConsentTests.ViewB").Implements<IConsentView>();
-    });
+    Palvorn::Utilities::ReflectionUtility::AddModule(
+        "ConsentTests", [](Palvorn::Utilities::TypeRegistrar& r) {
+            r.Class<CountingStore>("ConsentTests.CountingStore").Implements<IConsentStatusData>();
+            r.Class<ViewA>("ConsentTests.ViewA").Implements<IConsentView>();
+            r.Class<ViewB>("ConsentTests.ViewB").Implements<IConsentView>();
+        });
 }
 
 }  // namespace consenttest

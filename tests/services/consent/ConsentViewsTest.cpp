@@ -19,7 +19,8 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class FixedMetadata : public Palvorn::CoreService, public virtual Palvorn::Metadata::IApplicationMetadataService {
+class FixedMetadata : public Palvorn::CoreService,
+                      public virtual Palvorn::Metadata::IApplicationMetadataService {
 public:
     std::string StoreApplicationIdentifier() const override { return "id"; }
     std::string GetPrivacyPolicyUrl(bool mobile) const override { return mobile ? "pp-mobile" : "pp"; }
@@ -72,9 +73,10 @@ TEST_F(PrivacyPolicyViewTest, ShowingCallsThePopupWithThePlainTextsAndTheMetadat
     EXPECT_THAT(calls[1].args,
                 ElementsAre("\"Important Notice\"",
                             "\"I confirm I have read and accept the Privacy Policy and Terms of Service.\"",
-                            "\"Terms of Service\"", "\"Privacy Policy\"", "\"Accept & Continue\"", "\"tos\"", "\"pp\"",
-                            "\"You need to accept the privacy policy first.\""));
-    EXPECT_TRUE(log.contains("There is no Localization module in the project. Check your Privacy Policy View Config Node."));
+                            "\"Terms of Service\"", "\"Privacy Policy\"", "\"Accept & Continue\"", "\"tos\"",
+                            "\"pp\"", "\"You need to accept the privacy policy first.\""));
+    EXPECT_TRUE(log.contains(
+        "There is no Localization module in the project. Check your Privacy Policy View Config Node."));
     EXPECT_TRUE(engine::PrivacyPopupClass::IsShown());
     EXPECT_TRUE(engine_.applicationPaused());
     EXPECT_NE(engine::GameObject::Find(PrivacyPolicyView::ProxyObjectName), nullptr);
@@ -99,7 +101,7 @@ TEST_F(PrivacyPolicyViewTest, ClosingGrantsWhatWasAskedButKeepsAnEarlierRefusal)
     ASSERT_TRUE(engine::PrivacyPopupClass::Accept());
     EXPECT_FALSE(engine_.applicationPaused());
     EXPECT_FALSE(engine::PrivacyPopupClass::Accept());  // closed already: nothing to accept
-    EXPECT_FALSE(task.IsCompleted());  // the close message arrives at the next frame
+    EXPECT_FALSE(task.IsCompleted());                   // the close message arrives at the next frame
     Frame();
     ASSERT_TRUE(task.IsCompleted());
     EXPECT_THAT(*task.Result().ConsentsStates(),
@@ -125,7 +127,9 @@ TEST_F(PrivacyPolicyViewTest, ASecondShowOnTheSameViewIsRefusedWhileTheFirstIsUp
 }
 
 TEST_F(PrivacyPolicyViewTest, WithoutLocalizationWantedThePlainTextsGoWithoutAnError) {
-    UseConfig("\"useLocalizationModule\":false,\"pauseOrvaneWhenDisplayingPopup\":false,\"popupTitleText\":\"Hello\"");
+    UseConfig(
+        "\"useLocalizationModule\":false,\"pauseOrvaneWhenDisplayingPopup\":false,\"popupTitleText\":"
+        "\"Hello\"");
     PrivacyPolicyView view;
     view.Show({});
     const auto calls = PopupCalls();
@@ -139,8 +143,9 @@ TEST_F(PrivacyPolicyViewTest, WithoutLocalizationWantedThePlainTextsGoWithoutAnE
 TEST_F(PrivacyPolicyViewTest, TheAdvertisingIdentifierViewAnswersWhatItWasGiven) {
     AdvertisingIdentifierConsentView view;
     EXPECT_EQ(view.SupportedConsentTypes(), ConsentType::AdvertisingIdentifier);
-    const std::vector<ConsentState> given = {ConsentState(ConsentType::AdvertisingIdentifier, ConsentStatus::Denied),
-                                             ConsentState(ConsentType::Analytics, ConsentStatus::Unknown)};
+    const std::vector<ConsentState> given = {
+        ConsentState(ConsentType::AdvertisingIdentifier, ConsentStatus::Denied),
+        ConsentState(ConsentType::Analytics, ConsentStatus::Unknown)};
     auto task = view.Show(given);
     ASSERT_TRUE(task.IsCompleted());
     EXPECT_EQ(*task.Result().ConsentsStates(), given);
