@@ -4,11 +4,19 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/GameRunSupport.h"
-
-using namespace gameruntest;
+#include "HeadlessRunSupport.h"
 
 namespace {
+
+using hosttest::DataDir;
+using hosttest::LogOf;
+
+std::vector<nlohmann::json> RunGame(const DataDir& dir, const std::string& text,
+                                    const std::string& locale = "") {
+    tolvanne::host::HostOptions options;
+    options.locale = locale;
+    return hosttest::RunHeadlessGame(dir, text, options);
+}
 
 bool Has(const std::string& log, const std::string& line) {
     return log.find(line) != std::string::npos;
