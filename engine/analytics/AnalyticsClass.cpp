@@ -93,18 +93,11 @@ public:
     AnalyticsObject() : NativeObject(AnalyticsClass::ClassName) {}
     JavaValue Call(const std::string& methodName, const JavaArgs& args) override {
         if (methodName == "setOrvaneProxyListener" && args.size() == 1) {
-            const auto* l = std::get_if<std::shared_ptr<JavaProxy>>(&args[0]);
-            std::lock_guard lock(mutex_);
-            listener_ = l ? *l : nullptr;
+            listener_.Set(args[0]);
             return std::monostate{};
         }
         if (methodName == "getAppInstanceId" && args.empty()) {
-            std::shared_ptr<JavaProxy> listener;
-            {
-                std::lock_guard lock(mutex_);
-                listener = listener_;
-            }
-            if (listener)
+            if (auto listener = listener_.Get())
                 NativeBridge::RunInBackground(
                     [listener] {
                         listener->Invoke("AppInstanceIdReceived", {AnalyticsClass::AppInstanceId()});
@@ -116,8 +109,7 @@ public:
     }
 
 private:
-    std::mutex mutex_;
-    std::shared_ptr<JavaProxy> listener_;
+    ListenerSlot listener_;
 };
 
 }  // namespace

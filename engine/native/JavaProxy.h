@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "engine/native/JavaValue.h"
@@ -18,6 +19,25 @@ public:
 
 private:
     std::string interfaceName_;
+};
+
+// The listener a native object keeps: set by one call, read by others, from any thread.
+class ListenerSlot {
+public:
+    // The listener argument, or none when the argument is not a listener.
+    void Set(const JavaValue& argument) {
+        const auto* listener = std::get_if<std::shared_ptr<JavaProxy>>(&argument);
+        std::lock_guard lock(mutex_);
+        listener_ = listener ? *listener : nullptr;
+    }
+    std::shared_ptr<JavaProxy> Get() const {
+        std::lock_guard lock(mutex_);
+        return listener_;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::shared_ptr<JavaProxy> listener_;
 };
 
 }  // namespace engine

@@ -14,17 +14,11 @@ public:
     NativeAdvertisementsObject() : NativeObject(NativeAdvertisementsClass::ClassName) {}
     JavaValue Call(const std::string& methodName, const JavaArgs& args) override {
         if (methodName == "setListener" && args.size() == 1) {
-            const auto* listener = std::get_if<std::shared_ptr<JavaProxy>>(&args[0]);
-            std::lock_guard lock(mutex_);
-            listener_ = listener ? *listener : nullptr;
+            listener_.Set(args[0]);
             return std::monostate{};
         }
         if (methodName == "determineAdvertisingInfo" && args.empty()) {
-            std::shared_ptr<JavaProxy> listener;
-            {
-                std::lock_guard lock(mutex_);
-                listener = listener_;
-            }
+            const auto listener = listener_.Get();
             if (!listener) throw JavaException("java.lang.IllegalStateException: no listener set");
             NativeBridge::RunInBackground(
                 [listener] {
@@ -39,8 +33,7 @@ public:
     }
 
 private:
-    std::mutex mutex_;
-    std::shared_ptr<JavaProxy> listener_;
+    ListenerSlot listener_;
 };
 
 }  // namespace
