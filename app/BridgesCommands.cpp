@@ -5,6 +5,7 @@
 #include <climits>
 #include <map>
 
+#include "app/AnalyticsCommands.h"
 #include "engine/gameservices/PlayGamesPlatform.h"
 #include "engine/inappmessaging/InAppMessagingClass.h"
 #include "engine/push/PushMessagingClass.h"
@@ -18,10 +19,16 @@
 namespace tolvanne::host {
 namespace {
 
+std::map<std::string, std::string> Pairs(const std::vector<std::string>& words) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    SplitPairs(words, pairs);
+    return {pairs.begin(), pairs.end()};
+}
+
+}  // namespace
+
 using Palvorn::Firebase::EventParameterValue;
 
-// "true"/"false" a bool, an integer an int (a long beyond its range), "5u" an unsigned, "@secs" a
-// date, a decimal a double, anything else a text.
 EventParameterValue TypedValue(const std::string& v) {
     if (v == "true" || v == "false") return v == "true";
     const char* end = v.data() + v.size();
@@ -46,14 +53,6 @@ EventParameterValue TypedValue(const std::string& v) {
     return v;
 }
 
-std::map<std::string, std::string> Pairs(const std::vector<std::string>& words) {
-    std::vector<std::pair<std::string, std::string>> pairs;
-    SplitPairs(words, pairs);
-    return {pairs.begin(), pairs.end()};
-}
-
-}  // namespace
-
 void ApplyPlatformSetting(const ScriptCommand& c) {
     using K = ScriptCommand::Kind;
     if (c.kind == K::RemoteConfig) {
@@ -77,6 +76,7 @@ std::string RunPlatformCommand(const ScriptCommand& c) {
     using namespace Palvorn;
     switch (c.kind) {
         case K::Analytics: {
+            if (c.text == "tree" || c.text == "custom" || c.text == "switches") return RunAnalyticsCommand(c);
             // Through the service, as the game's callers will.
             const auto service = Core::GetService<Firebase::IFirebaseService>();
             if (!service) return "there is no analytics service";

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/AnalyticsCommands.h"
 #include "engine/analytics/AnalyticsClass.h"
 #include "engine/crash/CrashlyticsClass.h"
 #include "engine/gameservices/PlayGamesPlatform.h"
@@ -57,7 +58,9 @@ nlohmann::json DumpAnalytics() {
             {"consent", st.consent ? nlohmann::json(*st.consent) : nlohmann::json(nullptr)},
             {"userId", st.userId},
             {"userProperties", st.userProperties},
-            {"appInstanceId", service ? nlohmann::json(service->AppInstanceId()) : nlohmann::json(nullptr)}};
+            {"appInstanceId", service ? nlohmann::json(service->AppInstanceId()) : nlohmann::json(nullptr)},
+            {"custom", DumpCustomAnalytics()},
+            {"trees", DumpEventTrees()}};
 }
 
 nlohmann::json DumpRemoteConfig() {

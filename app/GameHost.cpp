@@ -3,9 +3,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
+#include "engine/analytics/AnalyticsEventFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
 #include "engine/gameservices/PlayGamesPlatform.h"
@@ -39,6 +41,9 @@ GameHost::GameHost(const HostOptions& options, engine::Clock::Mode clockMode) : 
 GameHost::~GameHost() {
     engine::PrivacyPopupClass::Reset();
     engine_->Shutdown();
+    engine::RemoteConfigClass::SetSource(nullptr);
+    // The analytics lines handed over are in the file when the run ends.
+    engine::AnalyticsEventFile::Flush();
     engine::backend::BackendClient::SetCurrent(nullptr);
     backendClient_.reset();
     http_.reset();
@@ -133,7 +138,21 @@ bool GameHost::StartBackend(std::string* error) {
     settings.titleId = options_.backendTitleId;
     // Headless frames wait for answers; a short timeout keeps a dead address from stalling runs.
     settings.timeout = std::chrono::milliseconds(options_.headless ? 3000 : 10000);
-    backendClient_ = std::make_unique<engine::backend::BackendClient>(*http_, std::move(settings));
+    // Remote values: the backend's map over the file's while it answers (asked on the fetch's
+    // worker), the file's alone otherwise.
+    engine::RemoteConfigClass::SetSource([settings] {
+        engine::RemoteConfigClass::SourceAnswer answer;
+        engine::backend::BackendError error;
+        if (auto values = engine::backend::BackendClient::FetchTitleRemoteConfig(settings, &error)) {
+            answer.json = nlohmann::json(*values).dump();
+        } else {
+            answer.error = error.errorMessage;
+            engine::Debug::Log("[RemoteConfig] The backend gave no remote values (" + error.ErrorName() +
+                               ": " + error.errorMessage + "); the file's values stand");
+        }
+        return answer;
+    });
+    backendClient_ = std::make_unique<engine::backend::BackendClient>(*http_, settings);
     engine::backend::BackendClient::SetCurrent(backendClient_.get());
     return true;
 }

@@ -30,6 +30,23 @@ bool ToInt(const std::string& s, long long& out) {
     return ec == std::errc() && p == end;
 }
 
+// "TYPE [K=V ...] [+ TYPE [K=V ...]] ...": a root and its children, each with its pairs.
+bool ValidTreeWords(const std::vector<std::string>& words) {
+    bool expectType = true;
+    for (const std::string& word : words) {
+        if (expectType) {
+            if (word == "+" || word.find('=') != std::string::npos) return false;
+            expectType = false;
+        } else if (word == "+") {
+            expectType = true;
+        } else {
+            std::vector<std::pair<std::string, std::string>> pair;
+            if (!SplitPairs({word}, pair)) return false;
+        }
+    }
+    return !words.empty() && !expectType;
+}
+
 // The words after the first `skip` words, as written (one space apart).
 std::string RestOfLine(const std::string& line, std::size_t skip) {
     std::size_t at = 0;
@@ -322,8 +339,13 @@ ParsedScript ParseScript(const std::string& text) {
             long long count = 0;
             bool ok = false;
             if (verb == "analytics") {
-                ok = (c.text == "event" && n >= 1 && SplitPairs({c.args.begin() + 1, c.args.end()}, pairs)) ||
-                     (c.text == "event-once" && n == 1);
+                ok = ((c.text == "event" || c.text == "custom") && n >= 1 &&
+                      SplitPairs({c.args.begin() + 1, c.args.end()}, pairs)) ||
+                     (c.text == "event-once" && n == 1) || (c.text == "tree" && ValidTreeWords(c.args));
+                if (c.text == "switches") {
+                    c.value = RestOfLine(line, 2);  // a JSON record holds spaces
+                    ok = true;
+                }
             } else if (verb == "remote-config") {
                 if (c.text == "set" && n >= 2) {
                     c.value = RestOfLine(line, 3);  // a value may hold spaces (JSON)

@@ -1,6 +1,7 @@
 #include "game/GameAssets.h"
 
 #include "engine/core/Engine.h"
+#include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 
 namespace tolvanne {
@@ -18,6 +19,14 @@ T* FindOrLoad(const char* resource) {
 
 DevToolsConfig* GameAssets::DevTools() {
     return FindOrLoad<DevToolsConfig>(DevToolsConfig::kAssetName);
+}
+
+}  // namespace tolvanne
+
+namespace tolvanne {
+
+DTDAnalyticsConfig* GameAssets::DTDAnalytics() {
+    return FindOrLoad<DTDAnalyticsConfig>(DTDAnalyticsConfig::kAssetName);
 }
 
 }  // namespace tolvanne

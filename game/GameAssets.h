@@ -3,11 +3,14 @@
 namespace tolvanne {
 
 class DevToolsConfig;
+class DTDAnalyticsConfig;
 
 // The configuration assets of the game: made once per engine from their content files.
 class GameAssets {
 public:
     static DevToolsConfig* DevTools();
+    // The custom-event channel's switches; the experience controller hands them to the sender.
+    static DTDAnalyticsConfig* DTDAnalytics();
 };
 
 }  // namespace tolvanne

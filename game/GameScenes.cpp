@@ -7,6 +7,9 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "framework/analytics/AnalyticsController.h"
+#include "framework/analytics/AnalyticsProxy.h"
+#include "framework/analytics/FirebaseAnalyticsManager.h"
 #include "framework/remoteconfig/devtools/BuildInfoRenderer.h"
 #include "framework/remoteconfig/devtools/DevToolsController.h"
 #include "framework/remoteconfig/devtools/InGameLogViewer.h"
@@ -22,6 +25,7 @@
 #include "framework/startup/SceneManager.h"
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
+#include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
 #include "game/SceneBuild.h"
 #include "services/bridges/BridgesTypeRegistration.h"
@@ -63,7 +67,8 @@ LoadingSequenceManager* BuildLoadingSequence() {
     // save manager and clock use them after the loading scene has gone.
     auto* backend = engine::GameObject::Create("PlayfabManager");
     engine::DontDestroyOnLoad(backend);
-    Element<PlayfabManager>(backend, LoadingStage::Primary);
+    auto* login = Element<PlayfabManager>(backend, LoadingStage::Primary);
+    login->analyticsProxy = backend->AddComponent<AnalyticsProxy>();
     backend->AddComponent<PlayfabSaveLoadingProvider>();
     Element<AppleGameKitWrapper>(engine::GameObject::Create("AppleGameKitWrapper"), LoadingStage::Primary);
     return sequence;
@@ -159,6 +164,11 @@ void BuildDevTools() {
     devController->logsViewer = viewer;
 }
 
+// The event-tree channel's component for the scene being built.
+void BuildAnalyticsController() {
+    engine::GameObject::Create("AnalyticsController")->AddComponent<AnalyticsController>();
+}
+
 }  // namespace
 
 void GameScenes::RegisterAll(engine::SceneManager& scenes) {
@@ -170,12 +180,14 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.AddRuntimeHook(engine::SceneManager::HookTime::BeforeSceneLoad,
                           [] { Palvorn::Metadata::SystemLocaleProvider::Initialize(); });
     Palvorn::CoreStartup::Register(scenes);
+    FirebaseAnalyticsManager::SetServiceLookup(&FirebaseAnalyticsPlatform::Find);
 }
 
 // Start-up stages: Primary the backend login and the game-center sign-in; Quaternary the screen
 // fade; Quinary the game scene's activation. The SDK, remote configuration, cloud snapshot and
 // content bundles take their stages when they arrive.
 void GameScenes::BuildLoadingScene() {
+    BuildAnalyticsController();
     LoadingSequenceManager* sequence = BuildLoadingSequence();
     engine::GameObject* canvas = BuildLoadingCanvas(sequence);
     BuildFadeCover(canvas);
@@ -184,6 +196,7 @@ void GameScenes::BuildLoadingScene() {
 }
 
 void GameScenes::BuildGameScene() {
+    BuildAnalyticsController();
     engine::GameObject::Create("LoadingSceneEndAnimation")->AddComponent<LoadingSceneEndAnimation>();
     engine::GameObject::Create("TimerController")->AddComponent<TimerController>();
     engine::GameObject::Create("UnifiedTime")->AddComponent<UnifiedTime>();

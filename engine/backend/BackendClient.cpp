@@ -81,14 +81,8 @@ void BackendClient::Call(const std::string& name, std::string body, bool needsTi
         });
         return;
     }
-    HttpRequest request;
-    request.method = "POST";
-    request.url = settings_.url + "/Client/" + name;
-    request.body = std::move(body);
-    request.timeout = settings_.timeout;
-    request.headers.push_back({"Content-Type", "application/json"});
-    request.headers.push_back({"X-TitleId", settings_.titleId});
-    if (needsTicket) request.headers.push_back({"X-Authorization", ticket_});
+    HttpRequest request =
+        MakeRequest(settings_, name, std::move(body), needsTicket ? ticket_ : std::string());
     ++*inFlight_;
     http_.Send(std::move(request),
                [this, alive = alive_, count = inFlight_, onData, fail, onLogin](const HttpResponse& r) {
@@ -119,6 +113,19 @@ void BackendClient::Call(const std::string& name, std::string body, bool needsTi
                    }
                    if (onData) onData(data.dump());
                });
+}
+
+HttpRequest BackendClient::MakeRequest(const Settings& settings, const std::string& name, std::string body,
+                                       const std::string& ticket) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = settings.url + "/Client/" + name;
+    request.body = std::move(body);
+    request.timeout = settings.timeout;
+    request.headers.push_back({"Content-Type", "application/json"});
+    request.headers.push_back({"X-TitleId", settings.titleId});
+    if (!ticket.empty()) request.headers.push_back({"X-Authorization", ticket});
+    return request;
 }
 
 void BackendClient::Login(const std::string& call, std::string body, ResultCallback<LoginResult> onResult,
@@ -276,14 +283,40 @@ void BackendClient::GetTitleRemoteConfig(ResultCallback<std::map<std::string, st
     Call(
         "GetTitleRemoteConfig", body.dump(), false,
         [onResult](const std::string& data) {
-            const json d = json::parse(data);
-            std::map<std::string, std::string> out;
-            if (auto it = d.find("Data"); it != d.end() && it->is_object())
-                for (const auto& [k, v] : it->items())
-                    if (v.is_string()) out[k] = v.get<std::string>();
-            if (onResult) onResult(out);
+            if (onResult) onResult(RemoteValuesOf(data));
         },
         std::move(onError));
+}
+
+std::map<std::string, std::string> BackendClient::RemoteValuesOf(const std::string& data) {
+    const json d = json::parse(data, nullptr, false);
+    std::map<std::string, std::string> out;
+    if (!d.is_object()) return out;
+    if (auto it = d.find("Data"); it != d.end() && it->is_object())
+        for (const auto& [k, v] : it->items())
+            if (v.is_string()) out[k] = v.get<std::string>();
+    return out;
+}
+
+std::optional<std::map<std::string, std::string>> BackendClient::FetchTitleRemoteConfig(
+    const Settings& settings, BackendError* error) {
+    const json body = {{"TitleId", settings.titleId}};
+    const HttpResponse r =
+        HttpClient::Perform(MakeRequest(settings, "GetTitleRemoteConfig", body.dump(), {}));
+    if (!r.answered() || r.status != 200) {
+        if (error) *error = ErrorOf(r);
+        return std::nullopt;
+    }
+    const json j = json::parse(r.body, nullptr, false);
+    if (j.is_discarded() || !j.is_object() || !j.contains("data") || !j["data"].is_object()) {
+        if (error) {
+            error->error = static_cast<int>(BackendErrorCode::JsonParseError);
+            error->httpCode = r.status;
+            error->errorMessage = "The answer is not the service's JSON";
+        }
+        return std::nullopt;
+    }
+    return RemoteValuesOf(j["data"].dump());
 }
 
 }  // namespace engine::backend

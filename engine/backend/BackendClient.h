@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,7 +12,8 @@
 
 namespace engine {
 class HttpClient;
-}
+struct HttpRequest;
+}  // namespace engine
 
 namespace engine::backend {
 
@@ -84,6 +86,11 @@ public:
     void GetTitleRemoteConfig(ResultCallback<std::map<std::string, std::string>> onResult,
                               ErrorCallback onError);
 
+    // The same call made on the calling thread, blocking (a worker's): the values, or none with
+    // the reason in `error`.
+    static std::optional<std::map<std::string, std::string>> FetchTitleRemoteConfig(
+        const Settings& settings, BackendError* error = nullptr);
+
     bool IsClientLoggedIn() const { return !ticket_.empty(); }
     const std::string& playerId() const { return playerId_; }
     const Settings& settings() const { return settings_; }
@@ -96,6 +103,9 @@ private:
     void Call(const std::string& name, std::string body, bool needsTicket,
               std::function<void(const std::string& data)> onData, ErrorCallback onError,
               std::function<void(const std::string& data)> onLogin = {});
+    static HttpRequest MakeRequest(const Settings& settings, const std::string& name, std::string body,
+                                   const std::string& ticket);
+    static std::map<std::string, std::string> RemoteValuesOf(const std::string& data);
     void Login(const std::string& call, std::string body, ResultCallback<LoginResult> onResult,
                ErrorCallback onError);
 

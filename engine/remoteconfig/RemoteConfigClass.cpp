@@ -58,8 +58,8 @@ bool ParseValues(const std::string& text, std::map<std::string, std::string>& ou
     return true;
 }
 
-// Caller holds the lock.
-std::map<std::string, std::string> Values(std::string* error) {
+// Caller holds the lock: the file's values alone.
+std::map<std::string, std::string> FileValues(std::string* error) {
     std::map<std::string, std::string> values;
     std::string why;
     const std::string file = S().record.valuesFile.empty() ? DefaultFile() : S().record.valuesFile;
@@ -73,15 +73,23 @@ std::map<std::string, std::string> Values(std::string* error) {
         }
     } else if (!S().record.valuesFile.empty()) {
         if (error) *error = "Remote configuration file " + file + " cannot be read";
-        return {};
     }
-    if (S().source) {
-        const auto answer = S().source();
+    return values;
+}
+
+// The source's values over the file's, the hand-set ones over both. The source may block (it can
+// ask a server), so callers do not hold the lock.
+std::map<std::string, std::string> Merge(std::map<std::string, std::string> values,
+                                         const RemoteConfigClass::Source& source,
+                                         const std::map<std::string, std::string>& overrides) {
+    if (source) {
+        const auto answer = source();
         std::map<std::string, std::string> fromSource;
+        std::string why;
         if (answer.json && ParseValues(*answer.json, fromSource, why))
             for (auto& [k, v] : fromSource) values[k] = v;
     }
-    for (const auto& [k, v] : S().overrides) values[k] = v;
+    for (const auto& [k, v] : overrides) values[k] = v;
     return values;
 }
 
@@ -94,12 +102,12 @@ void Answer(std::function<void()> answer) {
     NativeBridge::RunInBackground(std::move(answer), NativeDevice::AnswerLatency());
 }
 
-// Caller holds the lock: decides the fetch's one answer now.
+// Caller holds the lock: decides the fetch's one answer now; the source is asked when it is given.
 void ScheduleFetchAnswer() {
     auto listener = S().listener;
     if (!listener) return;
     std::string error;
-    auto values = Values(&error);
+    auto values = FileValues(&error);
     bool fail = !error.empty();
     if (S().failNext > 0) {
         --S().failNext;
@@ -114,11 +122,12 @@ void ScheduleFetchAnswer() {
         return;
     }
     ++S().record.succeeded;
-    Answer([listener, values = std::move(values)] {
+    Answer([listener, values = std::move(values), source = S().source, overrides = S().overrides]() mutable {
+        auto served = Merge(std::move(values), source, overrides);
         {
             std::lock_guard lock(S().mutex);
-            S().served = values;
-            S().record.values = values;
+            S().served = served;
+            S().record.values = std::move(served);
         }
         listener->Invoke("FetchSucceeded", {});
     });
@@ -253,8 +262,21 @@ RemoteConfigClass::Record RemoteConfigClass::Snapshot() {
 }
 
 std::map<std::string, std::string> RemoteConfigClass::CurrentValues(std::string* error) {
-    std::lock_guard lock(S().mutex);
-    return Values(error);
+    std::map<std::string, std::string> file;
+    Source source;
+    std::map<std::string, std::string> overrides;
+    {
+        std::lock_guard lock(S().mutex);
+        std::string why;
+        file = FileValues(&why);
+        if (!why.empty()) {
+            if (error) *error = why;
+            return {};
+        }
+        source = S().source;
+        overrides = S().overrides;
+    }
+    return Merge(std::move(file), source, overrides);
 }
 
 void RemoteConfigClass::Reset() {

@@ -8,12 +8,15 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/analytics/DTDAnalytics.h"
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/NrbfStringRecord.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Guid.h"
+#include "framework/analytics/AnalyticsController.h"
+#include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/startup/AppleGameKitWrapper.h"
 #include "framework/startup/ConnectionFailurePopup.h"
 #include "framework/time/UnifiedTimeController.h"
@@ -201,10 +204,32 @@ void PlayfabManager::OnLoginSuccess(const LoginResult& result) {
     PlayfabPlayerId = result.playFabId;
     Debug::Log("[PlayfabManager]: Player is logged into PlayFab with id" + PlayfabPlayerId);
     Debug::Log("<color=green>[Set DTD ID]</color> " + PlayfabPlayerId);
+    RegisterAnalytics();
     UnifiedTimeController::Initialize(this);
     onLoginCompleted.Invoke(true);
     ConnectionFailurePopup::Hide();
     currentConnectionFails = 0;
+}
+
+void PlayfabManager::RegisterAnalytics() {
+    engine::DTDAnalytics::SetUserId(PlayfabPlayerId);
+    // Read when each event is sent; a name registered by an earlier login keeps its provider.
+    auto playerId = [] { return PlayfabPlayerId; };
+    auto date = [] {
+        return UnifiedTimeController::UnixTimeSecondsToDateTime(UnifiedTimeController::GetCurrentTimestamp())
+            .ToString();
+    };
+    if (AnalyticsProxy* proxy = analyticsProxy.get()) {
+        proxy->RegisterUniversalParameter("id", playerId);
+        proxy->RegisterUniversalParameter("date", date);
+    } else {
+        AnalyticsController::RegisterUniversalParameter("id", playerId);
+        AnalyticsController::RegisterUniversalParameter("date", date);
+    }
+    DTDSendAnalytics::RegisterUniversalParameter("player_id", DTDSendAnalytics::TextProvider(playerId));
+    DTDSendAnalytics::RegisterUniversalParameter("timestamp", DTDSendAnalytics::LongProvider([] {
+                                                     return UnifiedTimeController::GetCurrentTimestamp();
+                                                 }));
 }
 
 void PlayfabManager::LogBackendError(const BackendError& error) {

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "framework/analytics/AnalyticsProxy.h"
 #include "framework/startup/ILoadingSequenceElement.h"
 #include "framework/time/IUnifiedTimeProvider.h"
 
@@ -35,6 +36,8 @@ public:
     int maxConnectionFailsToShowPopup = 3;
     // The game-center player the other-platform logins consult; the scene's wrapper when unset.
     IGameCenterPlayer* gameCenter = nullptr;
+    // The event-tree channel; the channel's statics when unset.
+    engine::Ref<AnalyticsProxy> analyticsProxy;
 
     int currentConnectionFails = 0;
     bool IsConnected = false;
@@ -93,6 +96,8 @@ private:
     void LoginWithAndroidDevice();
     void OnLoginSuccess(const engine::backend::LoginResult& result);
     void OnLoginFailure(const engine::backend::BackendError& error);
+    // Both analytics channels get the player id; the universal parameters are read at sending.
+    void RegisterAnalytics();
     IGameCenterPlayer* GameCenter() const;
     static void LogBackendError(const engine::backend::BackendError& error);
 
