@@ -51,7 +51,8 @@ void Take(std::string report, std::string name, DTDCustomEventParameters paramet
     {
         std::lock_guard lock(S().mutex);
         auto& st = S().state;
-        if (record->report == "setUserId") st.userId = record->name;
+        if (record->report == "setUserId")
+            st.userId = std::get<std::string>(record->parameters.entries().front().value);
         record->userId = st.userId;
         st.recent.push_back(record);
         while (st.recent.size() > DTDAnalytics::RecentLimit) st.recent.pop_front();
@@ -84,7 +85,9 @@ DTDCustomEventParameters Params() {
 }  // namespace
 
 void DTDAnalytics::SetUserId(const std::string& userId) {
-    Take("setUserId", userId, {});
+    auto p = Params();
+    p.Add("userId", userId);
+    Take("setUserId", "setUserId", std::move(p));
 }
 
 void DTDAnalytics::CustomEvent(const std::string& eventName, const DTDCustomEventParameters& parameters) {

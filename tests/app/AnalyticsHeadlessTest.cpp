@@ -1,0 +1,115 @@
+// Both analytics channels end to end: event trees carry the player id and the date, custom events
+// carry the universal parameters under the switches, and the remote values come from the backend
+// while it answers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "HeadlessRunSupport.h"
+
+using hosttest::DataDir;
+using hosttest::LogOf;
+using hosttest::RunHeadlessGame;
+
+namespace {
+
+std::vector<nlohmann::json> EventLines(const DataDir& dir) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(dir.path / "analytics.jsonl");
+    for (std::string l; std::getline(in, l);) out.push_back(nlohmann::json::parse(l));
+    return out;
+}
+
+std::string Text(const nlohmann::json& customParameters, const std::string& key) {
+    for (const auto& p : customParameters)
+        if (p["key"] == key)
+            return p["value"].is_string() ? p["value"].get<std::string>() : p["value"].dump();
+    return "<missing>";
+}
+
+TEST(AnalyticsHeadlessDeathTest,
+     TreesCarryTheIdAndDateAndCustomEventsTheUniversalParametersUnderTheSwitches) {
+    DataDir dir("tolvanne-analytics");
+    const auto dumps = RunHeadlessGame(dir,
+                                       "privacy-popup accept\n"
+                                       "wait 3\n"
+                                       "analytics tree task order_id=7 + gameplay_merge item_id=a\n"
+                                       "analytics custom login device=early\n"  // no switches yet
+                                       "analytics switches\n"
+                                       "analytics custom login device=pc n=5\n"
+                                       "analytics switches {\"custom\":false,\"ads\":true}\n"
+                                       "analytics custom login device=gated\n"
+                                       "analytics custom ad ad_type=rv\n"
+                                       "frames 2\n"
+                                       "dump backend\n"
+                                       "dump analytics\n");
+    ASSERT_EQ(dumps.size(), 2u);
+    const std::string player = dumps[0]["backend"]["playerId"];
+    ASSERT_EQ(player.size(), 16u);
+
+    std::vector<std::string> trees;
+    std::vector<nlohmann::json> custom;
+    for (const auto& l : EventLines(dir)) {
+        if (l["channel"] == "analytics" && (l["name"] == "task" || l["name"] == "gameplay_merge")) {
+            trees.push_back(l["name"]);
+            EXPECT_EQ(l["parameters"]["id"]["value"], player);
+            EXPECT_FALSE(l["parameters"]["date"]["value"].get<std::string>().empty());
+        }
+        if (l["channel"] == "custom") custom.push_back(l);
+    }
+    EXPECT_EQ(trees, (std::vector<std::string>{"task", "gameplay_merge"}));
+    ASSERT_EQ(custom.size(), 3u);  // the user id, the switched-on login, the ad
+    EXPECT_EQ(custom[0]["report"], "setUserId");
+    EXPECT_EQ(Text(custom[0]["parameters"], "userId"), player);
+    EXPECT_EQ(custom[1]["name"], "login");
+    EXPECT_EQ(custom[1]["userId"], player);
+    const auto& p = custom[1]["parameters"];
+    ASSERT_EQ(p.size(), 6u);
+    EXPECT_EQ(p[0]["key"], "player_id");
+    EXPECT_EQ(p[0]["value"], player);
+    EXPECT_EQ(p[1]["key"], "timestamp");
+    EXPECT_EQ(p[1]["type"], "long");
+    EXPECT_EQ(p[2]["key"], "app_version");
+    EXPECT_EQ(p[3]["value"], "Android");
+    EXPECT_EQ(Text(p, "device"), "pc");
+    EXPECT_EQ(p[5]["type"], "long");
+    EXPECT_EQ(custom[2]["name"], "ad");
+
+    const auto& dumped = dumps[1]["analytics"];
+    EXPECT_EQ(dumped["custom"]["userId"], player);
+    EXPECT_EQ(dumped["custom"]["taken"], 3);
+    EXPECT_FALSE(dumped["custom"]["switches"]["custom"].get<bool>());
+    EXPECT_EQ(dumped["trees"]["universal"], (std::vector<std::string>{"id", "date"}));
+    EXPECT_EQ(dumped["trees"]["liveTrees"], 0);  // nobody holds the script's tree
+
+    const std::string log = LogOf(dir);
+    EXPECT_NE(log.find("<color=orange>[Analytics]: </color>{eventName :: task }"), std::string::npos);
+    EXPECT_NE(log.find("Event login dropped"), std::string::npos);
+}
+
+TEST(AnalyticsHeadlessDeathTest, RemoteValuesComeFromTheBackendWhileItAnswers) {
+    DataDir dir("tolvanne-analytics");
+    const auto dumps = RunHeadlessGame(dir,
+                                       "privacy-popup accept\n"
+                                       "wait 3\n"
+                                       "backend remote-config energy_config {\"maxEnergy\":7}\n"
+                                       "remote-config fetch\n"
+                                       "wait 1\n"
+                                       "dump remote-config\n"
+                                       "backend offline on\n"
+                                       "remote-config fetch\n"
+                                       "wait 1\n"
+                                       "dump remote-config\n");
+    ASSERT_EQ(dumps.size(), 2u);
+    EXPECT_EQ(dumps[0]["remoteConfig"]["served"]["energy_config"], "{\"maxEnergy\":7}");
+    // Unreachable: the file's value stands.
+    EXPECT_EQ(dumps[1]["remoteConfig"]["served"]["energy_config"],
+              "{\"maxEnergy\":100,\"rechargeSeconds\":120}");
+    EXPECT_NE(LogOf(dir).find("[RemoteConfig] The backend gave no remote values"), std::string::npos);
+}
+
+}  // namespace
