@@ -112,8 +112,8 @@ TEST(BridgesHeadlessDeathTest, RemoteValuesPatchAtOnceEventsFollowConsentAndTheN
     EXPECT_EQ(analytics["recent"][1]["parameters"],
               (nlohmann::json{{"level", {{"type", "int"}, {"value", 3}}}}));
     std::ifstream events(dir.path / "data" / "analytics.jsonl");
-    int lines = 0;
-    for (std::string l; std::getline(events, l);) ++lines;
+    int lines = 0;  // the game's custom-event channel writes its own lines there too
+    for (std::string l; std::getline(events, l);) lines += nlohmann::json::parse(l)["channel"] == "analytics";
     EXPECT_EQ(lines, 2);
 
     const auto& remote = first[1]["remoteConfig"];
