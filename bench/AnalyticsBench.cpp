@@ -51,8 +51,11 @@ struct BenchFolder {
     std::string saved;
 };
 
+// The log lines go to a log file, as in the game.
 void BM_LogThreeNodeTreeFiveUniversal(benchmark::State& state) {
     engine::Debug::SetEchoToStderr(false);
+    BenchFolder folder;
+    engine::Debug::SetLogFile((folder.path / "Player.log").string());
     engine::Engine engine;
     AnalyticsController::ResetState();
     auto platform = std::make_shared<CountingPlatform>();
@@ -73,6 +76,7 @@ void BM_LogThreeNodeTreeFiveUniversal(benchmark::State& state) {
     benchmark::DoNotOptimize(platform->parameters);
     FirebaseAnalyticsManager::SetServiceLookup({});
     AnalyticsController::ResetState();
+    engine::Debug::SetLogFile("");
 }
 BENCHMARK(BM_LogThreeNodeTreeFiveUniversal)->Unit(benchmark::kMicrosecond);
 
