@@ -20,4 +20,8 @@ DevToolsConfig* GameAssets::DevTools() {
     return FindOrLoad<DevToolsConfig>(DevToolsConfig::kAssetName);
 }
 
+std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
+    return {DevTools()};
+}
+
 }  // namespace tolvanne
