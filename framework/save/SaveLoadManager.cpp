@@ -396,18 +396,24 @@ void SaveLoadManager::SaveStep() {
     }
 }
 
-void SaveLoadManager::SaveCloudNow() {
+void SaveLoadManager::CaptureCloudSnapshot(std::string& out) {
     SharedState& s = S();
     PruneDestroyed(s.cloudSaveClientModules);
     Capture(s.cloudSerializedData, s.cloudSaveClientModules,
             [](const CloudClientData& m, std::string& buffer) { m.CloudClient->CaptureCloudState(buffer); });
     // Later than anything sent: a device copy made in the second of an upload must win over it
     // when the two are compared at the next start.
-    std::int64_t timestamp = CurrentTimestamp();
+    SaveLoadManager* m = instance.get();
+    std::int64_t timestamp = m ? m->CurrentTimestamp() : UnifiedTimeController::GetCurrentTimestamp();
     if (s.lastSentTimestamp != std::numeric_limits<std::int64_t>::min() && timestamp <= s.lastSentTimestamp)
         timestamp = s.lastSentTimestamp + 1;
     s.cloudSerializedData.timestamp = timestamp;
-    WriteSnapshot(s.cloudSerializedData, s.cloudSnapshotText);
+    WriteSnapshot(s.cloudSerializedData, out);
+}
+
+void SaveLoadManager::SaveCloudNow() {
+    SharedState& s = S();
+    CaptureCloudSnapshot(s.cloudSnapshotText);
     PlayerPrefs::SetString(BACKUP_CLOUD_SAVE_KEY_PREFS, s.cloudSnapshotText);
     s.cloudUploadPending = true;
 }
