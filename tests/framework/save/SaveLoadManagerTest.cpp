@@ -402,4 +402,23 @@ TEST_F(SaveLoadManagerTest, DirectLoadsFollowTheSnapshotOrderAndNameUnknownIds) 
     EXPECT_EQ(savetest::Journal(), (std::vector<std::string>{"L1:default", "L2:default"}));
 }
 
+TEST_F(SaveLoadManagerTest, APausedProxyIgnoresItsRequests) {
+    SaveLoadManager* m = MakeManager();
+    FakeModule* mod = MakeModule(1, 2, 0);
+    StartUp(m);
+    auto* proxy = mod->GetComponent<SaveLoadProxy>();
+    EXPECT_EQ(proxy->GetCloudSaveID(), "SAVE-ID");
+    proxy->PauseSaving = true;
+    proxy->RequestLocalSave();
+    proxy->RequestCloudSave();
+    EXPECT_FALSE(SaveLoadManager::LocalSaveRequested());
+    EXPECT_FALSE(SaveLoadManager::CloudSaveRequested());
+    proxy->PauseSaving = false;
+    proxy->RequestLocalSave();
+    proxy->RequestCloudSave();
+    e.RunFrame(1.0 / 60);
+    EXPECT_TRUE(engine::PlayerPrefs::HasKey(SaveLoadManager::SAVE_KEY_PREFS));
+    EXPECT_EQ(provider->saves.size(), 1u);
+}
+
 }  // namespace
