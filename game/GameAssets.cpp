@@ -21,6 +21,10 @@ DevToolsConfig* GameAssets::DevTools() {
     return FindOrLoad<DevToolsConfig>(DevToolsConfig::kAssetName);
 }
 
+std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
+    return {DevTools(), DTDAnalytics()};
+}
+
 }  // namespace tolvanne
 
 namespace tolvanne {

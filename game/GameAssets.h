@@ -1,7 +1,9 @@
 #pragma once
+#include <vector>
 
 namespace tolvanne {
 
+class BaseScriptableConfig;
 class DevToolsConfig;
 class DTDAnalyticsConfig;
 
@@ -11,6 +13,8 @@ public:
     static DevToolsConfig* DevTools();
     // The custom-event channel's switches; the experience controller hands them to the sender.
     static DTDAnalyticsConfig* DTDAnalytics();
+    // Every configuration asset, for remote configuration to apply its values to.
+    static std::vector<BaseScriptableConfig*> ScriptableConfigs();
 };
 
 }  // namespace tolvanne

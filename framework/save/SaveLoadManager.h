@@ -1,0 +1,148 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "framework/save/ISaveLoadingClientCloud.h"
+#include "framework/save/ISaveLoadingClientLocal.h"
+#include "framework/save/SaveLoadServiceProviderBehaviour.h"
+#include "framework/startup/ConnectionError.h"
+#include "framework/startup/ILoadingSequenceElement.h"
+
+namespace tolvanne {
+
+class UnifiedTime;
+
+// Keeps two snapshots of every save module's record: the local one in the preference store and
+// the cloud one in the backend (mirrored on the device). At start-up it is a loading element that
+// downloads the cloud snapshot; when the game scene starts it rebuilds the modules, local ones
+// first, each kind by descending priority. Save requests write the device's snapshots after the
+// frame they were made in; the upload to the backend follows at most once every 4 s of game time.
+// The state is shared by every manager; the editor fields belong to each one.
+class SaveLoadManager : public engine::Component, public ILoadingSequenceElement {
+public:
+    static constexpr const char* SAVE_KEY_PREFS = "LOCAL_SAVE";
+    static constexpr const char* BACKUP_CLOUD_SAVE_KEY_PREFS = "BACKUP_CLOUD_SAVE";
+    static constexpr float CLOUD_SAVE_COOLDOWN_IN_SECONDS = 4.0f;
+    static constexpr float CLOUD_SAVE_RETRY_IN_SECONDS = 5.0f;
+    static constexpr int FRAMES_BEFORE_REBUILD = 5;
+
+    struct LocalClientData {
+        std::int32_t ID = 0;
+        std::int32_t Priority = 0;
+        bool LoadOnStart = true;
+        ISaveLoadingClientLocal* LocalClient = nullptr;
+        engine::Ref<engine::Object> owner;  // the module's component, when it is one
+        bool tracked = false;
+    };
+    struct CloudClientData {
+        std::int32_t ID = 0;
+        std::int32_t Priority = 0;
+        bool LoadOnStart = true;
+        ISaveLoadingClientCloud* CloudClient = nullptr;
+        engine::Ref<engine::Object> owner;
+        bool tracked = false;
+    };
+    struct ModuleSaveData {
+        std::int32_t moduleID = 0;
+        std::string data;
+    };
+    struct SerializedData {
+        std::int64_t timestamp = 0;
+        std::vector<ModuleSaveData> moduleSaveData;
+    };
+
+    static engine::Ref<SaveLoadManager> instance;
+
+    // Editor fields.
+    engine::Ref<SaveLoadServiceProviderBehaviour> provider;
+    engine::Ref<UnifiedTime> unifiedTime;
+
+    // Outcome of a cloud download, on this manager.
+    engine::Event<bool> onDataLoadedSuccess;
+    engine::Event<std::string, ConnectionError> onDataLoadedFailure;
+    // Raised after the player's account was deleted.
+    static engine::Event<> OnAccountDeleted;
+
+    // Registration: refused (false, with a log line) for an absent module, an id of 0 or less, or
+    // an id the kind already holds. A module whose component was destroyed leaves the table.
+    static bool RegisterLocalSaveLoadingModule(std::int32_t id, std::int32_t priority, bool loadOnStart,
+                                               ISaveLoadingClientLocal* client);
+    static bool RegisterCloudSaveLoadingModule(std::int32_t id, std::int32_t priority, bool loadOnStart,
+                                               ISaveLoadingClientCloud* client);
+
+    // Save requests; any number in a frame give one save.
+    static void SaveLocal();
+    static void SaveCloud();
+    // Called by every proxy's start: the first one after an active-scene change rebuilds the
+    // modules a few frames later.
+    static void OnSceneStart();
+    static std::string GetCloudSaveID();
+    // Reports real-money spending to the backend in hundredths (4.99 is 499).
+    static void SpendMoney(double amount);
+    // Blocks all saving, deletes the device id, every preference and the backend's player data.
+    static void DeletePlayerAccount();
+    // Rebuild straight from the current snapshots, in snapshot order.
+    static void LoadLocal();
+    static void LoadCloud();
+
+    // ILoadingSequenceElement
+    bool IsEssentialForGame() const override { return true; }
+    void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess,
+                      OnElementLoadingFailure onFailure) override;
+
+    // Read-only views of the shared state (dumps and tests).
+    static const std::vector<LocalClientData>& LocalModules();
+    static const std::vector<CloudClientData>& CloudModules();
+    static const SerializedData& LocalSnapshot();
+    static const SerializedData& CloudSnapshot();
+    static bool NewPlayer();
+    static bool LocalSaveRequested();
+    static bool CloudSaveRequested();
+    // A cloud snapshot written on the device waits for its upload.
+    static bool CloudUploadPending();
+    static bool InitialSaveLoaded();
+    static bool SavingBlocked();
+    static float LastSaveTime();
+    static int CloudUploadCount();
+
+    // Snapshot text form: compact JSON {"timestamp":…,"moduleSaveData":[{"moduleID":…,"data":"…"}]}.
+    static void WriteSnapshot(const SerializedData& snapshot, std::string& out);
+    // Captures every cloud module into the cloud snapshot, stamps it and writes its text (the
+    // device copy and the upload are made from it).
+    static void CaptureCloudSnapshot(std::string& out);
+    // Empty for text that cannot be read as a snapshot.
+    static std::optional<SerializedData> ReadSnapshot(std::string_view text);
+
+    // Forgets the shared state (tests and a fresh start in one process).
+    static void ResetSharedState();
+
+    void Awake() override;
+    void LateUpdate() override;
+    void OnDestroy() override;
+
+private:
+    void LoadGame();
+    void OnLoadSuccess(bool isNewPlayer);
+    void OnLoadFailure(const std::string& error, ConnectionError errorType);
+    void OnActiveSceneChanged(engine::Scene from, engine::Scene to);
+    void SaveStep();
+    bool SavingOpen() const;
+    void SaveCloudNow();
+    void UploadCloudNow();
+    void SaveLocalNow();
+    void LoadClientModules();
+    SaveLoadServiceProviderBehaviour* Provider() const;
+    std::int64_t CurrentTimestamp() const;
+
+    engine::ListenerToken sceneChangedToken_;
+};
+
+}  // namespace tolvanne
