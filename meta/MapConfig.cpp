@@ -57,12 +57,10 @@ std::shared_ptr<MapConfig> MapConfig::FromJson(const std::string& text,
 }
 
 void MapConfig::RegisterBundleReader() {
-    engine::BundleTypes::Register(
+    engine::BundleTypes::RegisterText(
         engine::BundleEntryType::MapDefinition,
-        [](const engine::BundleEntry& entry, const engine::BundleTypes::SpriteLookup& sprites,
-           std::string& error) -> std::shared_ptr<engine::BundleAsset> {
-            return FromJson(std::string(entry.data.begin(), entry.data.end()), sprites, error);
-        });
+        [](const std::string& text, const engine::BundleTypes::SpriteLookup& sprites, std::string& error)
+            -> std::shared_ptr<engine::BundleAsset> { return FromJson(text, sprites, error); });
 }
 
 }  // namespace tolvanne

@@ -26,6 +26,14 @@ bool BundleTypes::Register(BundleEntryType type, Reader reader) {
     return true;
 }
 
+bool BundleTypes::RegisterText(BundleEntryType type, TextReader reader) {
+    if (!reader) return false;
+    return Register(type, [reader = std::move(reader)](const BundleEntry& entry, const SpriteLookup& sprites,
+                                                       std::string& error) {
+        return reader(std::string(entry.data.begin(), entry.data.end()), sprites, error);
+    });
+}
+
 bool BundleTypes::HasReader(BundleEntryType type) {
     std::lock_guard lock(registry().mutex);
     return registry().readers.count(type) != 0;

@@ -22,6 +22,10 @@ public:
 
     // Replaces the reader of the kind; SpriteAtlas is the engine's own and cannot be registered.
     static bool Register(BundleEntryType type, Reader reader);
+    // The same for kinds whose data is a text (JSON records).
+    using TextReader = std::function<std::shared_ptr<BundleAsset>(
+        const std::string& text, const SpriteLookup& sprites, std::string& error)>;
+    static bool RegisterText(BundleEntryType type, TextReader reader);
     static bool HasReader(BundleEntryType type);
     // The object of an entry; null with the reason in error when no reader is registered (error
     // says so) or the reader refuses the data.
