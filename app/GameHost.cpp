@@ -12,10 +12,12 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
 #include "engine/native/PrivacyPopupClass.h"
+#include "engine/net/DefaultHttpClient.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/InputHook.h"
 #include "engine/push/PushMessagingClass.h"
 #include "engine/remoteconfig/RemoteConfigClass.h"
+#include "framework/services/AssetBundleController.h"
 #include "game/GameScenes.h"
 #include "services/utilities/Application.h"
 
@@ -40,6 +42,7 @@ GameHost::~GameHost() {
     engine::PrivacyPopupClass::Reset();
     engine_->Shutdown();
     engine::backend::BackendClient::SetCurrent(nullptr);
+    engine::DefaultHttpClient::Set(nullptr);
     backendClient_.reset();
     http_.reset();
     backendServer_.reset();
@@ -116,6 +119,7 @@ bool GameHost::StartBackend(std::string* error) {
         engine::backend::BackendServer::Options server;
         server.dbPath = options_.dataDir + "/backend.db";
         server.titleId = options_.backendTitleId;
+        server.contentDir = TOLVANNE_BUNDLE_DIR;
         // The device clock, read from the server's threads; its offset comes on top.
         engine::Engine* e = engine_.get();
         server.nowMillis = [e] { return e->clock().utcNowMillis(); };
@@ -135,6 +139,9 @@ bool GameHost::StartBackend(std::string* error) {
     settings.timeout = std::chrono::milliseconds(options_.headless ? 3000 : 10000);
     backendClient_ = std::make_unique<engine::backend::BackendClient>(*http_, std::move(settings));
     engine::backend::BackendClient::SetCurrent(backendClient_.get());
+    engine::DefaultHttpClient::Set(http_.get());
+    AssetBundleController::contentServerUrl =
+        options_.contentServerUrl.empty() ? url : options_.contentServerUrl;
     return true;
 }
 

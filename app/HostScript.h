@@ -41,6 +41,8 @@ struct ScriptCommand {
         LocalizationSet,
         DumpLocalization,
         DumpLabel,
+        DumpBundles,
+        Content,
         Screenshot,
         Quit
     };

@@ -1,7 +1,9 @@
 #include "game/GameAssets.h"
 
 #include "engine/core/Engine.h"
+#include "events/CustomEventPopupConfig.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
+#include "framework/services/AssetBundleListConfig.h"
 
 namespace tolvanne {
 
@@ -18,6 +20,18 @@ T* FindOrLoad(const char* resource) {
 
 DevToolsConfig* GameAssets::DevTools() {
     return FindOrLoad<DevToolsConfig>(DevToolsConfig::kAssetName);
+}
+
+}  // namespace tolvanne
+
+namespace tolvanne {
+
+AssetBundleListConfig* GameAssets::AssetBundleList() {
+    return FindOrLoad<AssetBundleListConfig>(AssetBundleListConfig::kAssetName);
+}
+
+CustomEventPopupConfig* GameAssets::CustomEventPopups() {
+    return FindOrLoad<CustomEventPopupConfig>(CustomEventPopupConfig::kAssetName);
 }
 
 }  // namespace tolvanne

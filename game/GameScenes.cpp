@@ -12,6 +12,7 @@
 #include "framework/remoteconfig/devtools/InGameLogViewer.h"
 #include "framework/save/PlayfabManager.h"
 #include "framework/save/PlayfabSaveLoadingProvider.h"
+#include "framework/services/AssetBundleController.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/startup/AppleGameKitWrapper.h"
 #include "framework/startup/ConnectionFailurePopup.h"
@@ -26,8 +27,11 @@
 #include "game/SceneBuild.h"
 #include "services/bridges/BridgesTypeRegistration.h"
 #include "services/bridges/GameServicesController.h"
+#include "services/bridges/IFirebaseRemoteConfigService.h"
 #include "services/consent/SystemLocaleProvider.h"
+#include "services/core/Core.h"
 #include "services/core/CoreStartup.h"
+#include "services/core/roles/IAssetsService.h"
 #include "services/localization/LocalizationTypeRegistration.h"
 #include "shell/FadeOutController.h"
 #include "shell/LoadingSceneCanvasController.h"
@@ -66,6 +70,14 @@ LoadingSequenceManager* BuildLoadingSequence() {
     Element<PlayfabManager>(backend, LoadingStage::Primary);
     backend->AddComponent<PlayfabSaveLoadingProvider>();
     Element<AppleGameKitWrapper>(engine::GameObject::Create("AppleGameKitWrapper"), LoadingStage::Primary);
+
+    auto* bundles = Element<AssetBundleController>(engine::GameObject::Create("AssetBundleController"),
+                                                   LoadingStage::Tertiary);
+    bundles->config = GameAssets::AssetBundleList();
+    bundles->customPopupConfig = GameAssets::CustomEventPopups();
+    const std::string& server = AssetBundleController::contentServerUrl;
+    bundles->androidServerURL = server + "/android";
+    bundles->iOSServerURL = server + "/ios";
     return sequence;
 }
 
@@ -170,11 +182,19 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.AddRuntimeHook(engine::SceneManager::HookTime::BeforeSceneLoad,
                           [] { Palvorn::Metadata::SystemLocaleProvider::Initialize(); });
     Palvorn::CoreStartup::Register(scenes);
+    // The content-bundle element waits for the core's remote configuration and shuts the core's
+    // assets service down when it goes.
+    AssetBundleController::remoteConfigServiceFound = [] {
+        return Palvorn::Core::GetService<Palvorn::Firebase::IFirebaseRemoteConfigService>() != nullptr;
+    };
+    AssetBundleController::deinitializeAssets = [] {
+        if (auto assets = Palvorn::Core::Assets()) assets->Deinitialize();
+    };
 }
 
-// Start-up stages: Primary the backend login and the game-center sign-in; Quaternary the screen
-// fade; Quinary the game scene's activation. The SDK, remote configuration, cloud snapshot and
-// content bundles take their stages when they arrive.
+// Start-up stages: Primary the backend login and the game-center sign-in; Tertiary the content
+// bundles; Quaternary the screen fade; Quinary the game scene's activation. The SDK, remote
+// configuration and cloud snapshot take their stages when they arrive.
 void GameScenes::BuildLoadingScene() {
     LoadingSequenceManager* sequence = BuildLoadingSequence();
     engine::GameObject* canvas = BuildLoadingCanvas(sequence);

@@ -37,8 +37,10 @@ std::vector<std::uint8_t> BundleAtlasCodec::Encode(const SpriteAtlas& atlas) {
                            {"pixelsPerUnit", s->pixelsPerUnit},
                            {"border", {s->border[0], s->border[1], s->border[2], s->border[3]}}});
     }
-    const std::string description = nlohmann::json{{"sprites", sprites}}.dump();
-    const Texture* tex = atlas.texture().get();
+    return Encode(atlas.texture().get(), nlohmann::json{{"sprites", sprites}}.dump());
+}
+
+std::vector<std::uint8_t> BundleAtlasCodec::Encode(const Texture* tex, const std::string& description) {
     const int w = tex ? tex->width() : 0, h = tex ? tex->height() : 0;
     std::vector<std::uint8_t> out;
     out.reserve(12 + description.size() + static_cast<std::size_t>(w) * h * 4);

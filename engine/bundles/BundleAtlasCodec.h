@@ -18,6 +18,8 @@ public:
     static constexpr int kMaxSide = 8192;
 
     static std::vector<std::uint8_t> Encode(const SpriteAtlas& atlas);
+    // The data of an atlas made of the image and a description text.
+    static std::vector<std::uint8_t> Encode(const Texture* image, const std::string& description);
     // Null with the reason in error when the data is short, long, oversized or its description
     // is not readable or names a sprite outside the image.
     static std::shared_ptr<SpriteAtlas> Decode(const std::string& name, std::span<const std::uint8_t> data,

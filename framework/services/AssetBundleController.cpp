@@ -21,6 +21,7 @@ std::vector<std::shared_ptr<MapConfig>> AssetBundleController::LoadedMaps;
 std::vector<std::shared_ptr<engine::SpriteAtlas>> AssetBundleController::LoadedSpriteAtlases;
 std::vector<SpriteDatabase::Entry> AssetBundleController::LoadedSpriteDBEntries;
 std::optional<std::vector<std::string>> AssetBundleController::LoadedAssetBundles;
+std::string AssetBundleController::contentServerUrl;
 std::function<bool()> AssetBundleController::remoteConfigServiceFound;
 std::function<void()> AssetBundleController::deinitializeAssets;
 

@@ -41,6 +41,9 @@ public:
     // The bundles of the last successful run; absent before.
     static std::optional<std::vector<std::string>> LoadedAssetBundles;
 
+    // The content server's address (its platform folders lie below it): a setting the host fills
+    // before the loading scene is built.
+    static std::string contentServerUrl;
     // Whether the publisher core's remote-configuration service exists yet, and how to shut its
     // assets service down; the game connects both (without them the core counts as ready).
     static std::function<bool()> remoteConfigServiceFound;
