@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 
 #include "engine/TempFolder.h"
@@ -216,15 +217,19 @@ TEST_F(AssetBundleControllerTest, APopupConfigNeverInitialisedAddsNoDependencies
 }
 
 TEST_F(AssetBundleControllerTest, ACorruptOrForeignFileFailsLoadingIsDeletedAndTheRetryDownloads) {
-    for (const std::string content : {"garbage", ""}) {
+    // A file cut short (a write the device lost) fails its digest like any other.
+    std::ifstream whole(folder / "server/maps", std::ios::binary);
+    std::string truncated{std::istreambuf_iterator<char>(whole), {}};
+    truncated.resize(truncated.size() / 2);
+    for (const std::string& content : {std::string("garbage"), std::string(), truncated}) {
         AssetBundleController::ResetLoadedContent();
         Touch(Bundles() + "/maps", content);
         Result r = Run();
-        EXPECT_EQ(r.failure, ConnectionError::AssetBundleLoading) << content;
-        EXPECT_FALSE(fs::exists(Bundles() + "/maps")) << content;
+        EXPECT_EQ(r.failure, ConnectionError::AssetBundleLoading) << content.size();
+        EXPECT_FALSE(fs::exists(Bundles() + "/maps")) << content.size();
         Result retry = Run();
-        ASSERT_EQ(retry.success, 7) << content;
-        EXPECT_TRUE(fs::exists(Bundles() + "/maps")) << content;
+        ASSERT_EQ(retry.success, 7) << content.size();
+        EXPECT_TRUE(fs::exists(Bundles() + "/maps")) << content.size();
     }
     // A server answer that is no bundle fails the same way and leaves no file.
     AssetBundleController::ResetLoadedContent();
