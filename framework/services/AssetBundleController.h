@@ -72,6 +72,7 @@ public:
     void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess,
                       OnElementLoadingFailure onFailure) override;
 
+    ~AssetBundleController() override { JoinWriters(); }
     void Awake() override;
     void OnDestroy() override;
 

@@ -66,7 +66,8 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     auto* bar = Find<engine::Slider>("LoadingCanvas/Body/ProgressBar");
     ASSERT_TRUE(bar);
 
-    // Stage lines in order: the backend login and the sign-in, then the fade, then the game scene.
+    // Stage lines in order: the backend login and the sign-in, the content bundles (none in the
+    // editor's list), then the fade, then the game scene.
     int at = 0;
     for (const char* line :
          {"[DEBUG] Starting to load game", "[IMPORTANT] Start loading stage: PlayfabManager | 0/5",
@@ -74,6 +75,13 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
           "[IMPORTANT] SUCCESS loading stage: 1 | 0/5",
           "[PlayfabManager]: Player is logged into PlayFab with id",
           "[IMPORTANT] SUCCESS loading stage: 0 | 0/5",
+          "[IMPORTANT] Start loading stage: AssetBundleController | 2/5"}) {
+        at = LineIndex(line, at);
+        ASSERT_GE(at, 0) << line;
+    }
+    e.RunFor(0.6);  // the bundles wait half a second for the core's remote configuration
+    for (const char* line :
+         {"[AssetBundleController::Raw] No bundles to load!", "[IMPORTANT] SUCCESS loading stage: 0 | 2/5",
           "[IMPORTANT] Start loading stage: FadeOutController | 3/5"}) {
         at = LineIndex(line, at);
         ASSERT_GE(at, 0) << line;
@@ -114,7 +122,7 @@ TEST_F(StartUpTest, RemoteDeveloperSwitchShowsTheLogViewerWithTheConsoleLines) {
     e.RunFrame(1.0 / 60);
     auto* lines = Find<engine::Text>("DevTools/LogsViewer/Lines");
     ASSERT_TRUE(lines);
-    EXPECT_NE(lines->text().find("[IMPORTANT] Start loading stage: FadeOutController | 3/5"),
+    EXPECT_NE(lines->text().find("[IMPORTANT] Start loading stage: AssetBundleController | 2/5"),
               std::string::npos);
     e.RunFor(5.0);  // it stays through the change of scenes
     EXPECT_TRUE(engine::GameObject::Find("DevTools/LogsViewer"));
