@@ -14,10 +14,12 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
 #include "engine/native/PrivacyPopupClass.h"
+#include "engine/net/DefaultHttpClient.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/InputHook.h"
 #include "engine/push/PushMessagingClass.h"
 #include "engine/remoteconfig/RemoteConfigClass.h"
+#include "framework/services/AssetBundleController.h"
 #include "game/GameScenes.h"
 #include "services/utilities/Application.h"
 
@@ -45,6 +47,7 @@ GameHost::~GameHost() {
     // The analytics lines handed over are in the file when the run ends.
     engine::AnalyticsEventFile::Flush();
     engine::backend::BackendClient::SetCurrent(nullptr);
+    engine::DefaultHttpClient::Set(nullptr);
     backendClient_.reset();
     http_.reset();
     backendServer_.reset();
@@ -121,6 +124,7 @@ bool GameHost::StartBackend(std::string* error) {
         engine::backend::BackendServer::Options server;
         server.dbPath = options_.dataDir + "/backend.db";
         server.titleId = options_.backendTitleId;
+        server.contentDir = TOLVANNE_BUNDLE_DIR;
         // The device clock, read from the server's threads; its offset comes on top.
         engine::Engine* e = engine_.get();
         server.nowMillis = [e] { return e->clock().utcNowMillis(); };
@@ -154,6 +158,9 @@ bool GameHost::StartBackend(std::string* error) {
     });
     backendClient_ = std::make_unique<engine::backend::BackendClient>(*http_, settings);
     engine::backend::BackendClient::SetCurrent(backendClient_.get());
+    engine::DefaultHttpClient::Set(http_.get());
+    AssetBundleController::contentServerUrl =
+        options_.contentServerUrl.empty() ? url : options_.contentServerUrl;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "app/BackendDump.h"
 #include "app/BridgesCommands.h"
 #include "app/BridgesDump.h"
+#include "app/BundlesDump.h"
 #include "app/ConsentDump.h"
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
@@ -197,6 +198,16 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpLabel:
             WriteLine(nlohmann::json{{"label", DumpLabel(c)}});
+            break;
+        case K::DumpBundles:
+            WriteLine(nlohmann::json{{"bundles", DumpBundles(game_)}});
+            break;
+        case K::Content:
+            if (!ApplyContent(game_, c)) {
+                std::cerr << "tolvanne: line " << c.line
+                          << ": content hide acts on the in-process server only\n";
+                return false;
+            }
             break;
         case K::Quit:
             break;

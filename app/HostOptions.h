@@ -15,6 +15,8 @@ struct HostOptions {
     // The cloud backend's address; empty: a server in this process on a free loopback port.
     std::string backendUrl;
     std::string backendTitleId = "TOLVANNE";
+    // The content server's address; empty: the backend's (the in-process one serves the built bundles).
+    std::string contentServerUrl;
     std::string remoteConfigFile;        // the remote values instead of the content's defaults
     std::string launchNotificationFile;  // launch extras: the app starts as opened from a notification
     bool noGameServices = false;         // the device has no game-services platform

@@ -248,6 +248,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpLocalization;
             else if (w[1] == "save")
                 c.kind = K::DumpSave;
+            else if (w[1] == "bundles")
+                c.kind = K::DumpBundles;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -386,6 +388,14 @@ ParsedScript ParseScript(const std::string& text) {
             c.kind = K::Screenshot;
             if (!argCount(1)) continue;
             c.text = w[1];
+        } else if (verb == "content") {
+            c.kind = K::Content;
+            if (w.size() != 3 || w[1] != "hide") {
+                fail("expected content hide NAME|none");
+                continue;
+            }
+            c.text = w[1];
+            c.value = w[2] == "none" ? std::string() : w[2];
         } else if (verb == "quit") {
             c.kind = K::Quit;
             if (!argCount(0)) continue;

@@ -43,6 +43,8 @@ struct ScriptCommand {
         DumpLabel,
         DumpSave,
         Save,
+        DumpBundles,
+        Content,
         Screenshot,
         Quit
     };

@@ -22,6 +22,8 @@ int main(int argc, char** argv) {
     app.add_option(
         "--backend", options.backendUrl,
         "Cloud backend address (http://127.0.0.1:PORT); without it a backend runs in this process");
+    app.add_option("--content-server", options.contentServerUrl,
+                   "Content server address (https, or http on 127.0.0.1); without it the backend's");
     app.add_option("--backend-title", options.backendTitleId,
                    "Title id the game logs in to the backend with");
     app.add_option("--remote-config", options.remoteConfigFile,

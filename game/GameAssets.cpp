@@ -2,7 +2,9 @@
 
 #include "engine/core/Engine.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
+#include "events/CustomEventPopupConfig.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
+#include "framework/services/AssetBundleListConfig.h"
 
 namespace tolvanne {
 
@@ -22,7 +24,7 @@ DevToolsConfig* GameAssets::DevTools() {
 }
 
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
-    return {DevTools(), DTDAnalytics()};
+    return {DevTools(), DTDAnalytics(), AssetBundleList(), CustomEventPopups()};
 }
 
 }  // namespace tolvanne
@@ -31,6 +33,18 @@ namespace tolvanne {
 
 DTDAnalyticsConfig* GameAssets::DTDAnalytics() {
     return FindOrLoad<DTDAnalyticsConfig>(DTDAnalyticsConfig::kAssetName);
+}
+
+}  // namespace tolvanne
+
+namespace tolvanne {
+
+AssetBundleListConfig* GameAssets::AssetBundleList() {
+    return FindOrLoad<AssetBundleListConfig>(AssetBundleListConfig::kAssetName);
+}
+
+CustomEventPopupConfig* GameAssets::CustomEventPopups() {
+    return FindOrLoad<CustomEventPopupConfig>(CustomEventPopupConfig::kAssetName);
 }
 
 }  // namespace tolvanne

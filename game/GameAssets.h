@@ -4,6 +4,8 @@
 namespace tolvanne {
 
 class BaseScriptableConfig;
+class AssetBundleListConfig;
+class CustomEventPopupConfig;
 class DevToolsConfig;
 class DTDAnalyticsConfig;
 
@@ -15,6 +17,8 @@ public:
     static DTDAnalyticsConfig* DTDAnalytics();
     // Every configuration asset, for remote configuration to apply its values to.
     static std::vector<BaseScriptableConfig*> ScriptableConfigs();
+    static AssetBundleListConfig* AssetBundleList();
+    static CustomEventPopupConfig* CustomEventPopups();
 };
 
 }  // namespace tolvanne

@@ -20,6 +20,7 @@
 #include "framework/save/PlayfabSaveLoadingProvider.h"
 #include "framework/save/SaveLoadManager.h"
 #include "framework/save/SaveLoadProxy.h"
+#include "framework/services/AssetBundleController.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/startup/AppleGameKitWrapper.h"
 #include "framework/startup/ConnectionFailurePopup.h"
@@ -36,8 +37,11 @@
 #include "game/SceneBuild.h"
 #include "services/bridges/BridgesTypeRegistration.h"
 #include "services/bridges/GameServicesController.h"
+#include "services/bridges/IFirebaseRemoteConfigService.h"
 #include "services/consent/SystemLocaleProvider.h"
+#include "services/core/Core.h"
 #include "services/core/CoreStartup.h"
+#include "services/core/roles/IAssetsService.h"
 #include "services/localization/LocalizationTypeRegistration.h"
 #include "shell/FadeOutController.h"
 #include "shell/LoadingSceneCanvasController.h"
@@ -113,6 +117,14 @@ LoadingSequenceManager* BuildLoadingSequence() {
     auto* saveManager = Element<SaveLoadManager>(save, LoadingStage::Secondary);
     saveManager->provider = saveProvider;
     saveManager->unifiedTime = save->AddComponent<UnifiedTime>();
+
+    auto* bundles = Element<AssetBundleController>(engine::GameObject::Create("AssetBundleController"),
+                                                   LoadingStage::Tertiary);
+    bundles->config = GameAssets::AssetBundleList();
+    bundles->customPopupConfig = GameAssets::CustomEventPopups();
+    const std::string& server = AssetBundleController::contentServerUrl;
+    bundles->androidServerURL = server + "/android";
+    bundles->iOSServerURL = server + "/ios";
     return sequence;
 }
 
@@ -222,11 +234,19 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     Palvorn::CoreStartup::Register(scenes);
     FirebaseAnalyticsManager::SetServiceLookup(&FirebaseAnalyticsPlatform::Find);
     RemoteConfigServiceAdapter::Install();
+    // The content-bundle element waits for the core's remote configuration and shuts the core's
+    // assets service down when it goes.
+    AssetBundleController::remoteConfigServiceFound = [] {
+        return Palvorn::Core::GetService<Palvorn::Firebase::IFirebaseRemoteConfigService>() != nullptr;
+    };
+    AssetBundleController::deinitializeAssets = [] {
+        if (auto assets = Palvorn::Core::Assets()) assets->Deinitialize();
+    };
 }
 
 // Start-up stages: Primary the backend login and the game-center sign-in; Secondary remote
-// configuration and the cloud snapshot's download; Quaternary the screen fade; Quinary the game
-// scene's activation. The SDK and the content bundles take their stages when they arrive.
+// configuration and the cloud snapshot's download; Tertiary the content bundles; Quaternary the
+// screen fade; Quinary the game scene's activation. The SDK takes its stage when it arrives.
 void GameScenes::BuildLoadingScene() {
     BuildAnalyticsController();
     DestroyKeptByEarlierLoad();

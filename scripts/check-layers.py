@@ -29,6 +29,13 @@ TOP = {
     "app": ["game"] + GAME_SUBSYSTEMS + ["services", "sdk", "crosspromo", "engine"],
 }
 
+# Single headers a layer may include from above it: the content-bundle element of the framework
+# collects the map definitions of meta/ and reads the event popups' bundle dependencies of events/.
+UPWARD = {
+    ("framework", "meta/MapConfig.h"),
+    ("framework", "events/CustomEventPopupConfig.h"),
+}
+
 # Inside services: a one-way stack, bottom first. A module may include those below it. Folders of
 # services/ not listed here (new services) stand above the whole stack.
 SERVICES_STACK = [
@@ -136,7 +143,7 @@ def check(root):
                     if target_top not in TOP:
                         errors.append(f"{where}: not rooted at a top-level folder")
                         continue
-                    if target_top != top and target_top not in TOP[top]:
+                    if target_top != top and target_top not in TOP[top] and (top, target) not in UPWARD:
                         errors.append(f"{where}: {top}/ must not know {target_top}/")
                         continue
                     if top == "services" and target_top == "services":

@@ -1,4 +1,5 @@
-// tolvanne-backend: the game's cloud backend on its own, on 127.0.0.1, until interrupted.
+// tolvanne-backend: the game's cloud backend (and, with --content, its content server) on its own,
+// on 127.0.0.1, until interrupted.
 #include <CLI/CLI.hpp>
 #include <csignal>
 #include <iostream>
@@ -33,6 +34,9 @@ int main(int argc, char** argv) {
         ->needs(rate);
     app.add_option("--latency", latency, "Milliseconds before each answer")->check(CLI::Range(0, 60000));
     app.add_option("--time-offset", timeOffset, "Seconds added to the server clock");
+    app.add_option("--content", options.contentDir,
+                   "Folder of built content bundles, served as /android/NAME and /ios/NAME")
+        ->check(CLI::ExistingDirectory);
     app.add_option("--remote-config", remoteConfig, "JSON object of remote-configuration values")
         ->check(CLI::ExistingFile);
     CLI11_PARSE(app, argc, argv);

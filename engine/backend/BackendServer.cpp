@@ -117,7 +117,9 @@ bool Flag(const json& body, const char* name) {
 }  // namespace
 
 BackendServer::BackendServer(Options options)
-    : options_(std::move(options)), random_(std::random_device{}()) {}
+    : options_(std::move(options)), random_(std::random_device{}()) {
+    content_.SetFolder(options_.contentDir);
+}
 
 BackendServer::~BackendServer() {
     Stop();
@@ -242,6 +244,19 @@ void BackendServer::Configure(httplib::Server& server) {
         res.status = a.http;
         res.set_content(a.body.dump(-1, ' ', false, json::error_handler_t::replace), "application/json");
     });
+    server.Get(R"(/(android|ios)/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
+        if (InjectFailure()) {
+            res.status = 503;
+            res.set_content("Injected failure", "text/plain");
+            return;
+        }
+        ContentFolder::Answer a = content_.Get(req.matches[1], req.matches[2]);
+        res.status = a.status;
+        if (a.status == 200)
+            res.set_content(std::move(a.body), "application/octet-stream");
+        else
+            res.set_content("Not found", "text/plain");
+    });
     // Refusals made by the HTTP layer itself (an oversize body, an unknown path) in the same shape.
     server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;  // the call's own refusal
@@ -328,18 +343,18 @@ BackendServer::Answer BackendServer::Login(const std::string& kind, const std::s
     return Ok({{"PlayFabId", player}, {"SessionTicket", ticket}, {"NewlyCreated", created}});
 }
 
-BackendServer::Answer BackendServer::Handle(const std::string& call, const httplib::Request& req) {
+bool BackendServer::InjectFailure() {
     if (const int ms = latencyMs_.load(); ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-    if (const double rate = failRate_.load(); rate > 0) {
-        double draw;
-        {
-            std::lock_guard lock(stateMutex_);
-            draw = std::uniform_real_distribution<double>(0, 1)(random_);
-        }
-        if (draw < rate) {
-            const auto code = static_cast<BackendErrorCode>(failCode_.load());
-            return Fail(code, std::string("Injected failure: ") + ToString(code));
-        }
+    const double rate = failRate_.load();
+    if (rate <= 0) return false;
+    std::lock_guard lock(stateMutex_);
+    return std::uniform_real_distribution<double>(0, 1)(random_) < rate;
+}
+
+BackendServer::Answer BackendServer::Handle(const std::string& call, const httplib::Request& req) {
+    if (InjectFailure()) {
+        const auto code = static_cast<BackendErrorCode>(failCode_.load());
+        return Fail(code, std::string("Injected failure: ") + ToString(code));
     }
     json body = json::parse(req.body, nullptr, false);
     if (req.body.empty()) body = json::object();

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/ContentFolder.h"
+
 struct sqlite3;
 
 namespace httplib {
@@ -26,8 +28,9 @@ namespace engine::backend {
 // The cloud backend: accounts by login id, private user data, virtual-currency balances, the
 // server time and a remote-configuration map, as JSON over HTTP on 127.0.0.1 only, kept in an
 // SQLite file. A login answers the player id and a session ticket that every later call must
-// carry. Fault switches (offline, failure rate, latency, clock offset) make the client's failure
-// paths reachable; they are safe to change while requests run.
+// carry. Beside it, when given a content folder, it answers GET /android/NAME and /ios/NAME with
+// the built content bundles. Fault switches (offline, failure rate, latency, clock offset) make the
+// client's failure paths reachable, for both; they are safe to change while requests run.
 class BackendServer {
 public:
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
@@ -40,6 +43,7 @@ public:
         // The server clock in unix milliseconds before its offset; the system clock when empty.
         // Called from the server's threads.
         std::function<std::int64_t()> nowMillis;
+        std::string contentDir;  // built content bundles; none served when empty
     };
 
     struct UserDataEntry {
@@ -74,6 +78,9 @@ public:
     // The server's own clock: its base clock plus the offset, unix seconds.
     std::int64_t NowSeconds() const;
 
+    // The content bundles served beside the backend.
+    ContentFolder& content() { return content_; }
+
     void SetRemoteConfig(const std::string& key, const std::string& value);
     // A JSON object of key to value (texts stay texts, other values become their JSON text).
     bool LoadRemoteConfig(const std::string& file, std::string* error = nullptr);
@@ -92,6 +99,8 @@ private:
     bool Listen(std::string* error);
     void Configure(httplib::Server& server);
     Answer Handle(const std::string& call, const httplib::Request& req);
+    // Waits the latency and draws the failure rate; true when this call is to fail.
+    bool InjectFailure();
     std::string SessionPlayer(const httplib::Request& req);
     std::string HashLoginId(const std::string& kind, const std::string& id) const;
     std::string RandomHex(std::size_t bytes);
@@ -118,6 +127,7 @@ private:
     std::unordered_map<std::string, std::string> sessions_;  // ticket to player id
     std::map<std::string, std::string> remoteConfig_;
     std::mt19937_64 random_;
+    ContentFolder content_;
 };
 
 }  // namespace engine::backend

@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "framework/services/AssetBundleController.h"
+
 namespace tolvanne {
 
 namespace {
@@ -19,6 +21,11 @@ void SpriteDatabase::Awake() {
     for (const auto& e : spritesList) sprites[Lower(e.name)] = e.sprite;
     for (const auto& e : itemSpritesList) sprites[Lower(e.name)] = e.sprite;
     for (const auto& e : additionalSpritesList) sprites.try_emplace(Lower(e.name), e.sprite);
+}
+
+void SpriteDatabase::LoadFromAssetBundles() {
+    for (const Entry& e : AssetBundleController::LoadedSpriteDBEntries)
+        sprites.try_emplace(Lower(e.name), e.sprite);
 }
 
 engine::SpritePtr SpriteDatabase::operator[](std::string_view name) const {

@@ -33,6 +33,9 @@ public:
     engine::SpritePtr operator[](std::string_view name) const;
 
     void Awake() override;
+    // Takes the sprite entries of the loaded content bundles under their lower-cased names;
+    // names already present keep their sprite.
+    void LoadFromAssetBundles();
 
 private:
     std::unordered_map<std::string, engine::SpritePtr> sprites;

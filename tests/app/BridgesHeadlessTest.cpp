@@ -87,7 +87,7 @@ TEST(BridgesHeadlessDeathTest, RemoteValuesPatchAtOnceEventsFollowConsentAndTheN
                          "frames 2\n"
                          "analytics event before_consent\n"
                          "privacy-popup accept\n"
-                         "wait 1\n"
+                         "wait 2\n"  // the game scene (its game-services controller) is up
                          "analytics event level_up level=3 big=5u\n"
                          "dump analytics\ndump remote-config\ndump push\n"
                          "game-services sign-in\ngame-services cancel\nframes 3\ndump game-services\n",

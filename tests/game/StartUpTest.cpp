@@ -74,8 +74,8 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     ASSERT_TRUE(bar);
 
     // Stage lines in order: the backend login and the sign-in, then remote configuration and the
-    // cloud snapshot (the remote values come with a later poll, a second apart), then the fade,
-    // then the game scene.
+    // cloud snapshot (the remote values come with a later poll, a second apart), then the content
+    // bundles, then the fade, then the game scene.
     // The platform answers a fetch on its own thread after a few real milliseconds.
     for (int i = 0; i < 600 && LineIndex("[FirebaseRC::Core] Fetched!") < 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -91,6 +91,17 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
           "[IMPORTANT] SUCCESS loading stage: 0 | 0/5",
           "[IMPORTANT] Start loading stage: RemoteConfigInitializer | 1/5",
           "[IMPORTANT] Start loading stage: SaveLoadManager | 1/5", "[FirebaseRC::Core] Fetched!",
+          "[IMPORTANT] Start loading stage: AssetBundleController | 2/5"}) {
+        at = LineIndex(line, at);
+        ASSERT_GE(at, 0) << line;
+    }
+    // The bundles wait half a second for the core's remote configuration, then download on the
+    // client's threads.
+    for (int i = 0; i < 600 && LineIndex("[IMPORTANT] SUCCESS loading stage: 0 | 2/5") < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        e.RunFrame(1.0 / 60);
+    }
+    for (const char* line : {"[IMPORTANT] SUCCESS loading stage: 0 | 2/5",
           "[IMPORTANT] Start loading stage: FadeOutController | 3/5"}) {
         at = LineIndex(line, at);
         ASSERT_GE(at, 0) << line;

@@ -1,0 +1,356 @@
+#include "framework/services/AssetBundleController.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "engine/bundles/BundleName.h"
+#include "engine/diag/Debug.h"
+#include "engine/net/DefaultHttpClient.h"
+#include "engine/net/HttpClient.h"
+#include "engine/platform/Application.h"
+#include "framework/utilities/SpriteBatch.h"
+
+namespace tolvanne {
+
+namespace fs = std::filesystem;
+
+std::vector<std::shared_ptr<MapConfig>> AssetBundleController::LoadedMaps;
+std::vector<std::shared_ptr<engine::SpriteAtlas>> AssetBundleController::LoadedSpriteAtlases;
+std::vector<SpriteDatabase::Entry> AssetBundleController::LoadedSpriteDBEntries;
+std::optional<std::vector<std::string>> AssetBundleController::LoadedAssetBundles;
+std::string AssetBundleController::contentServerUrl;
+std::function<bool()> AssetBundleController::remoteConfigServiceFound;
+std::function<void()> AssetBundleController::deinitializeAssets;
+
+namespace {
+
+// Bundles taken in this process: a retried run neither loads nor appends them again.
+std::set<std::string>& takenBundles() {
+    static std::set<std::string> names;
+    return names;
+}
+
+// Bundles loaded and not yet unloaded (a failed run's stay until a run succeeds).
+std::vector<std::shared_ptr<engine::AssetBundle>>& openBundles() {
+    static std::vector<std::shared_ptr<engine::AssetBundle>> bundles;
+    return bundles;
+}
+
+std::string Join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const auto& p : parts) out += (out.empty() ? "" : ";") + p;
+    return out;
+}
+
+bool Contains(const std::vector<std::string>& v, const std::string& s) {
+    return std::find(v.begin(), v.end(), s) != v.end();
+}
+
+}  // namespace
+
+// A download in flight; shared with the HTTP callback so a destroyed component is never touched.
+struct AssetBundleController::Download {
+    bool done = false;
+    int status = 0;
+    std::string body;
+};
+
+bool AssetBundleController::IsAssetBundleLoaded(const std::vector<std::string>& names) {
+    if (names.empty()) return true;
+    if (!LoadedAssetBundles) return false;
+    return std::all_of(names.begin(), names.end(),
+                       [](const std::string& n) { return Contains(*LoadedAssetBundles, n); });
+}
+
+bool AssetBundleController::IsAllowedServerURL(const std::string& url) {
+    std::string rest;
+    bool secure = false;
+    if (url.rfind("https://", 0) == 0) {
+        rest = url.substr(8);
+        secure = true;
+    } else if (url.rfind("http://", 0) == 0) {
+        rest = url.substr(7);
+    } else {
+        return false;
+    }
+    const std::string authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.empty() || authority.find('@') != std::string::npos) return false;
+    if (secure) return true;
+    std::string host = authority;
+    if (host.front() == '[') {
+        host = host.substr(0, host.find(']') + 1);
+    } else {
+        host = host.substr(0, host.find(':'));
+    }
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
+void AssetBundleController::ResetLoadedContent() {
+    LoadedMaps.clear();
+    LoadedSpriteAtlases.clear();
+    LoadedSpriteDBEntries.clear();
+    LoadedAssetBundles.reset();
+    takenBundles().clear();
+    openBundles().clear();
+    engine::AssetBundle::UnloadAllAssetBundles();
+}
+
+void AssetBundleController::Awake() {
+    bundleSavingPath_ = (fs::path(engine::Application::persistentDataPath()) / kBundleFolder).string();
+    MapConfig::RegisterBundleReader();
+    SpriteBatch::RegisterBundleReader();
+    engine::SpriteAtlasManager::atlasRequested().Add(this, &AssetBundleController::OnAtlasRequested);
+}
+
+void AssetBundleController::OnDestroy() {
+    engine::SpriteAtlasManager::atlasRequested().Remove(this, &AssetBundleController::OnAtlasRequested);
+    JoinWriters();
+    if (deinitializeAssets) deinitializeAssets();
+}
+
+void AssetBundleController::OnAtlasRequested(const std::string& tag,
+                                             const engine::SpriteAtlasManager::Answer& answer) {
+    for (const auto& atlas : LoadedSpriteAtlases) {
+        if (atlas->name() == tag) {
+            answer(atlas);
+            return;
+        }
+    }
+}
+
+void AssetBundleController::BeginLoading(int elementID, OnElementLoadingSuccess onSuccess,
+                                         OnElementLoadingFailure onFailure) {
+    elementID_ = elementID;
+    onSuccess_ = std::move(onSuccess);
+    onFailure_ = std::move(onFailure);
+    StartRoutine(WaitForPublisherCore());
+}
+
+engine::Routine AssetBundleController::WaitForPublisherCore() {
+    for (;;) {
+        const bool found = !remoteConfigServiceFound || remoteConfigServiceFound();
+        co_await engine::Wait::Realtime(0.5);
+        if (found) break;
+    }
+    loadingRoutine_ = StartRoutine(LoadingRoutine());
+}
+
+engine::Routine AssetBundleController::LoadingRoutine() {
+    const std::vector<std::string> enabled = config ? config->EnabledList() : std::vector<std::string>{};
+    if (enabled.empty()) {
+        engine::Debug::Log("[AssetBundleController::Raw] No bundles to load!");
+        Finish({});
+        co_return;
+    }
+    for (int i = 0; i < 10 && !(customPopupConfig && customPopupConfig->Inited()); ++i)
+        co_await engine::Wait::Realtime(0.1);
+
+    // name → optional: the enabled bundles must load, the popups' dependencies may fail.
+    std::vector<std::pair<std::string, bool>> table;
+    auto listed = [&table](const std::string& name) {
+        return std::any_of(table.begin(), table.end(), [&](const auto& e) { return e.first == name; });
+    };
+    for (const std::string& name : enabled)
+        if (!listed(name)) table.emplace_back(name, false);
+    if (customPopupConfig && customPopupConfig->Inited()) {
+        for (const std::string& name : customPopupConfig->GetPopupsDependencyAssetBundles()) {
+            if (Contains(enabled, name)) continue;
+            if (listed(name)) {
+                engine::Debug::LogWarning(
+                    "[AssetBundleController::CombineAssetBundlesToLoad] Attempted duplication of bundle "
+                    "loading! "
+                    "Ignoring...");
+                continue;
+            }
+            table.emplace_back(name, true);
+        }
+    }
+    currentlyLoadedAB_.clear();
+    const std::size_t n = table.size();
+    const std::size_t mandatory = static_cast<std::size_t>(
+        std::count_if(table.begin(), table.end(), [](const auto& e) { return !e.second; }));
+
+    // Kept at function scope: g++ 12 mishandles coroutine locals of a loop body that live across
+    // a suspension.
+    std::shared_ptr<Download> download;
+    std::vector<std::uint8_t> bytes;
+    std::string name, path, base;
+    bool optional = false;
+    for (std::size_t i = 0; i < n; ++i) {
+        name = table[i].first;
+        optional = table[i].second;
+        if (!engine::BundleName::IsPlain(name)) {
+            engine::Debug::LogError("[AssetBundleController] Refused bundle name '" + name +
+                                    "': only letters, digits, '_', '-' and '.' are taken");
+            if (!optional) {
+                Fail(ConnectionError::AssetBundleDownloading);
+                co_return;
+            }
+            continue;
+        }
+        path = (fs::path(bundleSavingPath_) / name).string();
+        std::error_code ec;
+        if (takenBundles().count(name)) {
+            // Taken by an earlier run of this process: its content is in the lists already.
+            currentlyLoadedAB_.push_back(name);
+        } else if (fs::is_regular_file(path, ec)) {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+            if (!LoadBundle(name, bytes)) {
+                DeleteFile(name);
+                Fail(ConnectionError::AssetBundleLoading);
+                co_return;
+            }
+        } else {
+            engine::Debug::Log("[AssetBundleController::Raw] Need to download '" + name + "'!");
+            const std::string& platform = engine::Application::platform();
+            base.clear();
+            if (platform == "Android") {
+                base = androidServerURL;
+            } else if (platform == "IPhonePlayer") {
+                base = iOSServerURL;
+            } else {
+                engine::Debug::LogError("[AssetBundleController::Raw] Unsupported platform! Platform: " +
+                                        platform);
+                if (!optional) {
+                    Fail(ConnectionError::AssetBundleDownloading);
+                    co_return;
+                }
+                continue;
+            }
+            download = std::make_shared<Download>();
+            engine::HttpClient* http = engine::DefaultHttpClient::Get();
+            if (!IsAllowedServerURL(base)) {
+                engine::Debug::LogError("[AssetBundleController] Refused content server address '" + base +
+                                        "': https, or http on the loopback host only");
+                download->done = true;
+            } else if (!http) {
+                engine::Debug::LogError("[AssetBundleController] No web client to download with");
+                download->done = true;
+            } else {
+                engine::HttpRequest request;
+                request.url = base + "/" + name;
+                request.timeout = std::chrono::milliseconds(static_cast<int>(kDownloadTimeoutSeconds * 1000));
+                http->Send(std::move(request), [download](const engine::HttpResponse& response) {
+                    download->status = response.status;
+                    download->body = response.body;
+                    download->done = true;
+                });
+            }
+            // A plain pointer: the awaited condition must not own anything (g++ 12 may destroy
+            // the awaitable's temporaries twice).
+            co_await engine::Wait::Until([d = download.get()] { return d->done; });
+            if (download->status == 200) {
+                engine::Debug::Log("[AssetBundleController] Raw Download completed! Response code: 200");
+                bytes.assign(download->body.begin(), download->body.end());
+                download.reset();
+                if (!LoadBundle(name, bytes)) {
+                    DeleteFile(name);
+                    Fail(ConnectionError::AssetBundleLoading);
+                    co_return;
+                }
+                SaveFile(name, std::move(bytes));
+            } else {
+                engine::Debug::LogError("[AssetBundleController] Raw Download failed!Response code: " +
+                                        std::to_string(download->status) + ", for: " + name);
+                if (!optional) {
+                    Fail(ConnectionError::AssetBundleDownloading);
+                    co_return;
+                }
+            }
+        }
+        if (n >= 2) co_await engine::Wait::Realtime(0.1);
+    }
+
+    co_await engine::Wait::Until([this, mandatory] { return currentlyLoadedAB_.size() >= mandatory; });
+    // The lists keep what was taken; the bundles themselves are not needed any more.
+    for (const auto& bundle : openBundles()) bundle->UnloadAsync();
+    openBundles().clear();
+    LoadedAssetBundles = currentlyLoadedAB_;
+    currentlyLoadedAB_.clear();
+    Finish(*LoadedAssetBundles);
+}
+
+bool AssetBundleController::LoadBundle(const std::string& name, std::span<const std::uint8_t> bytes) {
+    auto bundle = engine::AssetBundle::LoadFromMemory(bytes);
+    if (!bundle) return false;
+    for (auto& map : bundle->LoadAllAssets<MapConfig>()) LoadedMaps.push_back(std::move(map));
+    for (auto& atlas : bundle->LoadAllAssets<engine::SpriteAtlas>())
+        LoadedSpriteAtlases.push_back(std::move(atlas));
+    for (const auto& batch : bundle->LoadAllAssets<SpriteBatch>())
+        LoadedSpriteDBEntries.insert(LoadedSpriteDBEntries.end(), batch->entries.begin(),
+                                     batch->entries.end());
+    if (SpriteDatabase* db = spriteDB ? spriteDB.get() : SpriteDatabase::Sprite()) db->LoadFromAssetBundles();
+    openBundles().push_back(std::move(bundle));
+    takenBundles().insert(name);
+    currentlyLoadedAB_.push_back(name);
+    return true;
+}
+
+void AssetBundleController::SaveFile(const std::string& name, std::vector<std::uint8_t> bytes) {
+    const fs::path folder = bundleSavingPath_;
+    // The file appears under its name only once complete: a kill leaves at most a ".part" file,
+    // which the next clean-up removes.
+    fileSaveThreads_.emplace_back([folder, name, bytes = std::move(bytes)] {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+        const fs::path temp = folder / (name + ".part");
+        {
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(bytes.data()),
+                      static_cast<std::streamsize>(bytes.size()));
+            out.flush();
+            if (!out) {
+                engine::Debug::LogError("[AssetBundleController] Cannot write " + temp.string());
+                fs::remove(temp, ec);
+                return;
+            }
+        }
+        fs::rename(temp, folder / name, ec);
+        if (ec) {
+            engine::Debug::LogError("[AssetBundleController] Cannot store " + (folder / name).string() +
+                                    ": " + ec.message());
+            fs::remove(temp, ec);
+        }
+    });
+}
+
+void AssetBundleController::DeleteFile(const std::string& name) {
+    std::error_code ec;
+    fs::remove(fs::path(bundleSavingPath_) / name, ec);
+}
+
+void AssetBundleController::JoinWriters() {
+    for (auto& t : fileSaveThreads_)
+        if (t.joinable()) t.join();
+    fileSaveThreads_.clear();
+}
+
+void AssetBundleController::Fail(ConnectionError error) {
+    if (onFailure_) onFailure_(elementID_, error);
+}
+
+void AssetBundleController::Finish(const std::vector<std::string>& activeBundles) {
+    JoinWriters();
+    if (onSuccess_) onSuccess_(elementID_);
+
+    // Only the bundle folder is looked at; it holds nothing but bundle files.
+    std::error_code ec;
+    std::vector<std::string> files, stale;
+    for (fs::directory_iterator it(bundleSavingPath_, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        files.push_back(it->path().string());
+        const std::string name = it->path().filename().string();
+        if (!Contains(activeBundles, name)) stale.push_back(name);
+    }
+    if (files.empty()) return;
+    engine::Debug::Log("[AssetBundleController] Saved files: " + Join(files));
+    if (stale.empty()) return;
+    engine::Debug::Log("[AssetBundleController] To remove files: " + Join(stale));
+    for (const std::string& name : stale) DeleteFile(name);
+}
+
+}  // namespace tolvanne
