@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
@@ -17,6 +18,10 @@
 #include "engine/push/PushMessagingClass.h"
 #include "engine/remoteconfig/RemoteConfigClass.h"
 #include "game/GameScenes.h"
+#include "services/assets/AssetFileDownloadRequest.h"
+#include "services/assets/FileDownloadProcessor.h"
+#include "services/core/config/ConfigTools.h"
+#include "services/core/host/ThreadUtility.h"
 #include "services/utilities/Application.h"
 
 namespace tolvanne::host {
@@ -38,10 +43,15 @@ GameHost::GameHost(const HostOptions& options, engine::Clock::Mode clockMode) : 
 
 GameHost::~GameHost() {
     engine::PrivacyPopupClass::Reset();
+    // Downloads still running end here, their outcomes delivered, before the engine goes.
+    Palvorn::Assets::AssetFileDownloadRequest::CancelAll();
+    Palvorn::Assets::FileDownloadProcessor::WaitIdle();
+    Palvorn::Utilities::ThreadUtility::InvokeAwaitingCallbacks();
     engine_->Shutdown();
     engine::backend::BackendClient::SetCurrent(nullptr);
     backendClient_.reset();
     http_.reset();
+    fileServer_.reset();
     backendServer_.reset();
     engine::NativeBridge::Reset();
     engine::NativeDevice::Reset();
@@ -100,6 +110,7 @@ bool GameHost::Boot(std::string* error) {
     }
 
     if (!StartBackend(error)) return false;
+    if (!StartFileServer(error)) return false;
     engine::InstallInput(*engine_);
     auto& scenes = engine_->scenes();
     GameScenes::RegisterAll(scenes);
@@ -135,6 +146,25 @@ bool GameHost::StartBackend(std::string* error) {
     settings.timeout = std::chrono::milliseconds(options_.headless ? 3000 : 10000);
     backendClient_ = std::make_unique<engine::backend::BackendClient>(*http_, std::move(settings));
     engine::backend::BackendClient::SetCurrent(backendClient_.get());
+    return true;
+}
+
+}  // namespace tolvanne::host
+
+namespace tolvanne::host {
+
+bool GameHost::StartFileServer(std::string* error) {
+    if (options_.serveDir.empty()) return true;
+    fileServer_ = std::make_unique<engine::FileServer>(options_.serveDir);
+    std::string why;
+    if (!fileServer_->Start(&why)) {
+        if (error) *error = "the file server could not start: " + why;
+        return false;
+    }
+    // For this run only: the stored configuration patch stays as it is.
+    const nlohmann::json patch{{"CoreAssets", {{"serverConfig", {{"url", fileServer_->url()}}}}}};
+    Palvorn::ConfigTools::ApplyPatch(patch.dump(), false);
+    engine::Debug::Log("[Host] Serving " + options_.serveDir + " at " + fileServer_->url());
     return true;
 }
 

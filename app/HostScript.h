@@ -41,6 +41,9 @@ struct ScriptCommand {
         LocalizationSet,
         DumpLocalization,
         DumpLabel,
+        Assets,
+        Serve,
+        DumpAssets,
         Screenshot,
         Quit
     };

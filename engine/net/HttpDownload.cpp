@@ -90,6 +90,7 @@ int OnProgress(void* user, curl_off_t total, curl_off_t now, curl_off_t, curl_of
     auto* t = static_cast<Transfer*>(user);
     if (t->cancel->load()) return 1;
     const auto at = Clock::now();
+    if (total < 0) return at - t->lastMove > t->timeout ? (t->stalled = true, 1) : 0;  // a poll, no news
     if (now != t->lastBytes) {
         t->lastBytes = now;
         t->lastMove = at;
@@ -184,7 +185,31 @@ void HttpDownload::Run(const std::shared_ptr<State>& state, std::string url, std
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
         curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-        const CURLcode code = curl_easy_perform(h);
+        // The multi interface wakes at least every 50 ms, so a cancel or a stall is seen in time
+        // even while no byte arrives.
+        CURLcode code = CURLE_OK;
+        if (CURLM* multi = curl_multi_init()) {
+            curl_multi_add_handle(multi, h);
+            int running = 1;
+            while (running > 0) {
+                if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+                if (running == 0) break;
+                if (OnProgress(&t, -1, -1, 0, 0) != 0) {
+                    code = CURLE_ABORTED_BY_CALLBACK;
+                    break;
+                }
+                curl_multi_wait(multi, nullptr, 0, 50, nullptr);
+            }
+            if (code == CURLE_OK) {
+                int left = 0;
+                while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+                    if (msg->msg == CURLMSG_DONE && msg->easy_handle == h) code = msg->data.result;
+            }
+            curl_multi_remove_handle(multi, h);
+            curl_multi_cleanup(multi);
+        } else {
+            code = curl_easy_perform(h);
+        }
         long status = 0;
         curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
         r.status = static_cast<int>(status);
