@@ -143,16 +143,14 @@ std::string AssetsCommands::Serve(const ScriptCommand& c) {
     auto* server = game_.fileServer();
     if (!server) return "serve needs --serve DIR";
     const std::string& path = c.args[0];
-    auto faults = server->Faults(path);
     if (c.text == "status")
-        faults.status = static_cast<int>(c.number);
+        server->SetStatus(path, static_cast<int>(c.number));
     else if (c.text == "stall")
-        faults.stallMillis = static_cast<int>(c.number);
+        server->SetStall(path, static_cast<int>(c.number));
     else if (c.text == "content-type")
-        faults.contentType = c.args[1];
+        server->SetContentType(path, c.args[1]);
     else if (c.text == "short")
-        faults.shortBody = c.args.size() < 2 || c.args[1] == "on";
-    server->SetFaults(path, faults);
+        server->SetShortBody(path, c.args.size() < 2 || c.args[1] == "on");
     return {};
 }
 

@@ -73,6 +73,32 @@ void FileServer::SetFaults(const std::string& path, PathFaults faults) {
     faults_[path] = std::move(faults);
 }
 
+void FileServer::SetStatus(const std::string& path, int status) {
+    std::lock_guard lock(mutex_);
+    faults_[path].status = status;
+}
+
+void FileServer::SetStall(const std::string& path, int millis, int pieces) {
+    std::lock_guard lock(mutex_);
+    faults_[path].stallMillis = millis;
+    faults_[path].pieces = pieces;
+}
+
+void FileServer::SetContentType(const std::string& path, std::string contentType) {
+    std::lock_guard lock(mutex_);
+    faults_[path].contentType = std::move(contentType);
+}
+
+void FileServer::SetShortBody(const std::string& path, bool on) {
+    std::lock_guard lock(mutex_);
+    faults_[path].shortBody = on;
+}
+
+void FileServer::SetRedirect(const std::string& path, std::string location) {
+    std::lock_guard lock(mutex_);
+    faults_[path].redirect = std::move(location);
+}
+
 void FileServer::ClearFaults() {
     std::lock_guard lock(mutex_);
     faults_.clear();

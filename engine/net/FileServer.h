@@ -44,6 +44,12 @@ public:
     PathFaults Faults(const std::string& path) const;  // the default when none are set
     void SetFaults(const std::string& path, PathFaults faults);
     void ClearFaults();
+    // One switch of a path, the others kept.
+    void SetStatus(const std::string& path, int status);
+    void SetStall(const std::string& path, int millis, int pieces = 2);
+    void SetContentType(const std::string& path, std::string contentType);
+    void SetShortBody(const std::string& path, bool on);
+    void SetRedirect(const std::string& path, std::string location);
     // GET requests that reached the path.
     int RequestCount(const std::string& path) const;
     int TotalRequests() const { return total_.load(); }
