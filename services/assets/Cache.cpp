@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "services/assets/AssetsUtility.h"
@@ -64,7 +65,8 @@ bool Cache::IsKnownExtension(std::string_view extension) {
 
 std::optional<AssetMetadata> Cache::ParseMeta(std::string_view text, bool* damaged) {
     if (damaged) *damaged = true;
-    if (text.empty()) return std::nullopt;
+    // The framework's reader forgives a text cut short; a cut ".meta" file is damaged all the same.
+    if (text.empty() || !nlohmann::json::accept(text)) return std::nullopt;
     std::shared_ptr<AssetMetadata> record;
     try {
         record = Serialization::Json::DeserializeFromString<AssetMetadata>(text);
