@@ -161,8 +161,18 @@ bool GameHost::StartFileServer(std::string* error) {
         if (error) *error = "the file server could not start: " + why;
         return false;
     }
-    // For this run only: the stored configuration patch stays as it is.
-    const nlohmann::json patch{{"CoreAssets", {{"serverConfig", {{"url", fileServer_->url()}}}}}};
+    // For this run only: the stored configuration patch stays as it is. The folder's own
+    // "CoreAssets.json", when there, adds its members (the fixture resources).
+    nlohmann::json section = nlohmann::json::object();
+    if (std::ifstream in(fs::path(options_.serveDir) / "CoreAssets.json"); in) {
+        section = nlohmann::json::parse(in, nullptr, false);
+        if (!section.is_object()) {
+            if (error) *error = "the served folder's CoreAssets.json is not a JSON object";
+            return false;
+        }
+    }
+    section["serverConfig"] = {{"url", fileServer_->url()}};
+    const nlohmann::json patch{{"CoreAssets", section}};
     Palvorn::ConfigTools::ApplyPatch(patch.dump(), false);
     engine::Debug::Log("[Host] Serving " + options_.serveDir + " at " + fileServer_->url());
     return true;
