@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <unordered_map>
 
 #include "engine/bundles/AssetBundle.h"
 #include "services/assets/AssetFileDownloadRequest.h"
@@ -483,20 +484,33 @@ std::shared_ptr<IBundleRequest> AssetsService::LoadTemporaryBundle(const std::st
 
 void AssetsService::ClearCache() {
     auto candidates = Cache::ListDirectory(AssetsUtility::ResourcesRelativePath);
+    // Each listed file by its extension-less cache path: a configured path matches the file its
+    // ".meta" names (the extension its download chose included).
+    std::unordered_multimap<std::string, std::size_t> byBase;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const auto& e = candidates[i];
+        if (e.damaged) continue;
+        byBase.emplace(e.path.substr(0, e.path.size() - e.record->fileExtension.size()), i);
+    }
+    std::vector<bool> configured(candidates.size(), false);
     if (configNode_) {
         for (auto& resource : configNode_->resources) {
             for (AssetsResourceVariant* variant : resource.GetVariants()) {
                 const auto path = CachePath(resource, *variant);
                 if (!path) continue;
-                // The configured file carries the extension its ".meta" records.
-                const std::string cached = Cache::ResolveCachedPath(*path);
-                const auto it =
-                    std::find_if(candidates.begin(), candidates.end(),
-                                 [&](const Cache::Entry& e) { return !e.damaged && e.path == cached; });
-                if (it != candidates.end()) candidates.erase(it);
+                const auto [from, to] = byBase.equal_range(*path);
+                for (auto it = from; it != to; ++it)
+                    if (!configured[it->second]) {
+                        configured[it->second] = true;
+                        break;
+                    }
             }
         }
     }
+    std::vector<Cache::Entry> remaining;
+    for (std::size_t i = 0; i < candidates.size(); ++i)
+        if (!configured[i]) remaining.push_back(std::move(candidates[i]));
+    candidates = std::move(remaining);
     for (const auto& entry : candidates) {
         if (entry.damaged) {
             // The ".meta" cannot say which extension the file got: every one a download gives goes.

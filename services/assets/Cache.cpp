@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <system_error>
 
@@ -206,7 +208,10 @@ std::vector<Cache::Entry> Cache::ListDirectory(std::string_view relativePathToSe
         std::string relative = full.substr(prefix);
         const std::string base = relative.substr(0, relative.size() - std::string_view(MetaExtension).size());
         bool damaged = false;
-        const auto text = FileUtility::ReadTextFile(relative, CacheTargetDirectory);
+        // Read by its full path: it was found inside the cache folder.
+        std::optional<std::string> text;
+        if (std::ifstream in(full, std::ios::binary); in)
+            text.emplace(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         const auto record = text ? ParseMeta(*text, &damaged) : std::nullopt;
         if (!record) {
             if (text && !text->empty()) Log::Warning("Damaged meta file in the assets cache: " + relative);
