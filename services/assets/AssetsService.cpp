@@ -527,9 +527,9 @@ void AssetsService::ClearCache() {
     const auto retention =
         configNode_ ? configNode_->TemporaryResourcesRetentionTimeSpan() : std::chrono::hours(24 * 7);
     for (const auto& entry : Cache::ListDirectory(AssetsUtility::TemporaryFilesRelativePath)) {
-        const bool exists = FileUtility::FileExists(entry.path, Cache::CacheTargetDirectory);
+        // A listed entry's file: one status call (a missing file counts as expired).
         const auto accessed =
-            exists ? Cache::GetLastAccessTimeToFile(entry.path) : std::chrono::system_clock::time_point{};
+            Cache::ListedFileLastAccess(entry.path).value_or(std::chrono::system_clock::time_point{});
         if (!entry.damaged && now - accessed <= retention) continue;
         Log::Info("Removed unused assets temporary file from the cache: " + entry.path);
         if (entry.damaged)

@@ -194,6 +194,16 @@ std::chrono::system_clock::time_point Cache::GetLastAccessTimeToFile(std::string
                                                                           nanoseconds(info.st_atim.tv_nsec)));
 }
 
+std::optional<std::chrono::system_clock::time_point> Cache::ListedFileLastAccess(
+    std::string_view relativePath) {
+    const std::string full = Utilities::Application::PersistentDataPath() + "/" + std::string(relativePath);
+    struct stat info {};
+    if (::stat(full.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    using namespace std::chrono;
+    return system_clock::time_point(duration_cast<system_clock::duration>(seconds(info.st_atim.tv_sec) +
+                                                                          nanoseconds(info.st_atim.tv_nsec)));
+}
+
 std::vector<Cache::Entry> Cache::ListDirectory(std::string_view relativePathToSearch) {
     std::vector<Entry> out;
     const std::string root = Utilities::Application::PersistentDataPath();

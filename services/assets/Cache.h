@@ -50,6 +50,10 @@ public:
                                std::string* error = nullptr);
     static std::chrono::system_clock::time_point GetLastAccessTimeToFile(
         std::string_view relativePath, Utilities::TargetDirectory targetDirectory = CacheTargetDirectory);
+    // The last access of a file the listing found (its path stays inside the cache); none when
+    // it is missing.
+    static std::optional<std::chrono::system_clock::time_point> ListedFileLastAccess(
+        std::string_view relativePath);
     // Every cached file under the folder, found through its ".meta" file (empty ones skipped).
     static std::vector<std::string> GetFilesInDirectory(std::string_view relativePathToSearch);
     // The same with damaged and empty ".meta" files listed as damaged entries.
