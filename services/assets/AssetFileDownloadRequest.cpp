@@ -1,5 +1,7 @@
 #include "services/assets/AssetFileDownloadRequest.h"
 
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 #include "services/assets/AssetsRequestStatusCode.h"
@@ -136,27 +138,32 @@ void AssetFileDownloadRequest::OnSucceeded() {
     auto self = shared_from_this();
     const std::string mimeType = fileDownloadRequest_->Client().ResponseHeader("Content-Type").value_or("");
     const std::string extension = ExtensionForMimeType(mimeType);
+    const std::string basePath = relativeSavePath_;
+    const std::string finalPath = basePath + extension;
+    if (finalPath != basePath) {
+        // Over an older file of that name in one step.
+        const std::string from = FileUtility::GetGlobalPathToFile(basePath, Cache::CacheTargetDirectory);
+        const std::string to = FileUtility::GetGlobalPathToFile(finalPath, Cache::CacheTargetDirectory);
+        std::error_code ec = std::make_error_code(std::errc::invalid_argument);
+        if (!from.empty() && !to.empty()) std::filesystem::rename(from, to, ec);
+        if (ec) {
+            Log::Error("Could not move the downloaded file '" + basePath + "' to '" + finalPath +
+                       "': " + ec.message());
+            Fail(AssetsRequestStatusCode::ResourceSaveFailed,
+                 "Unhandled IO exception during file download.\n" + ec.message() + " ");
+            return;
+        }
+        relativeSavePath_ = finalPath;
+    }
+    // The ".meta" last: a kill before it leaves the old record over a complete file, which reads
+    // as the old version at the most, never as a newer one than it holds.
     std::string why;
-    if (!Cache::CreateFileMeta(relativeSavePath_, version_, mimeType, extension, &why)) {
-        Log::Error("Could not create meta file for asset '" + relativeSavePath_ + "' in version '" +
+    if (!Cache::CreateFileMeta(basePath, version_, mimeType, extension, &why)) {
+        Log::Error("Could not create meta file for asset '" + basePath + "' in version '" +
                    std::to_string(version_) + "'. The file might be corrupted.");
         Fail(AssetsRequestStatusCode::ResourceSaveFailed, why);
         return;
     }
-    const std::string finalPath = relativeSavePath_ + extension;
-    if (finalPath != relativeSavePath_) {
-        // An older file with the extension gives way to the new one.
-        FileUtility::DeleteFile(finalPath, Cache::CacheTargetDirectory);
-        const auto moved = FileUtility::MoveFile(relativeSavePath_, finalPath, Cache::CacheTargetDirectory);
-        if (!moved.ok()) {
-            Log::Error("Could not move the downloaded file '" + relativeSavePath_ + "' to '" + finalPath +
-                       "': " + moved.message());
-            Fail(AssetsRequestStatusCode::ResourceSaveFailed,
-                 "Unhandled IO exception during file download.\n" + moved.message() + " ");
-            return;
-        }
-    }
-    relativeSavePath_ = finalPath;
     downloadedFileLocation_ = finalPath;
     Finalize(true);
     Release();

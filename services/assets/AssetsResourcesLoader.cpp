@@ -66,8 +66,9 @@ void AssetsResourcesLoader::LoadResourceFromFile(const std::shared_ptr<AssetRequ
         LoadTexture(request, relativePath, targetDirectory);
     } else {
         request->SetState(AssetRequestState::Idle);
+        const AssetRequest& kind = *request;
         Utilities::Exceptions::Throw(std::invalid_argument(
-            "Unsupported AssetRequest type: " + std::string(typeid(*request).name()) + "."));
+            "Unsupported AssetRequest type: " + std::string(typeid(kind).name()) + "."));
     }
 }
 

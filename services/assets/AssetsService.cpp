@@ -483,6 +483,8 @@ std::shared_ptr<IBundleRequest> AssetsService::LoadTemporaryBundle(const std::st
 }
 
 void AssetsService::ClearCache() {
+    Cache::DeleteUnfinishedDownloads(AssetsUtility::ResourcesRelativePath);
+    Cache::DeleteUnfinishedDownloads(AssetsUtility::TemporaryFilesRelativePath);
     auto candidates = Cache::ListDirectory(AssetsUtility::ResourcesRelativePath);
     // Each listed file by its extension-less cache path: a configured path matches the file its
     // ".meta" names (the extension its download chose included).

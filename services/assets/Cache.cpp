@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "engine/net/HttpDownload.h"
 #include "services/assets/AssetsUtility.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
@@ -133,17 +134,25 @@ std::optional<std::string> Cache::GetCachedFilePathForUrl(std::string_view remot
 
 bool Cache::CreateFileMeta(std::string_view relativePath, std::uint32_t version, const std::string& mimeType,
                            const std::string& fileExtension, std::string* error) {
-    if (!FileUtility::FileExists(relativePath, CacheTargetDirectory)) {
-        if (error)
-            *error =
-                "Meta file cannot be created for non existing file: \"" + std::string(relativePath) + "\".";
+    const std::string file = std::string(relativePath) + fileExtension;
+    if (!FileUtility::FileExists(file, CacheTargetDirectory)) {
+        if (error) *error = "Meta file cannot be created for non existing file: \"" + file + "\".";
         return false;
     }
     AssetMetadata record{version, mimeType, fileExtension};
     const std::string text = Serialization::Json::SerializeToString(record);
-    const auto result =
-        FileUtility::WriteTextFile(std::string(relativePath) + MetaExtension, text, CacheTargetDirectory);
+    // Beside it first, then over the old one in one step: a cut write never stands as the record.
+    const std::string meta = std::string(relativePath) + MetaExtension;
+    const std::string part = meta + engine::HttpDownload::kPartSuffix;
+    auto result = FileUtility::WriteTextFile(part, text, CacheTargetDirectory);
+    if (result.ok()) {
+        const std::string from = Full(part), to = Full(meta);
+        std::error_code ec = std::make_error_code(std::errc::invalid_argument);
+        if (!from.empty() && !to.empty()) fs::rename(from, to, ec);
+        if (ec) result = Utilities::IoResult::FromErrorCode(ec, to);
+    }
     if (!result.ok()) {
+        FileUtility::DeleteFile(part, CacheTargetDirectory);
         if (error) *error = result.message();
         return false;
     }
@@ -202,6 +211,21 @@ std::optional<std::chrono::system_clock::time_point> Cache::ListedFileLastAccess
     using namespace std::chrono;
     return system_clock::time_point(duration_cast<system_clock::duration>(seconds(info.st_atim.tv_sec) +
                                                                           nanoseconds(info.st_atim.tv_nsec)));
+}
+
+void Cache::DeleteUnfinishedDownloads(std::string_view relativePathToSearch) {
+    const std::string root = Utilities::Application::PersistentDataPath();
+    const std::string folder = Full(relativePathToSearch);
+    std::error_code ec;
+    if (folder.empty() || !fs::is_directory(folder, ec)) return;
+    std::vector<fs::path> parts;
+    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == engine::HttpDownload::kPartSuffix && it->is_regular_file(ec))
+            parts.push_back(it->path());
+    for (const auto& part : parts) {
+        Log::Info("Removed an unfinished download from the cache: " + part.lexically_relative(root).string());
+        fs::remove(part, ec);
+    }
 }
 
 std::vector<Cache::Entry> Cache::ListDirectory(std::string_view relativePathToSearch) {

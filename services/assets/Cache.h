@@ -44,7 +44,8 @@ public:
     // The file an extension-less cache path stands for: the path plus the extension its ".meta"
     // records, or the path itself without a readable ".meta".
     static std::string ResolveCachedPath(std::string_view basePath);
-    // False, with the reason in `error`, when the file does not exist or the write failed.
+    // The ".meta" of the file relativePath + fileExtension (written beside it, then renamed into
+    // place); false, with the reason in `error`, when that file does not exist or the write failed.
     static bool CreateFileMeta(std::string_view relativePath, std::uint32_t version,
                                const std::string& mimeType, const std::string& fileExtension,
                                std::string* error = nullptr);
@@ -54,6 +55,8 @@ public:
     // it is missing.
     static std::optional<std::chrono::system_clock::time_point> ListedFileLastAccess(
         std::string_view relativePath);
+    // Removes what downloads cut short by a kill left under the folder ("*.part"), logging each.
+    static void DeleteUnfinishedDownloads(std::string_view relativePathToSearch);
     // Every cached file under the folder, found through its ".meta" file (empty ones skipped).
     static std::vector<std::string> GetFilesInDirectory(std::string_view relativePathToSearch);
     // The same with damaged and empty ".meta" files listed as damaged entries.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <functional>
+
 #include "services/assets/AssetsResource.h"
 #include "services/assets/AssetsTestSupport.h"
 #include "services/assets/AssetsUtility.h"
@@ -135,6 +137,52 @@ TEST_F(AssetsCacheTest, StartUpCleanUpKeepsConfiguredFilesAndPurgesTheRest) {
     // With nothing configured, the last file goes and "AssetBundles" with it.
     Start(R"({"resources":[]})");
     EXPECT_FALSE(DataExists("AssetBundles"));
+}
+
+TEST_F(AssetsCacheTest, EveryStateAKilledDownloadLeavesReadsAsOldOrNew) {
+    // The steps of a download into a configured path X that had version 1 as X.png: the body into
+    // X.part, X.part renamed to X, X renamed over X.png, X.meta written for version 2 (beside, then
+    // renamed). A kill after any step leaves a complete file that reads as at most the version it
+    // holds: the old one, or the new one under the old record until the record follows.
+    const char* section =
+        R"({"resources":[{"identifier":"logo","defaultVariant":{"serverRelativePath":"l.png"},"variants":[]}]})";
+    const std::string record2 = R"({"fileVersion":2,"mimeType":"image/png","fileExtension":".png"})";
+    struct Step {
+        const char* name;
+        std::function<void()> leave;
+        bool upToDateForVersion2;
+        const char* readsAsVersion1;
+    };
+    const Step steps[] = {
+        {"body half written", [&] { WriteData("AssetBundles/logo.part", "half"); }, false, "old"},
+        {"renamed into place", [&] { WriteData("AssetBundles/logo", "new"); }, false, "old"},
+        {"moved over the old", [&] { WriteData("AssetBundles/logo.png", "new"); }, false, "new"},
+        {"record half written",
+         [&] {
+             WriteData("AssetBundles/logo.png", "new");
+             WriteData("AssetBundles/logo.meta.part", record2.substr(0, 10));
+         },
+         false, "new"},
+        {"record in place",
+         [&] {
+             WriteData("AssetBundles/logo.png", "new");
+             WriteData("AssetBundles/logo.meta", record2);
+         },
+         true, "new"},
+    };
+    for (const auto& step : steps) {
+        std::filesystem::remove_all(folders.dataPath() + "/AssetBundles");
+        Cached("AssetBundles/logo", 1, ".png", "old");
+        step.leave();
+        Start(section);  // the restart
+        EXPECT_FALSE(DataExists("AssetBundles/logo.part")) << step.name;
+        EXPECT_FALSE(DataExists("AssetBundles/logo.meta.part")) << step.name;
+        EXPECT_EQ(Cache::IsCachedVersionUpToDate("AssetBundles/logo", 2), step.upToDateForVersion2)
+            << step.name;
+        ASSERT_TRUE(Cache::IsCachedVersionUpToDate("AssetBundles/logo", 1)) << step.name;
+        EXPECT_EQ(ReadData(Cache::ResolveCachedPath("AssetBundles/logo")), step.readsAsVersion1) << step.name;
+    }
+    EXPECT_TRUE(log.contains("Removed an unfinished download from the cache: AssetBundles/logo.part"));
 }
 
 }  // namespace
