@@ -21,6 +21,10 @@
 #include "engine/remoteconfig/RemoteConfigClass.h"
 #include "framework/services/AssetBundleController.h"
 #include "game/GameScenes.h"
+#include "services/assets/AssetFileDownloadRequest.h"
+#include "services/assets/FileDownloadProcessor.h"
+#include "services/core/config/ConfigTools.h"
+#include "services/core/host/ThreadUtility.h"
 #include "services/utilities/Application.h"
 
 namespace tolvanne::host {
@@ -42,6 +46,10 @@ GameHost::GameHost(const HostOptions& options, engine::Clock::Mode clockMode) : 
 
 GameHost::~GameHost() {
     engine::PrivacyPopupClass::Reset();
+    // Downloads still running end here, their outcomes delivered, before the engine goes.
+    Palvorn::Assets::AssetFileDownloadRequest::CancelAll();
+    Palvorn::Assets::FileDownloadProcessor::WaitIdle();
+    Palvorn::Utilities::ThreadUtility::InvokeAwaitingCallbacks();
     engine_->Shutdown();
     engine::RemoteConfigClass::SetSource(nullptr);
     // The analytics lines handed over are in the file when the run ends.
@@ -50,6 +58,7 @@ GameHost::~GameHost() {
     engine::DefaultHttpClient::Set(nullptr);
     backendClient_.reset();
     http_.reset();
+    fileServer_.reset();
     backendServer_.reset();
     engine::NativeBridge::Reset();
     engine::NativeDevice::Reset();
@@ -108,6 +117,7 @@ bool GameHost::Boot(std::string* error) {
     }
 
     if (!StartBackend(error)) return false;
+    if (!StartFileServer(error)) return false;
     engine::InstallInput(*engine_);
     auto& scenes = engine_->scenes();
     GameScenes::RegisterAll(scenes);
@@ -161,6 +171,35 @@ bool GameHost::StartBackend(std::string* error) {
     engine::DefaultHttpClient::Set(http_.get());
     AssetBundleController::contentServerUrl =
         options_.contentServerUrl.empty() ? url : options_.contentServerUrl;
+    return true;
+}
+
+}  // namespace tolvanne::host
+
+namespace tolvanne::host {
+
+bool GameHost::StartFileServer(std::string* error) {
+    if (options_.serveDir.empty()) return true;
+    fileServer_ = std::make_unique<engine::FileServer>(options_.serveDir);
+    std::string why;
+    if (!fileServer_->Start(&why)) {
+        if (error) *error = "the file server could not start: " + why;
+        return false;
+    }
+    // For this run only: the stored configuration patch stays as it is. The folder's own
+    // "CoreAssets.json", when there, adds its members (the fixture resources).
+    nlohmann::json section = nlohmann::json::object();
+    if (std::ifstream in(fs::path(options_.serveDir) / "CoreAssets.json"); in) {
+        section = nlohmann::json::parse(in, nullptr, false);
+        if (!section.is_object()) {
+            if (error) *error = "the served folder's CoreAssets.json is not a JSON object";
+            return false;
+        }
+    }
+    section["serverConfig"] = {{"url", fileServer_->url()}};
+    const nlohmann::json patch{{"CoreAssets", section}};
+    Palvorn::ConfigTools::ApplyPatch(patch.dump(), false);
+    engine::Debug::Log("[Host] Serving " + options_.serveDir + " at " + fileServer_->url());
     return true;
 }
 

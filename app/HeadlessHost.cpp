@@ -5,6 +5,7 @@
 #include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "app/BackendDump.h"
 #include "app/BridgesCommands.h"
@@ -37,6 +38,10 @@ void HeadlessHost::Frame() {
     // frame; the bound keeps a stuck platform from hanging the run.
     engine::NativeBridge::WaitForWorkInFlight(kNativeWorkBound);
     game_.http().WaitForAnswers(kNativeWorkBound);
+    // Downloads run in real time: while one the script started runs, frames keep its pace, so a
+    // "wait" lasts as long for the transfer as for the game.
+    if (assets_.Busy()) std::this_thread::sleep_until(lastFrame_ + std::chrono::microseconds(16667));
+    lastFrame_ = std::chrono::steady_clock::now();
     game_.engine().RunFrame(kFrame);
     ++frames_;
 }
@@ -208,6 +213,16 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
                           << ": content hide acts on the in-process server only\n";
                 return false;
             }
+            break;
+        case K::Assets:
+        case K::Serve: {
+            const std::string problem = c.kind == K::Assets ? assets_.Run(c) : assets_.Serve(c);
+            if (!problem.empty()) std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+            Frame();
+            break;
+        }
+        case K::DumpAssets:
+            WriteLine(nlohmann::json{{"assets", assets_.Dump()}});
             break;
         case K::Quit:
             break;

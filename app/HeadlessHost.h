@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "app/AssetsCommands.h"
 #include "app/GameHost.h"
 #include "app/HostScript.h"
 
@@ -17,7 +18,7 @@ public:
     // The longest a frame waits for the platform's background work.
     static constexpr std::chrono::milliseconds kNativeWorkBound{2000};
 
-    HeadlessHost(GameHost& game, std::ostream& out) : game_(game), out_(out) {}
+    HeadlessHost(GameHost& game, std::ostream& out) : game_(game), out_(out), assets_(game) {}
 
     // Executes the commands until "quit" or the end; false when a command could not run.
     bool Run(const ParsedScript& script);
@@ -40,6 +41,8 @@ private:
     bool ApplyPlatform(const ScriptCommand& c);
     GameHost& game_;
     std::ostream& out_;
+    AssetsCommands assets_;
+    std::chrono::steady_clock::time_point lastFrame_{};
     int frames_ = 0;
     std::size_t skipLeading_ = 0;
 };

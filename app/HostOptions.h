@@ -20,6 +20,7 @@ struct HostOptions {
     std::string remoteConfigFile;        // the remote values instead of the content's defaults
     std::string launchNotificationFile;  // launch extras: the app starts as opened from a notification
     bool noGameServices = false;         // the device has no game-services platform
+    std::string serveDir;                // a loopback file server over this folder; "CoreAssets" points at it
 };
 
 // $XDG_DATA_HOME/tolvanne, or ~/.local/share/tolvanne.

@@ -250,6 +250,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpSave;
             else if (w[1] == "bundles")
                 c.kind = K::DumpBundles;
+            else if (w[1] == "assets")
+                c.kind = K::DumpAssets;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -384,6 +386,52 @@ ParsedScript ParseScript(const std::string& text) {
                 fail("unknown or malformed " + verb + " command");
                 continue;
             }
+        } else if (verb == "assets") {
+            // assets download|load-texture|load-bundle|cancel RESOURCE [VARIANT],
+            // assets download-temp URL VERSION, assets delete-temp URL
+            c.kind = K::Assets;
+            c.text = w.size() >= 2 ? w[1] : "";
+            c.args.assign(w.begin() + std::min<std::size_t>(2, w.size()), w.end());
+            const std::size_t n = c.args.size();
+            long long version = 0;
+            const bool configured = (c.text == "download" || c.text == "load-texture" ||
+                                     c.text == "load-bundle" || c.text == "cancel") &&
+                                    (n == 1 || n == 2);
+            const bool temporary = c.text == "download-temp" && n == 2 && ToInt(c.args[1], version) &&
+                                   version >= 0 && version <= 4294967295LL;
+            if (!configured && !temporary && !(c.text == "delete-temp" && n == 1)) {
+                fail(
+                    "expected assets download|load-texture|load-bundle|cancel RESOURCE [VARIANT], "
+                    "download-temp URL VERSION or delete-temp URL");
+                continue;
+            }
+            c.number = version;
+        } else if (verb == "serve") {
+            // serve status|stall|content-type|short PATH [VALUE]
+            c.kind = K::Serve;
+            c.text = w.size() >= 2 ? w[1] : "";
+            c.args.assign(w.begin() + std::min<std::size_t>(2, w.size()), w.end());
+            const std::size_t n = c.args.size();
+            long long value = 0;
+            bool ok = n >= 1 && !c.args[0].empty() && c.args[0][0] == '/';
+            if (c.text == "status")
+                ok =
+                    ok && n == 2 && ToInt(c.args[1], value) && (value == 0 || (value >= 100 && value <= 599));
+            else if (c.text == "stall")
+                ok = ok && n == 2 && ToInt(c.args[1], value) && value >= 0 && value <= 600000;
+            else if (c.text == "content-type")
+                ok = ok && n == 2;
+            else if (c.text == "short")
+                ok = ok && (n == 1 || (n == 2 && (c.args[1] == "on" || c.args[1] == "off")));
+            else
+                ok = false;
+            if (!ok) {
+                fail(
+                    "expected serve status PATH CODE, stall PATH MS, content-type PATH TYPE or short PATH "
+                    "[on|off]");
+                continue;
+            }
+            c.number = value;
         } else if (verb == "screenshot") {
             c.kind = K::Screenshot;
             if (!argCount(1)) continue;

@@ -45,6 +45,9 @@ struct ScriptCommand {
         Save,
         DumpBundles,
         Content,
+        Assets,
+        Serve,
+        DumpAssets,
         Screenshot,
         Quit
     };

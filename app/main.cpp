@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
                    "Start as opened from a notification with these launch extras (a JSON object)")
         ->check(CLI::ExistingFile);
     app.add_flag("--no-game-services", options.noGameServices, "The device has no game-services platform");
+    app.add_option("--serve", options.serveDir,
+                   "Serve this folder on a free loopback port and point the assets service at it")
+        ->check(CLI::ExistingDirectory);
     CLI11_PARSE(app, argc, argv);
 
     if (options.headless) return tolvanne::host::RunHeadless(options);

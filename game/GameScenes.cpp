@@ -32,6 +32,7 @@
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
 #include "game/FirebaseAnalyticsPlatform.h"
+#include "game/AssetBundleService.h"
 #include "game/GameAssets.h"
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
@@ -229,6 +230,7 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     // The device's culture is read before the first scene; the publisher core starts once it has loaded.
     Palvorn::AdvertisingId::EnsureBridgesTypesRegistered();
     Palvorn::Localization::EnsureLocalizationTypesRegistered();
+    AssetBundleService::EnsureRegistered();
     scenes.AddRuntimeHook(engine::SceneManager::HookTime::BeforeSceneLoad,
                           [] { Palvorn::Metadata::SystemLocaleProvider::Initialize(); });
     Palvorn::CoreStartup::Register(scenes);

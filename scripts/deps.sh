@@ -7,7 +7,7 @@ packages=(
   nlohmann-json3-dev libfmt-dev libsqlite3-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libicu-dev libcurl4-openssl-dev libcpp-httplib-dev
-  libsdl2-dev libfreetype-dev libpng-dev zlib1g-dev fonts-dejavu-core fonts-droid-fallback
+  libsdl2-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev fonts-dejavu-core fonts-droid-fallback
   tzdata
 )
 missing=()

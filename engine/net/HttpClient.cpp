@@ -20,6 +20,20 @@ size_t Append(char* data, size_t size, size_t count, void* user) {
     return size * count;
 }
 
+size_t Header(char* data, size_t size, size_t count, void* user) {
+    auto* headers = static_cast<std::vector<std::pair<std::string, std::string>>*>(user);
+    std::string line(data, size * count);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+        headers->clear();
+    } else if (const auto colon = line.find(':'); colon != std::string::npos) {
+        std::string value = line.substr(colon + 1);
+        const auto start = value.find_first_not_of(" \t");
+        headers->emplace_back(line.substr(0, colon), start == std::string::npos ? "" : value.substr(start));
+    }
+    return size * count;
+}
+
 struct Easy {
     CURL* handle = curl_easy_init();
     curl_slist* headers = nullptr;
@@ -99,11 +113,16 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
     curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
     // The game's services speak plain HTTP or HTTPS only.
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    if (request.method == "POST") {
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
+    if (request.acceptCompressed) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    if (request.method == "POST" || (request.method != "GET" && !request.body.empty())) {
         curl_easy_setopt(h, CURLOPT_POST, 1L);
         curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
         curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
     }
+    if (request.method != "GET" && request.method != "POST")
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
     for (const auto& [name, value] : request.headers)
         easy.headers = curl_slist_append(easy.headers, (name + ": " + value).c_str());
     if (easy.headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, easy.headers);

@@ -18,16 +18,18 @@ namespace engine {
 class Engine;
 
 struct HttpRequest {
-    std::string method = "GET";  // GET or POST
+    std::string method = "GET";  // GET, POST or any other verb (sent as written)
     std::string url;
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
     std::chrono::milliseconds timeout{10000};  // the whole exchange, connecting included
+    bool acceptCompressed = false;             // ask for gzip or deflate and unpack the answer
 };
 
 struct HttpResponse {
     int status = 0;  // HTTP status; 0 when no answer arrived
     std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;
     std::string error;  // why no answer arrived (refused, timed out); empty when one did
     bool timedOut = false;
     bool answered() const { return error.empty(); }

@@ -65,7 +65,7 @@ TEST(ConsentHeadlessDeathTest, AFreshStartShowsThePopupAndAcceptingStoresTheCons
                            "Palvorn.Firebase.Messaging.AndroidFirebaseMessagingService",
                            "Palvorn.Firebase.FirebaseRemoteConfigService", "Palvorn.ActivityService",
                            "Palvorn.Orvane.EngineHostService", "Palvorn.Input.InputService",
-                           "Palvorn.Advertisements.AdvertisementsService",
+                           "AssetBundleService", "Palvorn.Advertisements.AdvertisementsService",
                            "Palvorn.Firebase.InAppMessaging.AndroidFirebaseInAppMessagingService",
                            "Palvorn.GameServices.AndroidGameServicesService",
                            "Palvorn.Firebase.Crashlytics.AndroidFirebaseCrashlyticsService",
