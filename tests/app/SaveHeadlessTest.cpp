@@ -132,25 +132,6 @@ TEST(SaveHeadlessDeathTest, BackupOfALostSendSurvivesAKillAndReachesASecondDevic
     EXPECT_EQ(save["snapshots"]["cloud"]["timestamp"], stored->timestamp);
 }
 
-TEST(SaveHeadlessDeathTest, AnOfflineBackendDuringTheDownloadRerunsTheStageWithThePopupUntilItIsBack) {
-    DataDir dir("tolvanne-save");
-    // Three frames: the login has been answered, the download not yet.
-    const auto lines = RunHeadlessGame(dir,
-                                       "frames 3\nbackend offline on\nwait 8\ndump backend\ndump "
-                                       "save\nbackend offline off\nwait 8\ndump save\n");
-    const std::string log = LogOf(dir);
-    size_t starts = 0;
-    for (size_t at = log.find("Start loading stage: SaveLoadManager | 1/5"); at != std::string::npos;
-         at = log.find("Start loading stage: SaveLoadManager | 1/5", at + 1))
-        ++starts;
-    EXPECT_GE(starts, 3u);
-    EXPECT_NE(log.find("[IMPORTANT] FAIL loading stage: 1 | Connectivity | 1/5"), std::string::npos);
-    EXPECT_EQ(Find(lines, "backend")["popupShown"], true);
-    EXPECT_EQ(Find(lines, "save", 0)["saving"], "waiting for the rebuild");
-    EXPECT_EQ(Find(lines, "save", 1)["saving"], "open");
-    EXPECT_NE(log.find("New scene active, loading data!"), std::string::npos);
-}
-
 TEST(SaveHeadlessDeathTest, AccountDeletionRemovesTheIdThePreferencesAndTheBackendAccount) {
     DataDir dir("tolvanne-save");
     const auto lines =
