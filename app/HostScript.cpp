@@ -100,6 +100,22 @@ bool ParseLabelDump(const std::string& line, ScriptCommand& c, Fail& fail) {
     return true;
 }
 
+// words[first .. first + count) as integers into out; false (after fail) on a word that is not one.
+template <class Fail>
+bool ToIntegers(const std::vector<std::string>& words, std::size_t first, std::size_t count,
+                std::vector<long long>& out, Fail& fail) {
+    out.clear();
+    for (std::size_t i = first; i < first + count; ++i) {
+        long long v = 0;
+        if (!ToInt(words[i], v)) {
+            fail("not a whole number '" + words[i] + "'");
+            return false;
+        }
+        out.push_back(v);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SplitPairs(const std::vector<std::string>& words,
@@ -229,6 +245,10 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpGameServices;
             else if (w[1] == "localization")
                 c.kind = K::DumpLocalization;
+            else if (w[1] == "board")
+                c.kind = K::DumpBoard;
+            else if (w[1] == "wallet")
+                c.kind = K::DumpWallet;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -350,6 +370,29 @@ ParsedScript ParseScript(const std::string& text) {
                 fail("unknown or malformed " + verb + " command");
                 continue;
             }
+        } else if (verb == "board-spawn" || verb == "board-remove" || verb == "board-block" ||
+                   verb == "board-unblock-next") {
+            // Whole numbers here; whether a cell lies on the board is known once the game runs.
+            c.kind = verb == "board-spawn"    ? K::BoardSpawn
+                     : verb == "board-remove" ? K::BoardRemove
+                     : verb == "board-block"  ? K::BoardBlock
+                                              : K::BoardUnblockNext;
+            const std::size_t numbers = c.kind == K::BoardRemove ? 2 : c.kind == K::BoardUnblockNext ? 0 : 4;
+            if (!argCount(c.kind == K::BoardRemove ? 3 : numbers)) continue;
+            if (!ToIntegers(w, 1, numbers, c.numbers, fail)) continue;
+            if (c.kind == K::BoardRemove) c.text = w[3];
+        } else if (verb == "wallet-add" || verb == "wallet-subtract") {
+            c.kind = verb == "wallet-add" ? K::WalletAdd : K::WalletSubtract;
+            if (w.size() < 4) {
+                fail("expected a currency, an amount and a source");
+                continue;
+            }
+            c.text = w[1];
+            if (!ToIntegers(w, 2, 1, c.numbers, fail)) continue;
+            c.value = RestOfLine(line, 3);
+        } else if (verb == "wallet-infinity") {
+            c.kind = K::WalletInfinity;
+            if (!argCount(1) || !ToIntegers(w, 1, 1, c.numbers, fail)) continue;
         } else if (verb == "screenshot") {
             c.kind = K::Screenshot;
             if (!argCount(1)) continue;

@@ -1,5 +1,8 @@
 #include "game/GameAssets.h"
 
+#include "board/model/BubbleConfig.h"
+#include "board/model/GameplayConfigurableSettings.h"
+#include "board/model/GameplayInternalSettings.h"
 #include "engine/core/Engine.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 
@@ -18,6 +21,20 @@ T* FindOrLoad(const char* resource) {
 
 DevToolsConfig* GameAssets::DevTools() {
     return FindOrLoad<DevToolsConfig>(DevToolsConfig::kAssetName);
+}
+
+GameplayConfigurableSettings* GameAssets::GameplaySettings() {
+    return FindOrLoad<GameplayConfigurableSettings>(GameplayConfigurableSettings::kAssetName);
+}
+
+GameplayInternalSettings* GameAssets::GameplayInternal() {
+    return FindOrLoad<GameplayInternalSettings>(GameplayInternalSettings::kAssetName);
+}
+
+BubbleConfig* GameAssets::Bubbles() {
+    auto* bubbles = FindOrLoad<BubbleConfig>(BubbleConfig::kAssetName);
+    bubbles->gameplayConfigurableSettings = GameplaySettings();
+    return bubbles;
 }
 
 }  // namespace tolvanne

@@ -1,5 +1,13 @@
 #include "game/GameScenes.h"
 
+#include <cstdint>
+
+#include "board/economy/EconomyController.h"
+#include "board/economy/EconomyProxy.h"
+#include "board/model/BubbleConfig.h"
+#include "board/model/GameplayConfigurableSettings.h"
+#include "board/model/GameplayInternalSettings.h"
+#include "board/model/GameplayController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
@@ -12,6 +20,7 @@
 #include "framework/remoteconfig/devtools/InGameLogViewer.h"
 #include "framework/save/PlayfabManager.h"
 #include "framework/save/PlayfabSaveLoadingProvider.h"
+#include "framework/save/SaveLoadProxy.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/startup/AppleGameKitWrapper.h"
 #include "framework/startup/ConnectionFailurePopup.h"
@@ -24,6 +33,7 @@
 #include "framework/time/UnifiedTime.h"
 #include "game/GameAssets.h"
 #include "game/SceneBuild.h"
+#include "meta/ItemDiscoveryProxy.h"
 #include "services/bridges/BridgesTypeRegistration.h"
 #include "services/bridges/GameServicesController.h"
 #include "services/consent/SystemLocaleProvider.h"
@@ -40,6 +50,14 @@ namespace {
 constexpr engine::Color kLoadingBackground{0.09f, 0.27f, 0.33f, 1};
 constexpr engine::Color kGameBackground{0.55f, 0.78f, 0.62f, 1};
 constexpr engine::Color kLight{0.96f, 0.95f, 0.9f, 1};
+
+// Save modules: the ids are the keys of stored records and never change.
+constexpr std::int32_t kBoardLocalModule = 100;
+constexpr std::int32_t kBoardCloudModule = 101;
+constexpr std::int32_t kBoardModulePriority = 50;
+constexpr std::int32_t kWalletLocalModule = 110;
+constexpr std::int32_t kWalletCloudModule = 111;
+constexpr std::int32_t kWalletModulePriority = 90;
 
 template <class T>
 T* Element(engine::GameObject* go, LoadingStage stage) {
@@ -140,6 +158,37 @@ void BuildConnectionFailurePopup() {
     popup->AddComponent<ConnectionFailurePopup>();
 }
 
+SaveLoadProxy* SaveModule(engine::GameObject* go, std::int32_t localId, std::int32_t cloudId,
+                          std::int32_t priority) {
+    auto* proxy = go->AddComponent<SaveLoadProxy>();
+    proxy->saveClientIDLocal = localId;
+    proxy->saveClientIDCloud = cloudId;
+    proxy->priority = priority;
+    return proxy;
+}
+
+// The wallet and the board model. The wallet rebuilds before the board (higher priority): the
+// board's energy rules read the balances.
+void BuildBoardModel(UnifiedTime* time) {
+    auto* wallet = engine::GameObject::Create("EconomyController");
+    auto* economy = wallet->AddComponent<EconomyController>();
+    economy->gameplayInternalSettings = GameAssets::GameplayInternal();
+    economy->saveLoadProxy =
+        SaveModule(wallet, kWalletLocalModule, kWalletCloudModule, kWalletModulePriority);
+    auto* economyProxy = wallet->AddComponent<EconomyProxy>();
+
+    auto* board = engine::GameObject::Create("GameplayController");
+    auto* gameplay = board->AddComponent<GameplayController>();
+    gameplay->gameplayConfigurableSettings = GameAssets::GameplaySettings();
+    gameplay->configurableSettings = GameAssets::GameplaySettings();
+    gameplay->settings = GameAssets::GameplayInternal();
+    gameplay->bubbleConfig = GameAssets::Bubbles();
+    gameplay->economyProxy = economyProxy;
+    gameplay->itemDiscoveryProxy = board->AddComponent<ItemDiscoveryProxy>();
+    gameplay->time = time;
+    gameplay->saveLoader = SaveModule(board, kBoardLocalModule, kBoardCloudModule, kBoardModulePriority);
+}
+
 void BuildDevTools() {
     // Developer tools stay for the whole run; the log viewer is off until remote configuration
     // switches it on.
@@ -186,7 +235,8 @@ void GameScenes::BuildLoadingScene() {
 void GameScenes::BuildGameScene() {
     engine::GameObject::Create("LoadingSceneEndAnimation")->AddComponent<LoadingSceneEndAnimation>();
     engine::GameObject::Create("TimerController")->AddComponent<TimerController>();
-    engine::GameObject::Create("UnifiedTime")->AddComponent<UnifiedTime>();
+    auto* time = engine::GameObject::Create("UnifiedTime")->AddComponent<UnifiedTime>();
+    BuildBoardModel(time);
     auto* gameServices = engine::GameObject::Create("GameServicesController");
     gameServices->AddComponent<Palvorn::GameServices::GameServicesController>();
     gameServices->AddComponent<Palvorn::GameServices::GameServicesControllerProxy>();
