@@ -50,6 +50,8 @@ struct SharedState {
     bool blockSavingOnBuild = false;
     float lastSaveTime = std::numeric_limits<float>::lowest();
     int cloudUploads = 0;
+    // The timestamp of the last cloud snapshot sent or read at start-up.
+    std::int64_t lastSentTimestamp = std::numeric_limits<std::int64_t>::min();
 };
 
 SharedState& S() {
@@ -383,7 +385,12 @@ void SaveLoadManager::SaveCloudNow() {
     PruneDestroyed(s.cloudSaveClientModules);
     Capture(s.cloudSerializedData, s.cloudSaveClientModules,
             [](const CloudClientData& m, std::string& buffer) { m.CloudClient->CaptureCloudState(buffer); });
-    s.cloudSerializedData.timestamp = CurrentTimestamp();
+    // Later than anything sent: a device copy made in the second of an upload must win over it
+    // when the two are compared at the next start.
+    std::int64_t timestamp = CurrentTimestamp();
+    if (s.lastSentTimestamp != std::numeric_limits<std::int64_t>::min() && timestamp <= s.lastSentTimestamp)
+        timestamp = s.lastSentTimestamp + 1;
+    s.cloudSerializedData.timestamp = timestamp;
     WriteSnapshot(s.cloudSerializedData, s.cloudSnapshotText);
     PlayerPrefs::SetString(BACKUP_CLOUD_SAVE_KEY_PREFS, s.cloudSnapshotText);
     s.cloudUploadPending = true;
@@ -394,6 +401,7 @@ void SaveLoadManager::UploadCloudNow() {
     SaveLoadServiceProviderBehaviour* p = Provider();
     if (!p || !s.cloudUploadPending) return;
     s.cloudUploadPending = false;
+    s.lastSentTimestamp = s.cloudSerializedData.timestamp;
     ++s.cloudUploads;
     p->TrySave(
         s.cloudSnapshotText,
@@ -489,6 +497,7 @@ void SaveLoadManager::OnLoadSuccess(bool isNewPlayer) {
         Debug::LogWarning(
             "[SaveLoader] The backend holds no cloud snapshot; rebuilding from the backup cloud data");
     }
+    s.lastSentTimestamp = s.cloudSerializedData.timestamp;
     ConnectionFailurePopup::Hide();
 }
 
