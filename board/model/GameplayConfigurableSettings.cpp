@@ -1,5 +1,6 @@
 #include "board/model/GameplayConfigurableSettings.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/diag/Debug.h"
@@ -7,6 +8,57 @@
 #include "engine/platform/Random.h"
 
 namespace tolvanne {
+
+const GameplayConfigurableSettings::Maps& GameplayConfigurableSettings::Map() {
+    if (mapsCache) return *mapsCache;
+    Maps loaded = loadedMapsSource ? loadedMapsSource() : Maps{};
+    loaded.erase(std::remove(loaded.begin(), loaded.end(), nullptr), loaded.end());
+    std::stable_sort(loaded.begin(), loaded.end(), [](const auto& a, const auto& b) {
+        return a->creationTimestamp < b->creationTimestamp;
+    });
+    Maps joined = preloadedMaps;
+    joined.insert(joined.end(), loaded.begin(), loaded.end());
+    Maps& maps = mapsCache.emplace();
+    for (const auto& map : joined)
+        if (map && std::find(maps.begin(), maps.end(), map) == maps.end()) maps.push_back(map);
+    return maps;
+}
+
+const BuildingData* GameplayConfigurableSettings::Building(std::int32_t mapId, std::int32_t buildingId) {
+    const Maps& maps = Map();
+    if (mapId < 0 || mapId >= static_cast<std::int32_t>(maps.size())) return nullptr;
+    const auto& buildings = maps[static_cast<std::size_t>(mapId)]->buildingData;
+    if (buildingId < 0 || buildingId >= static_cast<std::int32_t>(buildings.size())) return nullptr;
+    return &buildings[static_cast<std::size_t>(buildingId)];
+}
+
+bool GameplayConfigurableSettings::IsBuildingCustomizable(std::int32_t mapId, std::int32_t buildingId) {
+    const BuildingData* building = Building(mapId, buildingId);
+    return building && !building->styles.empty();
+}
+
+engine::SpritePtr GameplayConfigurableSettings::GetBuildingStyleSprite(std::int32_t mapId,
+                                                                       std::int32_t buildingId,
+                                                                       std::int32_t styleId) {
+    const BuildingData* building = Building(mapId, buildingId);
+    if (!building) {
+        engine::Debug::LogError("You are trying to access non existent building mapId:" +
+                                std::to_string(mapId) + " buildingId: " + std::to_string(buildingId) + "\n");
+        return nullptr;
+    }
+    if (styleId >= 0 && styleId < static_cast<std::int32_t>(building->styles.size()))
+        return building->styles[static_cast<std::size_t>(styleId)];
+    engine::Debug::LogError("You are trying to access style (" + std::to_string(styleId) +
+                            ") that does not exist in the building [" + std::to_string(mapId) + ":" +
+                            std::to_string(buildingId) + "]\n");
+    return building->perLevelSprites.empty() ? nullptr : building->perLevelSprites.back();
+}
+
+std::int32_t GameplayConfigurableSettings::GetAmountOfQuestsForBuilding(std::int32_t mapId,
+                                                                        std::int32_t buildingId) {
+    const BuildingData* building = Building(mapId, buildingId);
+    return building ? static_cast<std::int32_t>(building->buildingQuests.size()) : -1;
+}
 
 CharacterData GameplayConfigurableSettings::GetRandomAvailableCharacterForLevel(std::int32_t level) const {
     std::vector<const CharacterData*> available;
