@@ -37,4 +37,8 @@ BubbleConfig* GameAssets::Bubbles() {
     return bubbles;
 }
 
+std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
+    return {DevTools(), GameplayInternal(), Bubbles()};
+}
+
 }  // namespace tolvanne

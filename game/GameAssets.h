@@ -1,8 +1,10 @@
 #pragma once
+#include <vector>
 
 namespace tolvanne {
 
 class BubbleConfig;
+class BaseScriptableConfig;
 class DevToolsConfig;
 class GameplayConfigurableSettings;
 class GameplayInternalSettings;
@@ -14,6 +16,8 @@ public:
     static GameplayConfigurableSettings* GameplaySettings();
     static GameplayInternalSettings* GameplayInternal();
     static BubbleConfig* Bubbles();
+    // Every configuration asset, for remote configuration to apply its values to.
+    static std::vector<BaseScriptableConfig*> ScriptableConfigs();
 };
 
 }  // namespace tolvanne

@@ -6,8 +6,8 @@
 #include "board/economy/EconomyProxy.h"
 #include "board/model/BubbleConfig.h"
 #include "board/model/GameplayConfigurableSettings.h"
-#include "board/model/GameplayInternalSettings.h"
 #include "board/model/GameplayController.h"
+#include "board/model/GameplayInternalSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
@@ -15,11 +15,15 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "framework/remoteconfig/FirebaseRemoteConfigManager.h"
+#include "framework/remoteconfig/RemoteConfigController.h"
+#include "framework/remoteconfig/RemoteConfigInitializer.h"
 #include "framework/remoteconfig/devtools/BuildInfoRenderer.h"
 #include "framework/remoteconfig/devtools/DevToolsController.h"
 #include "framework/remoteconfig/devtools/InGameLogViewer.h"
 #include "framework/save/PlayfabManager.h"
 #include "framework/save/PlayfabSaveLoadingProvider.h"
+#include "framework/save/SaveLoadManager.h"
 #include "framework/save/SaveLoadProxy.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/startup/AppleGameKitWrapper.h"
@@ -32,6 +36,8 @@
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
 #include "game/GameAssets.h"
+#include "game/GameSaveModules.h"
+#include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "services/bridges/BridgesTypeRegistration.h"
@@ -51,13 +57,24 @@ constexpr engine::Color kLoadingBackground{0.09f, 0.27f, 0.33f, 1};
 constexpr engine::Color kGameBackground{0.55f, 0.78f, 0.62f, 1};
 constexpr engine::Color kLight{0.96f, 0.95f, 0.9f, 1};
 
-// Save modules: the ids are the keys of stored records and never change.
-constexpr std::int32_t kBoardLocalModule = 100;
-constexpr std::int32_t kBoardCloudModule = 101;
-constexpr std::int32_t kBoardModulePriority = 50;
-constexpr std::int32_t kWalletLocalModule = 110;
-constexpr std::int32_t kWalletCloudModule = 111;
-constexpr std::int32_t kWalletModulePriority = 90;
+// Objects the loading scene keeps across loads. A reload of the loading scene builds them anew,
+// so the ones an earlier load kept go first.
+std::vector<engine::Ref<engine::GameObject>>& KeptByLoadingScene() {
+    static std::vector<engine::Ref<engine::GameObject>> kept;
+    return kept;
+}
+
+engine::GameObject* Kept(engine::GameObject* go) {
+    engine::DontDestroyOnLoad(go);
+    KeptByLoadingScene().push_back(go);
+    return go;
+}
+
+void DestroyKeptByEarlierLoad() {
+    for (const auto& go : KeptByLoadingScene())
+        if (go) engine::Object::Destroy(go.get());
+    KeptByLoadingScene().clear();
+}
 
 template <class T>
 T* Element(engine::GameObject* go, LoadingStage stage) {
@@ -79,11 +96,28 @@ LoadingSequenceManager* BuildLoadingSequence() {
 
     // The backend connection and the cloud save provider stay for the whole run: the game scene's
     // save manager and clock use them after the loading scene has gone.
-    auto* backend = engine::GameObject::Create("PlayfabManager");
-    engine::DontDestroyOnLoad(backend);
+    auto* backend = Kept(engine::GameObject::Create("PlayfabManager"));
     Element<PlayfabManager>(backend, LoadingStage::Primary);
-    backend->AddComponent<PlayfabSaveLoadingProvider>();
+    auto* saveProvider = backend->AddComponent<PlayfabSaveLoadingProvider>();
     Element<AppleGameKitWrapper>(engine::GameObject::Create("AppleGameKitWrapper"), LoadingStage::Primary);
+
+    // Remote values on every configuration asset, once the login holds.
+    auto* remoteConfig = engine::GameObject::Create("RemoteConfig");
+    auto* initializer = Element<RemoteConfigInitializer>(remoteConfig, LoadingStage::Secondary);
+    auto* controller = remoteConfig->AddComponent<RemoteConfigController>();
+    auto* provider = remoteConfig->AddComponent<FirebaseRemoteConfigManager>();
+    auto* clock = remoteConfig->AddComponent<UnifiedTime>();
+    provider->time = clock;
+    controller->provider = provider;
+    for (BaseScriptableConfig* config : GameAssets::ScriptableConfigs())
+        controller->scriptableConfigs.push_back(config);
+    initializer->controller = controller;
+
+    // The cloud snapshot's download; the game scene's manager keeps this one alive for its saves.
+    auto* save = engine::GameObject::Create("SaveLoadManager");
+    auto* saveManager = Element<SaveLoadManager>(save, LoadingStage::Secondary);
+    saveManager->provider = saveProvider;
+    saveManager->unifiedTime = save->AddComponent<UnifiedTime>();
     return sequence;
 }
 
@@ -108,8 +142,7 @@ void BuildProgressBar(engine::GameObject* body, LoadingSequenceManager* sequence
 // The loading screen: background, title, progress, tips and build description.
 engine::GameObject* BuildLoadingCanvas(LoadingSequenceManager* sequence) {
     // The loading canvas outlives the loading scene: the game scene's end animation closes it.
-    auto* canvas = SceneBuild::Node(nullptr, "LoadingCanvas");
-    engine::DontDestroyOnLoad(canvas);
+    auto* canvas = Kept(SceneBuild::Node(nullptr, "LoadingCanvas"));
     SceneBuild::RootCanvas(canvas, 100);
     auto* localization = canvas->AddComponent<LocalizationProxy>();
     auto* body = SceneBuild::Node(canvas, "Body");
@@ -158,23 +191,13 @@ void BuildConnectionFailurePopup() {
     popup->AddComponent<ConnectionFailurePopup>();
 }
 
-SaveLoadProxy* SaveModule(engine::GameObject* go, std::int32_t localId, std::int32_t cloudId,
-                          std::int32_t priority) {
-    auto* proxy = go->AddComponent<SaveLoadProxy>();
-    proxy->saveClientIDLocal = localId;
-    proxy->saveClientIDCloud = cloudId;
-    proxy->priority = priority;
-    return proxy;
-}
-
 // The wallet and the board model. The wallet rebuilds before the board (higher priority): the
 // board's energy rules read the balances.
 void BuildBoardModel(UnifiedTime* time) {
     auto* wallet = engine::GameObject::Create("EconomyController");
     auto* economy = wallet->AddComponent<EconomyController>();
     economy->gameplayInternalSettings = GameAssets::GameplayInternal();
-    economy->saveLoadProxy =
-        SaveModule(wallet, kWalletLocalModule, kWalletCloudModule, kWalletModulePriority);
+    economy->saveLoadProxy = GameSaveModules::Attach(wallet, "EconomyController");
     auto* economyProxy = wallet->AddComponent<EconomyProxy>();
 
     auto* board = engine::GameObject::Create("GameplayController");
@@ -186,14 +209,13 @@ void BuildBoardModel(UnifiedTime* time) {
     gameplay->economyProxy = economyProxy;
     gameplay->itemDiscoveryProxy = board->AddComponent<ItemDiscoveryProxy>();
     gameplay->time = time;
-    gameplay->saveLoader = SaveModule(board, kBoardLocalModule, kBoardCloudModule, kBoardModulePriority);
+    gameplay->saveLoader = GameSaveModules::Attach(board, "GameplayController");
 }
 
 void BuildDevTools() {
     // Developer tools stay for the whole run; the log viewer is off until remote configuration
     // switches it on.
-    auto* devTools = engine::GameObject::Create("DevTools");
-    engine::DontDestroyOnLoad(devTools);
+    auto* devTools = Kept(engine::GameObject::Create("DevTools"));
     auto* viewer = SceneBuild::Node(devTools, "LogsViewer");
     SceneBuild::RootCanvas(viewer, 2000);
     SceneBuild::Panel(viewer, engine::Color{0, 0, 0, 0.7f})->setRaycastTarget(false);
@@ -219,12 +241,14 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.AddRuntimeHook(engine::SceneManager::HookTime::BeforeSceneLoad,
                           [] { Palvorn::Metadata::SystemLocaleProvider::Initialize(); });
     Palvorn::CoreStartup::Register(scenes);
+    RemoteConfigServiceAdapter::Install();
 }
 
-// Start-up stages: Primary the backend login and the game-center sign-in; Quaternary the screen
-// fade; Quinary the game scene's activation. The SDK, remote configuration, cloud snapshot and
-// content bundles take their stages when they arrive.
+// Start-up stages: Primary the backend login and the game-center sign-in; Secondary remote
+// configuration and the cloud snapshot's download; Quaternary the screen fade; Quinary the game
+// scene's activation. The SDK and the content bundles take their stages when they arrive.
 void GameScenes::BuildLoadingScene() {
+    DestroyKeptByEarlierLoad();
     LoadingSequenceManager* sequence = BuildLoadingSequence();
     engine::GameObject* canvas = BuildLoadingCanvas(sequence);
     BuildFadeCover(canvas);
@@ -235,8 +259,15 @@ void GameScenes::BuildLoadingScene() {
 void GameScenes::BuildGameScene() {
     engine::GameObject::Create("LoadingSceneEndAnimation")->AddComponent<LoadingSceneEndAnimation>();
     engine::GameObject::Create("TimerController")->AddComponent<TimerController>();
-    auto* time = engine::GameObject::Create("UnifiedTime")->AddComponent<UnifiedTime>();
-    BuildBoardModel(time);
+    auto* unifiedTime = engine::GameObject::Create("UnifiedTime")->AddComponent<UnifiedTime>();
+    // The game scene's save manager; its modules are rebuilt when the scene's first proxy starts.
+    auto* save = engine::GameObject::Create("SaveLoadManager");
+    auto* saveManager = save->AddComponent<SaveLoadManager>();
+    saveManager->provider = engine::Engine::Current()->FindObjectOfType<PlayfabSaveLoadingProvider>();
+    saveManager->unifiedTime = unifiedTime;
+    // The scene's own proxy starts the rebuild even while no module of the scene has one yet.
+    save->AddComponent<SaveLoadProxy>();
+    BuildBoardModel(unifiedTime);
     auto* gameServices = engine::GameObject::Create("GameServicesController");
     gameServices->AddComponent<Palvorn::GameServices::GameServicesController>();
     gameServices->AddComponent<Palvorn::GameServices::GameServicesControllerProxy>();

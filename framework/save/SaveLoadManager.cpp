@@ -54,6 +54,11 @@ struct SharedState {
     std::int64_t lastSentTimestamp = std::numeric_limits<std::int64_t>::min();
 };
 
+std::vector<engine::Ref<SaveLoadManager>>& Managers() {
+    static std::vector<engine::Ref<SaveLoadManager>> all;
+    return all;
+}
+
 SharedState& S() {
     static SharedState state;
     return state;
@@ -317,11 +322,22 @@ void SaveLoadManager::ResetSharedState() {
 // ---- lifecycle ----
 
 void SaveLoadManager::Awake() {
+    engine::Engine* e = engine::Engine::Current();
+    // A manager an earlier load kept alive is replaced: a reload of the start-up scene must not
+    // leave one more manager running each time.
+    auto& all = Managers();
+    all.erase(std::remove_if(all.begin(), all.end(), [](const auto& m) { return !m; }), all.end());
+    if (e)
+        for (const auto& m : all)
+            if (m.get() != this && m->gameObject()->scene() == e->scenes().dontDestroyOnLoadScene())
+                engine::Object::Destroy(m->gameObject());
     // An earlier manager survives the scene change and keeps serving the shared state.
-    if (SaveLoadManager* earlier = instance.get(); earlier && earlier != this)
+    if (SaveLoadManager* earlier = instance.get();
+        earlier && earlier != this && !earlier->gameObject()->destroyPending())
         engine::DontDestroyOnLoad(earlier->gameObject());
     instance = this;
-    if (engine::Engine* e = engine::Engine::Current())
+    all.push_back(this);
+    if (e)
         sceneChangedToken_ = e->scenes().activeSceneChanged.Add(
             [this](engine::Scene from, engine::Scene to) { OnActiveSceneChanged(from, to); });
 }
@@ -456,6 +472,9 @@ void SaveLoadManager::BeginLoading(int elementID, OnElementLoadingSuccess onSucc
 }
 
 void SaveLoadManager::LoadGame() {
+    // A new start-up (a reload of the start-up scene among them): nothing is saved until the
+    // modules have been rebuilt from what this download brings.
+    S().initialSaveLoaded = false;
     SaveLoadServiceProviderBehaviour* p = Provider();
     if (!p) {
         OnLoadFailure("[SaveLoader] No save provider", ConnectionError::Internal);

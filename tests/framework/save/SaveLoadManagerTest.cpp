@@ -27,7 +27,8 @@ protected:
         engine::PlayerPrefs::Open(folder.path());
         SaveLoadManager::ResetSharedState();
         savetest::Journal().clear();
-        engine::GameObject::Create("ConnectionFailurePopup")->AddComponent<tolvanne::ConnectionFailurePopup>();
+        engine::GameObject::Create("ConnectionFailurePopup")
+            ->AddComponent<tolvanne::ConnectionFailurePopup>();
     }
     ~SaveLoadManagerTest() override {
         SaveLoadManager::ResetSharedState();
