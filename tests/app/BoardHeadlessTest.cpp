@@ -108,6 +108,26 @@ TEST(BoardHeadlessDeathTest, CommandsChangeTheBoardAndTheWallet) {
         EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
 }
 
+TEST(BoardHeadlessDeathTest, ANewWalletStartsFromTheSettingsAndARestartBringsItBack) {
+    DataDir dir;
+    const auto first = hosttest::RunHeadlessGame(
+        dir,
+        "frames 3\nprivacy-popup accept\nwait 5\ndump wallet\nwallet-add Coins 50 script\n"
+        "wallet-add PetTicket 2 script\nwallet-infinity 600\nframes 2\n");
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0]["wallet"],
+              nlohmann::json::parse(R"({"coins":100,"energy":100,"gems":25,"petTickets":3,"piggy":0,
+        "infinityEnergyTime":0,"infinityEnergyRunning":false})"));
+    const auto second = hosttest::RunHeadlessGame(dir, "frames 3\nwait 5\ndump wallet\n");
+    ASSERT_EQ(second.size(), 1u);
+    const auto& wallet = second[0]["wallet"];
+    EXPECT_EQ(wallet["coins"], 150);
+    EXPECT_EQ(wallet["petTickets"], 5);
+    EXPECT_EQ(wallet["gems"], 25);
+    EXPECT_TRUE(wallet["infinityEnergyRunning"].get<bool>());
+    EXPECT_GT(wallet["infinityEnergyTime"].get<long long>(), 0);
+}
+
 TEST(BoardHeadlessDeathTest, ACellOffTheBoardIsAScriptError) {
     DataDir dir;
     std::filesystem::create_directories(dir.path);
