@@ -20,34 +20,31 @@ const BubbleDataForTree* BubbleConfig::TreeData(const BubbleData& data, std::int
     return &data.bubbleDataPerTree[static_cast<std::size_t>(treeId)];
 }
 
-bool BubbleConfig::GetIsEligibleForBubbleSpawns(std::int32_t treeId) const {
+template <class T>
+T BubbleConfig::TreeValue(std::int32_t treeId, T BubbleDataForTree::*field, T outside) const {
     const BubbleData& data = forceUseDefault ? configDataDefault : configData;
     const auto* tree = TreeData(data, treeId);
-    return tree ? tree->enable : false;
+    return tree ? tree->*field : outside;
+}
+
+bool BubbleConfig::GetIsEligibleForBubbleSpawns(std::int32_t treeId) const {
+    return TreeValue(treeId, &BubbleDataForTree::enable, false);
 }
 
 std::int32_t BubbleConfig::GetAmountOfBubblesAvailableDuringTheDay(std::int32_t treeId) const {
-    const BubbleData& data = forceUseDefault ? configDataDefault : configData;
-    const auto* tree = TreeData(data, treeId);
-    return tree ? tree->maxSpawnPerDay : 0;
+    return TreeValue(treeId, &BubbleDataForTree::maxSpawnPerDay, 0);
 }
 
 std::int32_t BubbleConfig::GetBubbleMinimumCompletedQuestCount(std::int32_t treeId) const {
-    const BubbleData& data = forceUseDefault ? configDataDefault : configData;
-    const auto* tree = TreeData(data, treeId);
-    return tree ? tree->minimumLevel : kNever;
+    return TreeValue(treeId, &BubbleDataForTree::minimumLevel, kNever);
 }
 
 std::int32_t BubbleConfig::GetOverridenMinimumItemLevelForBubble(std::int32_t treeId) const {
-    const BubbleData& data = forceUseDefault ? configDataDefault : configData;
-    const auto* tree = TreeData(data, treeId);
-    return tree ? tree->overridenMinimumItemLevelForBubble : kNever;
+    return TreeValue(treeId, &BubbleDataForTree::overridenMinimumItemLevelForBubble, kNever);
 }
 
 float BubbleConfig::GetBubbleItemSpawnChance(std::int32_t treeId) const {
-    const BubbleData& data = forceUseDefault ? configDataDefault : configData;
-    const auto* tree = TreeData(data, treeId);
-    return tree ? tree->bubbleItemSpawnChance : 0.f;
+    return TreeValue(treeId, &BubbleDataForTree::bubbleItemSpawnChance, 0.f);
 }
 
 void BubbleConfig::CreateDefaultData() {

@@ -36,6 +36,9 @@ public:
 private:
     // The tree's entry in the record in force, or null outside the list.
     const BubbleDataForTree* TreeData(const BubbleData& data, std::int32_t treeId) const;
+    // The tree's field in the record in force; `outside` for a tree outside the list.
+    template <class T>
+    T TreeValue(std::int32_t treeId, T BubbleDataForTree::*field, T outside) const;
 };
 
 }  // namespace tolvanne

@@ -8,19 +8,23 @@
 
 namespace tolvanne {
 
-// Board size, storage and energy regeneration (editor-set), and the remote record of starting
-// amounts and shop tuning.
-class GameplayInternalSettings : public ScriptableConfig<GeneralGameplaySettings> {
-public:
-    static constexpr const char* kAssetName = "Config/GameplayInternalSettings";
-
-    // Editor fields.
+// The editor-set fields: board size, storage and energy regeneration.
+struct GameplayInternalEditorFields {
     std::int32_t gridWidth = 7;
     std::int32_t gridHeight = 9;
     std::int32_t totalAdditionalStorageCapacity = 0;
     std::int32_t initialAdditonalStorageCapacity = 0;
-    std::int32_t boardCurrencyAmount = 0;
-    std::int32_t timeToRegenerateBoardCurrency = 0;
+    std::int32_t boardCurrencyAmount = 0;            // energy per regeneration period
+    std::int32_t timeToRegenerateBoardCurrency = 0;  // seconds of one period
+    TOLVANNE_RECORD(GameplayInternalEditorFields, gridWidth, gridHeight, totalAdditionalStorageCapacity,
+                    initialAdditonalStorageCapacity, boardCurrencyAmount, timeToRegenerateBoardCurrency)
+};
+
+// The editor fields above, and the remote record of starting amounts and shop tuning.
+class GameplayInternalSettings : public ScriptableConfig<GeneralGameplaySettings>,
+                                 public GameplayInternalEditorFields {
+public:
+    static constexpr const char* kAssetName = "Config/GameplayInternalSettings";
 
     std::int32_t StartingCoins() const { return ConfigData().startingCoins; }
     std::int32_t StartingEnergy() const { return ConfigData().startingEnergy; }
@@ -34,20 +38,8 @@ public:
     // The editor default record as JSON, for filling the remote value.
     void LogDefaultConfig() const;
 
-    // The configuration asset's state plus the editor fields above, from one content file.
+    // The configuration asset's state plus the editor fields, from one content file.
     bool LoadEditorState(std::string_view resourceName);
-
-private:
-    struct EditorFields {
-        std::int32_t gridWidth = 7;
-        std::int32_t gridHeight = 9;
-        std::int32_t totalAdditionalStorageCapacity = 0;
-        std::int32_t initialAdditonalStorageCapacity = 0;
-        std::int32_t boardCurrencyAmount = 0;
-        std::int32_t timeToRegenerateBoardCurrency = 0;
-        TOLVANNE_RECORD(EditorFields, gridWidth, gridHeight, totalAdditionalStorageCapacity,
-                        initialAdditonalStorageCapacity, boardCurrencyAmount, timeToRegenerateBoardCurrency)
-    };
 };
 
 }  // namespace tolvanne
