@@ -50,6 +50,8 @@ struct ScriptCommand {
         WalletInfinity,
         DumpBoard,
         DumpWallet,
+        DumpSave,
+        Save,
         Screenshot,
         Quit
     };
