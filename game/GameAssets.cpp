@@ -32,9 +32,7 @@ GameplayInternalSettings* GameAssets::GameplayInternal() {
 }
 
 BubbleConfig* GameAssets::Bubbles() {
-    auto* bubbles = FindOrLoad<BubbleConfig>(BubbleConfig::kAssetName);
-    bubbles->gameplayConfigurableSettings = GameplaySettings();
-    return bubbles;
+    return FindOrLoad<BubbleConfig>(BubbleConfig::kAssetName);
 }
 
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {

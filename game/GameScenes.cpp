@@ -206,6 +206,7 @@ void BuildBoardModel(UnifiedTime* time) {
     gameplay->configurableSettings = GameAssets::GameplaySettings();
     gameplay->settings = GameAssets::GameplayInternal();
     gameplay->bubbleConfig = GameAssets::Bubbles();
+    gameplay->bubbleConfig->gameplayConfigurableSettings = GameAssets::GameplaySettings();
     gameplay->economyProxy = economyProxy;
     gameplay->itemDiscoveryProxy = board->AddComponent<ItemDiscoveryProxy>();
     gameplay->time = time;
