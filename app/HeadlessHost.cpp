@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "app/BackendDump.h"
+#include "app/BoardCommands.h"
+#include "app/BoardDump.h"
 #include "app/BridgesCommands.h"
 #include "app/BridgesDump.h"
 #include "app/BundlesDump.h"
@@ -223,6 +225,27 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         }
         case K::DumpAssets:
             WriteLine(nlohmann::json{{"assets", assets_.Dump()}});
+            break;
+        case K::BoardSpawn:
+        case K::BoardRemove:
+        case K::BoardBlock:
+        case K::BoardUnblockNext:
+        case K::WalletAdd:
+        case K::WalletSubtract:
+        case K::WalletInfinity: {
+            const std::string problem = RunBoardCommand(c);
+            if (!problem.empty()) {
+                std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+                return false;
+            }
+            Frame();
+            break;
+        }
+        case K::DumpBoard:
+            WriteLine(nlohmann::json{{"board", DumpBoard()}});
+            break;
+        case K::DumpWallet:
+            WriteLine(nlohmann::json{{"wallet", DumpWallet()}});
             break;
         case K::Quit:
             break;

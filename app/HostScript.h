@@ -41,6 +41,15 @@ struct ScriptCommand {
         LocalizationSet,
         DumpLocalization,
         DumpLabel,
+        BoardSpawn,
+        BoardRemove,
+        BoardBlock,
+        BoardUnblockNext,
+        WalletAdd,
+        WalletSubtract,
+        WalletInfinity,
+        DumpBoard,
+        DumpWallet,
         DumpSave,
         Save,
         DumpBundles,
@@ -58,6 +67,7 @@ struct ScriptCommand {
     std::string value;              // device setting value, backend remote value; remote-config set's value
     std::string key;                // backend remote-config key
     std::vector<std::string> args;  // a platform command's words after its action (K=V pairs, names)
+    std::vector<long long> numbers;  // board and wallet commands: cells, items, areas, amounts
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;
     int line = 0;
     // dump label: the key (or, when rawText, the text) in a box of x1 by y1, wrapping allowed or

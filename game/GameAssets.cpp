@@ -1,5 +1,8 @@
 #include "game/GameAssets.h"
 
+#include "board/model/BubbleConfig.h"
+#include "board/model/GameplayConfigurableSettings.h"
+#include "board/model/GameplayInternalSettings.h"
 #include "engine/core/Engine.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "events/CustomEventPopupConfig.h"
@@ -23,21 +26,25 @@ DevToolsConfig* GameAssets::DevTools() {
     return FindOrLoad<DevToolsConfig>(DevToolsConfig::kAssetName);
 }
 
-std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
-    return {DevTools(), DTDAnalytics(), AssetBundleList(), CustomEventPopups()};
+GameplayConfigurableSettings* GameAssets::GameplaySettings() {
+    return FindOrLoad<GameplayConfigurableSettings>(GameplayConfigurableSettings::kAssetName);
 }
 
-}  // namespace tolvanne
+GameplayInternalSettings* GameAssets::GameplayInternal() {
+    return FindOrLoad<GameplayInternalSettings>(GameplayInternalSettings::kAssetName);
+}
 
-namespace tolvanne {
+BubbleConfig* GameAssets::Bubbles() {
+    return FindOrLoad<BubbleConfig>(BubbleConfig::kAssetName);
+}
+
+std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
+    return {DevTools(), DTDAnalytics(), AssetBundleList(), CustomEventPopups(), GameplayInternal(), Bubbles()};
+}
 
 DTDAnalyticsConfig* GameAssets::DTDAnalytics() {
     return FindOrLoad<DTDAnalyticsConfig>(DTDAnalyticsConfig::kAssetName);
 }
-
-}  // namespace tolvanne
-
-namespace tolvanne {
 
 AssetBundleListConfig* GameAssets::AssetBundleList() {
     return FindOrLoad<AssetBundleListConfig>(AssetBundleListConfig::kAssetName);

@@ -8,7 +8,13 @@ namespace tolvanne {
 
 const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
     // Rows are added with the modules; see the README's save-module table.
-    static const std::vector<Row> table = {};
+    static const std::vector<Row> table = {
+        // The wallet before the board: the board's energy rules read the balances.
+        {"EconomyController", Kind::Local, 110, 90, true},
+        {"EconomyController", Kind::Cloud, 111, 90, true},
+        {"GameplayController", Kind::Local, 100, 50, true},
+        {"GameplayController", Kind::Cloud, 101, 50, true},
+    };
     return table;
 }
 

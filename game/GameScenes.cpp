@@ -1,5 +1,13 @@
 #include "game/GameScenes.h"
 
+#include <cstdint>
+
+#include "board/economy/EconomyController.h"
+#include "board/economy/EconomyProxy.h"
+#include "board/model/BubbleConfig.h"
+#include "board/model/GameplayConfigurableSettings.h"
+#include "board/model/GameplayController.h"
+#include "board/model/GameplayInternalSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
@@ -34,8 +42,10 @@
 #include "game/FirebaseAnalyticsPlatform.h"
 #include "game/AssetBundleService.h"
 #include "game/GameAssets.h"
+#include "game/GameSaveModules.h"
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
+#include "meta/ItemDiscoveryProxy.h"
 #include "services/bridges/BridgesTypeRegistration.h"
 #include "services/bridges/GameServicesController.h"
 #include "services/bridges/IFirebaseRemoteConfigService.h"
@@ -199,6 +209,28 @@ void BuildConnectionFailurePopup() {
     popup->AddComponent<ConnectionFailurePopup>();
 }
 
+// The wallet and the board model. The wallet rebuilds before the board (higher priority): the
+// board's energy rules read the balances.
+void BuildBoardModel(UnifiedTime* time) {
+    auto* wallet = engine::GameObject::Create("EconomyController");
+    auto* economy = wallet->AddComponent<EconomyController>();
+    economy->gameplayInternalSettings = GameAssets::GameplayInternal();
+    economy->saveLoadProxy = GameSaveModules::Attach(wallet, "EconomyController");
+    auto* economyProxy = wallet->AddComponent<EconomyProxy>();
+
+    auto* board = engine::GameObject::Create("GameplayController");
+    auto* gameplay = board->AddComponent<GameplayController>();
+    gameplay->gameplayConfigurableSettings = GameAssets::GameplaySettings();
+    gameplay->configurableSettings = GameAssets::GameplaySettings();
+    gameplay->settings = GameAssets::GameplayInternal();
+    gameplay->bubbleConfig = GameAssets::Bubbles();
+    gameplay->bubbleConfig->gameplayConfigurableSettings = GameAssets::GameplaySettings();
+    gameplay->economyProxy = economyProxy;
+    gameplay->itemDiscoveryProxy = board->AddComponent<ItemDiscoveryProxy>();
+    gameplay->time = time;
+    gameplay->saveLoader = GameSaveModules::Attach(board, "GameplayController");
+}
+
 void BuildDevTools() {
     // Developer tools stay for the whole run; the log viewer is off until remote configuration
     // switches it on.
@@ -271,6 +303,7 @@ void GameScenes::BuildGameScene() {
     saveManager->unifiedTime = unifiedTime;
     // The scene's own proxy starts the rebuild even while no module of the scene has one yet.
     save->AddComponent<SaveLoadProxy>();
+    BuildBoardModel(unifiedTime);
     auto* gameServices = engine::GameObject::Create("GameServicesController");
     gameServices->AddComponent<Palvorn::GameServices::GameServicesController>();
     gameServices->AddComponent<Palvorn::GameServices::GameServicesControllerProxy>();

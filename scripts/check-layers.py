@@ -19,7 +19,8 @@ TOP = {
     "services": ["engine"],
     "sdk": ["services", "framework", "engine"],
     "crosspromo": ["sdk", "services", "framework", "engine"],
-    "board": ["shell", "framework", "services", "engine"],
+    # The board marks items seen through item discovery (meta) and names pet resources in rewards.
+    "board": ["shell", "meta", "pets", "framework", "services", "engine"],
     "shell": ["board", "framework", "services", "engine"],
     "meta": ["board", "shell", "framework", "services", "engine"],
     "pets": ["board", "shell", "meta", "framework", "services", "engine"],

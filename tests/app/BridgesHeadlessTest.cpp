@@ -107,13 +107,20 @@ TEST(BridgesHeadlessDeathTest, RemoteValuesPatchAtOnceEventsFollowConsentAndTheN
     ASSERT_EQ(first.size(), 4u);
     const auto& analytics = first[0]["analytics"];
     EXPECT_EQ(analytics["consent"], true);
-    ASSERT_EQ(analytics["recent"].size(), 2u);
-    EXPECT_TRUE(analytics["recent"][0]["consent"].is_null());
-    EXPECT_EQ(analytics["recent"][1]["parameters"],
-              (nlohmann::json{{"level", {{"type", "int"}, {"value", 3}}}}));
+    // The new player's wallet reports its starting balances on the same channel.
+    const auto isScripted = [](const nlohmann::json& event) { return event["name"] != "current_balance"; };
+    nlohmann::json recent = nlohmann::json::array();
+    for (const auto& event : analytics["recent"])
+        if (isScripted(event)) recent.push_back(event);
+    ASSERT_EQ(recent.size(), 2u);
+    EXPECT_TRUE(recent[0]["consent"].is_null());
+    EXPECT_EQ(recent[1]["parameters"], (nlohmann::json{{"level", {{"type", "int"}, {"value", 3}}}}));
     std::ifstream events(dir.path / "data" / "analytics.jsonl");
     int lines = 0;  // the game's custom-event channel writes its own lines there too
-    for (std::string l; std::getline(events, l);) lines += nlohmann::json::parse(l)["channel"] == "analytics";
+    for (std::string l; std::getline(events, l);) {
+        const auto event = nlohmann::json::parse(l);
+        lines += event["channel"] == "analytics" && isScripted(event) ? 1 : 0;
+    }
     EXPECT_EQ(lines, 2);
 
     const auto& remote = first[1]["remoteConfig"];

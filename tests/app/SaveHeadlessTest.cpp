@@ -4,6 +4,7 @@
 // a second device on the same account, and account deletion.
 #include <signal.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -83,7 +84,9 @@ TEST(SaveHeadlessDeathTest, StartUpAppliesRemoteValuesDownloadsRebuildsAndSaves)
     EXPECT_EQ(rc["provider"]["fetchCounter"], -1);
     EXPECT_NE(std::find(rc["provider"]["keys"].begin(), rc["provider"]["keys"].end(), "DevToolsConfig"),
               rc["provider"]["keys"].end());
-    ASSERT_EQ(rc["assets"].size(), 1u);
+    // Every configuration asset is listed; the served one took its remote value.
+    ASSERT_EQ(rc["assets"].size(), 3u);
+    EXPECT_EQ(rc["assets"][0]["configID"], "DevToolsConfig");
     EXPECT_EQ(rc["assets"][0]["initialized"], true);
     EXPECT_EQ(rc["assets"][0]["source"], "remote");
 
@@ -117,8 +120,11 @@ TEST(SaveHeadlessDeathTest, BackupOfALostSendSurvivesAKillAndReachesASecondDevic
         SaveLoadManager::ReadSnapshot(ReadPref(dir, SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS));
     ASSERT_TRUE(stored);
     EXPECT_GT(stored->timestamp, 100);
-    ASSERT_EQ(stored->moduleSaveData.size(), 1u);
-    EXPECT_EQ(stored->moduleSaveData[0].data, "{\"coins\":40}");
+    // The unknown module's record is carried beside the game's own (the wallet, the board).
+    const auto carried = std::find_if(stored->moduleSaveData.begin(), stored->moduleSaveData.end(),
+                                      [](const auto& m) { return m.moduleID == 5; });
+    ASSERT_NE(carried, stored->moduleSaveData.end());
+    EXPECT_EQ(carried->data, "{\"coins\":40}");
     EXPECT_FALSE(ReadPref(dir, SaveLoadManager::SAVE_KEY_PREFS).empty());
 
     // A second device on the account: the same id, none of the first one's preferences.

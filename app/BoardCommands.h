@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "app/HostScript.h"
+
+namespace tolvanne::host {
+
+// board-spawn, board-remove, board-block, board-unblock-next, wallet-add, wallet-subtract and
+// wallet-infinity on the running game; an empty text when done, else why not (a script error).
+std::string RunBoardCommand(const ScriptCommand& c);
+
+}  // namespace tolvanne::host

@@ -1,0 +1,205 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "board/model/BoardRect.h"
+#include "board/model/ChestUnlockType.h"
+#include "board/model/CurrencyType.h"
+#include "board/model/GridSlotData.h"
+#include "board/model/ItemRemovalSource.h"
+#include "board/model/SpawnSource.h"
+#include "board/model/TokenType.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "framework/save/ISaveLoadingClientCloud.h"
+#include "framework/save/ISaveLoadingClientLocal.h"
+#include "framework/utilities/grid/Vector2i.h"
+
+namespace tolvanne {
+
+class BubbleConfig;
+class EconomyProxy;
+class GameplayConfigurableSettings;
+class GameplayInternalSettings;
+class ItemDiscoveryProxy;
+class SaveLoadProxy;
+class Timer;
+class UnifiedTime;
+
+// The board model: the grid of cells, the storage slots, the blocked areas and the board's timers,
+// with the queries, placement and removal of items and the board's events. One at a time: a new one
+// destroys the older one's object. Shows nothing itself.
+class GameplayController : public engine::Component,
+                           public ISaveLoadingClientLocal,
+                           public ISaveLoadingClientCloud {
+public:
+    static constexpr std::int32_t MAX_BOARD_RESOURCE = 100;
+    static constexpr std::int32_t FORCED_SPAWN_COUNT = 5;
+    static constexpr std::int32_t INITIAL_FREE_CHEST_SPEED_UP_TOKENS = 1;
+    static constexpr std::int32_t INITIAL_FREE_SPAWNER_SPEED_UP_TOKENS = 1;
+
+    using Slot = const GridSlotData&;
+
+    // Editor fields.
+    engine::Ref<GameplayConfigurableSettings> gameplayConfigurableSettings;  // tree names for analytics
+    engine::Ref<GameplayConfigurableSettings> configurableSettings;
+    engine::Ref<GameplayInternalSettings> settings;
+    engine::Ref<BubbleConfig> bubbleConfig;
+    engine::Ref<EconomyProxy> economyProxy;
+    engine::Ref<ItemDiscoveryProxy> itemDiscoveryProxy;
+    engine::Ref<UnifiedTime> time;
+    engine::Ref<SaveLoadProxy> saveLoader;
+    std::int32_t currentSaveVersion = 1;
+
+    static GameplayController* instance() { return instance_.get(); }
+    static std::int32_t gridWidth() { return gridWidth_; }
+    static std::int32_t gridHeight() { return gridHeight_; }
+
+    // ---- Board state ----
+    std::vector<GridSlotData> grid;
+    std::vector<GridSlotData> additionalStorage;
+    std::int32_t additionalStorageAvailableCapacity = 0;
+    std::int32_t itemsInAdditionalStorage = 0;
+    std::vector<BoardRect> blockedAreas;
+    std::unordered_map<std::int32_t, std::shared_ptr<Timer>> bubbleTimers;
+    std::unordered_map<std::int32_t, std::shared_ptr<Timer>> spawnerCooldownTimers;
+    std::unordered_map<std::int32_t, std::shared_ptr<Timer>> rechargingSpawnersTimers;
+    std::unordered_map<std::int32_t, std::shared_ptr<Timer>> unlockingChestsTimers;
+    std::int64_t energyRechargeCounterStartTimestamp = 0;
+    std::int32_t totalSpawnCount = 0;
+    std::int32_t forcedTreeIDToSpawn = 0;
+    bool spawningBlocked = false;
+    std::int32_t freeChestSpeedUpTokenCount = 0;
+    std::int32_t freeSpawnerRechargeSpeedUpTokenCount = 0;
+    std::int64_t timestampDelta = 0;
+    std::int64_t pauseTime = 0;
+
+    // ---- Queries ----
+    // The current board's cells (empty without a board model).
+    static std::vector<GridSlotData>& Grid();
+    static std::int32_t GetFlatID(std::int32_t x, std::int32_t y) { return x + y * gridWidth_; }
+    static Vector2i Get2DCoordinate(std::int32_t id) { return {id % gridWidth_, id / gridWidth_}; }
+    bool IsValidItemDefinition(std::int32_t tree, std::int32_t level) const;
+    bool IsValidItemDefinition(Vector2i item) const { return IsValidItemDefinition(item.x, item.y); }
+    std::int32_t GetEmptySlotCount() const;
+    bool CheckSlotEmpty(std::int32_t x, std::int32_t y) const {
+        return IsSlotEmptyAndUnlocked(GetFlatID(x, y));
+    }
+    bool IsSlotEmptyAndUnlocked(std::int32_t id) const {
+        const GridSlotData& cell = grid[static_cast<std::size_t>(id)];
+        return cell.IsEmpty() && !cell.Blocked;
+    }
+    bool GetNearestEmptySlot(std::int32_t x, std::int32_t y, GridSlotData& cell) const;
+    float GetChestUnlockRemainingTime(Slot slot) const;
+    float GetSpawnerRechargeRemainingTime(Slot slot) const;
+    bool GetFreeTokenAvailable(TokenType tokenType) const;
+    // True for a cell of the grid.
+    static bool IsOnGrid(std::int32_t x, std::int32_t y) {
+        return x >= 0 && y >= 0 && x < gridWidth_ && y < gridHeight_;
+    }
+
+    // ---- Placing and removing ----
+    // A fresh copy of the template (tree, level) into the target cell, which the caller chose empty;
+    // sourceSlotX, sourceSlotY of (-1, -1) for no source.
+    void SpawnItem(std::int32_t treeID, std::int32_t nodeID, bool isInBubble, std::int32_t targetSlotX,
+                   std::int32_t targetSlotY, bool forceUndiscovered, std::int32_t sourceSlotX,
+                   std::int32_t sourceSlotY);
+    void RemoveItemFromBoard(std::int32_t index, ItemRemovalSource source);
+    void RemoveItemFromBoard(Vector2i cell, ItemRemovalSource source) {
+        RemoveItemFromBoard(GetFlatID(cell.x, cell.y), source);
+    }
+    static void StaticRemoveItemFromBoard(std::int32_t index, ItemRemovalSource source);
+
+    // ---- Blocked areas ----
+    // Cells outside the grid are left alone with a warning; the rectangle is kept as given.
+    void AddBlockedArea(const BoardRect& rect);
+    void RemoveBlockedArea(const BoardRect& rect);
+    void RemoveNextBlockedArea();
+    std::int32_t GetActiveBlockedAreasCount() const { return static_cast<std::int32_t>(blockedAreas.size()); }
+
+    // ---- Listeners ----
+    static engine::ListenerToken AddOnItemsMergedListener(
+        std::function<void(Slot, Slot, bool, bool)> listener);
+    static void RemoveOnItemsMergedListener(engine::ListenerToken token);
+    static engine::ListenerToken AddOnBoardStateChangedListener(
+        std::function<void(const BoardRect&, bool)> listener);
+    static void RemoveOnBoardStateChangedListener(engine::ListenerToken token);
+    void CheckCollectionRewardIndicator() { onRewardInCollection.Invoke(); }
+
+    // ---- Events (cells are copies taken when raised) ----
+    engine::Event<Slot, Slot> onItemSpawned;  // slot, sourceSlot
+    engine::Event<Slot, Slot, SpawnSource> onItemSpawnedFromSpawner;
+    engine::Event<Slot, Slot, bool, bool> onItemsMerged;  // src, dest, wasBubbleSpawned, wasStarSpawned
+    engine::Event<Slot, Slot, Slot> onItemsSwapped;       // src, dest, slotToShiftTo
+    engine::Event<Slot, ItemRemovalSource> onItemRemovedFromBoard;
+    engine::Event<Slot, std::int32_t, std::int32_t, CurrencyType, std::int32_t> onItemConsumed;
+    engine::Event<Slot, CurrencyType, std::int32_t> onItemSold;
+    engine::Event<Slot> onItemSellUndo;
+    engine::Event<Slot, CurrencyType, std::int32_t> onItemSoldUndo;
+    engine::Event<Slot> onSlotDataUpdated;
+    engine::Event<Slot> onSlotClicked;
+    engine::Event<> onSpawningItemFromSlotFailed;
+    engine::Event<> onBoardFull;
+    engine::Event<> onOutOfBoardResource;
+    engine::Event<> onOutOfBoardResourceDG;
+    engine::Event<Slot> onSpawnerStartedRecharging;
+    engine::Event<std::int32_t, float> onSpawnerRechargeUpdate;
+    engine::Event<> onSpawnerRechargeSpedUp;
+    engine::Event<std::int32_t, std::int32_t, std::int32_t> onChestUnlockStart;
+    engine::Event<std::int32_t, float> onChestUnlockUpdate;
+    engine::Event<> onChestUnlockRequested;
+    engine::Event<> onChestSpedUp;
+    engine::Event<Slot, ChestUnlockType> onChestUnlockFinished;
+    engine::Event<Slot, std::int32_t> onItemBubbleTimerUpdate;
+    engine::Event<Slot> onItemBubbleTimerElapsed;
+    engine::Event<Slot, bool> onBubbleRemovedFromItem;
+    engine::Event<Slot> onItemMovedToAdditionalStorage;
+    engine::Event<Slot> onItemRemovedFromAdditionalStorage;
+    engine::Event<const BoardRect&, bool> onBlockedAreaStateChanged;
+    engine::Event<std::int32_t> onBoardResourceTimerUpdate;
+    engine::Event<> onBoardResourceFullyRestored;
+    engine::Event<std::int32_t> onBoardResourceRefill;
+    engine::Event<> onBoardResourceInfinityOn;
+    engine::Event<> onBoardResourceInfinityOff;
+    engine::Event<Slot> OnItemBooosted;
+    engine::Event<> onRewardInCollection;
+    engine::Event<> onGameStateFullyLoaded;
+
+    // ---- Save module (the board records come with the board's persistence) ----
+    void CaptureLocalState(std::string& buffer) override;
+    void RecreateLocalState(std::optional<std::string_view> data) override;
+    void RecreateDefaultStateLocal() override;
+    void CaptureCloudState(std::string& buffer) override;
+    void RecreateCloudState(std::optional<std::string_view> data) override;
+    void RecreateDefaultStateCloud() override;
+
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+
+private:
+    std::int64_t Now() const;
+    void RequestLocalSave() const;
+    void RequestCloudSave() const;
+    // Sets or clears Blocked on the rectangle's cells that lie on the grid.
+    void MarkBlocked(const BoardRect& rect, bool blocked, const char* operation);
+    // The wallet listeners; the energy rules fill them in.
+    void OnCurrencyAmountChanged(CurrencyType type, std::int64_t current, std::int64_t previous,
+                                 bool animateUI);
+    void OnInfinityEnergyAdded();
+
+    static inline engine::Ref<GameplayController> instance_;
+    static inline std::int32_t gridWidth_ = 0;
+    static inline std::int32_t gridHeight_ = 0;
+
+    engine::ListenerToken currencyListener_;
+    engine::ListenerToken infinityListener_;
+};
+
+}  // namespace tolvanne
