@@ -1,0 +1,502 @@
+#include "app/HostScript.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "engine/core/Clock.h"
+#include "engine/platform/Input.h"
+
+namespace tolvanne::host {
+namespace {
+
+std::vector<std::string> Words(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+bool ToDouble(const std::string& s, double& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end && std::isfinite(out);
+}
+
+bool ToInt(const std::string& s, long long& out) {
+    const char* end = s.data() + s.size();
+    auto [p, ec] = std::from_chars(s.data(), end, out);
+    return ec == std::errc() && p == end;
+}
+
+// "TYPE [K=V ...] [+ TYPE [K=V ...]] ...": a root and its children, each with its pairs.
+bool ValidTreeWords(const std::vector<std::string>& words) {
+    bool expectType = true;
+    for (const std::string& word : words) {
+        if (expectType) {
+            if (word == "+" || word.find('=') != std::string::npos) return false;
+            expectType = false;
+        } else if (word == "+") {
+            expectType = true;
+        } else {
+            std::vector<std::pair<std::string, std::string>> pair;
+            if (!SplitPairs({word}, pair)) return false;
+        }
+    }
+    return !words.empty() && !expectType;
+}
+
+// The words after the first `skip` words, as written (one space apart).
+std::string RestOfLine(const std::string& line, std::size_t skip) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < skip; ++i) {
+        at = line.find_first_not_of(" \t", at);
+        at = line.find_first_of(" \t", at);
+        if (at == std::string::npos) return {};
+    }
+    at = line.find_first_not_of(" \t", at);
+    if (at == std::string::npos) return {};
+    std::string rest = line.substr(at);
+    while (!rest.empty() && (rest.back() == ' ' || rest.back() == '\t')) rest.pop_back();
+    return rest;
+}
+
+const std::vector<std::string>& CaseFormats() {
+    static const std::vector<std::string> formats{"Raw", "UpperCase", "LowerCase", "SentenceCase",
+                                                  "TitleCase"};
+    return formats;
+}
+
+// dump label KEY|"raw text" WIDTH HEIGHT [wrap] [maxLines N] [case FORMAT]
+template <class Fail>
+bool ParseLabelDump(const std::string& line, ScriptCommand& c, Fail& fail) {
+    std::string rest = line.substr(line.find("label") + 5);
+    const auto first = rest.find_first_not_of(" \t");
+    if (first == std::string::npos) {
+        fail("expected a key or a quoted text, a width and a height");
+        return false;
+    }
+    rest = rest.substr(first);
+    if (rest[0] == '"') {
+        const auto close = rest.find('"', 1);
+        if (close == std::string::npos) {
+            fail("unterminated text");
+            return false;
+        }
+        c.rawText = true;
+        c.text = rest.substr(1, close - 1);
+        rest = rest.substr(close + 1);
+    } else {
+        const auto end = rest.find_first_of(" \t");
+        c.text = rest.substr(0, end);
+        rest = end == std::string::npos ? std::string() : rest.substr(end);
+    }
+    const auto w = Words(rest);
+    double width = 0, height = 0;
+    if (w.size() < 2 || !ToDouble(w[0], width) || !ToDouble(w[1], height) || width < 0 || height < 0) {
+        fail("expected a width and a height");
+        return false;
+    }
+    c.x1 = static_cast<float>(width);
+    c.y1 = static_cast<float>(height);
+    for (std::size_t i = 2; i < w.size(); ++i) {
+        if (w[i] == "wrap") {
+            c.wrap = true;
+        } else if (w[i] == "maxLines" && i + 1 < w.size() && ToInt(w[i + 1], c.number) && c.number >= 0 &&
+                   c.number <= 1000) {
+            ++i;
+        } else if (w[i] == "case" && i + 1 < w.size() &&
+                   std::find(CaseFormats().begin(), CaseFormats().end(), w[i + 1]) != CaseFormats().end()) {
+            c.value = w[++i];
+        } else {
+            fail("unknown label option '" + w[i] + "'");
+            return false;
+        }
+    }
+    return true;
+}
+
+// words[first .. first + count) as integers into out; false (after fail) on a word that is not one.
+template <class Fail>
+bool ToIntegers(const std::vector<std::string>& words, std::size_t first, std::size_t count,
+                std::vector<long long>& out, Fail& fail) {
+    out.clear();
+    for (std::size_t i = first; i < first + count; ++i) {
+        long long v = 0;
+        if (!ToInt(words[i], v)) {
+            fail("not a whole number '" + words[i] + "'");
+            return false;
+        }
+        out.push_back(v);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool SplitPairs(const std::vector<std::string>& words,
+                std::vector<std::pair<std::string, std::string>>& out) {
+    out.clear();
+    for (const auto& w : words) {
+        const auto eq = w.find('=');
+        if (eq == std::string::npos || eq == 0) return false;
+        out.emplace_back(w.substr(0, eq), w.substr(eq + 1));
+    }
+    return true;
+}
+
+ParsedScript ParseScript(const std::string& text) {
+    using K = ScriptCommand::Kind;
+    ParsedScript result;
+    std::istringstream in(text);
+    std::string line;
+    int lineNo = 0;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto w = Words(line);
+        if (w.empty() || w[0][0] == '#') continue;
+        ScriptCommand c;
+        c.line = lineNo;
+        const std::string& verb = w[0];
+        auto fail = [&](const std::string& why) {
+            result.errors.push_back("line " + std::to_string(lineNo) + ": " + why + ": " + line);
+        };
+        auto argCount = [&](size_t n) {
+            if (w.size() != n + 1) {
+                fail("expected " + std::to_string(n) + " argument(s)");
+                return false;
+            }
+            return true;
+        };
+        auto coords = [&](size_t n, float* dst[]) {
+            if (!argCount(n)) return false;
+            for (size_t i = 0; i < n; ++i) {
+                double v;
+                if (!ToDouble(w[i + 1], v)) {
+                    fail("not a number '" + w[i + 1] + "'");
+                    return false;
+                }
+                *dst[i] = static_cast<float>(v);
+            }
+            return true;
+        };
+        if (verb == "wait" || verb == "background") {
+            c.kind = verb == "wait" ? K::Wait : K::Background;
+            if (!argCount(1)) continue;
+            // Durations beyond the date range's span could not move the clock anyway.
+            if (!ToDouble(w[1], c.seconds) || c.seconds < 0 || c.seconds > engine::Clock::kMaxSpanSeconds) {
+                fail("not a duration '" + w[1] + "' (0 to " +
+                     std::to_string(static_cast<long long>(engine::Clock::kMaxSpanSeconds)) + " seconds)");
+                continue;
+            }
+        } else if (verb == "frames") {
+            c.kind = K::Frames;
+            if (!argCount(1)) continue;
+            if (!ToInt(w[1], c.number) || c.number < 0) {
+                fail("not a frame count '" + w[1] + "'");
+                continue;
+            }
+        } else if (verb == "set-clock") {
+            c.kind = K::SetClock;
+            if (!argCount(1)) continue;
+            if (!ToInt(w[1], c.number) || c.number < engine::Clock::kMinUnixSeconds ||
+                c.number > engine::Clock::kMaxUnixSeconds) {
+                fail("not a unix time of the years 1 to 9999 '" + w[1] + "'");
+                continue;
+            }
+        } else if (verb == "key") {
+            c.kind = K::Key;
+            if (!argCount(1)) continue;
+            if (engine::KeyCodeFromName(w[1]) == engine::KeyCode::None) {
+                fail("unknown key '" + w[1] + "'");
+                continue;
+            }
+            c.text = w[1];
+        } else if (verb == "pointer-down" || verb == "pointer-move" || verb == "pointer-up" ||
+                   verb == "tap") {
+            c.kind = verb == "pointer-down"   ? K::PointerDown
+                     : verb == "pointer-move" ? K::PointerMove
+                     : verb == "pointer-up"   ? K::PointerUp
+                                              : K::Tap;
+            float* dst[] = {&c.x1, &c.y1};
+            if (!coords(2, dst)) continue;
+        } else if (verb == "drag") {
+            c.kind = K::Drag;
+            float* dst[] = {&c.x1, &c.y1, &c.x2, &c.y2};
+            if (!coords(4, dst)) continue;
+        } else if (verb == "localization") {
+            c.kind = K::LocalizationSet;
+            if (w.size() != 3 || w[1] != "set") {
+                fail("expected set LANGUAGE");
+                continue;
+            }
+            c.text = w[2];
+        } else if (verb == "dump" && w.size() >= 2 && w[1] == "label") {
+            c.kind = K::DumpLabel;
+            if (!ParseLabelDump(line, c, fail)) continue;
+        } else if (verb == "dump") {
+            if (!argCount(1)) continue;
+            if (w[1] == "prefs")
+                c.kind = K::DumpPrefs;
+            else if (w[1] == "scene")
+                c.kind = K::DumpScene;
+            else if (w[1] == "consent")
+                c.kind = K::DumpConsent;
+            else if (w[1] == "native")
+                c.kind = K::DumpNative;
+            else if (w[1] == "backend")
+                c.kind = K::DumpBackend;
+            else if (w[1] == "analytics")
+                c.kind = K::DumpAnalytics;
+            else if (w[1] == "remote-config")
+                c.kind = K::DumpRemoteConfig;
+            else if (w[1] == "push")
+                c.kind = K::DumpPush;
+            else if (w[1] == "inapp")
+                c.kind = K::DumpInApp;
+            else if (w[1] == "crash")
+                c.kind = K::DumpCrash;
+            else if (w[1] == "game-services")
+                c.kind = K::DumpGameServices;
+            else if (w[1] == "localization")
+                c.kind = K::DumpLocalization;
+            else if (w[1] == "board")
+                c.kind = K::DumpBoard;
+            else if (w[1] == "wallet")
+                c.kind = K::DumpWallet;
+            else if (w[1] == "save")
+                c.kind = K::DumpSave;
+            else if (w[1] == "bundles")
+                c.kind = K::DumpBundles;
+            else if (w[1] == "assets")
+                c.kind = K::DumpAssets;
+            else {
+                fail("unknown dump '" + w[1] + "'");
+                continue;
+            }
+        } else if (verb == "save") {
+            c.kind = K::Save;
+            if (!argCount(1)) continue;
+            if (w[1] != "local" && w[1] != "cloud" && w[1] != "delete-account") {
+                fail("expected local, cloud or delete-account");
+                continue;
+            }
+            c.text = w[1];
+        } else if (verb == "privacy-popup") {
+            c.kind = K::PrivacyPopup;
+            if (!argCount(1)) continue;
+            if (w[1] != "accept" && w[1] != "back") {
+                fail("expected accept or back");
+                continue;
+            }
+            c.text = w[1];
+        } else if (verb == "device") {
+            c.kind = K::Device;
+            if (w.size() < 3) {
+                fail("expected a setting and a value");
+                continue;
+            }
+            c.text = w[1];
+            // An error text may hold spaces: the rest of the line.
+            const auto start = line.find(w[2], line.find(w[1]) + w[1].size());
+            c.value = w[1] == "ad-id-error" ? line.substr(start) : w[2];
+            while (!c.value.empty() && (c.value.back() == ' ' || c.value.back() == '\t')) c.value.pop_back();
+            const bool ok =
+                (w[1] == "ad-tracking" && w.size() == 3 && (w[2] == "limited" || w[2] == "unlimited")) ||
+                (w[1] == "ad-id" && w.size() == 3 && (w[2] == "hold" || w[2] == "release")) ||
+                w[1] == "ad-id-error";
+            if (!ok) {
+                fail("unknown device setting");
+                continue;
+            }
+        } else if (verb == "backend") {
+            c.kind = K::Backend;
+            if (w.size() < 2) {
+                fail("expected offline, fail, latency, time-offset or remote-config");
+                continue;
+            }
+            c.text = w[1];
+            if (w[1] == "offline") {
+                if (w.size() != 3 || (w[2] != "on" && w[2] != "off")) {
+                    fail("expected backend offline on|off");
+                    continue;
+                }
+                c.value = w[2];
+            } else if (w[1] == "fail") {
+                c.number = 1123;
+                if (w.size() < 3 || w.size() > 4 || !ToDouble(w[2], c.seconds) || c.seconds < 0 ||
+                    c.seconds > 1 ||
+                    (w.size() == 4 && (!ToInt(w[3], c.number) || c.number <= 0 || c.number > 1000000))) {
+                    fail("expected backend fail RATE (0 to 1) [CODE]");
+                    continue;
+                }
+            } else if (w[1] == "latency") {
+                if (w.size() != 3 || !ToInt(w[2], c.number) || c.number < 0 || c.number > 60000) {
+                    fail("expected backend latency MS (0 to 60000)");
+                    continue;
+                }
+            } else if (w[1] == "time-offset") {
+                // Within a century either way: the server's dates stay in range.
+                if (w.size() != 3 || !ToInt(w[2], c.number) || c.number < -3'155'760'000LL ||
+                    c.number > 3'155'760'000LL) {
+                    fail("expected backend time-offset SECONDS");
+                    continue;
+                }
+            } else if (w[1] == "remote-config") {
+                if (w.size() < 4) {
+                    fail("expected backend remote-config KEY VALUE");
+                    continue;
+                }
+                c.key = w[2];
+                c.value = RestOfLine(line, 3);  // a JSON record holds spaces
+            } else {
+                fail("unknown backend setting '" + w[1] + "'");
+                continue;
+            }
+        } else if (verb == "analytics" || verb == "remote-config" || verb == "push" || verb == "inapp" ||
+                   verb == "game-services") {
+            c.kind = verb == "analytics"       ? K::Analytics
+                     : verb == "remote-config" ? K::RemoteConfig
+                     : verb == "push"          ? K::Push
+                     : verb == "inapp"         ? K::InApp
+                                               : K::GameServices;
+            if (w.size() < 2) {
+                fail("expected an action");
+                continue;
+            }
+            c.text = w[1];
+            c.args.assign(w.begin() + 2, w.end());
+            const std::size_t n = c.args.size();
+            std::vector<std::pair<std::string, std::string>> pairs;
+            long long count = 0;
+            bool ok = false;
+            if (verb == "analytics") {
+                ok = ((c.text == "event" || c.text == "custom") && n >= 1 &&
+                      SplitPairs({c.args.begin() + 1, c.args.end()}, pairs)) ||
+                     (c.text == "event-once" && n == 1) || (c.text == "tree" && ValidTreeWords(c.args));
+                if (c.text == "switches") {
+                    c.value = RestOfLine(line, 2);  // a JSON record holds spaces
+                    ok = true;
+                }
+            } else if (verb == "remote-config") {
+                if (c.text == "set" && n >= 2) {
+                    c.value = RestOfLine(line, 3);  // a value may hold spaces (JSON)
+                    ok = true;
+                } else if (c.text == "fail" && n == 1) {
+                    ok = ToInt(c.args[0], count) && count >= 0 && count <= 1000000;
+                    c.number = count;
+                } else {
+                    ok = n == 0 && (c.text == "hold" || c.text == "release" || c.text == "break-read" ||
+                                    c.text == "fetch");
+                }
+            } else if (verb == "push") {
+                ok = (c.text == "message" && n >= 1 && SplitPairs(c.args, pairs)) ||
+                     (c.text == "token-fail" && n == 0);
+            } else if (verb == "inapp") {
+                ok = (c.text == "trigger" && n == 1) ||
+                     (c.text == "message" && n >= 1 && SplitPairs(c.args, pairs)) ||
+                     (c.text == "dismiss" && n == 0);
+            } else {
+                ok = (c.text == "auto" && n == 1 && (c.args[0] == "ok" || c.args[0] == "fail")) ||
+                     ((c.text == "approve" || c.text == "cancel" || c.text == "sign-in") && n == 0);
+            }
+            if (!ok) {
+                fail("unknown or malformed " + verb + " command");
+                continue;
+            }
+        } else if (verb == "assets") {
+            // assets download|load-texture|load-bundle|cancel RESOURCE [VARIANT],
+            // assets download-temp URL VERSION, assets delete-temp URL
+            c.kind = K::Assets;
+            c.text = w.size() >= 2 ? w[1] : "";
+            c.args.assign(w.begin() + std::min<std::size_t>(2, w.size()), w.end());
+            const std::size_t n = c.args.size();
+            long long version = 0;
+            const bool configured = (c.text == "download" || c.text == "load-texture" ||
+                                     c.text == "load-bundle" || c.text == "cancel") &&
+                                    (n == 1 || n == 2);
+            const bool temporary = c.text == "download-temp" && n == 2 && ToInt(c.args[1], version) &&
+                                   version >= 0 && version <= 4294967295LL;
+            if (!configured && !temporary && !(c.text == "delete-temp" && n == 1)) {
+                fail(
+                    "expected assets download|load-texture|load-bundle|cancel RESOURCE [VARIANT], "
+                    "download-temp URL VERSION or delete-temp URL");
+                continue;
+            }
+            c.number = version;
+        } else if (verb == "serve") {
+            // serve status|stall|content-type|short PATH [VALUE]
+            c.kind = K::Serve;
+            c.text = w.size() >= 2 ? w[1] : "";
+            c.args.assign(w.begin() + std::min<std::size_t>(2, w.size()), w.end());
+            const std::size_t n = c.args.size();
+            long long value = 0;
+            bool ok = n >= 1 && !c.args[0].empty() && c.args[0][0] == '/';
+            if (c.text == "status")
+                ok =
+                    ok && n == 2 && ToInt(c.args[1], value) && (value == 0 || (value >= 100 && value <= 599));
+            else if (c.text == "stall")
+                ok = ok && n == 2 && ToInt(c.args[1], value) && value >= 0 && value <= 600000;
+            else if (c.text == "content-type")
+                ok = ok && n == 2;
+            else if (c.text == "short")
+                ok = ok && (n == 1 || (n == 2 && (c.args[1] == "on" || c.args[1] == "off")));
+            else
+                ok = false;
+            if (!ok) {
+                fail(
+                    "expected serve status PATH CODE, stall PATH MS, content-type PATH TYPE or short PATH "
+                    "[on|off]");
+                continue;
+            }
+            c.number = value;
+        } else if (verb == "board-spawn" || verb == "board-remove" || verb == "board-block" ||
+                   verb == "board-unblock-next") {
+            // Whole numbers here; whether a cell lies on the board is known once the game runs.
+            c.kind = verb == "board-spawn"    ? K::BoardSpawn
+                     : verb == "board-remove" ? K::BoardRemove
+                     : verb == "board-block"  ? K::BoardBlock
+                                              : K::BoardUnblockNext;
+            const std::size_t numbers = c.kind == K::BoardRemove ? 2 : c.kind == K::BoardUnblockNext ? 0 : 4;
+            if (!argCount(c.kind == K::BoardRemove ? 3 : numbers)) continue;
+            if (!ToIntegers(w, 1, numbers, c.numbers, fail)) continue;
+            if (c.kind == K::BoardRemove) c.text = w[3];
+        } else if (verb == "wallet-add" || verb == "wallet-subtract") {
+            c.kind = verb == "wallet-add" ? K::WalletAdd : K::WalletSubtract;
+            if (w.size() < 4) {
+                fail("expected a currency, an amount and a source");
+                continue;
+            }
+            c.text = w[1];
+            if (!ToIntegers(w, 2, 1, c.numbers, fail)) continue;
+            c.value = RestOfLine(line, 3);
+        } else if (verb == "wallet-infinity") {
+            c.kind = K::WalletInfinity;
+            if (!argCount(1) || !ToIntegers(w, 1, 1, c.numbers, fail)) continue;
+        } else if (verb == "screenshot") {
+            c.kind = K::Screenshot;
+            if (!argCount(1)) continue;
+            c.text = w[1];
+        } else if (verb == "content") {
+            c.kind = K::Content;
+            if (w.size() != 3 || w[1] != "hide") {
+                fail("expected content hide NAME|none");
+                continue;
+            }
+            c.text = w[1];
+            c.value = w[2] == "none" ? std::string() : w[2];
+        } else if (verb == "quit") {
+            c.kind = K::Quit;
+            if (!argCount(0)) continue;
+        } else {
+            fail("unknown command '" + verb + "'");
+            continue;
+        }
+        result.commands.push_back(std::move(c));
+    }
+    return result;
+}
+
+}  // namespace tolvanne::host

@@ -1,0 +1,30 @@
+#pragma once
+#include <vector>
+
+namespace tolvanne {
+
+class BubbleConfig;
+class BaseScriptableConfig;
+class AssetBundleListConfig;
+class CustomEventPopupConfig;
+class DevToolsConfig;
+class DTDAnalyticsConfig;
+class GameplayConfigurableSettings;
+class GameplayInternalSettings;
+
+// The configuration assets of the game: made once per engine from their content files.
+class GameAssets {
+public:
+    static DevToolsConfig* DevTools();
+    // The custom-event channel's switches; the experience controller hands them to the sender.
+    static DTDAnalyticsConfig* DTDAnalytics();
+    static GameplayConfigurableSettings* GameplaySettings();
+    static GameplayInternalSettings* GameplayInternal();
+    static BubbleConfig* Bubbles();
+    // Every configuration asset, for remote configuration to apply its values to.
+    static std::vector<BaseScriptableConfig*> ScriptableConfigs();
+    static AssetBundleListConfig* AssetBundleList();
+    static CustomEventPopupConfig* CustomEventPopups();
+};
+
+}  // namespace tolvanne
