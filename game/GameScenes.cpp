@@ -39,8 +39,8 @@
 #include "framework/startup/SceneManager.h"
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
-#include "game/FirebaseAnalyticsPlatform.h"
 #include "game/AssetBundleService.h"
+#include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"
 #include "game/RemoteConfigServiceAdapter.h"
@@ -129,7 +129,9 @@ LoadingSequenceManager* BuildLoadingSequence() {
     saveManager->provider = saveProvider;
     saveManager->unifiedTime = save->AddComponent<UnifiedTime>();
 
-    auto* bundles = Element<AssetBundleController>(engine::GameObject::Create("AssetBundleController"),
+    // Kept for the run: it answers the engine's atlas requests in the game scene too, and shuts the
+    // core's assets service down only when it goes.
+    auto* bundles = Element<AssetBundleController>(Kept(engine::GameObject::Create("AssetBundleController")),
                                                    LoadingStage::Tertiary);
     bundles->config = GameAssets::AssetBundleList();
     bundles->customPopupConfig = GameAssets::CustomEventPopups();

@@ -61,10 +61,13 @@ TEST(BundlesHeadlessDeathTest, FirstStartDownloadsTheNextReadsFromDiskAndStaleFi
     const auto first = RunHeadlessGame(dir, "wait 8\ndump bundles\ndump scene\n", content.Options());
     ASSERT_EQ(first.size(), 2u);
     const auto b = first[0]["bundles"];
-    EXPECT_EQ(b["LoadedAssetBundles"], nlohmann::json::parse(R"(["ui-sprites", "map-harbour"])"));
-    EXPECT_EQ(b["server"]["requests"],
-              nlohmann::json::parse(R"(["android/ui-sprites", "android/map-harbour"])"));
-    EXPECT_EQ(Names(b["files"]), (std::vector<std::string>{"map-harbour", "ui-sprites"}));
+    // The enabled bundles, then the one the event popups depend on.
+    EXPECT_EQ(b["LoadedAssetBundles"],
+              nlohmann::json::parse(R"(["ui-sprites", "map-harbour", "event-winter"])"));
+    EXPECT_EQ(
+        b["server"]["requests"],
+        nlohmann::json::parse(R"(["android/ui-sprites", "android/map-harbour", "android/event-winter"])"));
+    EXPECT_EQ(Names(b["files"]), (std::vector<std::string>{"event-winter", "map-harbour", "ui-sprites"}));
     ASSERT_EQ(b["maps"].size(), 1u);
     EXPECT_EQ(b["maps"][0]["name"], "Harbour");
     EXPECT_EQ(b["spriteEntries"], nlohmann::json::parse(R"(["Gift", "Crown"])"));
@@ -106,11 +109,13 @@ TEST(BundlesHeadlessDeathTest, AHiddenEnabledBundleHoldsStartUpUntilItIsServedAg
     EXPECT_TRUE(lines[0]["bundles"]["LoadedAssetBundles"].is_null());
     EXPECT_FALSE(GameSceneLoaded(lines[1]));
     const auto after = lines[2]["bundles"];
-    EXPECT_EQ(after["LoadedAssetBundles"], nlohmann::json::parse(R"(["ui-sprites", "map-harbour"])"));
+    EXPECT_EQ(after["LoadedAssetBundles"],
+              nlohmann::json::parse(R"(["ui-sprites", "map-harbour", "event-winter"])"));
     // The retried stage took ui-sprites once: only the missing bundle was asked for again.
     const auto requests = after["server"]["requests"].get<std::vector<std::string>>();
     EXPECT_EQ(std::count(requests.begin(), requests.end(), "android/ui-sprites"), 1);
-    EXPECT_EQ(requests.back(), "android/map-harbour");
+    EXPECT_GE(std::count(requests.begin(), requests.end(), "android/map-harbour"), 2);
+    EXPECT_EQ(requests.back(), "android/event-winter");
     EXPECT_EQ(after["spriteEntries"].size(), 2u);
     const std::string log = LogOf(dir);
     EXPECT_NE(log.find("Raw Download failed!Response code: 404, for: map-harbour"), std::string::npos);
