@@ -229,6 +229,14 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpGameServices;
             else if (w[1] == "localization")
                 c.kind = K::DumpLocalization;
+            else if (w[1] == "audio")
+                c.kind = K::DumpAudio;
+            else if (w[1] == "haptics")
+                c.kind = K::DumpHaptics;
+            else if (w[1] == "animations")
+                c.kind = K::DumpAnimations;
+            else if (w[1] == "back-stack")
+                c.kind = K::DumpBackStack;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -350,6 +358,25 @@ ParsedScript ParseScript(const std::string& text) {
                 fail("unknown or malformed " + verb + " command");
                 continue;
             }
+        } else if (verb == "sound") {
+            c.kind = K::SoundVolume;
+            if (w.size() != 4 || w[1] != "volume" || !ToDouble(w[3], c.seconds) || !(c.seconds >= 0) ||
+                c.seconds > 1) {
+                fail("expected sound volume TYPE VALUE (0 to 1)");
+                continue;
+            }
+            if (w[2] != "Music" && w[2] != "Effect" && w[2] != "MergeEffect") {
+                fail("unknown sound type '" + w[2] + "' (Music, Effect or MergeEffect)");
+                continue;
+            }
+            c.text = w[2];
+        } else if (verb == "haptics") {
+            c.kind = K::HapticsMute;
+            if (w.size() != 3 || w[1] != "mute" || (w[2] != "on" && w[2] != "off")) {
+                fail("expected haptics mute on|off");
+                continue;
+            }
+            c.value = w[2];
         } else if (verb == "screenshot") {
             c.kind = K::Screenshot;
             if (!argCount(1)) continue;

@@ -42,6 +42,12 @@ struct ScriptCommand {
         DumpLocalization,
         DumpLabel,
         Screenshot,
+        DumpAudio,
+        DumpHaptics,
+        DumpAnimations,
+        DumpBackStack,
+        SoundVolume,
+        HapticsMute,
         Quit
     };
     Kind kind = Kind::Quit;

@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
+#include "framework/services/haptics/VibrationsConfig.h"
+#include "framework/services/sound/SFXSettings.h"
 
 namespace tolvanne {
 
@@ -18,6 +20,22 @@ T* FindOrLoad(const char* resource) {
 
 DevToolsConfig* GameAssets::DevTools() {
     return FindOrLoad<DevToolsConfig>(DevToolsConfig::kAssetName);
+}
+
+SFXSettings* GameAssets::SFX() {
+    engine::Engine* e = engine::Engine::Current();
+    for (SFXSettings* asset : e->FindAssetsOfType<SFXSettings>()) return asset;
+    SFXSettings* asset = e->CreateAsset<SFXSettings>(SFXSettings::kAssetName);
+    asset->Load();
+    return asset;
+}
+
+VibrationsConfig* GameAssets::Vibrations() {
+    engine::Engine* e = engine::Engine::Current();
+    for (VibrationsConfig* asset : e->FindAssetsOfType<VibrationsConfig>()) return asset;
+    VibrationsConfig* asset = e->CreateAsset<VibrationsConfig>(VibrationsConfig::kAssetName);
+    asset->Load();
+    return asset;
 }
 
 }  // namespace tolvanne

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace engine {
+class GameObject;
+}
+
+namespace tolvanne {
+
+class ConnectionFailurePopup;
+
+// The presentation pieces of the scenes: animation, sound, haptics, the back key and the exit
+// popup.
+class PresentationBuild {
+public:
+    // Local save-module ids of the sound volumes and the haptics switch.
+    static constexpr int kSoundModuleId = 31;
+    static constexpr int kHapticsModuleId = 32;
+
+    // An animation controller with its proxy; every scene has one.
+    static engine::GameObject* Animations(const char* name = "AnimationController");
+    // The spinner of the connection popup, whose image is spinnerGraphic.
+    static void ConnectionSpinner(ConnectionFailurePopup* popup, engine::GameObject* spinnerGraphic,
+                                  engine::GameObject* animations);
+    // Sound, haptics, back key and exit popup of the game scene; canvas is the game canvas.
+    static void GameScene(engine::GameObject* canvas);
+};
+
+}  // namespace tolvanne
