@@ -77,13 +77,15 @@ void ExtendedGridLayoutGroup::PlaceCells() {
     const bool mirrorX = corner % 2 == 1;
     const bool mirrorY = corner / 2 == 1;
     for (int i = 0; i < n; ++i) {
-        const engine::Vector2 offset = i >= n - g ? partial : full;
+        const bool inPartial = i >= n - g;
+        const engine::Vector2 offset = inPartial ? partial : full;
         const int line = i / perLine;
         const int place = i % perLine;
         int column = horizontal ? place : line;
         int row = horizontal ? line : place;
-        if (mirrorX) column = usedX - 1 - column;
-        if (mirrorY) row = usedY - 1 - row;
+        // The partial line mirrors within its own cells, so it stays centred inside the group.
+        if (mirrorX) column = (inPartial && horizontal ? g : usedX) - 1 - column;
+        if (mirrorY) row = (inPartial && !horizontal ? g : usedY) - 1 - row;
         engine::RectTransform* child = rectChildren_[static_cast<std::size_t>(i)];
         SetChildAlongAxis(child, 0, offset.x + (cell.x + gap.x) * static_cast<float>(column), cell.x);
         SetChildAlongAxis(child, 1, offset.y + (cell.y + gap.y) * static_cast<float>(row), cell.y);
