@@ -41,6 +41,8 @@ struct ScriptCommand {
         LocalizationSet,
         DumpLocalization,
         DumpLabel,
+        DumpSave,
+        Save,
         Screenshot,
         DumpAudio,
         DumpHaptics,

@@ -38,4 +38,8 @@ VibrationsConfig* GameAssets::Vibrations() {
     return asset;
 }
 
+std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
+    return {DevTools()};
+}
+
 }  // namespace tolvanne

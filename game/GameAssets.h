@@ -1,7 +1,9 @@
 #pragma once
+#include <vector>
 
 namespace tolvanne {
 
+class BaseScriptableConfig;
 class DevToolsConfig;
 class SFXSettings;
 class VibrationsConfig;
@@ -12,6 +14,8 @@ public:
     static DevToolsConfig* DevTools();
     static SFXSettings* SFX();
     static VibrationsConfig* Vibrations();
+    // Every configuration asset, for remote configuration to apply its values to.
+    static std::vector<BaseScriptableConfig*> ScriptableConfigs();
 };
 
 }  // namespace tolvanne

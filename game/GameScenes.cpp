@@ -7,11 +7,16 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "framework/remoteconfig/FirebaseRemoteConfigManager.h"
+#include "framework/remoteconfig/RemoteConfigController.h"
+#include "framework/remoteconfig/RemoteConfigInitializer.h"
 #include "framework/remoteconfig/devtools/BuildInfoRenderer.h"
 #include "framework/remoteconfig/devtools/DevToolsController.h"
 #include "framework/remoteconfig/devtools/InGameLogViewer.h"
 #include "framework/save/PlayfabManager.h"
 #include "framework/save/PlayfabSaveLoadingProvider.h"
+#include "framework/save/SaveLoadManager.h"
+#include "framework/save/SaveLoadProxy.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/startup/AppleGameKitWrapper.h"
 #include "framework/startup/ConnectionFailurePopup.h"
@@ -24,6 +29,7 @@
 #include "framework/time/UnifiedTime.h"
 #include "game/GameAssets.h"
 #include "game/PresentationBuild.h"
+#include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
 #include "services/bridges/BridgesTypeRegistration.h"
 #include "services/bridges/GameServicesController.h"
@@ -41,6 +47,25 @@ namespace {
 constexpr engine::Color kLoadingBackground{0.09f, 0.27f, 0.33f, 1};
 constexpr engine::Color kGameBackground{0.55f, 0.78f, 0.62f, 1};
 constexpr engine::Color kLight{0.96f, 0.95f, 0.9f, 1};
+
+// Objects the loading scene keeps across loads. A reload of the loading scene builds them anew,
+// so the ones an earlier load kept go first.
+std::vector<engine::Ref<engine::GameObject>>& KeptByLoadingScene() {
+    static std::vector<engine::Ref<engine::GameObject>> kept;
+    return kept;
+}
+
+engine::GameObject* Kept(engine::GameObject* go) {
+    engine::DontDestroyOnLoad(go);
+    KeptByLoadingScene().push_back(go);
+    return go;
+}
+
+void DestroyKeptByEarlierLoad() {
+    for (const auto& go : KeptByLoadingScene())
+        if (go) engine::Object::Destroy(go.get());
+    KeptByLoadingScene().clear();
+}
 
 template <class T>
 T* Element(engine::GameObject* go, LoadingStage stage) {
@@ -62,11 +87,28 @@ LoadingSequenceManager* BuildLoadingSequence() {
 
     // The backend connection and the cloud save provider stay for the whole run: the game scene's
     // save manager and clock use them after the loading scene has gone.
-    auto* backend = engine::GameObject::Create("PlayfabManager");
-    engine::DontDestroyOnLoad(backend);
+    auto* backend = Kept(engine::GameObject::Create("PlayfabManager"));
     Element<PlayfabManager>(backend, LoadingStage::Primary);
-    backend->AddComponent<PlayfabSaveLoadingProvider>();
+    auto* saveProvider = backend->AddComponent<PlayfabSaveLoadingProvider>();
     Element<AppleGameKitWrapper>(engine::GameObject::Create("AppleGameKitWrapper"), LoadingStage::Primary);
+
+    // Remote values on every configuration asset, once the login holds.
+    auto* remoteConfig = engine::GameObject::Create("RemoteConfig");
+    auto* initializer = Element<RemoteConfigInitializer>(remoteConfig, LoadingStage::Secondary);
+    auto* controller = remoteConfig->AddComponent<RemoteConfigController>();
+    auto* provider = remoteConfig->AddComponent<FirebaseRemoteConfigManager>();
+    auto* clock = remoteConfig->AddComponent<UnifiedTime>();
+    provider->time = clock;
+    controller->provider = provider;
+    for (BaseScriptableConfig* config : GameAssets::ScriptableConfigs())
+        controller->scriptableConfigs.push_back(config);
+    initializer->controller = controller;
+
+    // The cloud snapshot's download; the game scene's manager keeps this one alive for its saves.
+    auto* save = engine::GameObject::Create("SaveLoadManager");
+    auto* saveManager = Element<SaveLoadManager>(save, LoadingStage::Secondary);
+    saveManager->provider = saveProvider;
+    saveManager->unifiedTime = save->AddComponent<UnifiedTime>();
     return sequence;
 }
 
@@ -91,8 +133,7 @@ void BuildProgressBar(engine::GameObject* body, LoadingSequenceManager* sequence
 // The loading screen: background, title, progress, tips and build description.
 engine::GameObject* BuildLoadingCanvas(LoadingSequenceManager* sequence) {
     // The loading canvas outlives the loading scene: the game scene's end animation closes it.
-    auto* canvas = SceneBuild::Node(nullptr, "LoadingCanvas");
-    engine::DontDestroyOnLoad(canvas);
+    auto* canvas = Kept(SceneBuild::Node(nullptr, "LoadingCanvas"));
     SceneBuild::RootCanvas(canvas, 100);
     auto* localization = canvas->AddComponent<LocalizationProxy>();
     auto* body = SceneBuild::Node(canvas, "Body");
@@ -146,8 +187,7 @@ void BuildConnectionFailurePopup() {
 void BuildDevTools() {
     // Developer tools stay for the whole run; the log viewer is off until remote configuration
     // switches it on.
-    auto* devTools = engine::GameObject::Create("DevTools");
-    engine::DontDestroyOnLoad(devTools);
+    auto* devTools = Kept(engine::GameObject::Create("DevTools"));
     auto* viewer = SceneBuild::Node(devTools, "LogsViewer");
     SceneBuild::RootCanvas(viewer, 2000);
     SceneBuild::Panel(viewer, engine::Color{0, 0, 0, 0.7f})->setRaycastTarget(false);
@@ -173,12 +213,14 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.AddRuntimeHook(engine::SceneManager::HookTime::BeforeSceneLoad,
                           [] { Palvorn::Metadata::SystemLocaleProvider::Initialize(); });
     Palvorn::CoreStartup::Register(scenes);
+    RemoteConfigServiceAdapter::Install();
 }
 
-// Start-up stages: Primary the backend login and the game-center sign-in; Quaternary the screen
-// fade; Quinary the game scene's activation. The SDK, remote configuration, cloud snapshot and
-// content bundles take their stages when they arrive.
+// Start-up stages: Primary the backend login and the game-center sign-in; Secondary remote
+// configuration and the cloud snapshot's download; Quaternary the screen fade; Quinary the game
+// scene's activation. The SDK and the content bundles take their stages when they arrive.
 void GameScenes::BuildLoadingScene() {
+    DestroyKeptByEarlierLoad();
     LoadingSequenceManager* sequence = BuildLoadingSequence();
     engine::GameObject* canvas = BuildLoadingCanvas(sequence);
     BuildFadeCover(canvas);
@@ -189,7 +231,14 @@ void GameScenes::BuildLoadingScene() {
 void GameScenes::BuildGameScene() {
     engine::GameObject::Create("LoadingSceneEndAnimation")->AddComponent<LoadingSceneEndAnimation>();
     engine::GameObject::Create("TimerController")->AddComponent<TimerController>();
-    engine::GameObject::Create("UnifiedTime")->AddComponent<UnifiedTime>();
+    auto* unifiedTime = engine::GameObject::Create("UnifiedTime")->AddComponent<UnifiedTime>();
+    // The game scene's save manager; its modules are rebuilt when the scene's first proxy starts.
+    auto* save = engine::GameObject::Create("SaveLoadManager");
+    auto* saveManager = save->AddComponent<SaveLoadManager>();
+    saveManager->provider = engine::Engine::Current()->FindObjectOfType<PlayfabSaveLoadingProvider>();
+    saveManager->unifiedTime = unifiedTime;
+    // The scene's own proxy starts the rebuild even while no module of the scene has one yet.
+    save->AddComponent<SaveLoadProxy>();
     auto* gameServices = engine::GameObject::Create("GameServicesController");
     gameServices->AddComponent<Palvorn::GameServices::GameServicesController>();
     gameServices->AddComponent<Palvorn::GameServices::GameServicesControllerProxy>();

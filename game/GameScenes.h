@@ -10,7 +10,7 @@ namespace tolvanne {
 // The game's scenes in build order, each built in code from its scene data.
 class GameScenes {
 public:
-    static constexpr const char* kLoading = "Loading";
+    static constexpr const char* kLoading = "LoadingScene";
     static constexpr const char* kGame = "Game";
     static constexpr int kGameBuildIndex = 1;
 

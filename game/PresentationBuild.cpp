@@ -31,6 +31,7 @@
 #include "framework/ui/CustomButton.h"
 #include "framework/ui/UIRaycastTarget.h"
 #include "game/GameAssets.h"
+#include "game/GameSaveModules.h"
 #include "game/SceneBuild.h"
 #include "shell/AudioSourcePool.h"
 #include "shell/CanvasController.h"
@@ -102,9 +103,7 @@ void Sound(engine::GameObject* canvas, AdsProxy* ads) {
     sfx->sfxSettings = GameAssets::SFX();
     sfx->audioSourcePool = pool;
     sfx->adsProxy = ads;
-    auto* save = go->AddComponent<SaveLoadProxy>();
-    save->saveClientIDLocal = PresentationBuild::kSoundModuleId;
-    sfx->saveLoadProxy = save;
+    sfx->saveLoadProxy = GameSaveModules::Attach(go, "SFXController");
     auto* proxy = go->AddComponent<SFXProxy>();
 
     auto* ambient = engine::GameObject::Create("AmbientSFXController")->AddComponent<AmbientSFXController>();
@@ -118,9 +117,7 @@ void Haptics() {
     auto* go = engine::GameObject::Create("VibrationsController");
     auto* haptics = go->AddComponent<VibrationsController>();
     haptics->vibration = go->AddComponent<engine::HapticsVibration>();
-    auto* save = go->AddComponent<SaveLoadProxy>();
-    save->saveClientIDLocal = PresentationBuild::kHapticsModuleId;
-    haptics->saveLoadProxy = save;
+    haptics->saveLoadProxy = GameSaveModules::Attach(go, "VibrationsController");
     go->AddComponent<VibrationsProxy>();
     go->AddComponent<Vibrate>();
 }

@@ -12,10 +12,6 @@ class ConnectionFailurePopup;
 // popup.
 class PresentationBuild {
 public:
-    // Local save-module ids of the sound volumes and the haptics switch.
-    static constexpr int kSoundModuleId = 31;
-    static constexpr int kHapticsModuleId = 32;
-
     // An animation controller with its proxy; every scene has one.
     static engine::GameObject* Animations(const char* name = "AnimationController");
     // The spinner of the connection popup, whose image is spinnerGraphic.

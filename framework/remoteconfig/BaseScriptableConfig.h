@@ -14,6 +14,10 @@ public:
     virtual std::string Serialize() const = 0;
     // Applies a remote value; true when accepted.
     virtual bool Deserialize(const std::string& text) = 0;
+    // A remote value has been applied.
+    virtual bool Inited() const { return false; }
+    // The fallback record is in force.
+    virtual bool UsesDefault() const { return false; }
 
     void LogSerializedConfig() const;
 };

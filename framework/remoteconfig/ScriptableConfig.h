@@ -38,7 +38,8 @@ public:
 
     // The record in force: the fallback when forced, else the working record.
     T ConfigData() const { return forceUseDefault ? configDataDefault : configData; }
-    bool Inited() const { return initialized; }
+    bool Inited() const override { return initialized; }
+    bool UsesDefault() const override { return forceUseDefault; }
 
     // The working record, whatever forceUseDefault says.
     std::string Serialize() const override { return Serialize(configData); }

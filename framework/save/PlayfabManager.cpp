@@ -1,8 +1,5 @@
 #include "framework/save/PlayfabManager.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -10,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
+#include "engine/io/FileReplace.h"
 #include "engine/io/NrbfStringRecord.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/platform/Application.h"
@@ -49,32 +47,6 @@ BackendError NoBackend() {
     e.error = static_cast<int>(BackendErrorCode::ConnectionError);
     e.errorMessage = "No backend is configured";
     return e;
-}
-
-// Writes through a temporary name and a rename, so a kill leaves the old file or the new one.
-bool WriteFileReplacing(const std::string& path, const std::string& bytes, std::string* error) {
-    const std::string temp = path + ".tmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
-    if (!f) {
-        *error = "cannot create " + temp;
-        return false;
-    }
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size() &&
-                         std::fflush(f) == 0 && ::fsync(fileno(f)) == 0;
-    const bool closed = std::fclose(f) == 0;
-    std::error_code ec;
-    if (!written || !closed) {
-        fs::remove(temp, ec);
-        *error = "cannot write " + temp;
-        return false;
-    }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        *error = "cannot rename " + temp + ": " + ec.message();
-        return false;
-    }
-    return true;
 }
 
 std::string AsideName(const std::string& path) {
@@ -131,7 +103,7 @@ std::string PlayfabManager::DeviceUniqueIdentifier() {
     }
     const std::string id = engine::NewGuid();
     std::string error;
-    if (!WriteFileReplacing(path, engine::NrbfStringRecord::Write(id), &error))
+    if (!engine::WriteFileReplacing(path, engine::NrbfStringRecord::Write(id), &error))
         Debug::LogError("[PlayfabManager] The device id file could not be written (" + error +
                         "); the new id holds for this run only");
     Debug::Log("Playfab id not found on disk. File path: " + persistent);

@@ -50,7 +50,14 @@ struct SharedState {
     bool blockSavingOnBuild = false;
     float lastSaveTime = std::numeric_limits<float>::lowest();
     int cloudUploads = 0;
+    // The timestamp of the last cloud snapshot sent or read at start-up.
+    std::int64_t lastSentTimestamp = std::numeric_limits<std::int64_t>::min();
 };
+
+std::vector<engine::Ref<SaveLoadManager>>& Managers() {
+    static std::vector<engine::Ref<SaveLoadManager>> all;
+    return all;
+}
 
 SharedState& S() {
     static SharedState state;
@@ -315,11 +322,22 @@ void SaveLoadManager::ResetSharedState() {
 // ---- lifecycle ----
 
 void SaveLoadManager::Awake() {
+    engine::Engine* e = engine::Engine::Current();
+    // A manager an earlier load kept alive is replaced: a reload of the start-up scene must not
+    // leave one more manager running each time.
+    auto& all = Managers();
+    all.erase(std::remove_if(all.begin(), all.end(), [](const auto& m) { return !m; }), all.end());
+    if (e)
+        for (const auto& m : all)
+            if (m.get() != this && m->gameObject()->scene() == e->scenes().dontDestroyOnLoadScene())
+                engine::Object::Destroy(m->gameObject());
     // An earlier manager survives the scene change and keeps serving the shared state.
-    if (SaveLoadManager* earlier = instance.get(); earlier && earlier != this)
+    if (SaveLoadManager* earlier = instance.get();
+        earlier && earlier != this && !earlier->gameObject()->destroyPending())
         engine::DontDestroyOnLoad(earlier->gameObject());
     instance = this;
-    if (engine::Engine* e = engine::Engine::Current())
+    all.push_back(this);
+    if (e)
         sceneChangedToken_ = e->scenes().activeSceneChanged.Add(
             [this](engine::Scene from, engine::Scene to) { OnActiveSceneChanged(from, to); });
 }
@@ -383,7 +401,12 @@ void SaveLoadManager::SaveCloudNow() {
     PruneDestroyed(s.cloudSaveClientModules);
     Capture(s.cloudSerializedData, s.cloudSaveClientModules,
             [](const CloudClientData& m, std::string& buffer) { m.CloudClient->CaptureCloudState(buffer); });
-    s.cloudSerializedData.timestamp = CurrentTimestamp();
+    // Later than anything sent: a device copy made in the second of an upload must win over it
+    // when the two are compared at the next start.
+    std::int64_t timestamp = CurrentTimestamp();
+    if (s.lastSentTimestamp != std::numeric_limits<std::int64_t>::min() && timestamp <= s.lastSentTimestamp)
+        timestamp = s.lastSentTimestamp + 1;
+    s.cloudSerializedData.timestamp = timestamp;
     WriteSnapshot(s.cloudSerializedData, s.cloudSnapshotText);
     PlayerPrefs::SetString(BACKUP_CLOUD_SAVE_KEY_PREFS, s.cloudSnapshotText);
     s.cloudUploadPending = true;
@@ -394,6 +417,7 @@ void SaveLoadManager::UploadCloudNow() {
     SaveLoadServiceProviderBehaviour* p = Provider();
     if (!p || !s.cloudUploadPending) return;
     s.cloudUploadPending = false;
+    s.lastSentTimestamp = s.cloudSerializedData.timestamp;
     ++s.cloudUploads;
     p->TrySave(
         s.cloudSnapshotText,
@@ -448,6 +472,9 @@ void SaveLoadManager::BeginLoading(int elementID, OnElementLoadingSuccess onSucc
 }
 
 void SaveLoadManager::LoadGame() {
+    // A new start-up (a reload of the start-up scene among them): nothing is saved until the
+    // modules have been rebuilt from what this download brings.
+    S().initialSaveLoaded = false;
     SaveLoadServiceProviderBehaviour* p = Provider();
     if (!p) {
         OnLoadFailure("[SaveLoader] No save provider", ConnectionError::Internal);
@@ -489,6 +516,7 @@ void SaveLoadManager::OnLoadSuccess(bool isNewPlayer) {
         Debug::LogWarning(
             "[SaveLoader] The backend holds no cloud snapshot; rebuilding from the backup cloud data");
     }
+    s.lastSentTimestamp = s.cloudSerializedData.timestamp;
     ConnectionFailurePopup::Hide();
 }
 

@@ -64,7 +64,7 @@ TEST(HeadlessRun, LoadsIntoTheGameSceneAndDumps) {
             if (s["active"].get<bool>()) return s["name"].get<std::string>();
         return std::string();
     };
-    EXPECT_EQ(activeScene(lines[0]), "Loading");
+    EXPECT_EQ(activeScene(lines[0]), "LoadingScene");
     EXPECT_EQ(lines[0]["frame"], 2);
     EXPECT_EQ(activeScene(lines[1]), "Game");
     EXPECT_TRUE(lines[2]["prefs"].is_object());

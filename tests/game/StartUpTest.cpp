@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -9,6 +11,7 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
 #include "engine/native/PrivacyPopupClass.h"
+#include "engine/remoteconfig/RemoteConfigClass.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -29,6 +32,9 @@ protected:
         engine::NativeBridge::Reset();
         engine::NativeDevice::RegisterPlatformClasses();
         engine::NativeBridge::Attach(e);
+        // The remote-configuration platform serves a value, so its first fetch loads.
+        engine::RemoteConfigClass::Reset();
+        engine::RemoteConfigClass::SetValue("test_bv_tv", "1");
         GameScenes::RegisterAll(e.scenes());
         e.scenes().LoadSceneNow(GameScenes::FirstScene());
     }
@@ -48,6 +54,7 @@ protected:
 
     ~StartUpTest() override {
         engine::PrivacyPopupClass::Reset();
+        engine::RemoteConfigClass::Reset();
         engine::NativeBridge::Reset();
     }
 
@@ -66,7 +73,15 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     auto* bar = Find<engine::Slider>("LoadingCanvas/Body/ProgressBar");
     ASSERT_TRUE(bar);
 
-    // Stage lines in order: the backend login and the sign-in, then the fade, then the game scene.
+    // Stage lines in order: the backend login and the sign-in, then remote configuration and the
+    // cloud snapshot (the remote values come with a later poll, a second apart), then the fade,
+    // then the game scene.
+    // The platform answers a fetch on its own thread after a few real milliseconds.
+    for (int i = 0; i < 600 && LineIndex("[FirebaseRC::Core] Fetched!") < 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        e.RunFrame(1.0 / 60);
+    }
+    e.RunFrames(2);
     int at = 0;
     for (const char* line :
          {"[DEBUG] Starting to load game", "[IMPORTANT] Start loading stage: PlayfabManager | 0/5",
@@ -74,6 +89,8 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
           "[IMPORTANT] SUCCESS loading stage: 1 | 0/5",
           "[PlayfabManager]: Player is logged into PlayFab with id",
           "[IMPORTANT] SUCCESS loading stage: 0 | 0/5",
+          "[IMPORTANT] Start loading stage: RemoteConfigInitializer | 1/5",
+          "[IMPORTANT] Start loading stage: SaveLoadManager | 1/5", "[FirebaseRC::Core] Fetched!",
           "[IMPORTANT] Start loading stage: FadeOutController | 3/5"}) {
         at = LineIndex(line, at);
         ASSERT_GE(at, 0) << line;
@@ -90,7 +107,7 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     }
     EXPECT_FLOAT_EQ(bar->value(), 1.f);
     EXPECT_EQ(e.scenes().GetActiveScene().name(), "Game");
-    EXPECT_FALSE(e.scenes().GetSceneByName("Loading").isLoaded());
+    EXPECT_FALSE(e.scenes().GetSceneByName("LoadingScene").isLoaded());
     EXPECT_TRUE(engine::GameObject::Find("GameCanvas"));
     EXPECT_TRUE(engine::GameObject::Find("TimerController"));
     EXPECT_TRUE(engine::GameObject::Find("UnifiedTime"));
@@ -114,8 +131,7 @@ TEST_F(StartUpTest, RemoteDeveloperSwitchShowsTheLogViewerWithTheConsoleLines) {
     e.RunFrame(1.0 / 60);
     auto* lines = Find<engine::Text>("DevTools/LogsViewer/Lines");
     ASSERT_TRUE(lines);
-    EXPECT_NE(lines->text().find("[IMPORTANT] Start loading stage: FadeOutController | 3/5"),
-              std::string::npos);
+    EXPECT_NE(lines->text().find("[IMPORTANT] Start loading stage: PlayfabManager | 0/5"), std::string::npos);
     e.RunFor(5.0);  // it stays through the change of scenes
     EXPECT_TRUE(engine::GameObject::Find("DevTools/LogsViewer"));
 }

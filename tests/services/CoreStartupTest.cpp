@@ -55,9 +55,9 @@ void HeadlessStart() {
             Palvorn::Utilities::Application::CacheRuntimeValues();
             engine::LogCapture log;
             engine::Engine engine;
-            engine.scenes().AddToBuild("Loading", [](engine::Scene) {});
+            engine.scenes().AddToBuild("LoadingScene", [](engine::Scene) {});
             Palvorn::CoreStartup::Register(engine.scenes());
-            engine.scenes().LoadSceneNow("Loading");
+            engine.scenes().LoadSceneNow("LoadingScene");
 
             CHECK(Palvorn::Core::IsInitialized());
             CHECK(Palvorn::ConfigTools::IsConfigFileUnchanged());
@@ -119,9 +119,9 @@ void StartOnRequest() {
             folders.WriteBuiltIn(R"({"servicesFacade":{"initializeCoreAutomatically":false}})");
             engine::LogCapture log;
             engine::Engine engine;
-            engine.scenes().AddToBuild("Loading", [](engine::Scene) {});
+            engine.scenes().AddToBuild("LoadingScene", [](engine::Scene) {});
             Palvorn::CoreStartup::Register(engine.scenes());
-            engine.scenes().LoadSceneNow("Loading");
+            engine.scenes().LoadSceneNow("LoadingScene");
             CHECK(!Palvorn::Core::IsInitialized());
             CHECK(!Palvorn::Core::IsInitializing());
             CHECK(Palvorn::Core::GetService<Palvorn::IEngineHostService>() == nullptr);

@@ -10,6 +10,7 @@
 #include "framework/save/SaveLoadManager.h"
 #include "framework/save/SaveLoadProxy.h"
 #include "framework/save/SaveModuleFakes.h"
+#include "framework/startup/ConnectionFailurePopup.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ protected:
         engine::PlayerPrefs::Open(folder.path());
         SaveLoadManager::ResetSharedState();
         savetest::Journal().clear();
+        engine::GameObject::Create("ConnectionFailurePopup")
+            ->AddComponent<tolvanne::ConnectionFailurePopup>();
     }
     ~SaveLoadManagerTest() override {
         SaveLoadManager::ResetSharedState();
@@ -80,6 +83,302 @@ TEST_F(SaveLoadManagerTest, RegistrationRefusals) {
     EXPECT_TRUE(log.contains("[SaveLoader] Registering null client!"));
     EXPECT_EQ(SaveLoadManager::LocalModules().size(), 1u);
     EXPECT_EQ(SaveLoadManager::CloudModules().size(), 1u);
+}
+
+// Frames of 1/60 s until the game clock has passed the given seconds.
+void RunSeconds(engine::Engine& e, double s) {
+    e.RunFor(s, 1.0 / 60);
+}
+
+std::string Stored(const char* key) {
+    return engine::PlayerPrefs::GetString(key);
+}
+
+std::string Snapshot(std::int64_t timestamp, std::vector<std::pair<int, std::string>> records) {
+    SaveLoadManager::SerializedData d;
+    d.timestamp = timestamp;
+    for (auto& [id, text] : records) d.moduleSaveData.push_back({id, text});
+    std::string out;
+    SaveLoadManager::WriteSnapshot(d, out);
+    return out;
+}
+
+TEST_F(SaveLoadManagerTest, SnapshotTextFormAndDamagedTexts) {
+    EXPECT_EQ(Snapshot(12, {{3, "{\"a\":\"x\\n\"}"}}),
+              R"({"timestamp":12,"moduleSaveData":[{"moduleID":3,"data":"{\"a\":\"x\\n\"}"}]})");
+    const auto read =
+        SaveLoadManager::ReadSnapshot(R"({"extra":1,"moduleSaveData":[{"data":"d","moduleID":4}]})");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->timestamp, 0);
+    ASSERT_EQ(read->moduleSaveData.size(), 1u);
+    EXPECT_EQ(read->moduleSaveData[0].moduleID, 4);
+    EXPECT_EQ(read->moduleSaveData[0].data, "d");
+    for (const char* bad : {"", "[]", "{\"timestamp\":\"x\"}", "{\"moduleSaveData\":{}}",
+                            "{\"moduleSaveData\":[{\"moduleID\":1,\"data\":5}]}", "{\"timestamp\":1",
+                            "{\"moduleSaveData\":[{\"moduleID\":99999999999}]}"})
+        EXPECT_FALSE(SaveLoadManager::ReadSnapshot(bad)) << bad;
+}
+
+TEST_F(SaveLoadManagerTest, CloudUploadsArePacedWhileDeviceSnapshotsAreWrittenEachFrame) {
+    SaveLoadManager* m = MakeManager();
+    FakeModule* mod = MakeModule(1, 2, 0);
+    StartUp(m);
+    ASSERT_TRUE(SaveLoadManager::InitialSaveLoaded());
+    SaveLoadManager::SaveCloud();
+    e.RunFrame(1.0 / 60);
+    ASSERT_EQ(provider->saves.size(), 1u);
+    EXPECT_TRUE(log.contains("Saved to cloud!"));
+    for (int i = 0; i < 3; ++i) {
+        mod->cloudState = "c" + std::to_string(i + 1);
+        mod->localState = "l" + std::to_string(i + 1);
+        SaveLoadManager::SaveCloud();
+        SaveLoadManager::SaveLocal();
+        e.RunFrame(1.0 / 60);
+        // Both device snapshots hold this frame's state; the upload waits.
+        EXPECT_NE(Stored(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS).find("\"c" + std::to_string(i + 1)),
+                  std::string::npos);
+        EXPECT_NE(Stored(SaveLoadManager::SAVE_KEY_PREFS).find("\"l" + std::to_string(i + 1)),
+                  std::string::npos);
+    }
+    EXPECT_EQ(provider->saves.size(), 1u);
+    EXPECT_TRUE(SaveLoadManager::CloudUploadPending());
+    RunSeconds(e, 4.1);
+    ASSERT_EQ(provider->saves.size(), 2u);
+    // The upload sends the latest snapshot.
+    EXPECT_NE(provider->saves[1].find("\"c3\""), std::string::npos);
+    RunSeconds(e, 5);
+    EXPECT_EQ(provider->saves.size(), 2u);
+}
+
+TEST_F(SaveLoadManagerTest, RequestsBeforeTheRebuildWaitAndBlockedOrUninitializedProvidersHoldUploads) {
+    SaveLoadManager* m = MakeManager();
+    FakeModule* mod = MakeModule(1, 2, 0);
+    m->BeginLoading(0, nullptr, nullptr);
+    SaveLoadManager::SaveLocal();
+    SaveLoadManager::SaveCloud();
+    e.RunFrame(1.0 / 60);  // the proxy starts here; the rebuild follows five frames later
+    EXPECT_FALSE(engine::PlayerPrefs::HasKey(SaveLoadManager::SAVE_KEY_PREFS));
+    EXPECT_TRUE(SaveLoadManager::LocalSaveRequested());
+    provider->initialized = false;
+    e.RunFrames(6);
+    ASSERT_TRUE(SaveLoadManager::InitialSaveLoaded());
+    EXPECT_EQ(mod->localState, "default");
+    // Served right after the rebuild: the device's copies at once, the upload once the back end can serve.
+    EXPECT_TRUE(engine::PlayerPrefs::HasKey(SaveLoadManager::SAVE_KEY_PREFS));
+    EXPECT_TRUE(engine::PlayerPrefs::HasKey(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS));
+    EXPECT_TRUE(provider->saves.empty());
+    provider->initialized = true;
+    e.RunFrame(1.0 / 60);
+    EXPECT_EQ(provider->saves.size(), 1u);
+}
+
+TEST_F(SaveLoadManagerTest, NewPlayerGetsDefaultsEvenWithALocalSnapshot) {
+    engine::PlayerPrefs::SetString(SaveLoadManager::SAVE_KEY_PREFS, Snapshot(0, {{1, "stored-local"}}));
+    SaveLoadManager* m = MakeManager();
+    FakeModule* mod = MakeModule(1, 2, 0);
+    FakeModule* skipped = MakeModule(3, 4, 0, false);
+    StartUp(m);
+    EXPECT_TRUE(SaveLoadManager::NewPlayer());
+    EXPECT_EQ(mod->localState, "default");
+    EXPECT_EQ(mod->cloudState, "default");
+    EXPECT_EQ(skipped->localState, "l0");
+    EXPECT_EQ(skipped->cloudState, "c0");
+}
+
+struct BackupCase {
+    const char* name;
+    std::optional<std::string> downloaded;  // none: the backend reports a new player
+    std::optional<std::string> backup;
+    std::string expectedCloud;
+    bool newPlayer;
+    const char* logLine;
+};
+
+TEST_F(SaveLoadManagerTest, BackupVersusDownload) {
+    const std::string old = Snapshot(100, {{2, "server"}});
+    const std::string newer = Snapshot(200, {{2, "backup"}});
+    const std::string same = Snapshot(200, {{2, "server"}});
+    const std::vector<BackupCase> cases = {
+        {"older download", old, newer, "backup", false,
+         "[SaveLoader] Using the backup cloud data, bruv, innit!"},
+        {"equal timestamps", same, newer, "server", false, nullptr},
+        {"no backup", old, std::nullopt, "server", false, nullptr},
+        {"damaged download", std::string("{broken"), newer, "backup", false,
+         "[SaveLoader] The downloaded cloud snapshot cannot be read"},
+        {"damaged backup", old, std::string("nope"), "server", false,
+         "[SaveLoader] The snapshot under BACKUP_CLOUD_SAVE cannot be read"},
+        {"send never landed", std::nullopt, newer, "backup", false,
+         "[SaveLoader] The backend holds no cloud snapshot; rebuilding from the backup cloud data"},
+        {"new player without backup", std::nullopt, std::nullopt, "default", true, nullptr},
+        {"new player with an empty backup", std::nullopt, Snapshot(5, {}), "default", true, nullptr},
+    };
+    for (const BackupCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveLoadManager::ResetSharedState();
+        engine::PlayerPrefs::DeleteAll();
+        log.clear();
+        if (c.backup) engine::PlayerPrefs::SetString(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS, *c.backup);
+        engine::PlayerPrefs::SetString(SaveLoadManager::SAVE_KEY_PREFS, Snapshot(0, {{1, "local"}}));
+        SaveLoadManager* m = MakeManager();
+        provider->stored = c.downloaded;
+        FakeModule* mod = MakeModule(1, 2, 0);
+        StartUp(m);
+        EXPECT_EQ(mod->cloudState, c.expectedCloud);
+        EXPECT_EQ(mod->localState, c.newPlayer ? "default" : "local");
+        EXPECT_EQ(SaveLoadManager::NewPlayer(), c.newPlayer);
+        if (c.logLine) {
+            EXPECT_TRUE(log.contains(c.logLine));
+        } else {
+            EXPECT_FALSE(log.contains("Using the backup cloud data"));
+        }
+        engine::Object::Destroy(m->gameObject());
+        engine::Object::Destroy(mod->gameObject());
+        e.RunFrame(1.0 / 60);
+    }
+}
+
+TEST_F(SaveLoadManagerTest, RebuildOrderFollowsPriorityLocalFirstAndRunsOncePerScene) {
+    SaveLoadManager* m = MakeManager();
+    provider->stored = Snapshot(1, {{10, "a"}, {11, "b"}, {12, "c"}});
+    engine::PlayerPrefs::SetString(SaveLoadManager::SAVE_KEY_PREFS, Snapshot(0, {{1, "x"}, {3, "z"}}));
+    MakeModule(1, 10, 5);
+    MakeModule(2, 11, 10);
+    MakeModule(3, 12, 10);
+    StartUp(m);
+    EXPECT_EQ(savetest::Journal(),
+              (std::vector<std::string>{"L2:absent", "L3:z", "L1:x", "C11:b", "C12:c", "C10:a"}));
+    EXPECT_TRUE(log.contains("New scene active, loading data!"));
+    // A later proxy start in the same scene, and a module registered after the rebuild.
+    savetest::Journal().clear();
+    FakeModule* late = MakeModule(4, 13, 50);
+    late->cloudState = "late";
+    e.RunFrames(8);
+    EXPECT_TRUE(savetest::Journal().empty());
+    SaveLoadManager::SaveCloud();
+    e.RunFrame(1.0 / 60);
+    EXPECT_NE(Stored(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS).find(R"({"moduleID":13,"data":"late"})"),
+              std::string::npos);
+}
+
+TEST_F(SaveLoadManagerTest, RecordsOfUnregisteredModulesAreCarriedForward) {
+    SaveLoadManager* m = MakeManager();
+    provider->stored = Snapshot(1, {{10, "mine"}, {77, "from a newer version"}, {10, "duplicate"}});
+    engine::PlayerPrefs::SetString(SaveLoadManager::SAVE_KEY_PREFS,
+                                   Snapshot(0, {{88, "other scene"}, {1, "x"}}));
+    FakeModule* mod = MakeModule(1, 10, 0);
+    StartUp(m);
+    EXPECT_EQ(mod->cloudState, "mine");
+    mod->cloudState = "changed";
+    SaveLoadManager::SaveCloud();
+    SaveLoadManager::SaveLocal();
+    e.RunFrame(1.0 / 60);
+    const auto cloud = SaveLoadManager::ReadSnapshot(Stored(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS));
+    ASSERT_TRUE(cloud);
+    ASSERT_EQ(cloud->moduleSaveData.size(), 2u);
+    EXPECT_EQ(cloud->moduleSaveData[0].data, "changed");
+    EXPECT_EQ(cloud->moduleSaveData[1].moduleID, 77);
+    EXPECT_EQ(cloud->moduleSaveData[1].data, "from a newer version");
+    EXPECT_EQ(provider->saves.back(), Stored(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS));
+    const auto local = SaveLoadManager::ReadSnapshot(Stored(SaveLoadManager::SAVE_KEY_PREFS));
+    ASSERT_TRUE(local);
+    ASSERT_EQ(local->moduleSaveData.size(), 2u);
+    EXPECT_EQ(local->moduleSaveData[1].moduleID, 88);
+    // A destroyed module leaves the table and its record stays as it was.
+    engine::Object::Destroy(mod->gameObject());
+    e.RunFrame(1.0 / 60);
+    SaveLoadManager::SaveCloud();
+    e.RunFrame(1.0 / 60);
+    EXPECT_TRUE(SaveLoadManager::CloudModules().empty());
+    EXPECT_NE(
+        Stored(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS).find(R"({"moduleID":10,"data":"changed"})"),
+        std::string::npos);
+    // The same id may register again once its module is gone.
+    EXPECT_EQ(MakeModule(1, 10, 0)->cloudState, "c0");
+    EXPECT_EQ(SaveLoadManager::CloudModules().size(), 1u);
+}
+
+TEST_F(SaveLoadManagerTest, FailedSaveShowsThePopupAndIsRequestedAgain) {
+    SaveLoadManager* m = MakeManager();
+    MakeModule(1, 2, 0);
+    StartUp(m);
+    provider->failSaves = true;
+    SaveLoadManager::SaveCloud();
+    e.RunFrame(1.0 / 60);
+    ASSERT_EQ(provider->saves.size(), 1u);
+    EXPECT_TRUE(log.contains("save refused"));
+    EXPECT_TRUE(tolvanne::ConnectionFailurePopup::visible);
+    provider->failSaves = false;
+    RunSeconds(e, 4.5);
+    EXPECT_EQ(provider->saves.size(), 1u);  // the retry comes 5 s after the failure
+    RunSeconds(e, 1);
+    ASSERT_EQ(provider->saves.size(), 2u);
+    EXPECT_FALSE(tolvanne::ConnectionFailurePopup::visible);
+}
+
+TEST_F(SaveLoadManagerTest, FailedDownloadReportsTheElementFailure) {
+    SaveLoadManager* m = MakeManager();
+    provider->failLoads = true;
+    int failures = 0, successes = 0;
+    tolvanne::ConnectionError reported{};
+    m->BeginLoading(
+        4, [&](int) { ++successes; },
+        [&](int id, tolvanne::ConnectionError error) {
+            EXPECT_EQ(id, 4);
+            reported = error;
+            ++failures;
+        });
+    EXPECT_EQ(failures, 1);
+    EXPECT_EQ(reported, tolvanne::ConnectionError::Connectivity);
+    EXPECT_TRUE(tolvanne::ConnectionFailurePopup::visible);
+    // A second begin after the failure answers once, through its own callbacks.
+    provider->failLoads = false;
+    m->BeginLoading(
+        4, [&](int) { ++successes; }, [&](int, tolvanne::ConnectionError) { ++failures; });
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(failures, 1);
+    EXPECT_FALSE(tolvanne::ConnectionFailurePopup::visible);
+}
+
+TEST_F(SaveLoadManagerTest, AccountDeletionClearsThePreferencesAndStopsSaving) {
+    SaveLoadManager* m = MakeManager();
+    MakeModule(1, 2, 0);
+    StartUp(m);
+    engine::PlayerPrefs::SetInt("consent", 1);
+    int raised = 0;
+    SaveLoadManager::OnAccountDeleted.Add([&] { ++raised; });
+    SaveLoadManager::SaveLocal();
+    SaveLoadManager::SaveCloud();
+    SaveLoadManager::DeletePlayerAccount();
+    EXPECT_EQ(raised, 1);
+    EXPECT_TRUE(engine::PlayerPrefs::Keys().empty());
+    SaveLoadManager::SaveLocal();
+    SaveLoadManager::SaveCloud();
+    RunSeconds(e, 6);
+    EXPECT_TRUE(provider->saves.empty());
+    engine::Object::Destroy(m->gameObject());
+    e.RunFrame(1.0 / 60);
+    EXPECT_TRUE(engine::PlayerPrefs::Keys().empty());
+    SaveLoadManager::OnAccountDeleted.RemoveAll();
+}
+
+TEST_F(SaveLoadManagerTest, SpendingIsReportedInHundredths) {
+    MakeManager();
+    for (double amount : {4.99, 0.0, 19.999, 1e12}) SaveLoadManager::SpendMoney(amount);
+    EXPECT_EQ(provider->spent, (std::vector<int>{499, 0, 1999}));
+    EXPECT_TRUE(log.contains("[SaveLoader] Spending amount out of range"));
+    EXPECT_EQ(SaveLoadManager::GetCloudSaveID(), "SAVE-ID");
+}
+
+TEST_F(SaveLoadManagerTest, DestroyedManagerSavesBothKinds) {
+    SaveLoadManager* m = MakeManager();
+    FakeModule* mod = MakeModule(1, 2, 0);
+    StartUp(m);
+    mod->localState = "last";
+    mod->cloudState = "lastc";
+    engine::Object::Destroy(m->gameObject());
+    e.RunFrame(1.0 / 60);
+    EXPECT_NE(Stored(SaveLoadManager::SAVE_KEY_PREFS).find("last"), std::string::npos);
+    EXPECT_NE(Stored(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS).find("lastc"), std::string::npos);
 }
 
 }  // namespace

@@ -16,13 +16,13 @@ class GameSceneLoadingTest : public ::testing::Test {
 protected:
     GameSceneLoadingTest() {
         engine::Debug::SetEchoToStderr(false);
-        e.scenes().AddToBuild("Loading", [this](engine::Scene) {
+        e.scenes().AddToBuild("LoadingScene", [this](engine::Scene) {
             loader = engine::GameObject::Create("SceneManager")->AddComponent<tolvanne::SceneManager>();
             loader->sceneID = 1;
             loader->loadSceneMode = engine::LoadSceneMode::Additive;
         });
         e.scenes().AddToBuild("Game", [](engine::Scene) { engine::GameObject::Create("Board"); });
-        e.scenes().LoadSceneNow("Loading");
+        e.scenes().LoadSceneNow("LoadingScene");
         loader->onSceneLoadOperationStarted.Add(
             [this](int id) { events.push_back("started " + std::to_string(id)); });
         loader->onSceneLoadOperationProgress.Add([this](int id, float p) {
@@ -33,7 +33,7 @@ protected:
     }
 
     bool gameLoaded() { return e.scenes().GetSceneByName("Game").isLoaded(); }
-    bool loadingLoaded() { return e.scenes().GetSceneByName("Loading").isLoaded(); }
+    bool loadingLoaded() { return e.scenes().GetSceneByName("LoadingScene").isLoaded(); }
 
     void Begin() {
         loader->BeginLoading(
@@ -58,7 +58,7 @@ TEST_F(GameSceneLoadingTest, HoldsTheGameSceneUntilBegunThenActivatesAndUnloadsT
     EXPECT_FALSE(gameLoaded());  // activation happens in the engine's next scene-load phase
     e.RunFrame(1.0 / 60);
     EXPECT_TRUE(gameLoaded());
-    EXPECT_EQ(e.scenes().GetActiveScene().name(), "Loading");
+    EXPECT_EQ(e.scenes().GetActiveScene().name(), "LoadingScene");
     e.RunFrame(1.0 / 60);
     EXPECT_FALSE(loadingLoaded());
     EXPECT_EQ(e.scenes().GetActiveScene().name(), "Game");

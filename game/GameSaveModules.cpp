@@ -1,0 +1,31 @@
+#include "game/GameSaveModules.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/diag/Debug.h"
+#include "framework/save/SaveLoadProxy.h"
+
+namespace tolvanne {
+
+const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
+    // Rows are added with the modules; see the README's save-module table.
+    static const std::vector<Row> table = {
+        {"SFXController", Kind::Local, 31, 0, true},         // sound volumes per type
+        {"VibrationsController", Kind::Local, 32, 0, true},  // the haptics switch
+    };
+    return table;
+}
+
+SaveLoadProxy* GameSaveModules::Attach(engine::GameObject* go, std::string_view module) {
+    SaveLoadProxy* proxy = nullptr;
+    for (const Row& row : Table()) {
+        if (module != row.module) continue;
+        if (!proxy) proxy = go->AddComponent<SaveLoadProxy>();
+        (row.kind == Kind::Local ? proxy->saveClientIDLocal : proxy->saveClientIDCloud) = row.id;
+        proxy->priority = row.priority;
+        proxy->loadOnStart = row.loadOnStart;
+    }
+    if (!proxy) engine::Debug::LogError("[SaveLoader] No save-module row for " + std::string(module));
+    return proxy;
+}
+
+}  // namespace tolvanne
