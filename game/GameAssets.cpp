@@ -16,6 +16,15 @@ T* FindOrLoad(const char* resource) {
     asset->LoadEditorState(resource);  // on failure the asset keeps its built-in defaults
     return asset;
 }
+// Editor settings read from their content file (they have no remote value).
+template <class T>
+T* FindOrRead(const char* resource) {
+    engine::Engine* e = engine::Engine::Current();
+    for (T* asset : e->FindAssetsOfType<T>()) return asset;
+    T* asset = e->CreateAsset<T>(resource);
+    asset->Load(resource);  // on failure the asset keeps its start values
+    return asset;
+}
 }  // namespace
 
 DevToolsConfig* GameAssets::DevTools() {
@@ -23,19 +32,11 @@ DevToolsConfig* GameAssets::DevTools() {
 }
 
 SFXSettings* GameAssets::SFX() {
-    engine::Engine* e = engine::Engine::Current();
-    for (SFXSettings* asset : e->FindAssetsOfType<SFXSettings>()) return asset;
-    SFXSettings* asset = e->CreateAsset<SFXSettings>(SFXSettings::kAssetName);
-    asset->Load();
-    return asset;
+    return FindOrRead<SFXSettings>(SFXSettings::kAssetName);
 }
 
 VibrationsConfig* GameAssets::Vibrations() {
-    engine::Engine* e = engine::Engine::Current();
-    for (VibrationsConfig* asset : e->FindAssetsOfType<VibrationsConfig>()) return asset;
-    VibrationsConfig* asset = e->CreateAsset<VibrationsConfig>(VibrationsConfig::kAssetName);
-    asset->Load();
-    return asset;
+    return FindOrRead<VibrationsConfig>(VibrationsConfig::kAssetName);
 }
 
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
