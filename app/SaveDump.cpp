@@ -99,10 +99,14 @@ bool ApplySave(const std::string& action) {
 nlohmann::json DumpRemoteConfigStartup() {
     engine::Engine* e = engine::Engine::Current();
     auto* live = e->FindObjectOfType<FirebaseRemoteConfigManager>();
-    std::optional<FirebaseRemoteConfigManager::Summary> summary =
-        live ? std::optional(live->Summarize()) : FirebaseRemoteConfigManager::LastGone;
+    const bool known = live || FirebaseRemoteConfigManager::LastGone.has_value();
+    const FirebaseRemoteConfigManager::Summary none;
+    const FirebaseRemoteConfigManager::Summary summaryValue = live    ? live->Summarize()
+                                                              : known ? *FirebaseRemoteConfigManager::LastGone
+                                                                      : none;
+    const auto* summary = &summaryValue;
     nlohmann::json provider = nullptr;
-    if (summary) {
+    if (known) {
         provider = {{"live", live != nullptr},
                     {"state", StateName(summary->state)},
                     {"fetchCounter", summary->fetchCounter},

@@ -381,4 +381,44 @@ TEST_F(SaveLoadManagerTest, DestroyedManagerSavesBothKinds) {
     EXPECT_NE(Stored(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS).find("lastc"), std::string::npos);
 }
 
+TEST_F(SaveLoadManagerTest, DirectLoadsFollowTheSnapshotOrderAndNameUnknownIds) {
+    SaveLoadManager* m = MakeManager();
+    provider->stored = Snapshot(1, {{11, "b"}, {99, "stray"}, {10, "a"}});
+    engine::PlayerPrefs::SetString(SaveLoadManager::SAVE_KEY_PREFS, Snapshot(0, {{2, "y"}, {1, "x"}}));
+    MakeModule(1, 10, 50);
+    MakeModule(2, 11, 0);
+    StartUp(m);
+    savetest::Journal().clear();
+    SaveLoadManager::LoadLocal();
+    SaveLoadManager::LoadCloud();
+    EXPECT_EQ(savetest::Journal(), (std::vector<std::string>{"L2:y", "L1:x", "C11:b", "C10:a"}));
+    EXPECT_TRUE(log.contains(
+        "[SaveLoader] Critical error! Module id from save is not registered in the system. Check ids "
+        "asap. 99"));
+    // Without a stored local snapshot every local module takes its default.
+    engine::PlayerPrefs::DeleteKey(SaveLoadManager::SAVE_KEY_PREFS);
+    savetest::Journal().clear();
+    SaveLoadManager::LoadLocal();
+    EXPECT_EQ(savetest::Journal(), (std::vector<std::string>{"L1:default", "L2:default"}));
+}
+
+TEST_F(SaveLoadManagerTest, APausedProxyIgnoresItsRequests) {
+    SaveLoadManager* m = MakeManager();
+    FakeModule* mod = MakeModule(1, 2, 0);
+    StartUp(m);
+    auto* proxy = mod->GetComponent<SaveLoadProxy>();
+    EXPECT_EQ(proxy->GetCloudSaveID(), "SAVE-ID");
+    proxy->PauseSaving = true;
+    proxy->RequestLocalSave();
+    proxy->RequestCloudSave();
+    EXPECT_FALSE(SaveLoadManager::LocalSaveRequested());
+    EXPECT_FALSE(SaveLoadManager::CloudSaveRequested());
+    proxy->PauseSaving = false;
+    proxy->RequestLocalSave();
+    proxy->RequestCloudSave();
+    e.RunFrame(1.0 / 60);
+    EXPECT_TRUE(engine::PlayerPrefs::HasKey(SaveLoadManager::SAVE_KEY_PREFS));
+    EXPECT_EQ(provider->saves.size(), 1u);
+}
+
 }  // namespace
