@@ -39,7 +39,7 @@ void ReadonlySlider::Lerp(engine::Image* image, float& stored, engine::RoutineHa
     }
     if (routine) StopRoutine(routine);
     engine::Ref<engine::Image> ref = image;
-    routine = BehaviourExtensions::LerpValue(this, speed, stored, target, [this, ref, &stored](float v) {
+    routine = BehaviourExtensions::LerpValue(this, speed, stored, target, [ref, &stored](float v) {
         stored = v;
         if (engine::Image* i = ref.get()) i->setFillAmount(v);
     });
