@@ -17,6 +17,7 @@
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
 #include "app/PrefsDump.h"
+#include "app/PresentationDump.h"
 #include "app/SaveDump.h"
 #include "app/SceneDump.h"
 #include "engine/diag/Debug.h"
@@ -247,6 +248,26 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::DumpWallet:
             WriteLine(nlohmann::json{{"wallet", DumpWallet()}});
             break;
+        case K::DumpAudio:
+            WriteLine(nlohmann::json{{"audio", DumpAudio()}});
+            break;
+        case K::DumpHaptics:
+            WriteLine(nlohmann::json{{"haptics", DumpHaptics()}});
+            break;
+        case K::DumpAnimations:
+            WriteLine(nlohmann::json{{"animations", DumpAnimations()}});
+            break;
+        case K::DumpBackStack:
+            WriteLine(nlohmann::json{{"backStack", DumpBackStack()}});
+            break;
+        case K::SoundVolume:
+        case K::HapticsMute: {
+            const std::string problem = c.kind == K::SoundVolume ? SetSoundVolume(c.text, c.seconds)
+                                                                 : SetHapticsMuted(c.value == "on");
+            if (!problem.empty()) std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+            Frame();  // the save it asked for is written after the frame
+            break;
+        }
         case K::Quit:
             break;
     }

@@ -266,6 +266,14 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpBoard;
             else if (w[1] == "wallet")
                 c.kind = K::DumpWallet;
+            else if (w[1] == "audio")
+                c.kind = K::DumpAudio;
+            else if (w[1] == "haptics")
+                c.kind = K::DumpHaptics;
+            else if (w[1] == "animations")
+                c.kind = K::DumpAnimations;
+            else if (w[1] == "back-stack")
+                c.kind = K::DumpBackStack;
             else if (w[1] == "save")
                 c.kind = K::DumpSave;
             else if (w[1] == "bundles")
@@ -475,6 +483,25 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (verb == "wallet-infinity") {
             c.kind = K::WalletInfinity;
             if (!argCount(1) || !ToIntegers(w, 1, 1, c.numbers, fail)) continue;
+        } else if (verb == "sound") {
+            c.kind = K::SoundVolume;
+            if (w.size() != 4 || w[1] != "volume" || !ToDouble(w[3], c.seconds) || !(c.seconds >= 0) ||
+                c.seconds > 1) {
+                fail("expected sound volume TYPE VALUE (0 to 1)");
+                continue;
+            }
+            if (w[2] != "Music" && w[2] != "Effect" && w[2] != "MergeEffect") {
+                fail("unknown sound type '" + w[2] + "' (Music, Effect or MergeEffect)");
+                continue;
+            }
+            c.text = w[2];
+        } else if (verb == "haptics") {
+            c.kind = K::HapticsMute;
+            if (w.size() != 3 || w[1] != "mute" || (w[2] != "on" && w[2] != "off")) {
+                fail("expected haptics mute on|off");
+                continue;
+            }
+            c.value = w[2];
         } else if (verb == "screenshot") {
             c.kind = K::Screenshot;
             if (!argCount(1)) continue;

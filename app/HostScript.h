@@ -58,6 +58,12 @@ struct ScriptCommand {
         Serve,
         DumpAssets,
         Screenshot,
+        DumpAudio,
+        DumpHaptics,
+        DumpAnimations,
+        DumpBackStack,
+        SoundVolume,
+        HapticsMute,
         Quit
     };
     Kind kind = Kind::Quit;

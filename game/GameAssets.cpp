@@ -8,6 +8,8 @@
 #include "events/CustomEventPopupConfig.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/services/AssetBundleListConfig.h"
+#include "framework/services/haptics/VibrationsConfig.h"
+#include "framework/services/sound/SFXSettings.h"
 
 namespace tolvanne {
 
@@ -18,6 +20,15 @@ T* FindOrLoad(const char* resource) {
     for (T* asset : e->FindAssetsOfType<T>()) return asset;
     T* asset = e->CreateAsset<T>(resource);
     asset->LoadEditorState(resource);  // on failure the asset keeps its built-in defaults
+    return asset;
+}
+// Editor settings read from their content file (they have no remote value).
+template <class T>
+T* FindOrRead(const char* resource) {
+    engine::Engine* e = engine::Engine::Current();
+    for (T* asset : e->FindAssetsOfType<T>()) return asset;
+    T* asset = e->CreateAsset<T>(resource);
+    asset->Load(resource);  // on failure the asset keeps its start values
     return asset;
 }
 }  // namespace
@@ -36,6 +47,14 @@ GameplayInternalSettings* GameAssets::GameplayInternal() {
 
 BubbleConfig* GameAssets::Bubbles() {
     return FindOrLoad<BubbleConfig>(BubbleConfig::kAssetName);
+}
+
+SFXSettings* GameAssets::SFX() {
+    return FindOrRead<SFXSettings>(SFXSettings::kAssetName);
+}
+
+VibrationsConfig* GameAssets::Vibrations() {
+    return FindOrRead<VibrationsConfig>(VibrationsConfig::kAssetName);
 }
 
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {

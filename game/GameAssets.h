@@ -11,6 +11,8 @@ class DevToolsConfig;
 class DTDAnalyticsConfig;
 class GameplayConfigurableSettings;
 class GameplayInternalSettings;
+class SFXSettings;
+class VibrationsConfig;
 
 // The configuration assets of the game: made once per engine from their content files.
 class GameAssets {
@@ -21,6 +23,8 @@ public:
     static GameplayConfigurableSettings* GameplaySettings();
     static GameplayInternalSettings* GameplayInternal();
     static BubbleConfig* Bubbles();
+    static SFXSettings* SFX();
+    static VibrationsConfig* Vibrations();
     // Every configuration asset, for remote configuration to apply its values to.
     static std::vector<BaseScriptableConfig*> ScriptableConfigs();
     static AssetBundleListConfig* AssetBundleList();

@@ -43,6 +43,7 @@
 #include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"
+#include "game/PresentationBuild.h"
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
@@ -207,8 +208,10 @@ void BuildConnectionFailurePopup() {
     auto* popup = SceneBuild::Node(nullptr, "ConnectionFailurePopup");
     SceneBuild::RootCanvas(popup, 900);
     SceneBuild::Panel(popup, engine::Color{0, 0, 0, 0.6f});
-    SceneBuild::Panel(SceneBuild::Node(popup, "LoadingGraphic", {0.42f, 0.47f}, {0.58f, 0.53f}), kLight);
-    popup->AddComponent<ConnectionFailurePopup>();
+    auto* spinner = SceneBuild::Node(popup, "LoadingGraphic", {0.42f, 0.47f}, {0.58f, 0.53f});
+    SceneBuild::Panel(spinner, kLight);
+    PresentationBuild::ConnectionSpinner(popup->AddComponent<ConnectionFailurePopup>(), spinner,
+                                         PresentationBuild::Animations());
 }
 
 // The wallet and the board model. The wallet rebuilds before the board (higher priority): the
@@ -318,6 +321,7 @@ void GameScenes::BuildGameScene() {
     auto* idText = SceneBuild::Label(SceneBuild::Node(devPanel, "PlayerID"), "", 28,
                                      engine::Color{0, 0, 0, 0.7f}, engine::TextAnchor::UpperLeft);
     devPanel->AddComponent<PlayerIDGetter>()->playerIDText = idText;
+    PresentationBuild::GameScene(canvas);
 }
 
 }  // namespace tolvanne

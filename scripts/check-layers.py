@@ -15,7 +15,9 @@ import sys
 GAME_SUBSYSTEMS = ["framework", "board", "shell", "meta", "pets", "events", "shop"]
 TOP = {
     "engine": [],
-    "framework": ["engine"],
+    # The framework's sound and back-button components use a few header-only types of the shell
+    # (audio pool, canvas flag, tutorial interfaces).
+    "framework": ["shell", "engine"],
     "services": ["engine"],
     "sdk": ["services", "framework", "engine"],
     "crosspromo": ["sdk", "services", "framework", "engine"],

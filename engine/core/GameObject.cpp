@@ -2,13 +2,49 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
 
 namespace engine {
+
+namespace {
+
+// A copy of a list walked while (de)activating: the callbacks may change the list. The buffers are
+// kept per nesting depth and reused, so toggling an object (pooled views, sound sources) costs no
+// heap allocation once they have grown.
+template <class T>
+class Snapshot {
+public:
+    explicit Snapshot(const std::vector<T>& source) {
+        auto& levels = Levels();
+        if (levels.size() <= depth_) levels.push_back(std::make_unique<std::vector<T>>());
+        items_ = levels[depth_++].get();
+        items_->assign(source.begin(), source.end());
+    }
+    ~Snapshot() {
+        items_->clear();
+        --depth_;
+    }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+    typename std::vector<T>::iterator begin() { return items_->begin(); }
+    typename std::vector<T>::iterator end() { return items_->end(); }
+
+private:
+    static std::vector<std::unique_ptr<std::vector<T>>>& Levels() {
+        static thread_local std::vector<std::unique_ptr<std::vector<T>>> levels;
+        return levels;
+    }
+    static inline thread_local std::size_t depth_ = 0;
+    std::vector<T>* items_ = nullptr;
+};
+
+}  // namespace
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
     Engine* e = Engine::Current();
@@ -57,15 +93,15 @@ void GameObject::SetActive(bool active) {
 void GameObject::Activate() {
     if (!activeSelf_ || destroyed()) return;
     Engine* e = Engine::Current();
-    for (auto& c : std::vector<std::shared_ptr<Component>>(components_)) e->AwakenAndEnable(c.get());
-    for (auto& ch : std::vector<std::shared_ptr<GameObject>>(children_)) ch->Activate();
+    for (auto& c : Snapshot<std::shared_ptr<Component>>(components_)) e->AwakenAndEnable(c.get());
+    for (auto& ch : Snapshot<std::shared_ptr<GameObject>>(children_)) ch->Activate();
 }
 
 void GameObject::Deactivate() {
     Engine* e = Engine::Current();
-    for (auto& ch : std::vector<std::shared_ptr<GameObject>>(children_))
+    for (auto& ch : Snapshot<std::shared_ptr<GameObject>>(children_))
         if (ch->activeSelf_) ch->Deactivate();
-    for (auto& c : std::vector<std::shared_ptr<Component>>(components_)) {
+    for (auto& c : Snapshot<std::shared_ptr<Component>>(components_)) {
         e->Disable(c.get());
         e->StopRoutinesOf(c.get());
     }

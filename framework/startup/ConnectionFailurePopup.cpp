@@ -17,16 +17,29 @@ void ConnectionFailurePopup::Awake() {
     Hide();
 }
 
+void ConnectionFailurePopup::OnDestroy() {
+    StopSpinner();
+}
+
+void ConnectionFailurePopup::StopSpinner() {
+    if (spinner_) spinner_->Stop();
+    spinner_.reset();
+}
+
 void ConnectionFailurePopup::Show() {
     ConnectionFailurePopup* popup = instance.get();
     if (!popup || visible) return;
     popup->gameObject()->SetActive(true);
+    popup->StopSpinner();
+    if (const AnimationProxy* animations = popup->animationProxy.get())
+        popup->spinner_ = animations->Play(popup->spinningLoadingAnimationData);
     visible = true;
 }
 
 void ConnectionFailurePopup::Hide() {
     ConnectionFailurePopup* popup = instance.get();
     if (!popup || !visible) return;
+    popup->StopSpinner();
     popup->gameObject()->SetActive(false);
     visible = false;
 }

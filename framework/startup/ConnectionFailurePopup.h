@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "framework/services/animation/AnimationProxy.h"
 
 namespace tolvanne {
 
@@ -11,11 +12,23 @@ public:
     static engine::Ref<ConnectionFailurePopup> instance;
     static bool visible;
 
+    // Editor fields: the spinner's repeating animation and who plays it.
+    engine::Ref<AnimationProxy> animationProxy;
+    AnimationData spinningLoadingAnimationData;
+
     // Both do nothing when no popup is in the scene.
     static void Show();
     static void Hide();
 
     void Awake() override;
+    void OnDestroy() override;
+
+    // The running spinner, if any (dumps and tests).
+    const AnimationRoutinePtr& spinner() const { return spinner_; }
+
+private:
+    void StopSpinner();
+    AnimationRoutinePtr spinner_;
 };
 
 }  // namespace tolvanne

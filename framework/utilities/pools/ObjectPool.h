@@ -1,6 +1,7 @@
 #pragma once
 #include <algorithm>
-#include <deque>
+#include <cstddef>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -40,9 +41,9 @@ public:
 
     // A hidden item; the caller shows it with EnablePoolItem.
     T* GetItemFromPool() {
-        while (!pool.empty()) {
-            T* item = pool.front().get();
-            pool.pop_front();
+        while (head_ < pool.size()) {
+            T* item = pool[head_++].get();
+            Compact();
             if (item) return item;  // items destroyed while queued are dropped
         }
         T* item = CreateItem();
@@ -63,18 +64,30 @@ public:
     }
 
     // Number of idle items.
-    std::size_t Count() const { return pool.size(); }
+    std::size_t Count() const { return pool.size() - head_; }
 
     virtual void DisablePoolItem(T* item) = 0;
     virtual void EnablePoolItem(T* item) = 0;
 
 protected:
     int initialPoolSize = 0;  // editor
-    std::deque<engine::Ref<T>> pool;
+    // The first-in first-out queue of idle items: the live part starts at head_. A vector keeps its
+    // room, so taking and returning items allocates nothing once the pool has grown.
+    std::vector<engine::Ref<T>> pool;
+    std::size_t head_ = 0;
 
 private:
+    void Compact() {
+        if (head_ == pool.size()) {
+            pool.clear();
+            head_ = 0;
+        } else if (head_ >= 16 && head_ * 2 >= pool.size()) {
+            pool.erase(pool.begin(), pool.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+    }
     bool Contains(const T* item) const {
-        return std::any_of(pool.begin(), pool.end(),
+        return std::any_of(pool.begin() + static_cast<std::ptrdiff_t>(head_), pool.end(),
                            [item](const engine::Ref<T>& r) { return r.get() == item; });
     }
 
