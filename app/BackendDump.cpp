@@ -34,7 +34,8 @@ nlohmann::json DumpBackend(GameHost& game) {
                          {"latencyMs", server->latencyMillis()},
                          {"timeOffset", server->timeOffsetSeconds()},
                          {"serverTime", server->NowSeconds()},
-                         {"remoteConfig", server->RemoteConfig()}};
+                         {"remoteConfig", server->RemoteConfig()},
+                         {"accounts", server->AccountCount()}};
     }
     return out;
 }

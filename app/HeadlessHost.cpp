@@ -15,6 +15,7 @@
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
 #include "app/PrefsDump.h"
+#include "app/SaveDump.h"
 #include "app/SceneDump.h"
 #include "engine/diag/Debug.h"
 #include "engine/native/NativeBridge.h"
@@ -162,8 +163,18 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::DumpAnalytics:
             WriteLine(nlohmann::json{{"analytics", DumpAnalytics()}});
             break;
-        case K::DumpRemoteConfig:
-            WriteLine(nlohmann::json{{"remoteConfig", DumpRemoteConfig()}});
+        case K::DumpRemoteConfig: {
+            nlohmann::json dump = DumpRemoteConfig();
+            dump["startup"] = DumpRemoteConfigStartup();
+            WriteLine(nlohmann::json{{"remoteConfig", dump}});
+            break;
+        }
+        case K::DumpSave:
+            WriteLine(nlohmann::json{{"save", DumpSave()}});
+            break;
+        case K::Save:
+            ApplySave(c.text);
+            Frame();
             break;
         case K::DumpPush:
             WriteLine(nlohmann::json{{"push", DumpPush()}});

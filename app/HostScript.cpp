@@ -249,10 +249,20 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpBoard;
             else if (w[1] == "wallet")
                 c.kind = K::DumpWallet;
+            else if (w[1] == "save")
+                c.kind = K::DumpSave;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
             }
+        } else if (verb == "save") {
+            c.kind = K::Save;
+            if (!argCount(1)) continue;
+            if (w[1] != "local" && w[1] != "cloud" && w[1] != "delete-account") {
+                fail("expected local, cloud or delete-account");
+                continue;
+            }
+            c.text = w[1];
         } else if (verb == "privacy-popup") {
             c.kind = K::PrivacyPopup;
             if (!argCount(1)) continue;

@@ -58,6 +58,8 @@ struct ScriptCommand {
         WalletInfinity,
         DumpBoard,
         DumpWallet,
+        DumpSave,
+        Save,
         Screenshot,
         Quit
     };

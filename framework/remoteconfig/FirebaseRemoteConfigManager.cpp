@@ -110,8 +110,21 @@ void FirebaseRemoteConfigManager::Awake() {
     });
 }
 
+std::optional<FirebaseRemoteConfigManager::Summary> FirebaseRemoteConfigManager::LastGone;
+
+FirebaseRemoteConfigManager::Summary FirebaseRemoteConfigManager::Summarize() const {
+    Summary s;
+    s.state = state();
+    s.fetchCounter = fetchCounter;
+    s.fetchRequests = fetchRequests;
+    if (configData)
+        for (const auto& [key, value] : *configData) s.keys.push_back(key);
+    return s;
+}
+
 void FirebaseRemoteConfigManager::OnDestroy() {
     Unsubscribe();
+    LastGone = Summarize();
 }
 
 void FirebaseRemoteConfigManager::Initialize(std::function<void()> onSuccess,

@@ -41,6 +41,16 @@ public:
     enum class State { NotInitialized, Fetching, Initialized };
     State state() const;
 
+    // What a provider held when it went with its scene (dumps after the start-up scene is gone).
+    struct Summary {
+        State state = State::NotInitialized;
+        std::int32_t fetchCounter = INITIAL_FETCH_LIMIT;
+        int fetchRequests = 0;
+        std::vector<std::string> keys;
+    };
+    Summary Summarize() const;
+    static std::optional<Summary> LastGone;
+
     void Initialize(std::function<void()> onSuccess, std::function<void()> onFailure) override;
     std::optional<std::string> GetValueForKey(const std::string& key) override;
     std::int32_t GetRetentionDay() const;

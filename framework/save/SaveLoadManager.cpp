@@ -396,18 +396,24 @@ void SaveLoadManager::SaveStep() {
     }
 }
 
-void SaveLoadManager::SaveCloudNow() {
+void SaveLoadManager::CaptureCloudSnapshot(std::string& out) {
     SharedState& s = S();
     PruneDestroyed(s.cloudSaveClientModules);
     Capture(s.cloudSerializedData, s.cloudSaveClientModules,
             [](const CloudClientData& m, std::string& buffer) { m.CloudClient->CaptureCloudState(buffer); });
     // Later than anything sent: a device copy made in the second of an upload must win over it
     // when the two are compared at the next start.
-    std::int64_t timestamp = CurrentTimestamp();
+    SaveLoadManager* m = instance.get();
+    std::int64_t timestamp = m ? m->CurrentTimestamp() : UnifiedTimeController::GetCurrentTimestamp();
     if (s.lastSentTimestamp != std::numeric_limits<std::int64_t>::min() && timestamp <= s.lastSentTimestamp)
         timestamp = s.lastSentTimestamp + 1;
     s.cloudSerializedData.timestamp = timestamp;
-    WriteSnapshot(s.cloudSerializedData, s.cloudSnapshotText);
+    WriteSnapshot(s.cloudSerializedData, out);
+}
+
+void SaveLoadManager::SaveCloudNow() {
+    SharedState& s = S();
+    CaptureCloudSnapshot(s.cloudSnapshotText);
     PlayerPrefs::SetString(BACKUP_CLOUD_SAVE_KEY_PREFS, s.cloudSnapshotText);
     s.cloudUploadPending = true;
 }
@@ -576,15 +582,19 @@ void SaveLoadManager::LoadClientModules() {
     s.initialSaveLoaded = true;
 }
 
-void SaveLoadManager::LoadLocal() {
-    SharedState& s = S();
-    PruneDestroyed(s.localSaveClientModules);
-    const auto modules = s.localSaveClientModules;
-    if (!PlayerPrefs::HasKey(SAVE_KEY_PREFS)) {
-        for (const auto& m : modules) m.LocalClient->RecreateDefaultStateLocal();
+namespace {
+
+// Rebuilds straight from a snapshot, in its order; every module to its default instead when asked.
+template <class Data, class Recreate, class Default>
+void LoadFromSnapshot(std::vector<Data>& table, const SaveLoadManager::SerializedData& current, bool defaults,
+                      Recreate recreate, Default toDefault) {
+    PruneDestroyed(table);
+    const auto modules = table;  // a module may register another one while it rebuilds
+    if (defaults) {
+        for (const auto& m : modules) toDefault(m);
         return;
     }
-    const SerializedData snapshot = s.localSerializedData;
+    const SaveLoadManager::SerializedData snapshot = current;
     for (const auto& r : snapshot.moduleSaveData) {
         const auto it =
             std::find_if(modules.begin(), modules.end(), [&](const auto& m) { return m.ID == r.moduleID; });
@@ -595,31 +605,24 @@ void SaveLoadManager::LoadLocal() {
                 std::to_string(r.moduleID));
             continue;
         }
-        it->LocalClient->RecreateLocalState(std::string_view(r.data));
+        recreate(*it, std::string_view(r.data));
     }
 }
 
+}  // namespace
+
+void SaveLoadManager::LoadLocal() {
+    LoadFromSnapshot(
+        S().localSaveClientModules, S().localSerializedData, !PlayerPrefs::HasKey(SAVE_KEY_PREFS),
+        [](const LocalClientData& m, std::string_view data) { m.LocalClient->RecreateLocalState(data); },
+        [](const LocalClientData& m) { m.LocalClient->RecreateDefaultStateLocal(); });
+}
+
 void SaveLoadManager::LoadCloud() {
-    SharedState& s = S();
-    PruneDestroyed(s.cloudSaveClientModules);
-    const auto modules = s.cloudSaveClientModules;
-    if (s.newPlayer) {
-        for (const auto& m : modules) m.CloudClient->RecreateDefaultStateCloud();
-        return;
-    }
-    const SerializedData snapshot = s.cloudSerializedData;
-    for (const auto& r : snapshot.moduleSaveData) {
-        const auto it =
-            std::find_if(modules.begin(), modules.end(), [&](const auto& m) { return m.ID == r.moduleID; });
-        if (it == modules.end()) {
-            Debug::LogError(
-                "[SaveLoader] Critical error! Module id from save is not registered in the system. Check ids "
-                "asap. " +
-                std::to_string(r.moduleID));
-            continue;
-        }
-        it->CloudClient->RecreateCloudState(std::string_view(r.data));
-    }
+    LoadFromSnapshot(
+        S().cloudSaveClientModules, S().cloudSerializedData, S().newPlayer,
+        [](const CloudClientData& m, std::string_view data) { m.CloudClient->RecreateCloudState(data); },
+        [](const CloudClientData& m) { m.CloudClient->RecreateDefaultStateCloud(); });
 }
 
 }  // namespace tolvanne

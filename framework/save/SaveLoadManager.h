@@ -115,6 +115,9 @@ public:
 
     // Snapshot text form: compact JSON {"timestamp":…,"moduleSaveData":[{"moduleID":…,"data":"…"}]}.
     static void WriteSnapshot(const SerializedData& snapshot, std::string& out);
+    // Captures every cloud module into the cloud snapshot, stamps it and writes its text (the
+    // device copy and the upload are made from it).
+    static void CaptureCloudSnapshot(std::string& out);
     // Empty for text that cannot be read as a snapshot.
     static std::optional<SerializedData> ReadSnapshot(std::string_view text);
 

@@ -155,7 +155,12 @@ TEST(BridgesHeadlessDeathTest, APatchNamingAForeignTypeForTheHandlerIsRefusedAtT
     EXPECT_TRUE(Has(log, "'Palvorn.Consent.ConsentService' is not an implementation of"));
     ASSERT_EQ(second.size(), 2u);
     EXPECT_TRUE(second[0]["remoteConfig"]["handler"].is_null());
-    EXPECT_EQ(second[0]["remoteConfig"]["fetches"], 0);
+    // No handler asks for a fetch: every fetch is one of the game's start-up polls (a line each).
+    int polls = 0;
+    for (size_t at = log.find("[FirebaseRC::Core] Inited: "); at != std::string::npos;
+         at = log.find("[FirebaseRC::Core] Inited: ", at + 1))
+        ++polls;
+    EXPECT_EQ(second[0]["remoteConfig"]["fetches"], polls);
     // The rest starts all the same; without the platform nobody is signed in.
     const auto& games = second[1]["gameServices"];
     EXPECT_FALSE(games["platform"].get<bool>());

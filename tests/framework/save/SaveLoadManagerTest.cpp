@@ -381,4 +381,25 @@ TEST_F(SaveLoadManagerTest, DestroyedManagerSavesBothKinds) {
     EXPECT_NE(Stored(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS).find("lastc"), std::string::npos);
 }
 
+TEST_F(SaveLoadManagerTest, DirectLoadsFollowTheSnapshotOrderAndNameUnknownIds) {
+    SaveLoadManager* m = MakeManager();
+    provider->stored = Snapshot(1, {{11, "b"}, {99, "stray"}, {10, "a"}});
+    engine::PlayerPrefs::SetString(SaveLoadManager::SAVE_KEY_PREFS, Snapshot(0, {{2, "y"}, {1, "x"}}));
+    MakeModule(1, 10, 50);
+    MakeModule(2, 11, 0);
+    StartUp(m);
+    savetest::Journal().clear();
+    SaveLoadManager::LoadLocal();
+    SaveLoadManager::LoadCloud();
+    EXPECT_EQ(savetest::Journal(), (std::vector<std::string>{"L2:y", "L1:x", "C11:b", "C10:a"}));
+    EXPECT_TRUE(log.contains(
+        "[SaveLoader] Critical error! Module id from save is not registered in the system. Check ids "
+        "asap. 99"));
+    // Without a stored local snapshot every local module takes its default.
+    engine::PlayerPrefs::DeleteKey(SaveLoadManager::SAVE_KEY_PREFS);
+    savetest::Journal().clear();
+    SaveLoadManager::LoadLocal();
+    EXPECT_EQ(savetest::Journal(), (std::vector<std::string>{"L1:default", "L2:default"}));
+}
+
 }  // namespace

@@ -1,0 +1,178 @@
+// The save manager and the remote-configuration start-up end to end: the stage lines, the remote
+// values on the configuration assets, the download and the rebuild, saves on the device and on the
+// in-process backend, a kill right after a save request, the backup of a send that never landed,
+// a second device on the same account, and account deletion.
+#include <signal.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "app/HeadlessRunSupport.h"
+#include "engine/io/PlayerPrefs.h"
+#include "framework/save/SaveLoadManager.h"
+
+namespace {
+
+using hosttest::DataDir;
+using hosttest::LogOf;
+using hosttest::RunHeadlessGame;
+using tolvanne::SaveLoadManager;
+
+nlohmann::json Find(const std::vector<nlohmann::json>& lines, const char* key, size_t nth = 0) {
+    for (const auto& l : lines)
+        if (l.contains(key) && nth-- == 0) return l[key];
+    return nullptr;
+}
+
+// A run that is killed (SIGKILL) as soon as its script has run: nothing is closed or flushed.
+void RunAndKill(const DataDir& dir, const std::string& text) {
+    using namespace tolvanne::host;
+    std::filesystem::create_directories(dir.path);
+    EXPECT_EXIT(
+        {
+            HostOptions options;
+            options.headless = true;
+            options.dataDir = dir.path.string();
+            std::ofstream out(dir.path / "killed.jsonl");
+            const auto script = ParseScript(text);
+            GameHost game(options, engine::Clock::Mode::Manual);
+            if (game.Boot(nullptr)) {
+                HeadlessHost host(game, out);
+                host.Run(script);
+            }
+            raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+}
+
+// Sets preference keys in the data folder's store before a run.
+void SeedPrefs(const DataDir& dir, const std::string& key, const std::string& value) {
+    std::filesystem::create_directories(dir.path);
+    engine::PlayerPrefs::Close();
+    engine::PlayerPrefs::Open(dir.path.string());
+    engine::PlayerPrefs::SetString(key, value);
+    engine::PlayerPrefs::Close();
+}
+
+std::string ReadPref(const DataDir& dir, const std::string& key) {
+    engine::PlayerPrefs::Close();
+    engine::PlayerPrefs::Open(dir.path.string());
+    std::string v = engine::PlayerPrefs::GetString(key);
+    engine::PlayerPrefs::Close();
+    return v;
+}
+
+TEST(SaveHeadlessDeathTest, StartUpAppliesRemoteValuesDownloadsRebuildsAndSaves) {
+    DataDir dir("tolvanne-save");
+    const auto lines = RunHeadlessGame(
+        dir,
+        "wait 6\ndump remote-config\ndump save\nsave local\nsave cloud\nframes 2\ndump save\ndump backend\n");
+    const std::string log = LogOf(dir);
+    size_t at = 0;
+    for (const char* line :
+         {"[IMPORTANT] Start loading stage: RemoteConfigInitializer | 1/5",
+          "[IMPORTANT] Start loading stage: SaveLoadManager | 1/5", "[FirebaseRC::Playfab] Playfab done!",
+          "[FirebaseRC::Core] Fetched!", "[FirebaseRC] Config value for key DevToolsConfig is",
+          "[IMPORTANT] SUCCESS loading stage: 0 | 1/5", "[IMPORTANT] Start loading stage: SceneManager | 4/5",
+          "New scene active, loading data!"}) {
+        at = log.find(line, at);
+        ASSERT_NE(at, std::string::npos) << line;
+    }
+    const auto rc = Find(lines, "remoteConfig")["startup"];
+    EXPECT_EQ(rc["provider"]["state"], "initialized");
+    EXPECT_EQ(rc["provider"]["fetchCounter"], -1);
+    EXPECT_NE(std::find(rc["provider"]["keys"].begin(), rc["provider"]["keys"].end(), "DevToolsConfig"),
+              rc["provider"]["keys"].end());
+    // Every configuration asset took its remote value.
+    ASSERT_EQ(rc["assets"].size(), 3u);
+    for (const auto& asset : rc["assets"]) {
+        EXPECT_EQ(asset["initialized"], true) << asset["configID"];
+        EXPECT_EQ(asset["source"], "remote") << asset["configID"];
+    }
+    EXPECT_EQ(rc["assets"][0]["configID"], "DevToolsConfig");
+
+    const auto before = Find(lines, "save", 0);
+    EXPECT_EQ(before["newPlayer"], true);
+    EXPECT_EQ(before["saving"], "open");
+    EXPECT_EQ(before["managers"], 2);
+    const auto after = Find(lines, "save", 1);
+    EXPECT_EQ(after["uploads"], 1);
+    EXPECT_TRUE(after["lastSaveTime"].is_number());
+    EXPECT_TRUE(after["snapshots"]["stored"]["LOCAL_SAVE"].is_object());
+    EXPECT_EQ(after["snapshots"]["stored"]["BACKUP_CLOUD_SAVE"]["timestamp"],
+              after["snapshots"]["cloud"]["timestamp"]);
+    const auto backend = Find(lines, "backend");
+    ASSERT_EQ(backend["userData"].size(), 1u);
+    EXPECT_EQ(backend["userData"][0]["key"], "SAVE");
+}
+
+TEST(SaveHeadlessDeathTest, BackupOfALostSendSurvivesAKillAndReachesASecondDevice) {
+    DataDir dir("tolvanne-save");
+    // Progress of a module this build does not have, in a backup whose send never landed.
+    const std::string backup =
+        R"({"timestamp":100,"moduleSaveData":[{"moduleID":5,"data":"{\"coins\":40}"}]})";
+    SeedPrefs(dir, SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS, backup);
+    RunAndKill(dir, "wait 6\nsave local\nsave cloud\nframes 1\n");
+    EXPECT_NE(LogOf(dir).find(
+                  "[SaveLoader] The backend holds no cloud snapshot; rebuilding from the backup cloud data"),
+              std::string::npos);
+    // The kill came a frame after the requests: both device snapshots are there, the record kept.
+    const auto stored =
+        SaveLoadManager::ReadSnapshot(ReadPref(dir, SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS));
+    ASSERT_TRUE(stored);
+    EXPECT_GT(stored->timestamp, 100);
+    // The unknown module's record is carried beside the game's own (the wallet, the board).
+    const auto carried = std::find_if(stored->moduleSaveData.begin(), stored->moduleSaveData.end(),
+                                      [](const auto& m) { return m.moduleID == 5; });
+    ASSERT_NE(carried, stored->moduleSaveData.end());
+    EXPECT_EQ(carried->data, "{\"coins\":40}");
+    EXPECT_FALSE(ReadPref(dir, SaveLoadManager::SAVE_KEY_PREFS).empty());
+
+    // A second device on the account: the same id, none of the first one's preferences.
+    std::filesystem::remove(dir.path / "PlayerPrefs.db");
+    for (const char* side : {"-wal", "-shm"})
+        std::filesystem::remove(dir.path / (std::string("PlayerPrefs.db") + side));
+    const auto lines = RunHeadlessGame(dir, "wait 6\ndump save\n");
+    const auto save = Find(lines, "save");
+    EXPECT_EQ(save["newPlayer"], false);
+    EXPECT_EQ(save["snapshots"]["cloud"]["records"]["5"], 12);
+    EXPECT_EQ(save["snapshots"]["cloud"]["timestamp"], stored->timestamp);
+}
+
+TEST(SaveHeadlessDeathTest, AnOfflineBackendDuringTheDownloadRerunsTheStageWithThePopupUntilItIsBack) {
+    DataDir dir("tolvanne-save");
+    // Three frames: the login has been answered, the download not yet.
+    const auto lines = RunHeadlessGame(dir,
+                                       "frames 3\nbackend offline on\nwait 8\ndump backend\ndump "
+                                       "save\nbackend offline off\nwait 8\ndump save\n");
+    const std::string log = LogOf(dir);
+    size_t starts = 0;
+    for (size_t at = log.find("Start loading stage: SaveLoadManager | 1/5"); at != std::string::npos;
+         at = log.find("Start loading stage: SaveLoadManager | 1/5", at + 1))
+        ++starts;
+    EXPECT_GE(starts, 3u);
+    EXPECT_NE(log.find("[IMPORTANT] FAIL loading stage: 1 | Connectivity | 1/5"), std::string::npos);
+    EXPECT_EQ(Find(lines, "backend")["popupShown"], true);
+    EXPECT_EQ(Find(lines, "save", 0)["saving"], "waiting for the rebuild");
+    EXPECT_EQ(Find(lines, "save", 1)["saving"], "open");
+    EXPECT_NE(log.find("New scene active, loading data!"), std::string::npos);
+}
+
+TEST(SaveHeadlessDeathTest, AccountDeletionRemovesTheIdThePreferencesAndTheBackendAccount) {
+    DataDir dir("tolvanne-save");
+    const auto lines =
+        RunHeadlessGame(dir,
+                        "wait 6\nsave cloud\nframes 2\ndump backend\nsave delete-account\n"
+                        "save local\nsave cloud\nwait 6\ndump save\ndump prefs\ndump backend\n");
+    EXPECT_EQ(Find(lines, "backend", 0)["server"]["accounts"], 1);
+    EXPECT_EQ(Find(lines, "save")["saving"], "blocked");
+    EXPECT_EQ(Find(lines, "save")["uploads"], 1);
+    EXPECT_TRUE(Find(lines, "prefs").empty());
+    EXPECT_EQ(Find(lines, "backend", 1)["server"]["accounts"], 0);
+    EXPECT_TRUE(Find(lines, "backend", 1)["userData"].empty());
+    EXPECT_FALSE(std::filesystem::exists(dir.path.string() + "id.pfid"));
+    EXPECT_NE(LogOf(dir).find("[SaveLoader] The backend deleted the player's data"), std::string::npos);
+}
+
+}  // namespace
