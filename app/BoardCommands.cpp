@@ -8,6 +8,7 @@
 #include "board/model/CurrencyType.h"
 #include "board/model/GameplayController.h"
 #include "board/model/ItemRemovalSource.h"
+#include "meta/MetaMapController.h"
 
 namespace tolvanne::host {
 
@@ -98,9 +99,52 @@ std::string RunBoard(const ScriptCommand& c, GameplayController& board) {
         case K::BoardUnblockNext:
             board.RemoveNextBlockedArea();
             return {};
-        default:
-            return "not a board command";
+        case K::BoardDrop:
+        case K::BoardMove: {
+            if (!onBoard(n[0], n[1])) return "the cell " + CellName(n[0], n[1]) + " is not on the board";
+            if (!onBoard(n[2], n[3])) return "the cell " + CellName(n[2], n[3]) + " is not on the board";
+            const auto from = GameplayController::GetFlatID(static_cast<std::int32_t>(n[0]),
+                                                            static_cast<std::int32_t>(n[1]));
+            const auto to = GameplayController::GetFlatID(static_cast<std::int32_t>(n[2]),
+                                                          static_cast<std::int32_t>(n[3]));
+            if (c.kind == K::BoardDrop) {
+                board.TryMergeOrSwap(board.grid[static_cast<std::size_t>(to)],
+                                     board.grid[static_cast<std::size_t>(from)]);
+                return {};
+            }
+            // The view moves only onto an empty, unblocked cell.
+            if (!board.IsSlotEmptyAndUnlocked(to))
+                return "the cell " + CellName(n[2], n[3]) + " is not empty";
+            board.ReparentEntity(from, to);
+            return {};
+        }
+        default: {
+            if (!onBoard(n[0], n[1])) return "the cell " + CellName(n[0], n[1]) + " is not on the board";
+            const GridSlotData cell = board.grid[static_cast<std::size_t>(GameplayController::GetFlatID(
+                static_cast<std::int32_t>(n[0]), static_cast<std::int32_t>(n[1])))];
+            switch (c.kind) {
+                case K::BoardTap:
+                    board.TryPerformEntityAction(cell);
+                    return {};
+                case K::BoardUnlock:
+                    board.StartChestUnlock(cell);
+                    return {};
+                case K::BoardForceUnlock:
+                    if (!Int32(n[2])) return "the price must be a 32-bit whole number";
+                    board.ForceUnlockChest(cell, static_cast<std::int32_t>(n[2]));
+                    return {};
+                case K::BoardForceRecharge:
+                    board.ForceRechargeSpawner(cell);
+                    return {};
+                case K::BoardPop:
+                    board.RemoveBubbleFromItem(cell, c.text == "ad");
+                    return {};
+                default:
+                    break;
+            }
+        }
     }
+    return "not a board command";
 }
 
 }  // namespace
@@ -111,7 +155,14 @@ std::string RunBoardCommand(const ScriptCommand& c) {
         case K::BoardSpawn:
         case K::BoardRemove:
         case K::BoardBlock:
-        case K::BoardUnblockNext: {
+        case K::BoardUnblockNext:
+        case K::BoardTap:
+        case K::BoardDrop:
+        case K::BoardMove:
+        case K::BoardUnlock:
+        case K::BoardForceUnlock:
+        case K::BoardForceRecharge:
+        case K::BoardPop: {
             GameplayController* board = GameplayController::instance();
             if (!board) return "there is no board (the game scene is not loaded)";
             return RunBoard(c, *board);
@@ -129,6 +180,10 @@ std::string RunBoardCommand(const ScriptCommand& c) {
         }
         case K::WalletInfinity:
             EconomyController::AddInfinityEnergy(c.numbers[0]);
+            return {};
+        case K::MetaQuests:
+            if (!Int32(c.numbers[0])) return "the quest count must be a 32-bit whole number";
+            MetaMapController::SetTotalCompletedQuests(static_cast<std::int32_t>(c.numbers[0]));
             return {};
         default:
             return "not a board or wallet command";

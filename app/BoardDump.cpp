@@ -2,8 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/economy/BubbleController.h"
 #include "board/economy/EconomyController.h"
 #include "board/model/GameplayController.h"
+#include "framework/time/Timer.h"
 
 namespace tolvanne::host {
 
@@ -49,28 +51,63 @@ nlohmann::json Cell(const GridSlotData& cell, int index) {
     return j;
 }
 
+// Seconds left of the item's timer in one of the board's timer maps; null without one.
+nlohmann::json TimerLeft(const std::unordered_map<std::int32_t, std::shared_ptr<Timer>>& timers,
+                         std::int32_t id) {
+    const auto found = timers.find(id);
+    if (found == timers.end() || !found->second) return nullptr;
+    return found->second->RemainingTime();
+}
+
+void AddRules(nlohmann::json& j, const GridSlotData& cell, const GameplayController& board) {
+    const std::int32_t id = cell.Entity.ID;
+    j["charges"] = cell.Entity.AvailableItemsToSpawn;
+    j["uses"] = cell.Entity.LimitedSpawnUses;
+    j["cooldownLeft"] = TimerLeft(board.spawnerCooldownTimers, id);
+    j["rechargeLeft"] = TimerLeft(board.rechargingSpawnersTimers, id);
+    j["unlockLeft"] = TimerLeft(board.unlockingChestsTimers, id);
+    j["bubbleLeft"] = TimerLeft(board.bubbleTimers, id);
+}
+
 }  // namespace
 
 nlohmann::json DumpBoard() {
     const GameplayController* board = GameplayController::instance();
     if (!board) return nullptr;
     nlohmann::json cells = nlohmann::json::array();
-    for (std::size_t i = 0; i < board->grid.size(); ++i)
-        cells.push_back(Cell(board->grid[i], static_cast<int>(i)));
+    for (std::size_t i = 0; i < board->grid.size(); ++i) {
+        nlohmann::json cell = Cell(board->grid[i], static_cast<int>(i));
+        if (!board->grid[i].IsEmpty()) AddRules(cell, board->grid[i], *board);
+        cells.push_back(std::move(cell));
+    }
+    nlohmann::json bubbles = nullptr;
+    if (const BubbleController* quota = BubbleController::Instance())
+        bubbles = {{"leftPerTree", quota->BubblesLeft()}, {"stamp", quota->LastActivityTimestamp()}};
+    const std::int64_t infinityLeft = EconomyController::GetInfinityEnergyDurationIsSeconds();
     nlohmann::json areas = nlohmann::json::array();
     for (const BoardRect& area : board->blockedAreas)
         areas.push_back({{"x", area.x}, {"y", area.y}, {"width", area.width}, {"height", area.height}});
     nlohmann::json slots = nlohmann::json::array();
     for (const GridSlotData& slot : board->additionalStorage) slots.push_back(Cell(slot, -1));
-    return {{"width", GameplayController::gridWidth()},
-            {"height", GameplayController::gridHeight()},
-            {"emptyCells", board->GetEmptySlotCount()},
-            {"cells", cells},
-            {"blockedAreas", areas},
-            {"storage",
-             {{"slots", slots},
-              {"freePlaces", board->additionalStorageAvailableCapacity},
-              {"itemsInStorage", board->itemsInAdditionalStorage}}}};
+    return {
+        {"width", GameplayController::gridWidth()},
+        {"height", GameplayController::gridHeight()},
+        {"emptyCells", board->GetEmptySlotCount()},
+        {"cells", cells},
+        {"blockedAreas", areas},
+        {"storage",
+         {{"slots", slots},
+          {"freePlaces", board->additionalStorageAvailableCapacity},
+          {"itemsInStorage", board->itemsInAdditionalStorage}}},
+        {"energyPeriodStart", board->energyRechargeCounterStartTimestamp},
+        {"energyPeriodLeft",
+         board->energyRechargeTimer ? nlohmann::json(board->energyRechargeTimer->RemainingTime()) : nullptr},
+        {"infinityLeft", EconomyController::IsInfinityEnergy() ? nlohmann::json(infinityLeft) : nullptr},
+        {"totalSpawnCount", board->totalSpawnCount},
+        {"forcedTree", board->forcedTreeIDToSpawn},
+        {"freeChestTokens", board->freeChestSpeedUpTokenCount},
+        {"freeSpawnerTokens", board->freeSpawnerRechargeSpeedUpTokenCount},
+        {"bubbleAllowance", bubbles}};
 }
 
 nlohmann::json DumpWallet() {

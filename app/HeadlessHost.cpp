@@ -231,6 +231,14 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::BoardRemove:
         case K::BoardBlock:
         case K::BoardUnblockNext:
+        case K::BoardTap:
+        case K::BoardDrop:
+        case K::BoardMove:
+        case K::BoardUnlock:
+        case K::BoardForceUnlock:
+        case K::BoardForceRecharge:
+        case K::BoardPop:
+        case K::MetaQuests:
         case K::WalletAdd:
         case K::WalletSubtract:
         case K::WalletInfinity: {

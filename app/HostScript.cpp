@@ -471,6 +471,31 @@ ParsedScript ParseScript(const std::string& text) {
             if (!argCount(c.kind == K::BoardRemove ? 3 : numbers)) continue;
             if (!ToIntegers(w, 1, numbers, c.numbers, fail)) continue;
             if (c.kind == K::BoardRemove) c.text = w[3];
+        } else if (verb == "board-tap" || verb == "board-drop" || verb == "board-move" ||
+                   verb == "board-unlock" || verb == "board-force-unlock" || verb == "board-force-recharge" ||
+                   verb == "board-pop" || verb == "meta-quests") {
+            // The board's rules; cells are checked against the board once the game runs.
+            c.kind = verb == "board-tap"              ? K::BoardTap
+                     : verb == "board-drop"           ? K::BoardDrop
+                     : verb == "board-move"           ? K::BoardMove
+                     : verb == "board-unlock"         ? K::BoardUnlock
+                     : verb == "board-force-unlock"   ? K::BoardForceUnlock
+                     : verb == "board-force-recharge" ? K::BoardForceRecharge
+                     : verb == "board-pop"            ? K::BoardPop
+                                                      : K::MetaQuests;
+            const std::size_t numbers = c.kind == K::BoardDrop || c.kind == K::BoardMove ? 4
+                                        : c.kind == K::BoardForceUnlock                  ? 3
+                                        : c.kind == K::MetaQuests                        ? 1
+                                                                                         : 2;
+            if (!argCount(c.kind == K::BoardPop ? 3 : numbers)) continue;
+            if (!ToIntegers(w, 1, numbers, c.numbers, fail)) continue;
+            if (c.kind == K::BoardPop) {
+                c.text = w[3];
+                if (c.text != "gems" && c.text != "ad") {
+                    fail("expected gems or ad");
+                    continue;
+                }
+            }
         } else if (verb == "wallet-add" || verb == "wallet-subtract") {
             c.kind = verb == "wallet-add" ? K::WalletAdd : K::WalletSubtract;
             if (w.size() < 4) {

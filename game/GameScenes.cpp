@@ -2,12 +2,17 @@
 
 #include <cstdint>
 
+#include "board/economy/BoostersController.h"
+#include "board/economy/BoostersProxy.h"
+#include "board/economy/BubbleController.h"
+#include "board/economy/BubbleControllerProxy.h"
 #include "board/economy/EconomyController.h"
 #include "board/economy/EconomyProxy.h"
 #include "board/model/BubbleConfig.h"
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayController.h"
 #include "board/model/GameplayInternalSettings.h"
+#include "board/panels/InventoryProxy.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
@@ -223,6 +228,22 @@ void BuildBoardModel(UnifiedTime* time) {
     economy->saveLoadProxy = GameSaveModules::Attach(wallet, "EconomyController");
     auto* economyProxy = wallet->AddComponent<EconomyProxy>();
 
+    auto* boostersObject = engine::GameObject::Create("BoostersController");
+    auto* boosters = boostersObject->AddComponent<BoostersController>();
+    boosters->configurableSettings = GameAssets::GameplaySettings();
+    boosters->inventoryProxy = boostersObject->AddComponent<InventoryProxy>();
+    boosters->LoadEditorState("Config/Boosters");
+    auto* boostersProxy = boostersObject->AddComponent<BoostersProxy>();
+    boostersProxy->controller = boosters;
+
+    // The daily bubble quota: a local save module.
+    auto* bubbleObject = engine::GameObject::Create("BubbleController");
+    auto* bubbleController = bubbleObject->AddComponent<BubbleController>();
+    bubbleController->bubbleConfig = GameAssets::Bubbles();
+    bubbleController->unifiedTime = time;
+    bubbleController->saveLoadProxy = GameSaveModules::Attach(bubbleObject, "BubbleController");
+    auto* bubbleProxy = bubbleObject->AddComponent<BubbleControllerProxy>();
+
     auto* board = engine::GameObject::Create("GameplayController");
     auto* gameplay = board->AddComponent<GameplayController>();
     gameplay->gameplayConfigurableSettings = GameAssets::GameplaySettings();
@@ -234,6 +255,8 @@ void BuildBoardModel(UnifiedTime* time) {
     gameplay->itemDiscoveryProxy = board->AddComponent<ItemDiscoveryProxy>();
     gameplay->time = time;
     gameplay->saveLoader = GameSaveModules::Attach(board, "GameplayController");
+    gameplay->boostersProxy = boostersProxy;
+    gameplay->bubbleControllerProxy = bubbleProxy;
 }
 
 void BuildDevTools() {

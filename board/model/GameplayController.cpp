@@ -4,6 +4,7 @@
 
 #include "board/economy/BoardAnalytics.h"
 #include "board/economy/EconomyProxy.h"
+#include "board/model/BubbleConfig.h"
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayInternalSettings.h"
 #include "engine/core/GameObject.h"
@@ -65,11 +66,16 @@ void GameplayController::OnDestroy() {
     // The proxy may be gone with its object: the wallet's events are static.
     EconomyController::onCurrencyAmountChanged().Remove(currencyListener_);
     EconomyController::onInfinityEnergyAdd().Remove(infinityListener_);
+    StopAllTimers();
 }
 
-void GameplayController::OnCurrencyAmountChanged(CurrencyType, std::int64_t, std::int64_t, bool) {}
+void GameplayController::OnCurrencyAmountChanged(CurrencyType type, std::int64_t, std::int64_t, bool) {
+    if (type == CurrencyType::Energy) OnEnergyBought();
+}
 
-void GameplayController::OnInfinityEnergyAdded() {}
+void GameplayController::OnInfinityEnergyAdded() {
+    StartInfinityEnergyTimer();
+}
 
 void GameplayController::OnApplicationPause(bool paused) {
     const std::int64_t now = Now();
@@ -147,7 +153,12 @@ void GameplayController::SpawnItem(std::int32_t treeID, std::int32_t nodeID, boo
     target.Entity.Initialized = true;
     target.Entity.IsInBubble = isInBubble;
     // The bubble's countdown belongs to the bubble rules; the item carries when it appeared.
-    if (isInBubble) target.Entity.BubbleTimestamp = Now();
+    if (isInBubble) {
+        target.Entity.BubbleTimestamp = Now();
+        if (bubbleConfig)
+            StartBubbleTimer(GetFlatID(targetSlotX, targetSlotY), target.Entity.ID,
+                             static_cast<float>(bubbleConfig->BubbleTimerInSeconds()));
+    }
     if (!forceUndiscovered) {
         if (itemDiscoveryProxy) itemDiscoveryProxy->SetRewardAvailable(treeID, nodeID);
         onRewardInCollection.Invoke();
@@ -162,6 +173,8 @@ void GameplayController::SpawnItem(std::int32_t treeID, std::int32_t nodeID, boo
 
 void GameplayController::RemoveItemFromBoard(std::int32_t index, ItemRemovalSource source) {
     GridSlotData& cell = grid[static_cast<std::size_t>(index)];
+    // An unlocking chest gone for good frees the one unlock slot; a stored one keeps its id and timer.
+    if (source != ItemRemovalSource::Storage) DropTimer(unlockingChestsTimers, cell.Entity.ID);
     cell.Entity.RemoveEntityID();
     cell.Entity = Entity{};
     cell.ReservedForTask = false;

@@ -17,13 +17,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/platform/Random.h"
 #include "framework/save/ISaveLoadingClientCloud.h"
 #include "framework/save/ISaveLoadingClientLocal.h"
 #include "framework/utilities/grid/Vector2i.h"
 
 namespace tolvanne {
 
+class BoostersProxy;
 class BubbleConfig;
+class BubbleControllerProxy;
 class EconomyProxy;
 class GameplayConfigurableSettings;
 class GameplayInternalSettings;
@@ -55,6 +58,8 @@ public:
     engine::Ref<ItemDiscoveryProxy> itemDiscoveryProxy;
     engine::Ref<UnifiedTime> time;
     engine::Ref<SaveLoadProxy> saveLoader;
+    engine::Ref<BoostersProxy> boostersProxy;
+    engine::Ref<BubbleControllerProxy> bubbleControllerProxy;
     std::int32_t currentSaveVersion = 1;
 
     static GameplayController* instance() { return instance_.get(); }
@@ -79,6 +84,11 @@ public:
     std::int32_t freeSpawnerRechargeSpeedUpTokenCount = 0;
     std::int64_t timestampDelta = 0;
     std::int64_t pauseTime = 0;
+    std::shared_ptr<Timer> energyRechargeTimer;
+    // The cell each bubble timer's item lay in when the timer started, by item id.
+    std::unordered_map<std::int32_t, std::int32_t> bubbleTimerCells;
+    // The board's rolls (spawn choice, bubbled copies); tests seed it.
+    engine::RandomGenerator random;
 
     // ---- Queries ----
     // The current board's cells (empty without a board model).
@@ -115,6 +125,58 @@ public:
         RemoveItemFromBoard(GetFlatID(cell.x, cell.y), source);
     }
     static void StaticRemoveItemFromBoard(std::int32_t index, ItemRemovalSource source);
+
+    // ---- Merge, swap and boost ----
+    // The drop of the dragged item's cell on the destination: boost, merge or swap.
+    bool TryMergeOrSwap(GridSlotData destinationSlotData, GridSlotData draggedItemData);
+    GridSlotData Merge(std::int32_t currentParentIndex, std::int32_t newParentIndex);
+    void Swap(std::int32_t sourceSlotID, std::int32_t destinationSlotID);
+    bool tryBoost(std::int32_t sourceSlotIndex, std::int32_t hoverSlotIndex);
+    void ReparentEntity(std::int32_t oldParentIndex, std::int32_t newParentIndex);
+    bool IsNearMergeObject(std::int32_t currentIndex, std::int32_t destinationIndex) const;
+    bool TrySpawnMergeReward(Slot cell);
+    bool TrySpawnBubbledCopy(Slot cell);
+    void GetMatchingItemsIntoList(const std::vector<Vector2i>& items, std::vector<std::int32_t>& itemIDs);
+
+    // ---- Spawners, charges and consumables ----
+    bool TryPerformEntityAction(Slot slot);
+    bool TrySpawnItemFromSlot(Slot slot);
+    bool TrySpawnItemFromTree(std::int32_t treeID, std::int32_t nodeID, std::int32_t srcx, std::int32_t srcy,
+                              GridSlotData& spawnedItem, std::int32_t spawnerIndex = -1);
+    bool TrySpawnItem(std::int32_t treeID, std::int32_t nodeID, std::int32_t srcx, std::int32_t srcy,
+                      GridSlotData& spawnedItem, SpawnSource source, std::int32_t predefinedID);
+    bool TrySpawnItem(std::int32_t treeID, std::int32_t nodeID, std::int32_t srcx, std::int32_t srcy,
+                      SpawnSource source, std::int32_t predefinedID);
+    void ConsumeEntity(Slot slot);
+    void ForceRechargeSpawner(std::int32_t index);
+    void ForceRechargeSpawner(Slot slot) { ForceRechargeSpawner(GetFlatID(slot.x, slot.y)); }
+    void SubtractFreeToken(TokenType tokenType);
+    void StartSpawnerCooldown(std::int32_t entityID, float duration);
+    void StartSpawnerRechargeTimer(std::int32_t entityID, float duration);
+    // On resume with the paused seconds; on load (no kept timer) with the seconds since the cooldown began.
+    void CalculateOfflineCooldownRecharge(std::int32_t index, std::int64_t timeElapsed);
+    void CalculateOfflineSpawnerRechargeTimer(std::int32_t index, std::int64_t timeElapsed);
+
+    // ---- Chests ----
+    void StartChestUnlock(Slot slot);
+    void UnlockChestRequest(Slot slot);
+    void StartUnlockChestTimer(std::int32_t entityID, float duration);
+    void ResumeChestUnlock(Slot slot, float timeLeft);
+    void ForceUnlockChest(std::int32_t index);
+    void ForceUnlockChest(Slot slot, std::int32_t price);
+
+    // ---- Bubbles ----
+    void StartBubbleTimer(std::int32_t boardID, std::int32_t entityID, float duration);
+    void CalculateOfflineBubbleTimer(std::int32_t boardID, std::int32_t entityID, std::int64_t timeElapsed);
+    void RemoveBubbleFromItem(Slot slotData, bool afterAd);
+    void PauseBubbleTimers();
+    void UnpauseBubbleTimers();
+
+    // ---- Energy ----
+    void StartEnergyTimer(float duration);
+    void CalculateOfflineEnergyRecharge(std::int64_t timeElapsed);
+    void OnEnergyBought();
+    void StartInfinityEnergyTimer();
 
     // ---- Blocked areas ----
     // Cells outside the grid are left alone with a warning; the rectangle is kept as given.
@@ -194,12 +256,26 @@ private:
                                  bool animateUI);
     void OnInfinityEnergyAdded();
 
+    GridSlotData& Cell(std::int32_t index) { return grid[static_cast<std::size_t>(index)]; }
+    // The first cell holding the item id, or -1.
+    std::int32_t IndexOfItem(std::int32_t entityID) const;
+    bool IsRechargingForBoost(std::int32_t hoverIndex) const;
+    static void DropTimer(std::unordered_map<std::int32_t, std::shared_ptr<Timer>>& timers, std::int32_t id);
+    void OnCooldownEnd(std::int32_t entityID);
+    void OnEnergyPeriodEnd();
+    void OnInfinityEnergyEnd();
+    void ExpireBubble(std::int32_t entityID);
+    std::string TreeName(std::int32_t tree) const;
+    float Roll100();
+    void StopAllTimers();
+
     static inline engine::Ref<GameplayController> instance_;
     static inline std::int32_t gridWidth_ = 0;
     static inline std::int32_t gridHeight_ = 0;
 
     engine::ListenerToken currencyListener_;
     engine::ListenerToken infinityListener_;
+    std::shared_ptr<Timer> infinityTimer_;  // held only to stop it with the board
 };
 
 }  // namespace tolvanne
