@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "framework/analytics/AnalyticsController.h"
 #include "framework/analytics/AnalyticsProxy.h"
+#include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/FirebaseAnalyticsManager.h"
 #include "framework/remoteconfig/FirebaseRemoteConfigManager.h"
 #include "framework/remoteconfig/RemoteConfigController.h"
@@ -39,8 +40,8 @@
 #include "framework/startup/SceneManager.h"
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
-#include "game/FirebaseAnalyticsPlatform.h"
 #include "game/AssetBundleService.h"
+#include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"
 #include "game/RemoteConfigServiceAdapter.h"
@@ -215,11 +216,13 @@ void BuildBoardModel(UnifiedTime* time) {
     auto* wallet = engine::GameObject::Create("EconomyController");
     auto* economy = wallet->AddComponent<EconomyController>();
     economy->gameplayInternalSettings = GameAssets::GameplayInternal();
+    economy->analyticsConfig = GameAssets::DTDAnalytics();
     economy->saveLoadProxy = GameSaveModules::Attach(wallet, "EconomyController");
     auto* economyProxy = wallet->AddComponent<EconomyProxy>();
 
     auto* board = engine::GameObject::Create("GameplayController");
     auto* gameplay = board->AddComponent<GameplayController>();
+    gameplay->analyticsConfig = GameAssets::DTDAnalytics();
     gameplay->gameplayConfigurableSettings = GameAssets::GameplaySettings();
     gameplay->configurableSettings = GameAssets::GameplaySettings();
     gameplay->settings = GameAssets::GameplayInternal();

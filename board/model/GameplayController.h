@@ -24,6 +24,7 @@
 namespace tolvanne {
 
 class BubbleConfig;
+class DTDAnalyticsConfig;
 class EconomyProxy;
 class GameplayConfigurableSettings;
 class GameplayInternalSettings;
@@ -47,6 +48,7 @@ public:
     using Slot = const GridSlotData&;
 
     // Editor fields.
+    engine::Ref<DTDAnalyticsConfig> analyticsConfig;  // the custom-event switches; none: all off
     engine::Ref<GameplayConfigurableSettings> gameplayConfigurableSettings;  // tree names for analytics
     engine::Ref<GameplayConfigurableSettings> configurableSettings;
     engine::Ref<GameplayInternalSettings> settings;
