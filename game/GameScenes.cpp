@@ -220,6 +220,9 @@ void BuildBoardModel(UnifiedTime* time) {
     economy->saveLoadProxy = GameSaveModules::Attach(wallet, "EconomyController");
     auto* economyProxy = wallet->AddComponent<EconomyProxy>();
 
+    // The map list takes the maps of the content bundles, which loaded before this scene.
+    GameAssets::GameplaySettings()->loadedMapsSource = [] { return AssetBundleController::LoadedMaps; };
+
     auto* board = engine::GameObject::Create("GameplayController");
     auto* gameplay = board->AddComponent<GameplayController>();
     gameplay->analyticsConfig = GameAssets::DTDAnalytics();
