@@ -4,8 +4,8 @@
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayInternalSettings.h"
 #include "engine/core/Engine.h"
-#include "framework/analytics/DTDAnalyticsConfig.h"
 #include "events/CustomEventPopupConfig.h"
+#include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/services/AssetBundleListConfig.h"
 
@@ -39,7 +39,8 @@ BubbleConfig* GameAssets::Bubbles() {
 }
 
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
-    return {DevTools(), DTDAnalytics(), AssetBundleList(), CustomEventPopups(), GameplayInternal(), Bubbles()};
+    return {DevTools(),          DTDAnalytics(),     AssetBundleList(),
+            CustomEventPopups(), GameplayInternal(), Bubbles()};
 }
 
 DTDAnalyticsConfig* GameAssets::DTDAnalytics() {
