@@ -8,7 +8,6 @@
 
 #include <memory>
 
-#include "board/economy/BoardAnalytics.h"
 #include "board/economy/BubbleController.h"
 #include "board/economy/BubbleControllerProxy.h"
 #include "board/economy/EconomyController.h"
@@ -24,17 +23,6 @@
 using namespace tolvanne;
 
 namespace {
-
-// Every gate off; nothing is reported.
-class SilentAnalytics : public BoardAnalytics {
-public:
-    bool IsOn(std::string_view) const override { return false; }
-    void CurrentBalance(const std::string&, std::int64_t) override {}
-    void CurrencyAccrual(const std::string&, std::int32_t, const std::string&, const std::string&) override {}
-    void SendAnalytics(const std::string&, const Parameters&) override {}
-    void RegisterUniversalParameter(const std::string&, std::function<std::int64_t()>) override {}
-    void LogEventTree(const std::string&, const TextParameters&) override {}
-};
 
 Entity Template(std::int32_t tree, std::int32_t level) {
     Entity e;
@@ -65,7 +53,7 @@ struct Rules {
     Rules() {
         engine::Debug::SetEchoToStderr(false);
         EconomyController::ResetStaticState();
-        BoardAnalytics::SetCurrent(std::make_shared<SilentAnalytics>());
+        // No analytics switches are handed to the board or the wallet: every gate is off.
         auto* design = engine.CreateAsset<GameplayConfigurableSettings>("Design");
         for (std::int32_t t = 0; t < 38; ++t) {
             ItemTree tree;
@@ -108,10 +96,7 @@ struct Rules {
         board->random.InitState(11);
         Listen();
     }
-    ~Rules() {
-        BoardAnalytics::SetCurrent(nullptr);
-        EconomyController::ResetStaticState();
-    }
+    ~Rules() { EconomyController::ResetStaticState(); }
 
     void Listen() {
         GameplayController& b = *board;

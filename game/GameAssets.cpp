@@ -4,8 +4,8 @@
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayInternalSettings.h"
 #include "engine/core/Engine.h"
-#include "framework/analytics/DTDAnalyticsConfig.h"
 #include "events/CustomEventPopupConfig.h"
+#include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/services/AssetBundleListConfig.h"
 #include "framework/services/haptics/VibrationsConfig.h"
@@ -58,7 +58,8 @@ VibrationsConfig* GameAssets::Vibrations() {
 }
 
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
-    return {DevTools(), DTDAnalytics(), AssetBundleList(), CustomEventPopups(), GameplayInternal(), Bubbles()};
+    return {DevTools(),          DTDAnalytics(),     AssetBundleList(),
+            CustomEventPopups(), GameplayInternal(), Bubbles()};
 }
 
 DTDAnalyticsConfig* GameAssets::DTDAnalytics() {

@@ -22,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "framework/analytics/AnalyticsController.h"
 #include "framework/analytics/AnalyticsProxy.h"
+#include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/FirebaseAnalyticsManager.h"
 #include "framework/remoteconfig/FirebaseRemoteConfigManager.h"
 #include "framework/remoteconfig/RemoteConfigController.h"
@@ -225,6 +226,7 @@ void BuildBoardModel(UnifiedTime* time) {
     auto* wallet = engine::GameObject::Create("EconomyController");
     auto* economy = wallet->AddComponent<EconomyController>();
     economy->gameplayInternalSettings = GameAssets::GameplayInternal();
+    economy->analyticsConfig = GameAssets::DTDAnalytics();
     economy->saveLoadProxy = GameSaveModules::Attach(wallet, "EconomyController");
     auto* economyProxy = wallet->AddComponent<EconomyProxy>();
 
@@ -243,9 +245,12 @@ void BuildBoardModel(UnifiedTime* time) {
     bubbleController->unifiedTime = time;
     bubbleController->saveLoadProxy = GameSaveModules::Attach(bubbleObject, "BubbleController");
     auto* bubbleProxy = bubbleObject->AddComponent<BubbleControllerProxy>();
+    // The map list takes the maps of the content bundles, which loaded before this scene.
+    GameAssets::GameplaySettings()->loadedMapsSource = [] { return AssetBundleController::LoadedMaps; };
 
     auto* board = engine::GameObject::Create("GameplayController");
     auto* gameplay = board->AddComponent<GameplayController>();
+    gameplay->analyticsConfig = GameAssets::DTDAnalytics();
     gameplay->gameplayConfigurableSettings = GameAssets::GameplaySettings();
     gameplay->configurableSettings = GameAssets::GameplaySettings();
     gameplay->settings = GameAssets::GameplayInternal();

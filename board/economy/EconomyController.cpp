@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
-#include "board/economy/BoardAnalytics.h"
 #include "board/model/GameplayInternalSettings.h"
+#include "engine/analytics/DTDAnalytics.h"
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
+#include "framework/analytics/DTDAnalyticsConfig.h"
+#include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/time/UnifiedTimeController.h"
 
 namespace tolvanne {
@@ -120,10 +122,9 @@ bool EconomyController::SetCurrency(CurrencyType type, std::int64_t amount, cons
     }
     const std::int64_t previous = found->second;
     found->second = amount;
-    BoardAnalytics& analytics = BoardAnalytics::Current();
-    if (analytics.IsOn("currentBalance") && type != CurrencyType::None && type != CurrencyType::Piggy &&
+    if (Switches().currentBalance && type != CurrencyType::None && type != CurrencyType::Piggy &&
         source != kNoLogAnalytics)
-        analytics.CurrentBalance(AnalyticsName(type), amount);
+        engine::DTDAnalytics::CurrentBalance({{AnalyticsName(type), amount}});
     wallet().onCurrencyAmountChanged.Invoke(type, amount, previous, animUI);
     return true;
 }
@@ -136,14 +137,14 @@ bool EconomyController::AddCurrency(CurrencyType type, std::int64_t amount, cons
         engine::Debug::LogError("[Economy] Invalid currency type! " + ToString(type));
         return false;
     }
-    BoardAnalytics& analytics = BoardAnalytics::Current();
-    if (amount > 0 && type != CurrencyType::Piggy && type != CurrencyType::None &&
-        analytics.IsOn("currencyAccrual"))
-        analytics.CurrencyAccrual(AnalyticsName(type), static_cast<std::int32_t>(amount), source,
-                                  isPurchase ? "bought" : "earned");
-    if (analytics.IsOn("currency_earned"))
-        analytics.SendAnalytics(
-            "currency_earned",
+    const DTDData switches = Switches();
+    if (amount > 0 && type != CurrencyType::Piggy && type != CurrencyType::None && switches.currencyAccrual)
+        engine::DTDAnalytics::CurrencyAccrual(
+            AnalyticsName(type), static_cast<std::int32_t>(amount), source,
+            isPurchase ? engine::DTDAccrualType::Bought : engine::DTDAccrualType::Earned);
+    if (switches.currency_earned)
+        DTDSendAnalytics::SendAnalytics(
+            EventTable::currency_earned,
             {{"currency_name", AnalyticsName(type)}, {"amount", amount}, {"source", source}});
     SetCurrency(type, ClampedSum(found->second, amount, false), source, isPurchase, true);
     RequestSaves();
@@ -235,6 +236,12 @@ std::int64_t EconomyController::infinityEnergyTime() {
     return wallet().infinityEnergyTime;
 }
 
+DTDData EconomyController::Switches() {
+    const EconomyController* current = instance_.get();
+    const DTDAnalyticsConfig* config = current ? current->analyticsConfig.get() : nullptr;
+    return config ? config->Data() : DTDData{};
+}
+
 void EconomyController::RequestSaves() {
     // Every change asks for both saves; the save manager writes them after the frame.
     if (!instance_ || !instance_->saveLoadProxy) return;
@@ -246,20 +253,22 @@ void EconomyController::Awake() {
     EconomyController* earlier = instance_.get();
     if (earlier && earlier != this) engine::Object::Destroy(earlier->gameObject());
     instance_.reset(this);
+    onInfinityEnergy_ = AnalyticsController::CreateNewTree(AnalyticsStrings::EventType::infinity_energy,
+                                                           {{"infinity_energy", ""}});
     infinityListener_ =
         wallet().onInfinityEnergyTime.Add([this](std::int64_t seconds) { OnInfinityEnergyTime(seconds); });
 }
 
 void EconomyController::Start() {
-    BoardAnalytics& analytics = BoardAnalytics::Current();
-    analytics.RegisterUniversalParameter("currency_coin",
-                                         [] { return GetCurrencyAmount(CurrencyType::Coins); });
-    analytics.RegisterUniversalParameter("currency_energy",
-                                         [] { return GetCurrencyAmount(CurrencyType::Energy); });
-    analytics.RegisterUniversalParameter("currency_gem",
-                                         [] { return GetCurrencyAmount(CurrencyType::Gems); });
-    analytics.RegisterUniversalParameter("currency_tickets",
-                                         [] { return GetCurrencyAmount(CurrencyType::PetTicket); });
+    using Long = DTDSendAnalytics::LongProvider;
+    DTDSendAnalytics::RegisterUniversalParameter("currency_coin",
+                                                 Long([] { return GetCurrencyAmount(CurrencyType::Coins); }));
+    DTDSendAnalytics::RegisterUniversalParameter(
+        "currency_energy", Long([] { return GetCurrencyAmount(CurrencyType::Energy); }));
+    DTDSendAnalytics::RegisterUniversalParameter("currency_gem",
+                                                 Long([] { return GetCurrencyAmount(CurrencyType::Gems); }));
+    DTDSendAnalytics::RegisterUniversalParameter(
+        "currency_tickets", Long([] { return GetCurrencyAmount(CurrencyType::PetTicket); }));
 }
 
 void EconomyController::OnDestroy() {
@@ -267,10 +276,10 @@ void EconomyController::OnDestroy() {
 }
 
 void EconomyController::OnInfinityEnergyTime(std::int64_t seconds) {
-    BoardAnalytics& analytics = BoardAnalytics::Current();
-    analytics.LogEventTree("infinity_energy", {{"infinity_energy", std::to_string(seconds)}});
-    analytics.SendAnalytics("infinite_energy",
-                            {{"seconds", seconds}, {"source", std::string("merge_fever")}});
+    AnalyticsController::AddOrSetParameter(onInfinityEnergy_, "infinity_energy", std::to_string(seconds));
+    AnalyticsController::LogEventTree(onInfinityEnergy_, true);
+    DTDSendAnalytics::SendAnalytics(EventTable::infinite_energy,
+                                    {{"seconds", seconds}, {"source", std::string("merge_fever")}});
 }
 
 // ---- Save records ------------------------------------------------------------------------

@@ -13,6 +13,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "framework/analytics/AnalyticsController.h"
+#include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/save/ISaveLoadingClientCloud.h"
 #include "framework/save/ISaveLoadingClientLocal.h"
 #include "framework/save/SaveLoadProxy.h"
@@ -34,6 +36,7 @@ public:
     // Editor fields.
     engine::Ref<SaveLoadProxy> saveLoadProxy;
     engine::Ref<GameplayInternalSettings> gameplayInternalSettings;
+    engine::Ref<DTDAnalyticsConfig> analyticsConfig;  // the custom-event switches; none: all off
 
     static EconomyController* instance() { return instance_.get(); }
 
@@ -96,6 +99,8 @@ private:
     static std::int64_t Now();
     static std::int64_t StartingAmount(CurrencyType type);
     static void RequestSaves();
+    // The switches of the wallet in use; all off without one.
+    static DTDData Switches();
     void OnInfinityEnergyTime(std::int64_t seconds);
 
     static inline engine::Ref<EconomyController> instance_;
@@ -104,6 +109,7 @@ private:
     PersistentStateLocal persistentStateLocal;
     PersistentStateCloud persistentStateCloud;
     engine::ListenerToken infinityListener_;
+    AnalyticsController::NodePtr onInfinityEnergy_;
 };
 
 }  // namespace tolvanne

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
-#include "board/economy/BoardAnalytics.h"
 #include "board/economy/EconomyProxy.h"
 #include "board/model/BubbleConfig.h"
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayInternalSettings.h"
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
+#include "framework/analytics/DTDAnalyticsConfig.h"
+#include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/save/SaveLoadProxy.h"
 #include "framework/time/Timer.h"
 #include "framework/time/UnifiedTime.h"
@@ -216,9 +217,8 @@ void GameplayController::AddBlockedArea(const BoardRect& rect) {
 
 void GameplayController::RemoveBlockedArea(const BoardRect& rect) {
     MarkBlocked(rect, false, "RemoveBlockedArea");
-    BoardAnalytics& analytics = BoardAnalytics::Current();
-    if (analytics.IsOn("cells_unlocked"))
-        analytics.SendAnalytics("cells_unlocked", {{"area", rect.ToString()}});
+    if (analyticsConfig && analyticsConfig->Data().cells_unlocked)
+        DTDSendAnalytics::SendAnalytics(EventTable::cells_unlocked, {{"area", rect.ToString()}});
     const auto found = std::find(blockedAreas.begin(), blockedAreas.end(), rect);
     if (found != blockedAreas.end()) blockedAreas.erase(found);
     RequestCloudSave();

@@ -27,6 +27,7 @@ namespace tolvanne {
 class BoostersProxy;
 class BubbleConfig;
 class BubbleControllerProxy;
+class DTDAnalyticsConfig;
 class EconomyProxy;
 class GameplayConfigurableSettings;
 class GameplayInternalSettings;
@@ -50,6 +51,7 @@ public:
     using Slot = const GridSlotData&;
 
     // Editor fields.
+    engine::Ref<DTDAnalyticsConfig> analyticsConfig;  // the custom-event switches; none: all off
     engine::Ref<GameplayConfigurableSettings> gameplayConfigurableSettings;  // tree names for analytics
     engine::Ref<GameplayConfigurableSettings> configurableSettings;
     engine::Ref<GameplayInternalSettings> settings;

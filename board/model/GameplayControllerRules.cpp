@@ -5,7 +5,6 @@
 #include <limits>
 #include <sstream>
 
-#include "board/economy/BoardAnalytics.h"
 #include "board/economy/BoostersProxy.h"
 #include "board/economy/BubbleControllerProxy.h"
 #include "board/economy/EconomyController.h"
@@ -14,6 +13,8 @@
 #include "board/model/GameplayController.h"
 #include "board/model/GameplayInternalSettings.h"
 #include "engine/diag/Debug.h"
+#include "framework/analytics/DTDAnalyticsConfig.h"
+#include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/time/Timer.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "meta/MetaMapController.h"
@@ -153,10 +154,9 @@ GridSlotData GameplayController::Merge(std::int32_t currentParentIndex, std::int
     const bool wasStarSpawned = TrySpawnMergeReward(merged);
     const bool wasBubbleSpawned = TrySpawnBubbledCopy(merged);
 
-    BoardAnalytics& analytics = BoardAnalytics::Current();
-    if (analytics.IsOn("items_merged"))
-        analytics.SendAnalytics("items_merged",
-                                {{"item", TreeName(tree)}, {"item_id", ItemName(tree, level)}});
+    if (analyticsConfig && analyticsConfig->Data().items_merged)
+        DTDSendAnalytics::SendAnalytics(EventTable::items_merged,
+                                        {{"item", TreeName(tree)}, {"item_id", ItemName(tree, level)}});
 
     const std::int32_t x = newParentIndex % gridWidth_;
     const std::int32_t count = static_cast<std::int32_t>(grid.size());
@@ -291,11 +291,11 @@ bool GameplayController::tryBoost(std::int32_t sourceSlotIndex, std::int32_t hov
         default:
             return false;
     }
-    BoardAnalytics& analytics = BoardAnalytics::Current();
-    if (analytics.IsOn("booster_used"))
-        analytics.SendAnalytics("booster_used", {{"booster", std::string(BoosterAnalyticsName(type))},
-                                                 {"type", targetName},
-                                                 {"amount", std::int32_t{0}}});
+    if (analyticsConfig && analyticsConfig->Data().booster_used)
+        DTDSendAnalytics::SendAnalytics(EventTable::booster_used,
+                                        {{"booster", std::string(BoosterAnalyticsName(type))},
+                                         {"type", targetName},
+                                         {"amount", std::int32_t{0}}});
     return true;
 }
 
@@ -499,10 +499,10 @@ bool GameplayController::TrySpawnItemFromTree(std::int32_t treeID, std::int32_t 
     const GridSlotData spawnerCell = Cell(source);
     const GridSlotData placed = Cell(targetIndex);
     onItemSpawnedFromSpawner.Invoke(spawnerCell, placed, SpawnSource::Slot);
-    BoardAnalytics& analytics = BoardAnalytics::Current();
-    if (spawnerCell.Entity.IsBasket() && analytics.IsOn("basket_opened"))
-        analytics.SendAnalytics("basket_opened", {{"item", ItemName(treeID, nodeID)},
-                                                  {"type", TreeName(spawnerCell.Entity.TreeID)}});
+    if (spawnerCell.Entity.IsBasket() && analyticsConfig && analyticsConfig->Data().basket_opened)
+        DTDSendAnalytics::SendAnalytics(
+            EventTable::basket_opened,
+            {{"item", ItemName(treeID, nodeID)}, {"type", TreeName(spawnerCell.Entity.TreeID)}});
     ++totalSpawnCount;
     RequestLocalSave();
     spawnedItem = placed;
@@ -563,14 +563,14 @@ void GameplayController::ConsumeEntity(Slot slot) {
     onItemConsumed.Invoke(before, before.Entity.TreeID, before.Entity.NodeID, type, amount);
     RequestLocalSave();
     const std::int32_t tree = before.Entity.TreeID;
-    BoardAnalytics& analytics = BoardAnalytics::Current();
-    if ((tree == 9 || tree == 10 || tree == 11) && analytics.IsOn("booster_used")) {
+    if ((tree == 9 || tree == 10 || tree == 11) && analyticsConfig && analyticsConfig->Data().booster_used) {
         const CurrencyType named = tree == 9    ? CurrencyType::Energy
                                    : tree == 10 ? CurrencyType::Gems
                                                 : CurrencyType::Coins;
-        analytics.SendAnalytics("booster_used", {{"booster", EconomyController::AnalyticsName(named)},
-                                                 {"type", TreeName(tree)},
-                                                 {"amount", amount}});
+        DTDSendAnalytics::SendAnalytics(EventTable::booster_used,
+                                        {{"booster", EconomyController::AnalyticsName(named)},
+                                         {"type", TreeName(tree)},
+                                         {"amount", amount}});
     }
 }
 

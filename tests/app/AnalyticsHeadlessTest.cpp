@@ -59,7 +59,8 @@ TEST(AnalyticsHeadlessDeathTest,
             EXPECT_EQ(l["parameters"]["id"]["value"], player);
             EXPECT_FALSE(l["parameters"]["date"]["value"].get<std::string>().empty());
         }
-        if (l["channel"] == "custom") custom.push_back(l);
+        // The new player's wallet reports its starting balances on the same channel.
+        if (l["channel"] == "custom" && l["report"] != "currentBalance") custom.push_back(l);
     }
     EXPECT_EQ(trees, (std::vector<std::string>{"task", "gameplay_merge"}));
     ASSERT_EQ(custom.size(), 3u);  // the user id, the switched-on login, the ad
@@ -68,23 +69,27 @@ TEST(AnalyticsHeadlessDeathTest,
     EXPECT_EQ(custom[1]["name"], "login");
     EXPECT_EQ(custom[1]["userId"], player);
     const auto& p = custom[1]["parameters"];
-    ASSERT_EQ(p.size(), 6u);
+    ASSERT_EQ(p.size(), 10u);
     EXPECT_EQ(p[0]["key"], "player_id");
     EXPECT_EQ(p[0]["value"], player);
     EXPECT_EQ(p[1]["key"], "timestamp");
     EXPECT_EQ(p[1]["type"], "long");
-    EXPECT_EQ(p[2]["key"], "app_version");
-    EXPECT_EQ(p[3]["value"], "Android");
-    EXPECT_EQ(Text(p, "device"), "pc");
+    // The wallet's balances.
+    EXPECT_EQ(p[2]["key"], "currency_coin");
+    EXPECT_EQ(p[5]["key"], "currency_tickets");
     EXPECT_EQ(p[5]["type"], "long");
+    EXPECT_EQ(p[6]["key"], "app_version");
+    EXPECT_EQ(p[7]["value"], "Android");
+    EXPECT_EQ(Text(p, "device"), "pc");
+    EXPECT_EQ(p[9]["type"], "long");
     EXPECT_EQ(custom[2]["name"], "ad");
 
     const auto& dumped = dumps[1]["analytics"];
     EXPECT_EQ(dumped["custom"]["userId"], player);
-    EXPECT_EQ(dumped["custom"]["taken"], 3);
+    EXPECT_EQ(dumped["custom"]["taken"], 3 + 4);  // and the four starting balances
     EXPECT_FALSE(dumped["custom"]["switches"]["custom"].get<bool>());
     EXPECT_EQ(dumped["trees"]["universal"], (std::vector<std::string>{"id", "date"}));
-    EXPECT_EQ(dumped["trees"]["liveTrees"], 0);  // nobody holds the script's tree
+    EXPECT_EQ(dumped["trees"]["liveTrees"], 1);  // the wallet's own; nobody holds the script's tree
 
     const std::string log = LogOf(dir);
     EXPECT_NE(log.find("<color=orange>[Analytics]: </color>{eventName :: task }"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -35,6 +36,7 @@ TEST(BoardHeadlessDeathTest, CommandsChangeTheBoardAndTheWallet) {
                                                  "frames 3\n"
                                                  "privacy-popup accept\n"
                                                  "wait 5\n"
+                                                 "analytics switches\n"
                                                  "dump board\n"
                                                  "board-spawn 1 2 3 4\n"
                                                  "board-block 0 0 2 2\n"
@@ -92,20 +94,32 @@ TEST(BoardHeadlessDeathTest, CommandsChangeTheBoardAndTheWallet) {
     EXPECT_NE(log.find(", elapsed time 30"), std::string::npos);
     EXPECT_NE(log.find("[Economy] Subtracting more currency than the player has!"), std::string::npos);
 
-    // The wallet's and the board's reports, as app-analytics events.
+    // The wallet's and the board's reports: the custom-event client's reports and events, and the
+    // infinity-energy tree on the app-analytics channel.
     std::ifstream events(dir.path / "analytics.jsonl");
-    std::vector<std::string> names;
+    std::vector<std::string> custom;
+    std::vector<std::string> trees;
     for (std::string line; std::getline(events, line);) {
         const auto event = nlohmann::json::parse(line);
         const std::string name = event["name"];
-        if (name == "currency_earned" && event["parameters"]["currency_name"]["value"] == "coins") {
-            EXPECT_EQ(event["parameters"]["amount"]["value"], 50);
+        if (event["channel"] != "custom") {
+            trees.push_back(name);
+            continue;
         }
-        names.push_back(name);
+        custom.push_back(event["report"].get<std::string>() + " " + name);
+        if (name != "currency_earned") continue;
+        std::map<std::string, nlohmann::json> values;
+        for (const auto& p : event["parameters"]) values[p["key"]] = p["value"];
+        if (values["currency_name"] == "coins") {
+            EXPECT_EQ(values["amount"], 50);
+            EXPECT_EQ(values["currency_coin"], before["coins"]);  // the wallet's universal parameters
+        }
     }
-    for (const char* expected : {"cells_unlocked", "current_balance", "currency_accrual", "currency_earned",
-                                 "infinity_energy", "infinite_energy"})
-        EXPECT_NE(std::find(names.begin(), names.end(), expected), names.end()) << expected;
+    for (const char* expected :
+         {"customEvent cells_unlocked", "currentBalance currentBalance", "currencyAccrual currencyAccrual",
+          "customEvent currency_earned", "customEvent infinite_energy"})
+        EXPECT_NE(std::find(custom.begin(), custom.end(), expected), custom.end()) << expected;
+    EXPECT_NE(std::find(trees.begin(), trees.end(), "infinity_energy"), trees.end());
 }
 
 TEST(BoardHeadlessDeathTest, ANewWalletStartsFromTheSettingsAndARestartBringsItBack) {

@@ -28,6 +28,7 @@ TEST(BoardRulesHeadlessDeathTest, SpawnersChestsMergesBoostersAndEnergyPlay) {
                                                  "frames 3\n"
                                                  "privacy-popup accept\n"
                                                  "wait 5\n"
+                                                 "analytics switches\n"
                                                  "wallet-subtract Energy 10 script\n"
                                                  "board-spawn 14 0 3 3\n"
                                                  "board-spawn 13 0 0 8\n"

@@ -107,11 +107,8 @@ TEST(BridgesHeadlessDeathTest, RemoteValuesPatchAtOnceEventsFollowConsentAndTheN
     ASSERT_EQ(first.size(), 4u);
     const auto& analytics = first[0]["analytics"];
     EXPECT_EQ(analytics["consent"], true);
-    // The new player's wallet reports its starting balances on the same channel.
-    const auto isScripted = [](const nlohmann::json& event) { return event["name"] != "current_balance"; };
-    nlohmann::json recent = nlohmann::json::array();
-    for (const auto& event : analytics["recent"])
-        if (isScripted(event)) recent.push_back(event);
+    // The new player's wallet reports its starting balances on the custom-event channel, not here.
+    const auto& recent = analytics["recent"];
     ASSERT_EQ(recent.size(), 2u);
     EXPECT_TRUE(recent[0]["consent"].is_null());
     EXPECT_EQ(recent[1]["parameters"], (nlohmann::json{{"level", {{"type", "int"}, {"value", 3}}}}));
@@ -119,7 +116,7 @@ TEST(BridgesHeadlessDeathTest, RemoteValuesPatchAtOnceEventsFollowConsentAndTheN
     int lines = 0;  // the game's custom-event channel writes its own lines there too
     for (std::string l; std::getline(events, l);) {
         const auto event = nlohmann::json::parse(l);
-        lines += event["channel"] == "analytics" && isScripted(event) ? 1 : 0;
+        lines += event["channel"] == "analytics" ? 1 : 0;
     }
     EXPECT_EQ(lines, 2);
 

@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "framework/FakeTimeProvider.h"
+#include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/save/SaveLoadManager.h"
 #include "framework/save/SaveLoadProxy.h"
 #include "framework/time/UnifiedTime.h"
@@ -59,6 +60,12 @@ protected:
         general.startingGems = 25;
         general.startingPetTickets = 3;
         internal->configData = internal->configDataDefault = general;
+        analyticsConfig = e.CreateAsset<tolvanne::DTDAnalyticsConfig>("DTDAnalyticsConfig");
+        for (bool* on :
+             {&analyticsConfig->configData.custom, &analyticsConfig->configData.currentBalance,
+              &analyticsConfig->configData.currencyAccrual, &analyticsConfig->configData.currency_earned,
+              &analyticsConfig->configData.cells_unlocked})
+            *on = true;
     }
     ~BoardFixture() override {
         tolvanne::SaveLoadManager::ResetSharedState();
@@ -71,6 +78,7 @@ protected:
         auto* go = engine::GameObject::Create("Wallet");
         auto* wallet = go->AddComponent<tolvanne::EconomyController>();
         wallet->gameplayInternalSettings = internal;
+        wallet->analyticsConfig = analyticsConfig;
         auto* proxy = go->AddComponent<tolvanne::SaveLoadProxy>();
         proxy->saveClientIDLocal = 110;
         proxy->saveClientIDCloud = 111;
@@ -84,6 +92,7 @@ protected:
         e.BeginLifecycleBatch();
         auto* go = engine::GameObject::Create("Board");
         auto* board = go->AddComponent<tolvanne::GameplayController>();
+        board->analyticsConfig = analyticsConfig;
         board->configurableSettings = design;
         board->gameplayConfigurableSettings = design;
         board->settings = internal;
@@ -108,6 +117,7 @@ protected:
     frameworktest::FakeTimeProvider* timeProvider = nullptr;
     tolvanne::GameplayConfigurableSettings* design = nullptr;
     tolvanne::GameplayInternalSettings* internal = nullptr;
+    tolvanne::DTDAnalyticsConfig* analyticsConfig = nullptr;  // the board's switches on
     tolvanne::EconomyProxy* economyProxy = nullptr;
     WatchedDiscovery* discovery = nullptr;
 };

@@ -203,7 +203,8 @@ TEST_F(BoardRulesTest, EqualItemsMergeRevealingOrthogonalHiddenNeighboursOnly) {
         merged.push_back(std::to_string(s.x) + "," + std::to_string(s.y) + "->" +
                          std::to_string(d.Entity.NodeID));
     });
-    boardtest::AnalyticsScope scope;
+    analyticsConfig->configData.items_merged = analyticsConfig->configData.booster_used = true;
+    boardtest::AnalyticsWatch scope(e, analyticsConfig);
     EXPECT_TRUE(Drop(0, 0, 3, 3));
     EXPECT_TRUE(At(0, 0).IsEmpty());
     EXPECT_EQ(At(3, 3).Entity.TreeID, 1);
@@ -212,7 +213,7 @@ TEST_F(BoardRulesTest, EqualItemsMergeRevealingOrthogonalHiddenNeighboursOnly) {
     for (auto [x, y] : {std::pair{3, 2}, {4, 3}, {3, 4}, {2, 3}})
         EXPECT_EQ(At(x, y).SlotState, SlotState::Immovable);
     for (auto [x, y] : {std::pair{2, 2}, {4, 4}}) EXPECT_EQ(At(x, y).SlotState, SlotState::Hidden);
-    const auto events = scope.analytics->Of("event");
+    const auto events = scope.Of("event");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "items_merged");
     EXPECT_EQ(std::get<std::string>(events[0].parameters[1].second), "1:1");
@@ -356,7 +357,8 @@ TEST_F(BoardRulesTest, BoosterKindsAndRefusals) {
 }
 
 TEST_F(BoardRulesTest, BoostersActOnTheBoard) {
-    boardtest::AnalyticsScope scope;
+    analyticsConfig->configData.items_merged = analyticsConfig->configData.booster_used = true;
+    boardtest::AnalyticsWatch scope(e, analyticsConfig);
     // Level-up.
     Put(4, 0, 0, 0);
     Put(1, 1, 1, 0);
@@ -389,7 +391,7 @@ TEST_F(BoardRulesTest, BoostersActOnTheBoard) {
     EXPECT_FALSE(At(3, 3).Entity.IsRecharging);
     EXPECT_EQ(At(3, 3).Entity.AvailableItemsToSpawn, 8);
     std::vector<std::string> used;
-    for (const auto& r : scope.analytics->Of("event"))
+    for (const auto& r : scope.Of("event"))
         if (r.name == "booster_used") used.push_back(std::get<std::string>(r.parameters[0].second));
     EXPECT_EQ(used, (std::vector<std::string>{"levelup", "scissors", "webbed_unlock", "hourglass"}));
 }
@@ -529,7 +531,8 @@ TEST_F(BoardRulesTest, LimitedSpawnerDisappearsAfterItsLastUseAndConsumablesPay)
     EXPECT_TRUE(board->TryPerformEntityAction(At(0, 0)));
     EXPECT_TRUE(At(0, 0).IsEmpty());
     EXPECT_EQ(consumed, 1);
-    boardtest::AnalyticsScope scope;
+    analyticsConfig->configData.items_merged = analyticsConfig->configData.booster_used = true;
+    boardtest::AnalyticsWatch scope(e, analyticsConfig);
     SetEnergy(10);
     Put(9, 0, 5, 5);
     EXPECT_TRUE(board->TryPerformEntityAction(At(5, 5)));
@@ -537,7 +540,7 @@ TEST_F(BoardRulesTest, LimitedSpawnerDisappearsAfterItsLastUseAndConsumablesPay)
     EXPECT_EQ(Energy(), 15);
     EXPECT_EQ(consumed, 2);
     bool reported = false;
-    for (const auto& r : scope.analytics->Of("event"))
+    for (const auto& r : scope.Of("event"))
         if (r.name == "booster_used") reported = std::get<std::string>(r.parameters[0].second) == "energy";
     EXPECT_TRUE(reported);
 }

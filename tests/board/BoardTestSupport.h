@@ -7,64 +7,132 @@
 #include <utility>
 #include <vector>
 
-#include "board/economy/BoardAnalytics.h"
 #include "board/model/Entity.h"
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayInternalSettings.h"
 #include "board/model/ItemTree.h"
+#include "engine/TempFolder.h"
+#include "engine/analytics/DTDAnalytics.h"
+#include "engine/analytics/DTDCustomEventParameters.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Application.h"
+#include "framework/analytics/AnalyticsController.h"
+#include "framework/analytics/AnalyticsLoggingProvider.h"
+#include "framework/analytics/DTDAnalyticsConfig.h"
+#include "framework/analytics/DTDSendAnalytics.h"
 
 namespace boardtest {
 
-// Keeps every report the board and the wallet make; switches named in `off` are off.
-class RecordingAnalytics : public tolvanne::BoardAnalytics {
+using Value = engine::DTDCustomEventParameters::Value;
+using Parameters = std::vector<std::pair<std::string, Value>>;
+
+// Watches the two analytics channels the board and the wallet report on: the custom-event client
+// (its balance and accrual reports and custom events, without the universal parameters) and the
+// event-tree sink. Event trees leave one frame after they are logged, so reading runs a frame.
+class AnalyticsWatch {
 public:
     struct Report {
         std::string kind;  // "balance", "accrual", "event", "tree"
         std::string name;
         Parameters parameters;
     };
-    std::vector<std::string> off;
-    std::vector<Report> reports;
-    std::vector<std::pair<std::string, std::function<std::int64_t()>>> universal;
 
-    bool IsOn(std::string_view name) const override {
-        for (const auto& o : off)
-            if (o == name) return false;
-        return true;
+    AnalyticsWatch(engine::Engine& e, tolvanne::DTDAnalyticsConfig* config) : e_(e) {
+        savedPath_ = engine::Application::settings().persistentDataPath;
+        engine::Application::settings().persistentDataPath = folder_.path();
+        tolvanne::DTDSendAnalytics::Reset();
+        engine::DTDAnalytics::Reset();
+        tolvanne::DTDSendAnalytics::SetAnalytics(config);
+        tolvanne::AnalyticsController::ResetState();
+        auto provider = std::make_unique<Sink>();
+        trees_ = provider->trees;
+        tolvanne::AnalyticsController::SetProvider(std::move(provider));
+        engine::GameObject::Create("AnalyticsController")->AddComponent<tolvanne::AnalyticsController>();
     }
-    void CurrentBalance(const std::string& name, std::int64_t balance) override {
-        reports.push_back({"balance", name, {{name, balance}}});
+    ~AnalyticsWatch() {
+        tolvanne::AnalyticsController::ResetState();
+        tolvanne::AnalyticsController::SetProvider(nullptr);
+        engine::DTDAnalytics::Reset();
+        tolvanne::DTDSendAnalytics::Reset();
+        engine::Application::settings().persistentDataPath = savedPath_;
     }
-    void CurrencyAccrual(const std::string& name, std::int32_t amount, const std::string& source,
-                         const std::string& kind) override {
-        reports.push_back({"accrual", name, {{"amount", amount}, {"source", source}, {"kind", kind}}});
-    }
-    void SendAnalytics(const std::string& eventName, const Parameters& parameters) override {
-        reports.push_back({"event", eventName, parameters});
-    }
-    void RegisterUniversalParameter(const std::string& name,
-                                    std::function<std::int64_t()> provider) override {
-        universal.emplace_back(name, std::move(provider));
-    }
-    void LogEventTree(const std::string& eventName, const TextParameters& parameters) override {
-        Parameters values;
-        for (const auto& [k, v] : parameters) values.emplace_back(k, v);
-        reports.push_back({"tree", eventName, values});
-    }
+    AnalyticsWatch(const AnalyticsWatch&) = delete;
+    AnalyticsWatch& operator=(const AnalyticsWatch&) = delete;
 
-    std::vector<Report> Of(const std::string& kind) const {
+    // Every report so far: the custom-event client's in order, then the trees.
+    std::vector<Report> Reports() {
+        e_.RunFrame(1.0 / 60);
         std::vector<Report> out;
-        for (const auto& r : reports)
-            if (r.kind == kind) out.push_back(r);
+        for (const auto& record : engine::DTDAnalytics::Snapshot().recent) {
+            Report r;
+            const auto& entries = record->parameters.entries();
+            if (record->report == "currentBalance") {
+                r.kind = "balance";
+                for (const auto& entry : record->resources.entries()) {
+                    r.name = entry.key;
+                    r.parameters.emplace_back(entry.key, entry.value);
+                }
+            } else if (record->report == "currencyAccrual") {
+                r.kind = "accrual";
+                for (const auto& entry : entries) {
+                    if (entry.key == "currencyName") r.name = std::get<std::string>(entry.value);
+                    r.parameters.emplace_back(entry.key, entry.value);
+                }
+            } else if (record->report == "customEvent") {
+                r.kind = "event";
+                r.name = record->name;
+                // The sender's own values end with "platform"; the caller's follow.
+                std::size_t first = 0;
+                for (std::size_t i = 0; i < entries.size(); ++i)
+                    if (entries[i].key == "platform") {
+                        first = i + 1;
+                        break;
+                    }
+                for (std::size_t i = first; i < entries.size(); ++i)
+                    r.parameters.emplace_back(entries[i].key, entries[i].value);
+            } else {
+                continue;
+            }
+            out.push_back(std::move(r));
+        }
+        for (const auto& tree : *trees_) {
+            Report r{"tree", tree.first, {}};
+            for (const auto& p : tree.second) r.parameters.emplace_back(p.parameterName, p.parameterValue);
+            out.push_back(std::move(r));
+        }
         return out;
     }
-};
+    std::vector<Report> Of(const std::string& kind) {
+        std::vector<Report> out;
+        for (auto& r : Reports())
+            if (r.kind == kind) out.push_back(std::move(r));
+        return out;
+    }
+    // Forgets what was reported so far (trees still waiting for their frame included).
+    void Clear() {
+        e_.RunFrame(1.0 / 60);
+        engine::DTDAnalytics::Reset();
+        trees_->clear();
+    }
 
-// Installs a recording analytics for the test's lifetime.
-struct AnalyticsScope {
-    std::shared_ptr<RecordingAnalytics> analytics = std::make_shared<RecordingAnalytics>();
-    AnalyticsScope() { tolvanne::BoardAnalytics::SetCurrent(analytics); }
-    ~AnalyticsScope() { tolvanne::BoardAnalytics::SetCurrent(nullptr); }
+private:
+    struct Sink : tolvanne::AnalyticsLoggingProvider {
+        std::shared_ptr<std::vector<std::pair<std::string, std::vector<tolvanne::AnalyticsParameter>>>>
+            trees = std::make_shared<
+                std::vector<std::pair<std::string, std::vector<tolvanne::AnalyticsParameter>>>>();
+        void LogEvent(const std::string& name,
+                      const std::vector<tolvanne::AnalyticsParameter>& data) override {
+            trees->emplace_back(name, data);
+        }
+        void SetUserID(const std::string&) override {}
+        void SetUserProperty(const std::string&, const std::string&) override {}
+    };
+
+    engine::Engine& e_;
+    enginetest::TempFolder folder_;
+    std::string savedPath_;
+    std::shared_ptr<std::vector<std::pair<std::string, std::vector<tolvanne::AnalyticsParameter>>>> trees_;
 };
 
 // A plain item of a tree level.

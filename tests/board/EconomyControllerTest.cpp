@@ -22,16 +22,16 @@ protected:
                 changes.push_back(ToString(type) + " " + std::to_string(before) + "->" + std::to_string(now) +
                                   (animate ? " animated" : ""));
             });
-        analytics().reports.clear();
+        analytics().Clear();
         ClearSaveRequests();
     }
-    boardtest::RecordingAnalytics& analytics() { return *scope.analytics; }
+    boardtest::AnalyticsWatch& analytics() { return scope; }
     std::vector<std::int64_t> Balances() const {
         return {E::GetCurrencyAmount(CurrencyType::Coins), E::GetCurrencyAmount(CurrencyType::Gems),
                 E::GetCurrencyAmount(CurrencyType::PetTicket), E::GetCurrencyAmount(CurrencyType::Energy)};
     }
 
-    boardtest::AnalyticsScope scope;
+    boardtest::AnalyticsWatch scope{e, analyticsConfig};
     EconomyController* wallet = nullptr;
     std::vector<std::string> changes;
 };
@@ -94,7 +94,7 @@ TEST_F(EconomyControllerTest, UnknownTypesChangeNothing) {
     EXPECT_EQ(log.count(engine::LogType::Error), 3u);
     EXPECT_TRUE(changes.empty());
     EXPECT_FALSE(LocalSaveRequested() || CloudSaveRequested());
-    EXPECT_TRUE(analytics().reports.empty());
+    EXPECT_TRUE(analytics().Reports().empty());
 }
 
 TEST_F(EconomyControllerTest, InfinityEnergyGrantsAndSpending) {
@@ -132,13 +132,13 @@ TEST_F(EconomyControllerTest, InfinityEnergyGrantsAndSpending) {
     const auto trees = analytics().Of("tree");
     ASSERT_EQ(trees.size(), 3u);
     EXPECT_EQ(trees[1].name, "infinity_energy");
-    EXPECT_EQ(trees[1].parameters, (BoardAnalytics::Parameters{{"infinity_energy", std::string("60")}}));
-    std::vector<BoardAnalytics::Parameters> infinite;
+    EXPECT_EQ(trees[1].parameters, (boardtest::Parameters{{"infinity_energy", std::string("60")}}));
+    std::vector<boardtest::Parameters> infinite;
     for (const auto& r : analytics().Of("event"))
         if (r.name == "infinite_energy") infinite.push_back(r.parameters);
     ASSERT_EQ(infinite.size(), 3u);
-    EXPECT_EQ(infinite[0], (BoardAnalytics::Parameters{{"seconds", std::int64_t{100}},
-                                                       {"source", std::string("merge_fever")}}));
+    EXPECT_EQ(infinite[0], (boardtest::Parameters{{"seconds", std::int64_t{100}},
+                                                  {"source", std::string("merge_fever")}}));
 }
 
 TEST_F(EconomyControllerTest, AnalyticsValuesOfChanges) {
@@ -148,7 +148,7 @@ TEST_F(EconomyControllerTest, AnalyticsValuesOfChanges) {
     E::SubtractCurrency(CurrencyType::Coins, 0, "no_log_analytics", false);
     E::AddCurrency(CurrencyType::Coins, 0, "zero", false);
     std::vector<std::string> seen;
-    for (const auto& r : analytics().reports) {
+    for (const auto& r : analytics().Reports()) {
         std::string line = r.kind + " " + r.name;
         for (const auto& [k, v] : r.parameters)
             line += " " + k + "=" +
@@ -162,36 +162,50 @@ TEST_F(EconomyControllerTest, AnalyticsValuesOfChanges) {
                         v);
         seen.push_back(line);
     }
-    EXPECT_EQ(seen, (std::vector<std::string>{
-                        "accrual pet_ticket amount=2 source=adventure kind=earned",
-                        "event currency_earned currency_name=pet_ticket amount=2 source=adventure",
-                        "balance pet_ticket pet_ticket=2",
-                        "accrual gem amount=50 source=shop kind=bought",
-                        "event currency_earned currency_name=gem amount=50 source=shop",
-                        "balance gem gem=50",
-                        // The piggy bank: the event, no accrual and no balance.
-                        "event currency_earned currency_name=piggy amount=7 source=merge",
-                        "event currency_earned currency_name=coins amount=0 source=zero",
-                        "balance coins coins=0",
-                    }));
+    EXPECT_EQ(
+        seen,
+        (std::vector<std::string>{
+            "accrual pet_ticket currencyName=pet_ticket currencyAmount=2 source=adventure accrualType=earned",
+            "event currency_earned currency_name=pet_ticket amount=2 source=adventure",
+            "balance pet_ticket pet_ticket=2",
+            "accrual gem currencyName=gem currencyAmount=50 source=shop accrualType=bought",
+            "event currency_earned currency_name=gem amount=50 source=shop",
+            "balance gem gem=50",
+            // The piggy bank: the event, no accrual and no balance.
+            "event currency_earned currency_name=piggy amount=7 source=merge",
+            "event currency_earned currency_name=coins amount=0 source=zero",
+            "balance coins coins=0",
+        }));
 
-    analytics().reports.clear();
-    analytics().off = {"currentBalance", "currencyAccrual", "currency_earned"};
+    analytics().Clear();
+    analyticsConfig->configData.currentBalance = false;
+    analyticsConfig->configData.currencyAccrual = false;
+    analyticsConfig->configData.currency_earned = false;
     E::AddCurrency(CurrencyType::Coins, 5, "quiet", false);
-    EXPECT_TRUE(analytics().reports.empty());
+    EXPECT_TRUE(analytics().Reports().empty());
     EXPECT_EQ(E::GetCurrencyAmount(CurrencyType::Coins), 5);
 }
 
 TEST_F(EconomyControllerTest, UniversalParametersReadTheWalletWhenAsked) {
-    std::vector<std::string> names;
-    for (const auto& [name, provider] : analytics().universal) names.push_back(name);
-    EXPECT_EQ(names, (std::vector<std::string>{"currency_coin", "currency_energy", "currency_gem",
-                                               "currency_tickets"}));
+    EXPECT_EQ(
+        DTDSendAnalytics::UniversalParameterNames(),
+        (std::vector<std::string>{"currency_coin", "currency_energy", "currency_gem", "currency_tickets"}));
     E::AddCurrency(CurrencyType::PetTicket, 4, "test", false);
     E::AddCurrency(CurrencyType::Coins, 30, "test", false);
-    EXPECT_EQ(analytics().universal[0].second(), 30);
-    EXPECT_EQ(analytics().universal[1].second(), 100);
-    EXPECT_EQ(analytics().universal[3].second(), 4);
+    E::AddCurrency(CurrencyType::Gems, 0, "test", false);  // sent after both writes
+    // The last event carries the balances of the moment it was sent, ahead of its own values.
+    const auto recent = engine::DTDAnalytics::Snapshot().recent;
+    const engine::DTDAnalytics::Record* sent = nullptr;
+    for (const auto& r : recent)
+        if (r->report == "customEvent") sent = r.get();
+    ASSERT_NE(sent, nullptr);
+    std::vector<std::string> leading;
+    for (std::size_t i = 0; i < 4 && i < sent->parameters.size(); ++i) {
+        const auto& entry = sent->parameters.entries()[i];
+        leading.push_back(entry.key + "=" + std::to_string(std::get<std::int64_t>(entry.value)));
+    }
+    EXPECT_EQ(leading, (std::vector<std::string>{"currency_coin=30", "currency_energy=100", "currency_gem=0",
+                                                 "currency_tickets=4"}));
 }
 
 TEST_F(EconomyControllerTest, CloudRecordsOfEveryCountWithAndWithoutTheLegacyRecord) {
@@ -231,7 +245,7 @@ TEST_F(EconomyControllerTest, CloudRecordsOfEveryCountWithAndWithoutTheLegacyRec
         if (c.legacy)
             fresh->RecreateLocalState(R"({"currencyAmounts":[42],"infinityEnergyTime":)" +
                                       std::to_string(kNow + 900) + "}");
-        analytics().reports.clear();
+        analytics().Clear();
         fresh->RecreateCloudState(c.record);
         const std::string what = c.record.value_or("(absent)") + (c.legacy ? " with legacy" : "");
         EXPECT_EQ(Balances(), c.balances) << what;
@@ -249,7 +263,7 @@ TEST_F(EconomyControllerTest, ARecordWithARunningPeriodReArmsIt) {
     EXPECT_EQ(E::infinityEnergyTime(), kNow + 50);  // a grant of 0 s
     const auto trees = analytics().Of("tree");
     ASSERT_EQ(trees.size(), 1u);
-    EXPECT_EQ(trees[0].parameters, (BoardAnalytics::Parameters{{"infinity_energy", std::string("0")}}));
+    EXPECT_EQ(trees[0].parameters, (boardtest::Parameters{{"infinity_energy", std::string("0")}}));
     // Recreated balances are written quietly.
     EXPECT_TRUE(analytics().Of("balance").empty());
     EXPECT_EQ(changes.front(), "Coins 0->1");
@@ -270,7 +284,7 @@ TEST_F(EconomyControllerTest, CaptureAndTheDefaultState) {
     wallet->CaptureLocalState(local);
     EXPECT_EQ(local, "");
 
-    analytics().reports.clear();
+    analytics().Clear();
     wallet->RecreateDefaultStateLocal();  // nothing
     EXPECT_EQ(E::GetCurrencyAmount(CurrencyType::Coins), 12);
     wallet->RecreateDefaultStateCloud();
@@ -327,7 +341,7 @@ TEST_F(EconomyControllerTest, ASecondWalletComponentTakesOver) {
     EXPECT_FALSE(first);
     int times = 0;
     E::onInfinityEnergyTime().Add([&](std::int64_t) { ++times; });
-    analytics().reports.clear();
+    analytics().Clear();
     E::AddInfinityEnergy(10);
     EXPECT_EQ(analytics().Of("tree").size(), 1u);  // the destroyed component left the event
     EXPECT_EQ(times, 1);

@@ -132,7 +132,7 @@ TEST_F(GameplayControllerTest, RemovalClearsTheCellBeforeItsEvent) {
 }
 
 TEST_F(GameplayControllerTest, BlockedAreasInOrderWithTheirAnalyticsGate) {
-    boardtest::AnalyticsScope scope;
+    boardtest::AnalyticsWatch scope(e, analyticsConfig);
     std::vector<std::string> changes;
     const auto token = GameplayController::AddOnBoardStateChangedListener(
         [&](const BoardRect& area, bool added) { changes.push_back(area.ToString() + (added ? "+" : "-")); });
@@ -149,18 +149,18 @@ TEST_F(GameplayControllerTest, BlockedAreasInOrderWithTheirAnalyticsGate) {
     board->RemoveNextBlockedArea();
     EXPECT_FALSE(board->grid[GameplayController::GetFlatID(1, 1)].Blocked);
     EXPECT_EQ(board->blockedAreas, (std::vector<BoardRect>{{4, 6, 2, 3}}));
-    auto events = scope.analytics->Of("event");
+    auto events = scope.Of("event");
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].name, "cells_unlocked");
-    EXPECT_EQ(events[0].parameters, (BoardAnalytics::Parameters{{"area", std::string("(0,0,3,2)")}}));
+    EXPECT_EQ(events[0].parameters, (boardtest::Parameters{{"area", std::string("(0,0,3,2)")}}));
 
-    scope.analytics->off = {"cells_unlocked"};
+    analyticsConfig->configData.cells_unlocked = false;
     // Not in the list: nothing leaves it, but its cells unblock and the event goes out.
     board->RemoveBlockedArea({4, 8, 1, 1});
     EXPECT_FALSE(board->grid[GameplayController::GetFlatID(4, 8)].Blocked);
     EXPECT_TRUE(board->grid[GameplayController::GetFlatID(5, 8)].Blocked);
     EXPECT_EQ(board->GetActiveBlockedAreasCount(), 1);
-    EXPECT_EQ(scope.analytics->Of("event").size(), 1u);
+    EXPECT_EQ(scope.Of("event").size(), 1u);
     board->RemoveNextBlockedArea();
     board->RemoveNextBlockedArea();  // none left: nothing happens
     EXPECT_EQ(changes, (std::vector<std::string>{"(0,0,3,2)+", "(4,6,2,3)+", "(0,0,3,2)-", "(4,8,1,1)-",

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "board/model/GameplayConfigurableSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
@@ -16,8 +19,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
+#include "framework/services/AssetBundleController.h"
 #include "game/GameAssets.h"
 #include "game/GameScenes.h"
+#include "meta/MapConfig.h"
 #include "support/LocalBackend.h"
 
 using namespace tolvanne;
@@ -102,7 +107,7 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
         e.RunFrame(1.0 / 60);
     }
     for (const char* line : {"[IMPORTANT] SUCCESS loading stage: 0 | 2/5",
-          "[IMPORTANT] Start loading stage: FadeOutController | 3/5"}) {
+                             "[IMPORTANT] Start loading stage: FadeOutController | 3/5"}) {
         at = LineIndex(line, at);
         ASSERT_GE(at, 0) << line;
     }
@@ -122,6 +127,14 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     EXPECT_TRUE(engine::GameObject::Find("GameCanvas"));
     EXPECT_TRUE(engine::GameObject::Find("TimerController"));
     EXPECT_TRUE(engine::GameObject::Find("UnifiedTime"));
+    // The board's map list reads the maps the content bundles brought.
+    GameplayConfigurableSettings* design = GameAssets::GameplaySettings();
+    ASSERT_TRUE(design->loadedMapsSource);
+    const auto bundled = std::make_shared<MapConfig>();
+    AssetBundleController::LoadedMaps.push_back(bundled);
+    const auto listed = design->loadedMapsSource();
+    AssetBundleController::LoadedMaps.pop_back();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), bundled), listed.end());
 
     e.RunFor(3.0);                                            // the closing fade out and in
     EXPECT_FALSE(engine::GameObject::Find("LoadingCanvas"));  // switched off
