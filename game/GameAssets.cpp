@@ -14,22 +14,25 @@
 namespace tolvanne {
 
 namespace {
-template <class T>
-T* FindOrLoad(const char* resource) {
+// The engine's one asset of a type, made and filled from its content file on first use.
+template <class T, class Fill>
+T* FindOrMake(const char* resource, Fill fill) {
     engine::Engine* e = engine::Engine::Current();
     for (T* asset : e->FindAssetsOfType<T>()) return asset;
     T* asset = e->CreateAsset<T>(resource);
-    asset->LoadEditorState(resource);  // on failure the asset keeps its built-in defaults
+    fill(*asset, resource);
     return asset;
 }
-// Editor settings read from their content file (they have no remote value).
+// A configuration asset: on failure it keeps its built-in defaults.
+template <class T>
+T* FindOrLoad(const char* resource) {
+    return FindOrMake<T>(resource, [](T& asset, const char* name) { asset.LoadEditorState(name); });
+}
+// Editor settings read from their content file (they have no remote value); on failure they keep
+// their start values.
 template <class T>
 T* FindOrRead(const char* resource) {
-    engine::Engine* e = engine::Engine::Current();
-    for (T* asset : e->FindAssetsOfType<T>()) return asset;
-    T* asset = e->CreateAsset<T>(resource);
-    asset->Load(resource);  // on failure the asset keeps its start values
-    return asset;
+    return FindOrMake<T>(resource, [](T& asset, const char* name) { asset.Load(name); });
 }
 }  // namespace
 
