@@ -157,6 +157,11 @@ void BM_LoadFromBothRecords(benchmark::State& state) {
         r.board->RecreateLocalState(r.local);
         r.board->RecreateCloudState(r.cloud);
         benchmark::DoNotOptimize(r.board->grid.data());
+        // A frame between loads, as in the game: the timer controller takes in the new timers and
+        // drops the stopped ones (otherwise its waiting lists grow with every load).
+        state.PauseTiming();
+        r.engine.RunFrame(1.0 / 60);
+        state.ResumeTiming();
     }
     state.SetLabel("63 cells with timers and catch-ups, 6 stored items, saving paused");
 }

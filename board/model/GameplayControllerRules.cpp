@@ -914,7 +914,10 @@ void GameplayController::CalculateOfflineEnergyRecharge(std::int64_t timeElapsed
             onBoardResourceFullyRestored.Invoke();
             return;
         }
-        energyRechargeCounterStartTimestamp += periods * period;
+        // A stored period start may lie anywhere; the move forward stops at the last second.
+        if (__builtin_add_overflow(energyRechargeCounterStartTimestamp, periods * period,
+                                   &energyRechargeCounterStartTimestamp))
+            energyRechargeCounterStartTimestamp = std::numeric_limits<std::int64_t>::max();
         StartEnergyTimer(static_cast<float>(remaining + static_cast<double>(periods * period)));
         return;
     }
