@@ -18,6 +18,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "framework/save/SaveLoadProxy.h"
+#include "framework/time/TimerController.h"
 
 namespace {
 
@@ -44,10 +45,15 @@ tolvanne::Entity Template(int tree, int level) {
     return e;
 }
 
-// A 7 x 9 board with 6 storage slots over 5 trees of 4 levels, made once.
+engine::Engine& TheEngine() {
+    static engine::Engine e;
+    return e;
+}
+
+// A 7 x 9 board with 6 storage slots over 5 trees of 4 levels and running timers, made once.
 GameplayController* Board() {
     static GameplayController* board = [] {
-        static engine::Engine e;
+        engine::Engine& e = TheEngine();
         auto* design = e.CreateAsset<tolvanne::GameplayConfigurableSettings>("Design");
         for (int t = 0; t < 5; ++t) {
             tolvanne::ItemTree tree;
@@ -68,6 +74,7 @@ GameplayController* Board() {
         data.bubbleTimerInSeconds = 60;
         bubbles->configData = bubbles->configDataDefault = data;
         e.BeginLifecycleBatch();
+        engine::GameObject::Create("Timers")->AddComponent<tolvanne::TimerController>();
         auto* wallet = engine::GameObject::Create("Wallet")->AddComponent<tolvanne::EconomyController>();
         wallet->gameplayInternalSettings = internal;
         auto* go = engine::GameObject::Create("Board");
@@ -115,6 +122,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view cloud =
         split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
     Rebuild(board, local, cloud);
+    // The rebuilt timers tick once, for a whole second.
+    TheEngine().RunFrame(1.0);
 
     fuzzing::Check(board.grid.size() == 63 && board.additionalStorage.size() == 6,
                    "the board changed its size");

@@ -780,7 +780,10 @@ void GameplayController::StartBubbleTimer(std::int32_t boardID, std::int32_t ent
         duration,
         [this, boardID](float remaining) {
             const GridSlotData copy = Cell(boardID);
-            onItemBubbleTimerUpdate.Invoke(copy, static_cast<std::int32_t>(remaining));
+            // A bubble rebuilt from a stored stamp in the future may hold more seconds than 32 bits.
+            constexpr float kMax = 2147483520.f;  // the largest float below 2^31
+            onItemBubbleTimerUpdate.Invoke(copy,
+                                           static_cast<std::int32_t>(std::clamp(remaining, -kMax, kMax)));
         },
         [this, entityID] { ExpireBubble(entityID); },
         [this, boardID, entityID](int elapsed) { CalculateOfflineBubbleTimer(boardID, entityID, elapsed); });

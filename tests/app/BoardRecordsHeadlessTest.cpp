@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <string>
@@ -111,7 +112,7 @@ TEST(BoardRecordsHeadlessDeathTest, StartingBoardRestartAndASecondDevice) {
 TEST(BoardRecordsHeadlessDeathTest, SellUndoStorageAndTheMerger) {
     DataDir dir("tolvanne-transfers");
     const auto lines = RunHeadlessGame(dir,
-                                       "frames 3\nprivacy-popup accept\nwait 5\n"
+                                       "frames 3\nprivacy-popup accept\nwait 5\nanalytics switches\n"
                                        "wallet-subtract Coins 100000 script\n"
                                        "board-spawn 1 2 4 6\nboard-spawn 1 0 5 6\nboard-spawn 1 0 6 6\n"
                                        "dump wallet\n"
@@ -144,6 +145,12 @@ TEST(BoardRecordsHeadlessDeathTest, SellUndoStorageAndTheMerger) {
     EXPECT_EQ(taken["storage"]["itemsInStorage"], 1);
     EXPECT_EQ(taken["storage"]["slots"][0]["level"], 2);  // the later slot moved down
     EXPECT_EQ(taken["storage"]["slots"][1]["itemId"], 0);
+    // Each item put into the storage is reported, as the switches in the configuration say.
+    std::ifstream events(dir.path / "analytics.jsonl");
+    int toStorage = 0;
+    for (std::string line; std::getline(events, line);)
+        toStorage += nlohmann::json::parse(line)["name"] == "item_to_storage" ? 1 : 0;
+    EXPECT_EQ(toStorage, 2);
     EXPECT_NE(LogOf(dir).find("Merging "), std::string::npos);
     EXPECT_NE(LogOf(dir).find("Post merge: "), std::string::npos);
 }
