@@ -45,9 +45,11 @@ tolvanne::Entity Template(int tree, int level) {
     return e;
 }
 
+// Never destroyed: at exit the wallet's class-wide state may already be gone when the engine
+// would destroy its components.
 engine::Engine& TheEngine() {
-    static engine::Engine e;
-    return e;
+    static engine::Engine* const e = new engine::Engine;
+    return *e;
 }
 
 // A 7 x 9 board with 6 storage slots over 5 trees of 4 levels and running timers, made once.
