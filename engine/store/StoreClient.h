@@ -32,12 +32,14 @@ public:
         std::string formatted;
         TOLVANNE_RECORD(Price, currencyCode, amount, formatted)
     };
+    // Known by the game's product id; storeId is the storefront's own.
     struct Product {
         std::string id;
+        std::string storeId;
         ProductType type = ProductType::Consumable;
         std::string title;
         std::vector<Price> prices;
-        TOLVANNE_RECORD(Product, id, type, title, prices)
+        TOLVANNE_RECORD(Product, id, storeId, type, title, prices)
     };
     // The product as the storefront shows it.
     struct ProductData {
