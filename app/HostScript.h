@@ -72,6 +72,11 @@ struct ScriptCommand {
         DumpBackStack,
         SoundVolume,
         HapticsMute,
+        Ads,
+        Store,
+        DumpAds,
+        DumpStore,
+        DumpIap,
         Quit
     };
     Kind kind = Kind::Quit;

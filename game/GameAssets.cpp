@@ -65,9 +65,9 @@ VibrationsConfig* GameAssets::Vibrations() {
 }
 
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
-    return {DevTools(),          DTDAnalytics(),     AssetBundleList(),
-            CustomEventPopups(), GameplayInternal(), Bubbles(),
-            Ads(),               AdsInterstitials(), IAPShop()};
+    return {
+        DevTools(), DTDAnalytics(),     AssetBundleList(), CustomEventPopups(), GameplayInternal(), Bubbles(),
+        Ads(),      AdsInterstitials(), IAPShop()};
 }
 
 DTDAnalyticsConfig* GameAssets::DTDAnalytics() {

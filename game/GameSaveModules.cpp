@@ -15,6 +15,8 @@ const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
         {"GameplayController", Kind::Local, 100, 50, true},
         {"GameplayController", Kind::Cloud, 101, 50, true},
         {"BubbleController", Kind::Local, 120, 40, true},    // the daily bubble quota
+        {"AdsInitializer", Kind::Cloud, 151, 20, true},      // the ads switches and rewarded caps
+        {"IAPController", Kind::Cloud, 161, 20, true},       // the purchases made
         {"SFXController", Kind::Local, 31, 0, true},         // sound volumes per type
         {"VibrationsController", Kind::Local, 32, 0, true},  // the haptics switch
     };

@@ -1,8 +1,8 @@
 #include "shop/AdsInitializer.h"
 
-#include "board/upgrades/SaveLoadCompatibilityUtility.h"
 #include <algorithm>
 
+#include "board/upgrades/SaveLoadCompatibilityUtility.h"
 #include "engine/diag/Debug.h"
 
 namespace tolvanne {
@@ -15,7 +15,8 @@ void AdsInitializer::Start() {
 }
 
 void AdsInitializer::OnDestroy() {
-    if (AdsProxy* ads = adsProxy.get(); ads && listening_) ads->RemoveOnCapsChangedListener(this, &AdsInitializer::OnCapsChanged);
+    if (AdsProxy* ads = adsProxy.get(); ads && listening_)
+        ads->RemoveOnCapsChangedListener(this, &AdsInitializer::OnCapsChanged);
     listening_ = false;
 }
 
@@ -46,15 +47,17 @@ void AdsInitializer::RecreateCloudState(std::optional<std::string_view> data) {
         return RecreateDefaultStateCloud();
     auto first = engine::json::FromJson<AdsSaveData>(*data);
     if (!first.ok()) {
-        engine::Debug::LogError("[AdsInitializer] Unreadable ads record, starting as a new player: " + first.error());
+        engine::Debug::LogError("[AdsInitializer] Unreadable ads record, starting as a new player: " +
+                                first.error());
         return RecreateDefaultStateCloud();
     }
     std::string text(*data);
-    SaveLoadCompatibilityUtility::SaveUpgradeCloud("AdsInitializer", first.value.version, currentSaveVersion, text);
+    SaveLoadCompatibilityUtility::SaveUpgradeCloud("AdsInitializer", first.value.version, currentSaveVersion,
+                                                   text);
     auto read = engine::json::FromJson<AdsSaveData>(text);
     if (!read.ok()) {
-        engine::Debug::LogError("[AdsInitializer] Unreadable upgraded ads record, starting as a new player: " +
-                                read.error());
+        engine::Debug::LogError(
+            "[AdsInitializer] Unreadable upgraded ads record, starting as a new player: " + read.error());
         return RecreateDefaultStateCloud();
     }
     const AdsSaveData& record = read.value;
