@@ -303,4 +303,17 @@ TEST_F(SoundEffectsTest, TheMetaMapAtStartAddsTheCityAndClickButtonsPlayTheirCli
     EXPECT_EQ(Playing(click)[0].type, SoundType::Effect);
 }
 
+// A feature clears every payout listener before it asks for its video; the payout still brings
+// the sound back.
+TEST_F(SoundEffectsTest, APayoutUnmutesAfterAFeatureClearedThePayoutListeners) {
+    for (int video = 0; video < 2; ++video) {
+        AdsController::RemoveAllOnRewardedVideoAdRewardedListeners();
+        provider->opened.Invoke();
+        EXPECT_TRUE(SFXController::AreSoundsMutedDueToAds());
+        provider->rewarded.Invoke();
+        EXPECT_FALSE(SFXController::AreSoundsMutedDueToAds());
+        EXPECT_FLOAT_EQ(Volume(SoundType::Music), 0.8f);
+    }
+}
+
 }  // namespace
