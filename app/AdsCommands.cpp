@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/store/StoreClient.h"
+#include "engine/ui/Button.h"
 #include "framework/ads/AdsController.h"
 #include "framework/ads/ConfigurableInterstitial.h"
 #include "framework/ads/IAPController.h"
@@ -111,6 +112,13 @@ std::string RunStoreCommand(const ScriptCommand& c) {
     }
     if (a == "restore") {
         if (!IAPController::instance) return "no purchase controller in this scene";
+        // The player's way: the restore button, where the scene has one.
+        if (engine::Engine* e = engine::Engine::Current())
+            for (IAPRestorePurchasesView* view : e->FindObjectsOfType<IAPRestorePurchasesView>())
+                if (engine::Button* button = view->mainButton.get()) {
+                    button->onClick.Invoke();
+                    return {};
+                }
         IAPController::RestorePurchases();
         return {};
     }
