@@ -21,6 +21,9 @@ void AdsInitializer::OnDestroy() {
 }
 
 void AdsInitializer::OnCapsChanged() {
+    // What a rebuild sets comes from the stored record or the configuration and is rebuilt the
+    // same way at the next start: only later changes (videos watched) ask for saves.
+    if (recreating_) return;
     if (SaveLoadProxy* save = saveLoadProxy.get()) {
         save->RequestLocalSave();
         save->RequestCloudSave();
@@ -43,6 +46,7 @@ void AdsInitializer::CaptureCloudState(std::string& buffer) {
 }
 
 void AdsInitializer::RecreateCloudState(std::optional<std::string_view> data) {
+    const Rebuilding rebuilding(recreating_);
     if (!data || data->find_first_not_of(" \t\r\n\v\f") == std::string_view::npos)
         return RecreateDefaultStateCloud();
     auto first = engine::json::FromJson<AdsSaveData>(*data);
@@ -72,6 +76,7 @@ void AdsInitializer::RecreateCloudState(std::optional<std::string_view> data) {
 }
 
 void AdsInitializer::RecreateDefaultStateCloud() {
+    const Rebuilding rebuilding(recreating_);
     const AdsConfig* config = adsConfig ? adsConfig.get() : AdsController::GetConfig();
     AdsController::SetInterstitialAdsEnabled(config ? config->interstitialAdsDefaultState : false);
     AdsController::SetBannerAdsStatus(config ? config->bannerAdsDefaultState : false);

@@ -52,7 +52,17 @@ public:
 
 private:
     void OnCapsChanged();
+    // Set while a recreate runs (nested ones included).
+    struct Rebuilding {
+        explicit Rebuilding(bool& flag) : flag_(flag), was_(flag) { flag_ = true; }
+        ~Rebuilding() { flag_ = was_; }
+        Rebuilding(const Rebuilding&) = delete;
+        Rebuilding& operator=(const Rebuilding&) = delete;
+        bool& flag_;
+        bool was_;
+    };
     bool listening_ = false;
+    bool recreating_ = false;
 };
 
 }  // namespace tolvanne

@@ -55,9 +55,9 @@ TEST_F(AdsInitializerTest, ANewPlayerGetsTheDefaultSwitchesAndFullCaps) {
               R"("rewardedGlobalCap":5,"firstRewardTime":0})");
 }
 
-TEST_F(AdsInitializerTest, ASpentCapAsksForBothSaves) {
+TEST_F(AdsInitializerTest, ASpentCapAsksForBothSavesButTheRebuildDoesNot) {
     module->RecreateCloudState(std::nullopt);
-    SaveLoadManager::ResetSharedState();
+    EXPECT_FALSE(SaveLoadManager::CloudSaveRequested());
     AdsController::RequestRewardedAd({0, "energy"});
     EXPECT_TRUE(SaveLoadManager::LocalSaveRequested());
     EXPECT_TRUE(SaveLoadManager::CloudSaveRequested());
