@@ -7,6 +7,7 @@
 #include <sstream>
 #include <system_error>
 
+#include "engine/ads/AdsClient.h"
 #include "engine/analytics/AnalyticsEventFile.h"
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
@@ -19,8 +20,13 @@
 #include "engine/platform/InputHook.h"
 #include "engine/push/PushMessagingClass.h"
 #include "engine/remoteconfig/RemoteConfigClass.h"
+#include "engine/store/StoreClient.h"
+#include "framework/ads/AdsController.h"
+#include "framework/ads/ConfigurableInterstitial.h"
+#include "framework/ads/IAPController.h"
 #include "framework/services/AssetBundleController.h"
 #include "game/GameScenes.h"
+#include "sdk/facade/ZKSDK.h"
 #include "services/assets/AssetFileDownloadRequest.h"
 #include "services/assets/FileDownloadProcessor.h"
 #include "services/core/config/ConfigTools.h"
@@ -46,6 +52,7 @@ GameHost::GameHost(const HostOptions& options, engine::Clock::Mode clockMode) : 
 
 GameHost::~GameHost() {
     engine::PrivacyPopupClass::Reset();
+    engine::AdsClient::Reset();
     // Downloads still running end here, their outcomes delivered, before the engine goes.
     Palvorn::Assets::AssetFileDownloadRequest::CancelAll();
     Palvorn::Assets::FileDownloadProcessor::WaitIdle();
@@ -102,6 +109,7 @@ bool GameHost::Boot(std::string* error) {
     if (!options_.remoteConfigFile.empty())
         engine::RemoteConfigClass::SetValuesFile(options_.remoteConfigFile);
     if (options_.noGameServices) engine::PlayGamesPlatform::SetAvailable(false);
+    ConfigureAdsAndStore();
     if (!options_.launchNotificationFile.empty()) {
         std::ifstream in(options_.launchNotificationFile);
         std::stringstream text;
@@ -126,6 +134,24 @@ bool GameHost::Boot(std::string* error) {
         return false;
     }
     return true;
+}
+
+// The ads client and the store start fresh for each run; the layers' shared state with them. The
+// receipt key is a setting of the environment, so it is in no file and on no command line.
+void GameHost::ConfigureAdsAndStore() {
+    AdsController::ResetSharedState();
+    ConfigurableInterstitial::ResetSharedState();
+    IAPController::ResetSharedState();
+    ZKSDK::Reset();
+    engine::AdsClient::Reset();
+    engine::AdsClient::Configure({options_.adSeconds});
+    engine::StoreClient::Reset();
+    engine::StoreClient::Settings store;
+    store.storeKind = options_.storeKind;
+    store.currency = options_.storeCurrency;
+    store.dataFolder = options_.dataDir;
+    if (const char* key = std::getenv("TOLVANNE_STORE_RECEIPT_KEY")) store.receiptKey = key;
+    engine::StoreClient::Configure(store);
 }
 
 bool GameHost::StartBackend(std::string* error) {

@@ -30,6 +30,7 @@ public:
     int failures() const { return *failures_; }
 
 private:
+    void ConfigureAdsAndStore();
     bool StartBackend(std::string* error);
     bool StartFileServer(std::string* error);
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/AdsCommands.h"
 #include "app/BackendDump.h"
 #include "app/BoardCommands.h"
 #include "app/BoardDump.h"
@@ -303,6 +304,22 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             Frame();  // the save it asked for is written after the frame
             break;
         }
+        case K::Ads:
+        case K::Store: {
+            const std::string problem = c.kind == K::Ads ? RunAdsCommand(c) : RunStoreCommand(c);
+            if (!problem.empty()) std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+            Frame();
+            break;
+        }
+        case K::DumpAds:
+            WriteLine(nlohmann::json{{"ads", DumpAds()}});
+            break;
+        case K::DumpStore:
+            WriteLine(nlohmann::json{{"store", DumpStore()}});
+            break;
+        case K::DumpIap:
+            WriteLine(nlohmann::json{{"iap", DumpIap()}});
+            break;
         case K::Quit:
             break;
     }

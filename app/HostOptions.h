@@ -21,6 +21,9 @@ struct HostOptions {
     std::string launchNotificationFile;  // launch extras: the app starts as opened from a notification
     bool noGameServices = false;         // the device has no game-services platform
     std::string serveDir;                // a loopback file server over this folder; "CoreAssets" points at it
+    double adSeconds = 15;               // how long a shown ad stays up before it ends by itself
+    std::string storeKind = "GooglePlay";  // the app store: GooglePlay or AppleAppStore
+    std::string storeCurrency = "USD";     // the storefront's currency
 };
 
 // $XDG_DATA_HOME/tolvanne, or ~/.local/share/tolvanne.

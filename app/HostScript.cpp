@@ -133,6 +133,85 @@ bool ToIntegers(const std::vector<std::string>& words, std::size_t first, std::s
     return true;
 }
 
+// ads fill KIND on|off; ads close|reward|cancel|click; ads fail [REASON]; ads rewarded|interstitial|
+// timed NAME; ads switch interstitial|banner on|off.
+template <class Fail>
+bool ParseAds(const std::vector<std::string>& w, const std::string& line, ScriptCommand& c, Fail& fail) {
+    if (w.size() < 2) {
+        fail("expected fill, close, reward, cancel, fail, click, rewarded, interstitial, timed or switch");
+        return false;
+    }
+    c.text = w[1];
+    const std::string& a = w[1];
+    if (a == "fill") {
+        if (w.size() != 4 || (w[2] != "interstitial" && w[2] != "rewarded" && w[2] != "banner") ||
+            (w[3] != "on" && w[3] != "off")) {
+            fail("expected ads fill interstitial|rewarded|banner on|off");
+            return false;
+        }
+        c.key = w[2];
+        c.value = w[3];
+    } else if (a == "close" || a == "reward" || a == "cancel" || a == "click") {
+        if (w.size() != 2) {
+            fail("expected ads " + a);
+            return false;
+        }
+    } else if (a == "fail") {
+        c.value = w.size() > 2 ? RestOfLine(line, 2) : "the ad failed";
+    } else if (a == "rewarded" || a == "interstitial" || a == "timed") {
+        if (w.size() != 3) {
+            fail("expected ads " + a + " NAME");
+            return false;
+        }
+        c.value = w[2];
+    } else if (a == "switch") {
+        if (w.size() != 4 || (w[2] != "interstitial" && w[2] != "banner") ||
+            (w[3] != "on" && w[3] != "off")) {
+            fail("expected ads switch interstitial|banner on|off");
+            return false;
+        }
+        c.key = w[2];
+        c.value = w[3];
+    } else {
+        fail("unknown ads action '" + a + "'");
+        return false;
+    }
+    return true;
+}
+
+// store buy ID; store approve|cancel|pending|restore; store fail REASON.
+template <class Fail>
+bool ParseStore(const std::vector<std::string>& w, const std::string& line, ScriptCommand& c, Fail& fail) {
+    if (w.size() < 2) {
+        fail("expected buy, approve, cancel, pending, fail or restore");
+        return false;
+    }
+    c.text = w[1];
+    const std::string& a = w[1];
+    if (a == "buy") {
+        if (w.size() != 3) {
+            fail("expected store buy ID");
+            return false;
+        }
+        c.value = w[2];
+    } else if (a == "fail") {
+        if (w.size() < 3) {
+            fail("expected store fail REASON");
+            return false;
+        }
+        c.value = RestOfLine(line, 2);
+    } else if (a == "approve" || a == "cancel" || a == "pending" || a == "restore") {
+        if (w.size() != 2) {
+            fail("expected store " + a);
+            return false;
+        }
+    } else {
+        fail("unknown store action '" + a + "'");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool SplitPairs(const std::vector<std::string>& words,
@@ -284,6 +363,12 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpBundles;
             else if (w[1] == "assets")
                 c.kind = K::DumpAssets;
+            else if (w[1] == "ads")
+                c.kind = K::DumpAds;
+            else if (w[1] == "store")
+                c.kind = K::DumpStore;
+            else if (w[1] == "iap")
+                c.kind = K::DumpIap;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -565,6 +650,12 @@ ParsedScript ParseScript(const std::string& text) {
                 continue;
             }
             c.value = w[2];
+        } else if (verb == "ads") {
+            c.kind = K::Ads;
+            if (!ParseAds(w, line, c, fail)) continue;
+        } else if (verb == "store") {
+            c.kind = K::Store;
+            if (!ParseStore(w, line, c, fail)) continue;
         } else if (verb == "screenshot") {
             c.kind = K::Screenshot;
             if (!argCount(1)) continue;

@@ -85,6 +85,11 @@ struct ScriptCommand {
         DumpBackStack,
         SoundVolume,
         HapticsMute,
+        Ads,
+        Store,
+        DumpAds,
+        DumpStore,
+        DumpIap,
         Quit
     };
     Kind kind = Kind::Quit;

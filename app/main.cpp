@@ -33,6 +33,11 @@ int main(int argc, char** argv) {
                    "Start as opened from a notification with these launch extras (a JSON object)")
         ->check(CLI::ExistingFile);
     app.add_flag("--no-game-services", options.noGameServices, "The device has no game-services platform");
+    app.add_option("--ad-seconds", options.adSeconds, "How long a shown ad stays up (seconds)")
+        ->check(CLI::Range(0.0, 3600.0));
+    app.add_option("--store-kind", options.storeKind, "The app store: GooglePlay or AppleAppStore")
+        ->check(CLI::IsMember({"GooglePlay", "AppleAppStore"}));
+    app.add_option("--store-currency", options.storeCurrency, "The storefront's currency (USD, EUR, JPY)");
     app.add_option("--serve", options.serveDir,
                    "Serve this folder on a free loopback port and point the assets service at it")
         ->check(CLI::ExistingDirectory);

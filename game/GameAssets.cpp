@@ -5,11 +5,15 @@
 #include "board/model/GameplayInternalSettings.h"
 #include "engine/core/Engine.h"
 #include "events/CustomEventPopupConfig.h"
+#include "framework/ads/AdsConfig.h"
+#include "framework/ads/AdsInterstitialConfig.h"
+#include "framework/ads/IAPProductDatabase.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/services/AssetBundleListConfig.h"
 #include "framework/services/haptics/VibrationsConfig.h"
 #include "framework/services/sound/SFXSettings.h"
+#include "shop/IAPShopConfig.h"
 
 namespace tolvanne {
 
@@ -61,8 +65,9 @@ VibrationsConfig* GameAssets::Vibrations() {
 }
 
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
-    return {DevTools(),          DTDAnalytics(),     AssetBundleList(),
-            CustomEventPopups(), GameplayInternal(), Bubbles()};
+    return {
+        DevTools(), DTDAnalytics(),     AssetBundleList(), CustomEventPopups(), GameplayInternal(), Bubbles(),
+        Ads(),      AdsInterstitials(), IAPShop()};
 }
 
 DTDAnalyticsConfig* GameAssets::DTDAnalytics() {
@@ -75,6 +80,22 @@ AssetBundleListConfig* GameAssets::AssetBundleList() {
 
 CustomEventPopupConfig* GameAssets::CustomEventPopups() {
     return FindOrLoad<CustomEventPopupConfig>(CustomEventPopupConfig::kAssetName);
+}
+
+AdsConfig* GameAssets::Ads() {
+    return FindOrLoad<AdsConfig>(AdsConfig::kAssetName);
+}
+
+AdsInterstitialConfig* GameAssets::AdsInterstitials() {
+    return FindOrLoad<AdsInterstitialConfig>(AdsInterstitialConfig::kAssetName);
+}
+
+IAPShopConfig* GameAssets::IAPShop() {
+    return FindOrLoad<IAPShopConfig>(IAPShopConfig::kAssetName);
+}
+
+IAPProductDatabase* GameAssets::IAPProducts() {
+    return FindOrRead<IAPProductDatabase>(IAPProductDatabase::kAssetName);
 }
 
 }  // namespace tolvanne

@@ -3,6 +3,8 @@
 
 namespace tolvanne {
 
+class AdsConfig;
+class AdsInterstitialConfig;
 class BubbleConfig;
 class BaseScriptableConfig;
 class AssetBundleListConfig;
@@ -11,6 +13,8 @@ class DevToolsConfig;
 class DTDAnalyticsConfig;
 class GameplayConfigurableSettings;
 class GameplayInternalSettings;
+class IAPProductDatabase;
+class IAPShopConfig;
 class SFXSettings;
 class VibrationsConfig;
 
@@ -29,6 +33,11 @@ public:
     static std::vector<BaseScriptableConfig*> ScriptableConfigs();
     static AssetBundleListConfig* AssetBundleList();
     static CustomEventPopupConfig* CustomEventPopups();
+    static AdsConfig* Ads();
+    static AdsInterstitialConfig* AdsInterstitials();
+    static IAPShopConfig* IAPShop();
+    // The catalogue of real-money products (editor data, no remote value).
+    static IAPProductDatabase* IAPProducts();
 };
 
 }  // namespace tolvanne

@@ -17,6 +17,8 @@ const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
         {"BubbleController", Kind::Local, 120, 40, true},      // the daily bubble quota
         {"ExperienceController", Kind::Cloud, 141, 80, true},  // experience beside the player level
         {"InventoryController", Kind::Cloud, 131, 45, true},   // the reward inventory's stack
+        {"AdsInitializer", Kind::Cloud, 151, 20, true},        // the ads switches and rewarded caps
+        {"IAPController", Kind::Cloud, 161, 20, true},         // the purchases made
         {"SFXController", Kind::Local, 31, 0, true},           // sound volumes per type
         {"VibrationsController", Kind::Local, 32, 0, true},    // the haptics switch
     };

@@ -52,6 +52,7 @@
 #include "framework/startup/SceneManager.h"
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
+#include "game/AdsBuild.h"
 #include "game/AssetBundleService.h"
 #include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
@@ -337,6 +338,7 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     Palvorn::CoreStartup::Register(scenes);
     FirebaseAnalyticsManager::SetServiceLookup(&FirebaseAnalyticsPlatform::Find);
     RemoteConfigServiceAdapter::Install();
+    AdsBuild::Install();
     // The content-bundle element waits for the core's remote configuration and shuts the core's
     // assets service down when it goes.
     AssetBundleController::remoteConfigServiceFound = [] {
@@ -391,6 +393,7 @@ void GameScenes::BuildGameScene() {
     auto* idText = SceneBuild::Label(SceneBuild::Node(devPanel, "PlayerID"), "", 28,
                                      engine::Color{0, 0, 0, 0.7f}, engine::TextAnchor::UpperLeft);
     devPanel->AddComponent<PlayerIDGetter>()->playerIDText = idText;
+    AdsBuild::GameScene(devPanel, unifiedTime);
     PresentationBuild::GameScene(canvas);
 }
 

@@ -183,7 +183,10 @@ void PresentationBuild::GameScene(engine::GameObject* canvas) {
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     canvas->AddComponent<CanvasController>();
     auto* animations = Animations()->GetComponent<AnimationProxy>();
-    auto* ads = engine::GameObject::Create("AdsProxy")->AddComponent<AdsProxy>();
+    // The ads layer's proxy, built with the ads controller; a scene without one gets a bare proxy.
+    engine::GameObject* adsObject = engine::GameObject::Find("AdsController");
+    AdsProxy* ads = adsObject ? adsObject->GetComponent<AdsProxy>() : nullptr;
+    if (!ads) ads = engine::GameObject::Create("AdsProxy")->AddComponent<AdsProxy>();
     Sound(canvas, ads);
     Haptics();
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/core/Component.h"
+#include "meta/MetaMapController.h"
 
 namespace tolvanne {
 
@@ -12,6 +13,8 @@ public:
     // The sum of every building's level; the player level is this + 1.
     std::int32_t GetSumOfBuildingsLevels() const { return sumOfBuildingsLevels_; }
     static void SetSumOfBuildingsLevels(std::int32_t sum) { sumOfBuildingsLevels_ = sum; }
+    // The quests completed over all maps (the meta map's stand-in count, `meta-quests N`).
+    std::int32_t GetTotalQuestCompletedCount() const { return MetaMapController::GetTotalCompletedQuests(); }
 
 private:
     static inline std::int32_t sumOfBuildingsLevels_ = 0;

@@ -1,5 +1,6 @@
 #include "board/upgrades/SaveLoadCompatibilityUtility.h"
 
+#include "board/upgrades/AdsCapsSaveUpgrades.h"
 #include "board/upgrades/BoardSaveUpgrades.h"
 #include "board/upgrades/FlashSaleSaveUpgrades.h"
 #include "board/upgrades/InventorySaveUpgrades.h"
@@ -64,6 +65,7 @@ const SaveLoadCompatibilityUtility::StepTable& SaveLoadCompatibilityUtility::sav
         {"ItemDiscoveryController",
          {{0, &ItemDiscoverySaveUpgrades::CloudFrom0}, {1, &ItemDiscoverySaveUpgrades::CloudFrom1}}},
         {"FlashSaleController", {{1, &FlashSaleSaveUpgrades::CloudFrom1}}},
+        {"AdsInitializer", {{1, &AdsCapsSaveUpgrades::CloudFrom1}}},
         {"TasksController", {{1, &OrdersSaveUpgrades::CloudFrom1}}},
         {"MetaMapController", {{3, &MetaMapSaveUpgrades::CloudFrom3}}},
     };

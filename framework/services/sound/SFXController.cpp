@@ -274,6 +274,9 @@ void SFXController::OnInterstitialAdClosed() {
 void SFXController::OnRewardedVideoOpened() {
     engine::Debug::Log("[SFXController] OnRewardedVideoOpened");
     MuteSoundsForAds();
+    // A feature clears every payout listener just before it asks for its video: join again, or
+    // the payout would leave the sound off.
+    ListenForRewardedEnd(false);
     ListenForRewardedEnd(true);
 }
 void SFXController::OnRewardedVideoAdRewarded() {

@@ -1,0 +1,110 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Ref.h"
+#include "engine/io/JsonRecord.h"
+#include "framework/ads/IAPProductDatabase.h"
+#include "framework/ads/IAPTypes.h"
+#include "framework/ads/IIAPServiceProvider.h"
+#include "framework/save/ISaveLoadingClientCloud.h"
+#include "framework/save/SaveLoadProxy.h"
+#include "framework/time/UnifiedTime.h"
+
+namespace tolvanne {
+
+// The purchase layer: buys catalogue products through the store's service, records every
+// succeeded purchase (a cloud save module), restores earlier purchases and gives the store's
+// price data. State and operations are static; IAPProxy forwards to them.
+class IAPController : public engine::Component, public ISaveLoadingClientCloud {
+public:
+    struct PersistentCloudData {
+        std::vector<IAPPurchaseRecord> purchaseRecords;
+        TOLVANNE_RECORD(PersistentCloudData, purchaseRecords)
+    };
+    using Listener = std::function<void(IAPPurchase)>;
+
+    // Editor fields.
+    engine::Ref<IAPProductDatabase> productDB;
+    engine::Ref<SaveLoadProxy> saveLoadProxy;
+    engine::Ref<UnifiedTime> unifiedTime;
+
+    static IAPProviderFactory providerFactory;
+    static engine::Ref<IAPController> instance;
+
+    static void Purchase(const IAPProductDefinition& product);
+    // An id outside the catalogue logs a warning and buys nothing.
+    static void Purchase(const std::string& productID);
+    static void RestorePurchases();
+    static std::int32_t GetPurchaseCount(const std::string& productID);
+    static IAPProductExternalData GetProductData(const std::string& productID);
+    static IAPProductDefinition GetProductDefinition(const std::string& productID);
+    static void InitializeProducts();
+    // The listener hears new and restored purchases alike.
+    static engine::ListenerToken AddOnPurchaseStateChangedListener(Listener listener);
+    static void RemoveOnPurchaseStateChangedListener(engine::ListenerToken token);
+    static bool ProductsInitialized() { return productsInitialized_; }
+
+    static engine::Event<>& onProductInitializationSucceess() { return onProductInitializationSucceess_; }
+    static engine::Event<>& onProductInitializationFailure() { return onProductInitializationFailure_; }
+    static engine::Event<>& onPurchaseRestorationSucceeded() { return onPurchaseRestorationSucceeded_; }
+    static engine::Event<>& onPurchaseRestorationFailed() { return onPurchaseRestorationFailed_; }
+    static engine::Event<IAPPurchase>& onPurchaseRestored() { return onPurchaseRestored_; }
+
+    // Read-outs (dumps, tests).
+    static const std::unordered_map<std::string, std::vector<IAPPurchaseRecord>>& PurchaseRecords() {
+        return purchaseRecords;
+    }
+    static IIAPServiceProvider* Provider() { return provider_.get(); }
+    static void ResetSharedState();
+
+    // ISaveLoadingClientCloud
+    void CaptureCloudState(std::string& buffer) override;
+    void RecreateCloudState(std::optional<std::string_view> data) override;
+    void RecreateDefaultStateCloud() override;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+    std::string typeName() const override { return "IAPController"; }
+
+private:
+    void RecordPurchase(IAPPurchase purchase);
+    void Append(const IAPPurchaseRecord& record);
+    void OnPurchasesRestored();
+    void OnRestorationSucceeded();
+    void OnRestorationFailed();
+    void CheckOwnedPurchase(IAPPurchase purchase);
+    void OnProductsSucceeded();
+    void OnProductsFailed();
+    void StartProductInitialization();
+    engine::Routine WaitForProviderThenInitialize();
+    engine::Routine InitProviderNextFrame();
+    std::int64_t Now() const;
+
+    static inline std::unique_ptr<IIAPServiceProvider> provider_;
+    static inline std::unordered_map<std::string, IAPProductDefinition> productsMap;
+    static inline std::unordered_map<std::string, std::vector<IAPPurchaseRecord>> purchaseRecords;
+    // Products in the order their first record arrived: capture writes them in this order.
+    static inline std::vector<std::string> recordOrder;
+    static inline PersistentCloudData persistentCloudData;
+    static inline bool productsInitialized_ = false;
+    static inline engine::Event<> onProductInitializationSucceess_;
+    static inline engine::Event<> onProductInitializationFailure_;
+    static inline engine::Event<> onPurchaseRestorationSucceeded_;
+    static inline engine::Event<> onPurchaseRestorationFailed_;
+    static inline engine::Event<IAPPurchase> onPurchaseRestored_;
+    // Listener token to its two subscriptions (purchase changes, restored purchases).
+    static inline std::unordered_map<std::uint64_t, std::pair<engine::ListenerToken, engine::ListenerToken>>
+        listeners_;
+    bool waitingForProvider_ = false;
+};
+
+}  // namespace tolvanne
