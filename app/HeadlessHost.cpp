@@ -14,6 +14,7 @@
 #include "app/BridgesDump.h"
 #include "app/BundlesDump.h"
 #include "app/ConsentDump.h"
+#include "app/EngagementDump.h"
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
 #include "app/PrefsDump.h"
@@ -24,6 +25,7 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
 #include "engine/native/PrivacyPopupClass.h"
+#include "engine/notifications/NotificationCenter.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/render/RenderPipeline.h"
@@ -119,6 +121,8 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             e.SetApplicationFocus(false);
             e.SetApplicationPaused(true);
             e.clock().advance(c.seconds);
+            // The device shows what came due meanwhile; the game hears of none of it.
+            engine::NotificationCenter::DeliverDue(e.clock().utcNowSeconds(), false);
             e.SetApplicationPaused(false);
             e.SetApplicationFocus(true);
             Frame();
@@ -276,6 +280,22 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             Frame();  // the save it asked for is written after the frame
             break;
         }
+        case K::DumpPlayDays:
+            WriteLine(nlohmann::json{{"playdays", DumpPlayDays()}});
+            break;
+        case K::DumpNotifications:
+            WriteLine(nlohmann::json{{"notifications", DumpNotifications()}});
+            break;
+        case K::DumpRating:
+            WriteLine(nlohmann::json{{"rating", DumpRating()}});
+            break;
+        case K::Notifications:
+            engine::NotificationCenter::SetUnavailable(c.value == "on");
+            break;
+        case K::Popups:
+            RunLaunchPopups();
+            Frame();
+            break;
         case K::Quit:
             break;
     }
@@ -296,6 +316,8 @@ std::size_t HeadlessHost::ApplyLeadingDeviceCommands(const ParsedScript& script)
     for (const ScriptCommand& c : script.commands) {
         if (c.kind == ScriptCommand::Kind::Device)
             ApplyDevice(c);
+        else if (c.kind == ScriptCommand::Kind::Notifications)
+            engine::NotificationCenter::SetUnavailable(c.value == "on");
         else if (IsPlatformSetting(c))
             ApplyPlatformSetting(c);
         else

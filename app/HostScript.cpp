@@ -280,6 +280,12 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpBundles;
             else if (w[1] == "assets")
                 c.kind = K::DumpAssets;
+            else if (w[1] == "playdays")
+                c.kind = K::DumpPlayDays;
+            else if (w[1] == "notifications")
+                c.kind = K::DumpNotifications;
+            else if (w[1] == "rating")
+                c.kind = K::DumpRating;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -527,6 +533,21 @@ ParsedScript ParseScript(const std::string& text) {
                 continue;
             }
             c.value = w[2];
+        } else if (verb == "notifications") {
+            c.kind = K::Notifications;
+            if (w.size() != 3 || w[1] != "unavailable" || (w[2] != "on" && w[2] != "off")) {
+                fail("expected notifications unavailable on|off");
+                continue;
+            }
+            c.text = w[1];
+            c.value = w[2];
+        } else if (verb == "popups") {
+            c.kind = K::Popups;
+            if (w.size() != 2 || w[1] != "launch") {
+                fail("expected popups launch");
+                continue;
+            }
+            c.text = w[1];
         } else if (verb == "screenshot") {
             c.kind = K::Screenshot;
             if (!argCount(1)) continue;

@@ -72,6 +72,11 @@ struct ScriptCommand {
         DumpBackStack,
         SoundVolume,
         HapticsMute,
+        DumpPlayDays,
+        DumpNotifications,
+        DumpRating,
+        Notifications,
+        Popups,
         Quit
     };
     Kind kind = Kind::Quit;

@@ -9,6 +9,8 @@
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/services/AssetBundleListConfig.h"
 #include "framework/services/haptics/VibrationsConfig.h"
+#include "framework/services/notifications/LocalNotificationsConfig.h"
+#include "framework/services/rateus/RateUsConfig.h"
 #include "framework/services/sound/SFXSettings.h"
 
 namespace tolvanne {
@@ -61,8 +63,16 @@ VibrationsConfig* GameAssets::Vibrations() {
 }
 
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
-    return {DevTools(),          DTDAnalytics(),     AssetBundleList(),
-            CustomEventPopups(), GameplayInternal(), Bubbles()};
+    return {DevTools(),         DTDAnalytics(), AssetBundleList(),    CustomEventPopups(),
+            GameplayInternal(), Bubbles(),      LocalNotifications(), RateUs()};
+}
+
+LocalNotificationsConfig* GameAssets::LocalNotifications() {
+    return FindOrLoad<LocalNotificationsConfig>(LocalNotificationsConfig::kAssetName);
+}
+
+RateUsConfig* GameAssets::RateUs() {
+    return FindOrLoad<RateUsConfig>(RateUsConfig::kAssetName);
 }
 
 DTDAnalyticsConfig* GameAssets::DTDAnalytics() {

@@ -11,6 +11,8 @@ class DevToolsConfig;
 class DTDAnalyticsConfig;
 class GameplayConfigurableSettings;
 class GameplayInternalSettings;
+class LocalNotificationsConfig;
+class RateUsConfig;
 class SFXSettings;
 class VibrationsConfig;
 
@@ -25,6 +27,8 @@ public:
     static BubbleConfig* Bubbles();
     static SFXSettings* SFX();
     static VibrationsConfig* Vibrations();
+    static LocalNotificationsConfig* LocalNotifications();
+    static RateUsConfig* RateUs();
     // Every configuration asset, for remote configuration to apply its values to.
     static std::vector<BaseScriptableConfig*> ScriptableConfigs();
     static AssetBundleListConfig* AssetBundleList();

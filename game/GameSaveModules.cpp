@@ -14,9 +14,12 @@ const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
         {"EconomyController", Kind::Cloud, 111, 90, true},
         {"GameplayController", Kind::Local, 100, 50, true},
         {"GameplayController", Kind::Cloud, 101, 50, true},
-        {"BubbleController", Kind::Local, 120, 40, true},    // the daily bubble quota
-        {"SFXController", Kind::Local, 31, 0, true},         // sound volumes per type
-        {"VibrationsController", Kind::Local, 32, 0, true},  // the haptics switch
+        {"BubbleController", Kind::Local, 120, 40, true},      // the daily bubble quota
+        {"SFXController", Kind::Local, 31, 0, true},           // sound volumes per type
+        {"VibrationsController", Kind::Local, 32, 0, true},    // the haptics switch
+        {"PlayDaysController", Kind::Cloud, 201, 0, true},     // play days, sessions, orders, merges
+        {"DailyPushNotification", Kind::Cloud, 211, 0, true},  // the come-back reminder's anchor
+        {"RateUsController", Kind::Cloud, 221, 0, true},       // whether the player rated
     };
     return table;
 }

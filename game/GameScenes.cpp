@@ -47,6 +47,7 @@
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
 #include "game/AssetBundleService.h"
+#include "game/EngagementBuild.h"
 #include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"
@@ -356,6 +357,7 @@ void GameScenes::BuildGameScene() {
                                      engine::Color{0, 0, 0, 0.7f}, engine::TextAnchor::UpperLeft);
     devPanel->AddComponent<PlayerIDGetter>()->playerIDText = idText;
     PresentationBuild::GameScene(canvas);
+    EngagementBuild::GameScene(canvas);
 }
 
 }  // namespace tolvanne

@@ -69,26 +69,30 @@ TEST(AnalyticsHeadlessDeathTest,
     EXPECT_EQ(custom[1]["name"], "login");
     EXPECT_EQ(custom[1]["userId"], player);
     const auto& p = custom[1]["parameters"];
-    ASSERT_EQ(p.size(), 10u);
+    ASSERT_EQ(p.size(), 14u);
     EXPECT_EQ(p[0]["key"], "player_id");
     EXPECT_EQ(p[0]["value"], player);
     EXPECT_EQ(p[1]["key"], "timestamp");
     EXPECT_EQ(p[1]["type"], "long");
-    // The wallet's balances.
-    EXPECT_EQ(p[2]["key"], "currency_coin");
-    EXPECT_EQ(p[5]["key"], "currency_tickets");
-    EXPECT_EQ(p[5]["type"], "long");
-    EXPECT_EQ(p[6]["key"], "app_version");
-    EXPECT_EQ(p[7]["value"], "Android");
-    EXPECT_EQ(Text(p, "device"), "pc");
+    // The play-day counter's and the wallet's universal parameters, in their registration order.
+    std::vector<std::string> keys;
+    for (const auto& one : p) keys.push_back(one["key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"player_id", "timestamp", "play_days", "play_session_count",
+                                              "currency_coin", "currency_energy", "currency_gem",
+                                              "currency_tickets", "task_count", "merge_count", "app_version",
+                                              "platform", "device", "n"}));
+    EXPECT_EQ(p[7]["type"], "long");
     EXPECT_EQ(p[9]["type"], "long");
+    EXPECT_EQ(p[11]["value"], "Android");
+    EXPECT_EQ(Text(p, "device"), "pc");
+    EXPECT_EQ(p[13]["type"], "long");
     EXPECT_EQ(custom[2]["name"], "ad");
 
     const auto& dumped = dumps[1]["analytics"];
     EXPECT_EQ(dumped["custom"]["userId"], player);
     EXPECT_EQ(dumped["custom"]["taken"], 3 + 4);  // and the four starting balances
     EXPECT_FALSE(dumped["custom"]["switches"]["custom"].get<bool>());
-    EXPECT_EQ(dumped["trees"]["universal"], (std::vector<std::string>{"id", "date"}));
+    EXPECT_EQ(dumped["trees"]["universal"], (std::vector<std::string>{"id", "date", "play_days"}));
     EXPECT_EQ(dumped["trees"]["liveTrees"], 1);  // the wallet's own; nobody holds the script's tree
 
     const std::string log = LogOf(dir);

@@ -1,0 +1,172 @@
+// Play days, local notifications and the rate-us prompt end to end: the counter's record across
+// runs and midnight, the counters on both analytics channels, the notifications a pause schedules,
+// their delivery during a long pause and the next pause's re-scheduling, an unavailable system.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "HeadlessRunSupport.h"
+
+namespace {
+
+using hosttest::AnalyticsLinesOf;
+using hosttest::DataDir;
+using hosttest::DumpsOf;
+using hosttest::RunHeadlessGame;
+
+// The game after its start-up, consents given.
+const std::string kStarted = "frames 3\nprivacy-popup accept\nwait 4\n";
+
+const nlohmann::json* Param(const nlohmann::json& customParameters, const std::string& key) {
+    for (const auto& p : customParameters)
+        if (p["key"] == key) return &p;
+    return nullptr;
+}
+
+const nlohmann::json* Notification(const nlohmann::json& dump, const std::string& channel) {
+    for (const auto& n : dump["notifications"])
+        if (n["channel"] == channel) return &n;
+    return nullptr;
+}
+
+TEST(EngagementHeadlessDeathTest, PlayDaysCountSessionsMergesAndMidnightAndRideOnBothChannels) {
+    DataDir dir("tolvanne-playdays");
+    // 2027-03-01 23:50 UTC.
+    const std::int64_t lateEvening = 1'803'945'000;
+    const auto first = RunHeadlessGame(dir, "set-clock " + std::to_string(lateEvening) + "\n" + kStarted +
+                                                "dump playdays\n"
+                                                "board-spawn 1 0 0 0\n"
+                                                "board-spawn 1 0 1 0\n"
+                                                "board-drop 0 0 1 0\n"
+                                                "save cloud\n"
+                                                "set-clock " +
+                                                std::to_string(lateEvening + 1200) +
+                                                "\n"
+                                                "save cloud\n"
+                                                "wait 5\n"
+                                                "dump playdays\n"
+                                                "analytics switches\n"
+                                                "analytics custom probe\n"
+                                                "analytics tree task\n"
+                                                "frames 2\n");
+    const auto days = DumpsOf(first, "playdays");
+    ASSERT_EQ(days.size(), 2u);
+    EXPECT_EQ(days[0]["me"], "PlayDaysController");
+    const auto& fresh = days[0]["record"];
+    EXPECT_EQ(fresh["playDays"], 0);
+    EXPECT_EQ(fresh["playSession"], 0);  // a new player: no stored record was read
+    EXPECT_EQ(fresh["taskCount"], 0);
+    EXPECT_EQ(fresh["mergeCount"], 0);
+    EXPECT_GE(fresh["lastDayDate"].get<std::int64_t>(), lateEvening);
+    EXPECT_LT(fresh["lastDayDate"].get<std::int64_t>(), lateEvening + 60);
+    const auto& after = days[1]["record"];
+    EXPECT_EQ(after["mergeCount"], 1);
+    EXPECT_EQ(after["playDays"], 1);  // the capture after midnight UTC counted the new day
+    EXPECT_GE(after["lastDayDate"].get<std::int64_t>(), lateEvening + 1200);
+
+    bool custom = false, tree = false;
+    for (const auto& l : AnalyticsLinesOf(dir)) {
+        if (l["channel"] == "custom" && l["name"] == "probe") {
+            custom = true;
+            const auto& p = l["parameters"];
+            for (const char* key : {"play_days", "play_session_count", "task_count", "merge_count"}) {
+                ASSERT_NE(Param(p, key), nullptr) << key;
+                EXPECT_EQ((*Param(p, key))["type"], "long") << key;
+            }
+            EXPECT_EQ((*Param(p, "play_days"))["value"], 1);
+            EXPECT_EQ((*Param(p, "merge_count"))["value"], 1);
+        }
+        if (l["channel"] == "analytics" && l["name"] == "task") {
+            tree = true;
+            EXPECT_EQ(l["parameters"]["play_days"]["value"], "1");
+        }
+    }
+    EXPECT_TRUE(custom);
+    EXPECT_TRUE(tree);
+
+    // The next run reads the stored record: one session more, the counters kept.
+    const auto second = RunHeadlessGame(dir, kStarted + "dump playdays\n");
+    const auto next = DumpsOf(second, "playdays");
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_EQ(next[0]["record"]["playSession"], 1);
+    EXPECT_EQ(next[0]["record"]["mergeCount"], 1);
+    EXPECT_EQ(next[0]["record"]["playDays"], 1);
+}
+
+TEST(EngagementHeadlessDeathTest, APauseSchedulesTheReminderAndTheEnergyNoticeWhichALongPauseDelivers) {
+    DataDir dir("tolvanne-notifications");
+    const auto lines = RunHeadlessGame(dir, kStarted +
+                                                "wallet-subtract Energy 70 script\n"
+                                                "dump notifications\n"
+                                                "dump backend\n"
+                                                "background 60\n"
+                                                "dump notifications\n"
+                                                "background 90000\n"
+                                                "dump notifications\n"
+                                                "wallet-subtract Energy 80 script\n"
+                                                "background 10\n"
+                                                "dump notifications\n");
+    const auto dumps = DumpsOf(lines, "notifications");
+    ASSERT_EQ(dumps.size(), 4u);
+    const std::int64_t pausedAt = DumpsOf(lines, "backend")[0]["unifiedTime"];
+
+    // Before any pause: the new player's reminder is scheduled already; the channels are there.
+    ASSERT_EQ(dumps[0]["channels"].size(), 2u);
+    EXPECT_EQ(dumps[0]["channels"][0]["id"], "default_channel");
+    EXPECT_EQ(dumps[0]["channels"][0]["description"], "Default channel used for notifications");
+    EXPECT_EQ(dumps[0]["channels"][1]["id"], "energy_notifications_channel");
+    EXPECT_EQ(dumps[0]["channels"][1]["name"], "energy_notifications");
+    EXPECT_EQ(dumps[0]["channels"][1]["importance"], 3);
+    EXPECT_EQ(Notification(dumps[0], "energy_notifications_channel"), nullptr);
+
+    const auto* daily = Notification(dumps[1], "default_channel");
+    const auto* energy = Notification(dumps[1], "energy_notifications_channel");
+    ASSERT_NE(daily, nullptr);
+    ASSERT_NE(energy, nullptr);
+    const std::int64_t anchor = dumps[1]["reminderAnchor"];
+    EXPECT_EQ((*daily)["status"], "scheduled");
+    EXPECT_EQ((*daily)["text"], "Your board misses you! Come back and merge something new.");
+    EXPECT_EQ((*daily)["fireTimeUnix"], anchor + 86400);
+    EXPECT_EQ((*daily)["repeatInterval"], 86400);
+    EXPECT_EQ((*daily)["smallIcon"], "icon_0");
+    EXPECT_EQ((*daily)["largeIcon"], "icon_1");
+    EXPECT_FALSE((*daily)["showTimestamp"].get<bool>());
+    EXPECT_EQ((*energy)["status"], "scheduled");
+    EXPECT_EQ((*energy)["text"], "Your energy is full again. Time to merge!");
+    EXPECT_EQ((*energy)["fireTimeUnix"], pausedAt + 70 * 120);  // 30 of 100, 120 s a unit
+    EXPECT_EQ((*energy)["repeatInterval"], 0);
+    EXPECT_EQ((*energy)["fireTime"].get<std::string>().back(), 'Z');
+
+    // A day later both have been shown; the reminder re-armed for the next day.
+    daily = Notification(dumps[2], "default_channel");
+    energy = Notification(dumps[2], "energy_notifications_channel");
+    EXPECT_EQ((*daily)["status"], "delivered");
+    EXPECT_EQ((*daily)["deliveries"], 1);
+    EXPECT_EQ((*daily)["fireTimeUnix"], anchor + 2 * 86400);
+    EXPECT_EQ((*energy)["status"], "delivered");
+
+    // The next pause replaces both shown ones with fresh ones.
+    daily = Notification(dumps[3], "default_channel");
+    energy = Notification(dumps[3], "energy_notifications_channel");
+    EXPECT_EQ((*daily)["status"], "scheduled");
+    EXPECT_EQ((*daily)["fireTimeUnix"], anchor + 2 * 86400);
+    EXPECT_EQ((*energy)["status"], "scheduled");
+    EXPECT_EQ((*energy)["deliveries"], 0);
+}
+
+TEST(EngagementHeadlessDeathTest, WithTheSystemUnavailableNothingIsScheduled) {
+    DataDir dir("tolvanne-notifications-off");
+    const auto lines = RunHeadlessGame(dir, "notifications unavailable on\n" + kStarted +
+                                                "wallet-subtract Energy 70 script\n"
+                                                "background 60\n"
+                                                "dump notifications\n");
+    const auto dumps = DumpsOf(lines, "notifications");
+    ASSERT_EQ(dumps.size(), 1u);
+    EXPECT_TRUE(dumps[0]["unavailable"].get<bool>());
+    EXPECT_TRUE(dumps[0]["channels"].empty());
+    EXPECT_TRUE(dumps[0]["notifications"].empty());
+}
+
+}  // namespace
