@@ -15,6 +15,8 @@ const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
         {"GameplayController", Kind::Local, 100, 50, true},
         {"GameplayController", Kind::Cloud, 101, 50, true},
         {"BubbleController", Kind::Local, 120, 40, true},      // the daily bubble quota
+        {"ExperienceController", Kind::Cloud, 141, 80, true},  // experience beside the player level
+        {"InventoryController", Kind::Cloud, 131, 45, true},   // the reward inventory's stack
         {"SFXController", Kind::Local, 31, 0, true},           // sound volumes per type
         {"VibrationsController", Kind::Local, 32, 0, true},    // the haptics switch
         {"PlayDaysController", Kind::Cloud, 201, 0, true},     // play days, sessions, orders, merges
