@@ -83,7 +83,7 @@ engine::Text* Wrapped(engine::GameObject* parent, const char* name, engine::Vect
 
 // The prompt: a dimmed screen with a window of stars, the normal and the safe wording, and the
 // later and rate buttons. The controller sits beside the popup, which it switches on and off.
-void RateUsPopup(engine::GameObject* canvas) {
+void RateUsPopup(engine::GameObject* canvas, AnimationProxy* animations) {
     auto* root = SceneBuild::Node(canvas, "RateUsPopup");
     auto* popup = SceneBuild::Node(root, "Popup");
     SceneBuild::OverlayCanvas(popup, 400);
@@ -130,7 +130,7 @@ void RateUsPopup(engine::GameObject* canvas) {
     controller->saveLoadProxy = GameSaveModules::Attach(root, "RateUsController");
     controller->commandBufferControllerProxy = Find<CommandBufferControllerProxy>("CommandBufferController");
     controller->rateUsConfig = GameAssets::RateUs();
-    controller->animationProxy = Find<AnimationProxy>("AnimationController");
+    controller->animationProxy = animations;
     controller->openPopupAnimation =
         PresentationBuild::PopupAnimation(window->transform(), group, true, 0.25f);
     controller->closePopupAnimation =
@@ -140,10 +140,10 @@ void RateUsPopup(engine::GameObject* canvas) {
 
 }  // namespace
 
-void EngagementBuild::GameScene(engine::GameObject* canvas) {
+void EngagementBuild::GameScene(engine::GameObject* canvas, AnimationProxy* animations) {
     PlayDays();
     Notifications();
-    RateUsPopup(canvas);
+    RateUsPopup(canvas, animations);
 }
 
 }  // namespace tolvanne

@@ -6,7 +6,7 @@ class GameObject;
 
 namespace tolvanne {
 
-class UnifiedTime;
+class AnimationProxy;
 
 // What keeps players coming back, in the game scene: the play-day counter, the local
 // notifications and the rate-us prompt on the game canvas.
@@ -18,7 +18,8 @@ public:
     static constexpr int kDailyReminderId = 1418307251;
     static constexpr int kEnergyNoticeId = 1730566017;
 
-    static void GameScene(engine::GameObject* canvas);
+    // canvas is the game canvas, animations the scene's animation entry point.
+    static void GameScene(engine::GameObject* canvas, AnimationProxy* animations);
 };
 
 }  // namespace tolvanne

@@ -384,8 +384,8 @@ void GameScenes::BuildGameScene() {
     auto* idText = SceneBuild::Label(SceneBuild::Node(devPanel, "PlayerID"), "", 28,
                                      engine::Color{0, 0, 0, 0.7f}, engine::TextAnchor::UpperLeft);
     devPanel->AddComponent<PlayerIDGetter>()->playerIDText = idText;
-    PresentationBuild::GameScene(canvas);
-    EngagementBuild::GameScene(canvas);
+    AnimationProxy* animations = PresentationBuild::GameScene(canvas);
+    EngagementBuild::GameScene(canvas, animations);
 }
 
 }  // namespace tolvanne

@@ -186,7 +186,7 @@ void PresentationBuild::ConnectionSpinner(ConnectionFailurePopup* popup, engine:
     popup->animationProxy = animations->GetComponent<AnimationProxy>();
 }
 
-void PresentationBuild::GameScene(engine::GameObject* canvas) {
+AnimationProxy* PresentationBuild::GameScene(engine::GameObject* canvas) {
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     canvas->AddComponent<CanvasController>();
     auto* animations = Animations()->GetComponent<AnimationProxy>();
@@ -203,6 +203,7 @@ void PresentationBuild::GameScene(engine::GameObject* canvas) {
 
     auto* sfx = engine::GameObject::Find("SFXController")->GetComponent<SFXProxy>();
     ExitPopup(canvas, commandsProxy, animations, sfx);
+    return animations;
 }
 
 }  // namespace tolvanne

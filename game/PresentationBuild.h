@@ -13,6 +13,7 @@ class Transform;
 
 namespace tolvanne {
 
+class AnimationProxy;
 class ConnectionFailurePopup;
 class CustomButton;
 class SFXProxy;
@@ -26,8 +27,9 @@ public:
     // The spinner of the connection popup, whose image is spinnerGraphic.
     static void ConnectionSpinner(ConnectionFailurePopup* popup, engine::GameObject* spinnerGraphic,
                                   engine::GameObject* animations);
-    // Sound, haptics, back key and exit popup of the game scene; canvas is the game canvas.
-    static void GameScene(engine::GameObject* canvas);
+    // Sound, haptics, back key and exit popup of the game scene; canvas is the game canvas. The
+    // scene's animation entry point comes back.
+    static AnimationProxy* GameScene(engine::GameObject* canvas);
 
     // Shared by the scenes' popups: the translation of a term (english without one), a window's
     // scale-and-fade in or out, and a coloured button with a label and the click sound.

@@ -99,7 +99,8 @@ TEST(AnalyticsHeadlessDeathTest,
     EXPECT_EQ(dumped["custom"]["userId"], player);
     EXPECT_EQ(dumped["custom"]["taken"], 4 + 4 + 1);  // and the four starting balances and the level
     EXPECT_FALSE(dumped["custom"]["switches"]["custom"].get<bool>());
-    EXPECT_EQ(dumped["trees"]["universal"], (std::vector<std::string>{"id", "date", "player_level", "play_days"}));
+    EXPECT_EQ(dumped["trees"]["universal"],
+              (std::vector<std::string>{"id", "date", "player_level", "play_days"}));
     EXPECT_EQ(dumped["trees"]["liveTrees"], 1);  // the wallet's own; nobody holds the script's tree
 
     const std::string log = LogOf(dir);

@@ -3,6 +3,7 @@
 // their delivery during a long pause and the next pause's re-scheduling, an unavailable system.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -167,6 +168,133 @@ TEST(EngagementHeadlessDeathTest, WithTheSystemUnavailableNothingIsScheduled) {
     EXPECT_TRUE(dumps[0]["unavailable"].get<bool>());
     EXPECT_TRUE(dumps[0]["channels"].empty());
     EXPECT_TRUE(dumps[0]["notifications"].empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The window's buttons on the 1080 x 1920 screen, origin bottom left.
+const std::string kLater = "tap 331 699\n";
+const std::string kRate = "tap 748 699\n";
+
+const nlohmann::json* Object(const nlohmann::json& sceneDump, const std::string& path) {
+    for (const auto& scene : sceneDump["scenes"])
+        for (const auto& o : scene["objects"])
+            if (o["path"] == path) return &o;
+    return nullptr;
+}
+
+std::vector<std::string> RateEvents(const DataDir& dir) {
+    std::vector<std::string> out;
+    for (const auto& l : AnalyticsLinesOf(dir)) {
+        if (l["channel"] != "custom" || (l["name"] != "rate_alert_shown" && l["name"] != "rate_alert_click"))
+            continue;
+        std::string line = l["name"];
+        if (const auto* answer = Param(l["parameters"], "rate_alert_click"))
+            line += ":" + (*answer)["value"].get<std::string>();
+        out.push_back(line);
+    }
+    return out;
+}
+
+TEST(EngagementHeadlessDeathTest, ALevelUpOpensThePromptLaterClosesItRateOpensTheStoreAndIsKept) {
+    DataDir dir("tolvanne-rating");
+    const std::string shot = (dir.path / "rate.png").string();
+    const auto first = RunHeadlessGame(dir, kStarted +
+                                                "meta-building-levels 3\n"
+                                                "xp-add 5\n"
+                                                "frames 2\n"
+                                                "wait 0.5\n"
+                                                "dump rating\n"
+                                                "dump scene\n"
+                                                "screenshot " +
+                                                shot + "\n" + kLater +
+                                                "dump rating\n"
+                                                "wait 0.5\n"
+                                                "dump rating\n"
+                                                "meta-building-levels 9\n"
+                                                "xp-add 5\n"
+                                                "frames 2\n"
+                                                "wait 0.5\n" +
+                                                kRate +
+                                                "dump rating\n"
+                                                "popups launch\n"
+                                                "dump rating\n"
+                                                "save cloud\n"
+                                                "wait 5\n");
+    const auto rating = DumpsOf(first, "rating");
+    ASSERT_EQ(rating.size(), 5u);
+    EXPECT_TRUE(rating[0]["shown"].get<bool>());
+    EXPECT_EQ(rating[0]["popup"]["forcedLast"], 1);
+    ASSERT_EQ(first[1].count("scenes"), 1u);
+    const auto* popup = Object(first[1], "GameCanvas/RateUsPopup/Popup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_TRUE((*popup)["activeInHierarchy"].get<bool>());
+    EXPECT_TRUE((*Object(first[1], "GameCanvas/RateUsPopup/Popup/Window/Stars"))["active"].get<bool>());
+    EXPECT_FALSE((*Object(first[1], "GameCanvas/RateUsPopup/Popup/Window/TextSafe"))["active"].get<bool>());
+    EXPECT_TRUE(std::filesystem::exists(shot));
+    // "Later": the close animation first, then hidden; not rated.
+    EXPECT_TRUE(rating[1]["popupActive"].get<bool>());
+    EXPECT_FALSE(rating[2]["popupActive"].get<bool>());
+    EXPECT_FALSE(rating[2]["rated"].get<bool>());
+    // "Rate": hidden at once, the store page asked for, rated.
+    EXPECT_FALSE(rating[3]["popupActive"].get<bool>());
+    EXPECT_TRUE(rating[3]["rated"].get<bool>());
+    EXPECT_EQ(rating[3]["storePagesOpened"],
+              nlohmann::json::array({"market://details?id=com.palvorn.tolvanne"}));
+    // The launch queue's open action shows a rated player nothing and reports the popup closed.
+    EXPECT_FALSE(rating[4]["popupActive"].get<bool>());
+    EXPECT_EQ(rating[4]["popup"]["closes"], rating[3]["popup"]["closes"].get<int>() + 1);
+    EXPECT_EQ(RateEvents(dir), (std::vector<std::string>{"rate_alert_shown", "rate_alert_click:later",
+                                                         "rate_alert_shown", "rate_alert_click:rate_us"}));
+
+    // The next run reads rated back and asks no more.
+    const auto second = RunHeadlessGame(dir, kStarted +
+                                                 "dump rating\n"
+                                                 "popups launch\n"
+                                                 "meta-building-levels 17\n"
+                                                 "xp-add 5\n"
+                                                 "frames 2\n"
+                                                 "dump rating\n");
+    const auto again = DumpsOf(second, "rating");
+    ASSERT_EQ(again.size(), 2u);
+    EXPECT_TRUE(again[0]["rated"].get<bool>());
+    EXPECT_FALSE(again[1]["popupActive"].get<bool>());
+    EXPECT_EQ(again[1]["popup"]["sequenced"], 0);
+    EXPECT_EQ(RateEvents(dir).size(), 4u);
+}
+
+TEST(EngagementHeadlessDeathTest, SafeModeShowsTheSafeTextAndTheBackKeyHidesThePromptAtOnce) {
+    DataDir dir("tolvanne-rating-safe");
+    const auto lines = RunHeadlessGame(
+        dir, "remote-config set RateUsConfig {\"safe\":true,\"isEnabled\":true,\"displayLevels\":[4]}\n" +
+                 kStarted +
+                 "meta-building-levels 3\n"
+                 "xp-add 5\n"
+                 "frames 2\n"
+                 "wait 0.5\n"
+                 "dump scene\n"
+                 "dump back-stack\n"
+                 "key Escape\n"
+                 "dump rating\n"
+                 "dump back-stack\n");
+    const auto* stars = Object(lines[0], "GameCanvas/RateUsPopup/Popup/Window/Stars");
+    ASSERT_NE(stars, nullptr);
+    EXPECT_FALSE((*stars)["active"].get<bool>());
+    EXPECT_FALSE((*Object(lines[0], "GameCanvas/RateUsPopup/Popup/Window/Text"))["active"].get<bool>());
+    EXPECT_TRUE(
+        (*Object(lines[0], "GameCanvas/RateUsPopup/Popup/Window/TextSafe"))["activeInHierarchy"].get<bool>());
+    const auto stack = DumpsOf(lines, "backStack");
+    ASSERT_EQ(stack.size(), 2u);
+    EXPECT_EQ(stack[0]["commands"], nlohmann::json::array({"RateUsPopup"}));
+    EXPECT_TRUE(stack[1]["commands"].empty());
+    EXPECT_EQ(stack[1]["exitPopup"], "hidden (inactive)");
+    const auto rating = DumpsOf(lines, "rating");
+    ASSERT_EQ(rating.size(), 1u);
+    EXPECT_FALSE(rating[0]["popupActive"].get<bool>());
+    EXPECT_FALSE(rating[0]["rated"].get<bool>());
+    EXPECT_EQ(RateEvents(dir), (std::vector<std::string>{"rate_alert_shown"}));
 }
 
 }  // namespace
