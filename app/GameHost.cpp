@@ -16,6 +16,7 @@
 #include "engine/native/NativeDevice.h"
 #include "engine/native/PrivacyPopupClass.h"
 #include "engine/net/DefaultHttpClient.h"
+#include "engine/notifications/NotificationCenter.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/InputHook.h"
 #include "engine/push/PushMessagingClass.h"
@@ -69,6 +70,7 @@ GameHost::~GameHost() {
     backendServer_.reset();
     engine::NativeBridge::Reset();
     engine::NativeDevice::Reset();
+    engine::NotificationCenter::Detach();
     engine_.reset();
     if (logListener_) engine::Debug::RemoveListener(logListener_);
     engine::Debug::SetLogFile("");
@@ -127,6 +129,8 @@ bool GameHost::Boot(std::string* error) {
     if (!StartBackend(error)) return false;
     if (!StartFileServer(error)) return false;
     engine::InstallInput(*engine_);
+    // The device's notifications from the data folder; what came due while the game was away shows.
+    engine::NotificationCenter::Attach(*engine_);
     auto& scenes = engine_->scenes();
     GameScenes::RegisterAll(scenes);
     if (!scenes.LoadSceneNow(GameScenes::FirstScene()).IsValid()) {

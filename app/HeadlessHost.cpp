@@ -15,6 +15,7 @@
 #include "app/BridgesDump.h"
 #include "app/BundlesDump.h"
 #include "app/ConsentDump.h"
+#include "app/EngagementDump.h"
 #include "app/InventoryCommands.h"
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
@@ -26,6 +27,7 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
 #include "engine/native/PrivacyPopupClass.h"
+#include "engine/notifications/NotificationCenter.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
 #include "engine/render/RenderPipeline.h"
@@ -121,6 +123,8 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             e.SetApplicationFocus(false);
             e.SetApplicationPaused(true);
             e.clock().advance(c.seconds);
+            // The device shows what came due meanwhile; the game hears of none of it.
+            engine::NotificationCenter::DeliverDue(e.clock().utcNowSeconds(), false);
             e.SetApplicationPaused(false);
             e.SetApplicationFocus(true);
             Frame();
@@ -320,6 +324,22 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::DumpIap:
             WriteLine(nlohmann::json{{"iap", DumpIap()}});
             break;
+        case K::DumpPlayDays:
+            WriteLine(nlohmann::json{{"playdays", DumpPlayDays()}});
+            break;
+        case K::DumpNotifications:
+            WriteLine(nlohmann::json{{"notifications", DumpNotifications()}});
+            break;
+        case K::DumpRating:
+            WriteLine(nlohmann::json{{"rating", DumpRating()}});
+            break;
+        case K::Notifications:
+            engine::NotificationCenter::SetUnavailable(c.value == "on");
+            break;
+        case K::Popups:
+            RunLaunchPopups();
+            Frame();
+            break;
         case K::Quit:
             break;
     }
@@ -340,6 +360,8 @@ std::size_t HeadlessHost::ApplyLeadingDeviceCommands(const ParsedScript& script)
     for (const ScriptCommand& c : script.commands) {
         if (c.kind == ScriptCommand::Kind::Device)
             ApplyDevice(c);
+        else if (c.kind == ScriptCommand::Kind::Notifications)
+            engine::NotificationCenter::SetUnavailable(c.value == "on");
         else if (IsPlatformSetting(c))
             ApplyPlatformSetting(c);
         else

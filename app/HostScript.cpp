@@ -369,6 +369,12 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpStore;
             else if (w[1] == "iap")
                 c.kind = K::DumpIap;
+            else if (w[1] == "playdays")
+                c.kind = K::DumpPlayDays;
+            else if (w[1] == "notifications")
+                c.kind = K::DumpNotifications;
+            else if (w[1] == "rating")
+                c.kind = K::DumpRating;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -656,6 +662,21 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (verb == "store") {
             c.kind = K::Store;
             if (!ParseStore(w, line, c, fail)) continue;
+        } else if (verb == "notifications") {
+            c.kind = K::Notifications;
+            if (w.size() != 3 || w[1] != "unavailable" || (w[2] != "on" && w[2] != "off")) {
+                fail("expected notifications unavailable on|off");
+                continue;
+            }
+            c.text = w[1];
+            c.value = w[2];
+        } else if (verb == "popups") {
+            c.kind = K::Popups;
+            if (w.size() != 2 || w[1] != "launch") {
+                fail("expected popups launch");
+                continue;
+            }
+            c.text = w[1];
         } else if (verb == "screenshot") {
             c.kind = K::Screenshot;
             if (!argCount(1)) continue;

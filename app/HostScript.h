@@ -90,6 +90,11 @@ struct ScriptCommand {
         DumpAds,
         DumpStore,
         DumpIap,
+        DumpPlayDays,
+        DumpNotifications,
+        DumpRating,
+        Notifications,
+        Popups,
         Quit
     };
     Kind kind = Kind::Quit;

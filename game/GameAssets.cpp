@@ -12,6 +12,8 @@
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/services/AssetBundleListConfig.h"
 #include "framework/services/haptics/VibrationsConfig.h"
+#include "framework/services/notifications/LocalNotificationsConfig.h"
+#include "framework/services/rateus/RateUsConfig.h"
 #include "framework/services/sound/SFXSettings.h"
 #include "shop/IAPShopConfig.h"
 
@@ -65,9 +67,17 @@ VibrationsConfig* GameAssets::Vibrations() {
 }
 
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
-    return {
-        DevTools(), DTDAnalytics(),     AssetBundleList(), CustomEventPopups(), GameplayInternal(), Bubbles(),
-        Ads(),      AdsInterstitials(), IAPShop()};
+    return {DevTools(), DTDAnalytics(), AssetBundleList(),  CustomEventPopups(), GameplayInternal(),
+            Bubbles(),  Ads(),          AdsInterstitials(), IAPShop(),           LocalNotifications(),
+            RateUs()};
+}
+
+LocalNotificationsConfig* GameAssets::LocalNotifications() {
+    return FindOrLoad<LocalNotificationsConfig>(LocalNotificationsConfig::kAssetName);
+}
+
+RateUsConfig* GameAssets::RateUs() {
+    return FindOrLoad<RateUsConfig>(RateUsConfig::kAssetName);
 }
 
 DTDAnalyticsConfig* GameAssets::DTDAnalytics() {

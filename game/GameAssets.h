@@ -15,6 +15,8 @@ class GameplayConfigurableSettings;
 class GameplayInternalSettings;
 class IAPProductDatabase;
 class IAPShopConfig;
+class LocalNotificationsConfig;
+class RateUsConfig;
 class SFXSettings;
 class VibrationsConfig;
 
@@ -29,6 +31,8 @@ public:
     static BubbleConfig* Bubbles();
     static SFXSettings* SFX();
     static VibrationsConfig* Vibrations();
+    static LocalNotificationsConfig* LocalNotifications();
+    static RateUsConfig* RateUs();
     // Every configuration asset, for remote configuration to apply its values to.
     static std::vector<BaseScriptableConfig*> ScriptableConfigs();
     static AssetBundleListConfig* AssetBundleList();

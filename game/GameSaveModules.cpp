@@ -21,6 +21,9 @@ const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
         {"IAPController", Kind::Cloud, 161, 20, true},         // the purchases made
         {"SFXController", Kind::Local, 31, 0, true},           // sound volumes per type
         {"VibrationsController", Kind::Local, 32, 0, true},    // the haptics switch
+        {"PlayDaysController", Kind::Cloud, 201, 0, true},     // play days, sessions, orders, merges
+        {"DailyPushNotification", Kind::Cloud, 211, 0, true},  // the come-back reminder's anchor
+        {"RateUsController", Kind::Cloud, 221, 0, true},       // whether the player rated
     };
     return table;
 }

@@ -54,6 +54,7 @@
 #include "framework/time/UnifiedTime.h"
 #include "game/AdsBuild.h"
 #include "game/AssetBundleService.h"
+#include "game/EngagementBuild.h"
 #include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"
@@ -394,7 +395,8 @@ void GameScenes::BuildGameScene() {
                                      engine::Color{0, 0, 0, 0.7f}, engine::TextAnchor::UpperLeft);
     devPanel->AddComponent<PlayerIDGetter>()->playerIDText = idText;
     AdsBuild::GameScene(devPanel, unifiedTime);
-    PresentationBuild::GameScene(canvas);
+    AnimationProxy* animations = PresentationBuild::GameScene(canvas);
+    EngagementBuild::GameScene(canvas, animations);
 }
 
 }  // namespace tolvanne

@@ -46,11 +46,6 @@ constexpr engine::Color kExit{0.85f, 0.36f, 0.3f, 1};
 constexpr engine::Color kCancel{0.35f, 0.62f, 0.45f, 1};
 constexpr int kAudioPoolSize = 4;
 
-std::string Text(const std::string& term, const char* english) {
-    std::string text;
-    return LocalizationController::TryGetTranslation(term, text) ? text : english;
-}
-
 AnimationUnit Unit(AnimationTarget target, float duration) {
     AnimationUnit u;
     u.animationTarget = target;
@@ -58,9 +53,15 @@ AnimationUnit Unit(AnimationTarget target, float duration) {
     return u;
 }
 
-// Scale and fade in (or out) of a popup window, over seconds.
-AnimationData PopupAnimation(engine::Transform* window, engine::CanvasGroup* group, bool show,
-                             float seconds) {
+}  // namespace
+
+std::string PresentationBuild::Text(const std::string& term, const char* english) {
+    std::string text;
+    return LocalizationController::TryGetTranslation(term, text) ? text : english;
+}
+
+AnimationData PresentationBuild::PopupAnimation(engine::Transform* window, engine::CanvasGroup* group,
+                                                bool show, float seconds) {
     AnimationUnit scale = Unit(AnimationTarget::LocalScale, seconds);
     scale.transformTarget = window;
     scale.fromVector3 = show ? engine::Vector3{0.7f, 0.7f, 1} : engine::Vector3::one();
@@ -76,8 +77,9 @@ AnimationData PopupAnimation(engine::Transform* window, engine::CanvasGroup* gro
     return data;
 }
 
-CustomButton* PopupButton(engine::GameObject* parent, const char* name, engine::Vector2 min,
-                          engine::Vector2 max, engine::Color color, const std::string& label, SFXProxy* sfx) {
+CustomButton* PresentationBuild::PopupButton(engine::GameObject* parent, const char* name,
+                                             engine::Vector2 min, engine::Vector2 max, engine::Color color,
+                                             const std::string& label, SFXProxy* sfx) {
     auto* go = SceneBuild::Node(parent, name, min, max);
     auto* image = SceneBuild::Panel(go, color);
     auto* button = go->AddComponent<CustomButton>();
@@ -88,6 +90,8 @@ CustomButton* PopupButton(engine::GameObject* parent, const char* name, engine::
         ->setRaycastTarget(false);
     return button;
 }
+
+namespace {
 
 void Sound(engine::GameObject* canvas, AdsProxy* ads) {
     auto* go = engine::GameObject::Create("SFXController");
@@ -131,22 +135,25 @@ void ExitPopup(engine::GameObject* canvas, CommandBufferControllerProxy* command
     SceneBuild::Panel(window, kWindow);
     auto* group = window->AddComponent<engine::CanvasGroup>();
     SceneBuild::Label(SceneBuild::Node(window, "Title", {0.05f, 0.72f}, {0.95f, 0.95f}),
-                      Text("UI/EXIT_GAME_TITLE", "Leaving already?"), 72, kInk,
+                      PresentationBuild::Text("UI/EXIT_GAME_TITLE", "Leaving already?"), 72, kInk,
                       engine::TextAnchor::MiddleCenter);
     SceneBuild::Label(SceneBuild::Node(window, "Question", {0.05f, 0.42f}, {0.95f, 0.7f}),
-                      Text("UI/EXIT_GAME_QUESTION", "Do you want to quit the game?"), 48, kInk,
-                      engine::TextAnchor::MiddleCenter);
-    auto* exit = PopupButton(window, "ExitButton", {0.08f, 0.08f}, {0.46f, 0.34f}, kExit,
-                             Text("UI/EXIT_GAME_EXIT", "Exit"), sfx);
-    auto* cancel = PopupButton(window, "CancelButton", {0.54f, 0.08f}, {0.92f, 0.34f}, kCancel,
-                               Text("UI/EXIT_GAME_CANCEL", "Cancel"), sfx);
+                      PresentationBuild::Text("UI/EXIT_GAME_QUESTION", "Do you want to quit the game?"), 48,
+                      kInk, engine::TextAnchor::MiddleCenter);
+    auto* exit = PresentationBuild::PopupButton(window, "ExitButton", {0.08f, 0.08f}, {0.46f, 0.34f}, kExit,
+                                                PresentationBuild::Text("UI/EXIT_GAME_EXIT", "Exit"), sfx);
+    auto* cancel =
+        PresentationBuild::PopupButton(window, "CancelButton", {0.54f, 0.08f}, {0.92f, 0.34f}, kCancel,
+                                       PresentationBuild::Text("UI/EXIT_GAME_CANCEL", "Cancel"), sfx);
     auto* controller = popup->AddComponent<ExitGamePopupViewController>();
     controller->commandBufferControllerProxy = commands;
     controller->animationProxy = animations;
     controller->exitButton = exit;
     controller->cancelButton = cancel;
-    controller->showPopupAnimationData = PopupAnimation(window->transform(), group, true, 0.2f);
-    controller->hidePopupAnimationData = PopupAnimation(window->transform(), group, false, 0.15f);
+    controller->showPopupAnimationData =
+        PresentationBuild::PopupAnimation(window->transform(), group, true, 0.2f);
+    controller->hidePopupAnimationData =
+        PresentationBuild::PopupAnimation(window->transform(), group, false, 0.15f);
 
     // The click sound of the scene's buttons.
     auto* clicks = engine::GameObject::Create("ButtonClickSFX")->AddComponent<PlayOnClickButtonSFX>();
@@ -179,7 +186,7 @@ void PresentationBuild::ConnectionSpinner(ConnectionFailurePopup* popup, engine:
     popup->animationProxy = animations->GetComponent<AnimationProxy>();
 }
 
-void PresentationBuild::GameScene(engine::GameObject* canvas) {
+AnimationProxy* PresentationBuild::GameScene(engine::GameObject* canvas) {
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     canvas->AddComponent<CanvasController>();
     auto* animations = Animations()->GetComponent<AnimationProxy>();
@@ -199,6 +206,7 @@ void PresentationBuild::GameScene(engine::GameObject* canvas) {
 
     auto* sfx = engine::GameObject::Find("SFXController")->GetComponent<SFXProxy>();
     ExitPopup(canvas, commandsProxy, animations, sfx);
+    return animations;
 }
 
 }  // namespace tolvanne

@@ -33,10 +33,17 @@ TOP = {
 }
 
 # Single headers a layer may include from above it: the content-bundle element of the framework
-# collects the map definitions of meta/ and reads the event popups' bundle dependencies of events/.
+# collects the map definitions of meta/ and reads the event popups' bundle dependencies of events/;
+# a few framework features listen to the board.
 UPWARD = {
     ("framework", "meta/MapConfig.h"),
     ("framework", "events/CustomEventPopupConfig.h"),
+    # The play-day counter counts the board's merges; the energy notice reads the wallet's energy
+    # and its regeneration time; the rate-us prompt follows the player level.
+    ("framework", "board/model/GameplayController.h"),
+    ("framework", "board/economy/EconomyProxy.h"),
+    ("framework", "board/model/GameplayInternalSettings.h"),
+    ("framework", "board/economy/ExperienceProxy.h"),
 }
 
 # Inside services: a one-way stack, bottom first. A module may include those below it. Folders of

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
+#include "engine/storepage/StorePage.h"
 
 namespace engine {
 namespace {
@@ -35,6 +36,8 @@ void Application::Quit() {
 void Application::OpenURL(const std::string& url) {
     Urls().push_back(url);
     Debug::Log("OpenURL: " + url);
+    // Store pages go to the store's handler, which opens nothing here.
+    if (StorePage::IsStoreAddress(url)) return StorePage::Open(url);
     const bool web = url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
     if (web && Opener()) Opener()(url);
 }

@@ -55,7 +55,8 @@ public:
 
     // Asks the host to end the run after this frame.
     static void Quit();
-    // Always recorded and logged; the desktop opens only http/https addresses, headless none.
+    // Always recorded and logged; store addresses go to the store-page handler; otherwise the
+    // desktop opens only http/https addresses, headless none.
     static void OpenURL(const std::string& url);
     static const std::vector<std::string>& openedUrls();
     static void SetUrlOpener(std::function<void(const std::string&)> opener);

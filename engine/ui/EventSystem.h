@@ -51,7 +51,11 @@ public:
     std::string typeName() const override { return "EventSystem"; }
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override { Process(); }
+    // Only the current one handles the pointer: with a second event system in the scenes (the
+    // publisher core makes one too) every press would otherwise reach its target twice.
+    void Update() override {
+        if (current() == this) Process();
+    }
 
 private:
     void HandlePointerExitAndEnter(GameObject* newEnter);

@@ -76,28 +76,31 @@ TEST(AnalyticsHeadlessDeathTest,
     EXPECT_EQ(custom[2]["name"], "login");
     EXPECT_EQ(custom[2]["userId"], player);
     const auto& p = custom[2]["parameters"];
-    ASSERT_EQ(p.size(), 11u);
-    EXPECT_EQ(p[0]["key"], "player_id");
+    ASSERT_EQ(p.size(), 15u);
     EXPECT_EQ(p[0]["value"], player);
-    EXPECT_EQ(p[1]["key"], "timestamp");
     EXPECT_EQ(p[1]["type"], "long");
-    // The player level, then the wallet's balances.
-    EXPECT_EQ(p[2]["key"], "player_level");
+    // The player level, the play-day counter's four and the wallet's balances, in their
+    // registration order.
+    std::vector<std::string> keys;
+    for (const auto& one : p) keys.push_back(one["key"]);
+    EXPECT_EQ(keys, (std::vector<std::string>{"player_id", "timestamp", "player_level", "play_days",
+                                              "play_session_count", "currency_coin", "currency_energy",
+                                              "currency_gem", "currency_tickets", "task_count", "merge_count",
+                                              "app_version", "platform", "device", "n"}));
     EXPECT_EQ(p[2]["value"], 1);
-    EXPECT_EQ(p[3]["key"], "currency_coin");
-    EXPECT_EQ(p[6]["key"], "currency_tickets");
-    EXPECT_EQ(p[6]["type"], "long");
-    EXPECT_EQ(p[7]["key"], "app_version");
-    EXPECT_EQ(p[8]["value"], "Android");
-    EXPECT_EQ(Text(p, "device"), "pc");
+    EXPECT_EQ(p[8]["type"], "long");
     EXPECT_EQ(p[10]["type"], "long");
+    EXPECT_EQ(p[12]["value"], "Android");
+    EXPECT_EQ(Text(p, "device"), "pc");
+    EXPECT_EQ(p[14]["type"], "long");
     EXPECT_EQ(custom[3]["name"], "ad");
 
     const auto& dumped = dumps[1]["analytics"];
     EXPECT_EQ(dumped["custom"]["userId"], player);
     EXPECT_EQ(dumped["custom"]["taken"], 4 + 4 + 1);  // and the four starting balances and the level
     EXPECT_FALSE(dumped["custom"]["switches"]["custom"].get<bool>());
-    EXPECT_EQ(dumped["trees"]["universal"], (std::vector<std::string>{"id", "date", "player_level"}));
+    EXPECT_EQ(dumped["trees"]["universal"],
+              (std::vector<std::string>{"id", "date", "player_level", "play_days"}));
     EXPECT_EQ(dumped["trees"]["liveTrees"], 1);  // the wallet's own; nobody holds the script's tree
 
     const std::string log = LogOf(dir);

@@ -75,6 +75,22 @@ inline std::string EmptyStartingBoardScript() {
     return lines;
 }
 
+// The dumps of one kind ("playdays" of {"playdays":{...}}), in the run's order.
+inline std::vector<nlohmann::json> DumpsOf(const std::vector<nlohmann::json>& lines, const char* key) {
+    std::vector<nlohmann::json> out;
+    for (const auto& l : lines)
+        if (l.contains(key)) out.push_back(l[key]);
+    return out;
+}
+
+// Every line of the run's analytics.jsonl.
+inline std::vector<nlohmann::json> AnalyticsLinesOf(const DataDir& dir) {
+    std::vector<nlohmann::json> out;
+    std::ifstream in(dir.path / "analytics.jsonl");
+    for (std::string l; std::getline(in, l);) out.push_back(nlohmann::json::parse(l));
+    return out;
+}
+
 inline std::string LogOf(const DataDir& dir) {
     std::ifstream in(dir.path / "Player.log");
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -1,0 +1,30 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/HostScript.h"
+
+using namespace tolvanne::host;
+
+TEST(EngagementScriptTest, NotificationsPopupsAndTheirDumpsParseAndBadLinesAreRefused) {
+    const auto ok = ParseScript(
+        "notifications unavailable on\nnotifications unavailable off\npopups launch\n"
+        "dump playdays\ndump notifications\ndump rating\n");
+    ASSERT_TRUE(ok.errors.empty());
+    using K = ScriptCommand::Kind;
+    ASSERT_EQ(ok.commands.size(), 6u);
+    EXPECT_EQ(ok.commands[0].kind, K::Notifications);
+    EXPECT_EQ(ok.commands[0].value, "on");
+    EXPECT_EQ(ok.commands[1].value, "off");
+    EXPECT_EQ(ok.commands[2].kind, K::Popups);
+    EXPECT_EQ(ok.commands[3].kind, K::DumpPlayDays);
+    EXPECT_EQ(ok.commands[4].kind, K::DumpNotifications);
+    EXPECT_EQ(ok.commands[5].kind, K::DumpRating);
+
+    for (const char* bad : {"notifications unavailable", "notifications unavailable yes", "notifications off",
+                            "popups", "popups open", "popups launch now"}) {
+        const auto parsed = ParseScript(std::string(bad) + "\n");
+        EXPECT_EQ(parsed.errors.size(), 1u) << bad;
+        EXPECT_TRUE(parsed.commands.empty()) << bad;
+    }
+}
