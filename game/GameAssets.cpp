@@ -10,6 +10,8 @@
 #include "framework/services/AssetBundleListConfig.h"
 #include "framework/services/haptics/VibrationsConfig.h"
 #include "framework/services/sound/SFXSettings.h"
+#include "shell/orders/TasksDatabase.h"
+#include "shell/orders/TasksOverrideConfig.h"
 
 namespace tolvanne {
 
@@ -61,8 +63,8 @@ VibrationsConfig* GameAssets::Vibrations() {
 }
 
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
-    return {DevTools(),          DTDAnalytics(),     AssetBundleList(),
-            CustomEventPopups(), GameplayInternal(), Bubbles()};
+    return {DevTools(),         DTDAnalytics(), AssetBundleList(), CustomEventPopups(),
+            GameplayInternal(), Bubbles(),      TasksOverride()};
 }
 
 DTDAnalyticsConfig* GameAssets::DTDAnalytics() {
@@ -75,6 +77,18 @@ AssetBundleListConfig* GameAssets::AssetBundleList() {
 
 CustomEventPopupConfig* GameAssets::CustomEventPopups() {
     return FindOrLoad<CustomEventPopupConfig>(CustomEventPopupConfig::kAssetName);
+}
+
+TasksDatabase* GameAssets::Tasks() {
+    return FindOrRead<TasksDatabase>(TasksDatabase::kAssetName);
+}
+
+TasksOverrideConfig* GameAssets::TasksOverride() {
+    return FindOrMake<TasksOverrideConfig>(TasksOverrideConfig::kAssetName,
+                                           [](TasksOverrideConfig& asset, const char* name) {
+                                               asset.LoadEditorState(name);
+                                               asset.tasksDatabase = Tasks();
+                                           });
 }
 
 }  // namespace tolvanne

@@ -12,6 +12,8 @@ class DTDAnalyticsConfig;
 class GameplayConfigurableSettings;
 class GameplayInternalSettings;
 class SFXSettings;
+class TasksDatabase;
+class TasksOverrideConfig;
 class VibrationsConfig;
 
 // The configuration assets of the game: made once per engine from their content files.
@@ -29,6 +31,9 @@ public:
     static std::vector<BaseScriptableConfig*> ScriptableConfigs();
     static AssetBundleListConfig* AssetBundleList();
     static CustomEventPopupConfig* CustomEventPopups();
+    // The designed order pool and its remote overrides (read and kept only).
+    static TasksDatabase* Tasks();
+    static TasksOverrideConfig* TasksOverride();
 };
 
 }  // namespace tolvanne

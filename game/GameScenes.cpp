@@ -45,6 +45,7 @@
 #include "framework/startup/SceneManager.h"
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
+#include "framework/utilities/SpriteDatabase.h"
 #include "game/AssetBundleService.h"
 #include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
@@ -64,6 +65,9 @@
 #include "shell/FadeOutController.h"
 #include "shell/LoadingSceneCanvasController.h"
 #include "shell/LoadingSceneEndAnimation.h"
+#include "shell/orders/TasksController.h"
+#include "shell/orders/TasksControllerProxy.h"
+#include "shop/PiggyBankProxy.h"
 
 namespace tolvanne {
 
@@ -222,7 +226,7 @@ void BuildConnectionFailurePopup() {
 
 // The wallet and the board model. The wallet rebuilds before the board (higher priority): the
 // board's energy rules read the balances.
-void BuildBoardModel(UnifiedTime* time) {
+GameplayController* BuildBoardModel(UnifiedTime* time) {
     auto* wallet = engine::GameObject::Create("EconomyController");
     auto* economy = wallet->AddComponent<EconomyController>();
     economy->gameplayInternalSettings = GameAssets::GameplayInternal();
@@ -262,6 +266,27 @@ void BuildBoardModel(UnifiedTime* time) {
     gameplay->saveLoader = GameSaveModules::Attach(board, "GameplayController");
     gameplay->boostersProxy = boostersProxy;
     gameplay->bubbleControllerProxy = bubbleProxy;
+    return gameplay;
+}
+
+// The orders above the board: a cloud save module after the board, following its changes.
+void BuildOrders(GameplayController* board) {
+    auto* go = engine::GameObject::Create("TasksController");
+    auto* tasks = go->AddComponent<TasksController>();
+    tasks->configurableSettings = GameAssets::GameplaySettings();
+    tasks->gameplayController = board;
+    tasks->itemDiscoveryProxy = go->AddComponent<ItemDiscoveryProxy>();
+    tasks->inventoryProxy = go->AddComponent<InventoryProxy>();
+    tasks->tasksDatabase = GameAssets::Tasks();
+    tasks->piggyBankProxy = go->AddComponent<PiggyBankProxy>();
+    tasks->saveLoadProxy = GameSaveModules::Attach(go, "TasksController");
+    go->AddComponent<TasksControllerProxy>();
+}
+
+// The game-wide icons by name, kept across scene loads.
+void BuildSpriteDatabase() {
+    auto* database = Kept(engine::GameObject::Create("SpriteDatabase"))->AddComponent<SpriteDatabase>();
+    database->LoadLists("Settings/SpriteDatabase");
 }
 
 void BuildDevTools() {
@@ -317,6 +342,7 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
 void GameScenes::BuildLoadingScene() {
     BuildAnalyticsController();
     DestroyKeptByEarlierLoad();
+    BuildSpriteDatabase();
     LoadingSequenceManager* sequence = BuildLoadingSequence();
     engine::GameObject* canvas = BuildLoadingCanvas(sequence);
     BuildFadeCover(canvas);
@@ -336,7 +362,7 @@ void GameScenes::BuildGameScene() {
     saveManager->unifiedTime = unifiedTime;
     // The scene's own proxy starts the rebuild even while no module of the scene has one yet.
     save->AddComponent<SaveLoadProxy>();
-    BuildBoardModel(unifiedTime);
+    BuildOrders(BuildBoardModel(unifiedTime));
     auto* gameServices = engine::GameObject::Create("GameServicesController");
     gameServices->AddComponent<Palvorn::GameServices::GameServicesController>();
     gameServices->AddComponent<Palvorn::GameServices::GameServicesControllerProxy>();
