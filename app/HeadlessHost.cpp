@@ -16,6 +16,7 @@
 #include "app/ConsentDump.h"
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
+#include "app/OrdersCommands.h"
 #include "app/PrefsDump.h"
 #include "app/PresentationDump.h"
 #include "app/SaveDump.h"
@@ -256,6 +257,24 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::DumpWallet:
             WriteLine(nlohmann::json{{"wallet", DumpWallet()}});
             break;
+        case K::DumpOrders:
+            WriteLine(nlohmann::json{{"orders", DumpOrders()}});
+            break;
+        case K::DumpRewards:
+            WriteLine(nlohmann::json{{"rewards", DumpRewards(c.text)}});
+            break;
+        case K::DumpTimeText:
+            WriteLine(nlohmann::json{{"timeText", DumpTimeText(c.number)}});
+            break;
+        case K::OrdersCollect: {
+            const std::string problem = RunOrdersCommand(c);
+            if (!problem.empty()) {
+                std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+                return false;
+            }
+            Frame();
+            break;
+        }
         case K::DumpAudio:
             WriteLine(nlohmann::json{{"audio", DumpAudio()}});
             break;

@@ -7,6 +7,7 @@
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayController.h"
 #include "board/panels/InventoryProxy.h"
+#include "board/upgrades/SaveLoadCompatibilityUtility.h"
 #include "engine/diag/Debug.h"
 #include "framework/analytics/AnalyticsStrings.h"
 #include "framework/analytics/DTDSendAnalytics.h"
@@ -534,6 +535,13 @@ void TasksController::RecreateCloudState(std::optional<std::string_view> data) {
         return;
     }
     auto read = engine::json::FromJson<PersistentData>(*data);
+    if (read.ok() && read.value.version < currentSaveVersion) {
+        // Older layouts pass this component's upgrade steps before they are read.
+        std::string upgraded(*data);
+        SaveLoadCompatibilityUtility::SaveUpgradeCloud("TasksController", read.value.version,
+                                                       currentSaveVersion, upgraded);
+        read = engine::json::FromJson<PersistentData>(upgraded);
+    }
     if (!read.ok()) {
         engine::Debug::LogError(std::string(kTag) +
                                 "Unreadable orders record, starting the current batch: " + read.error());

@@ -105,7 +105,8 @@ protected:
     }
     std::vector<std::vector<bool>> Found() const {
         std::vector<std::vector<bool>> out;
-        for (const tolvanne::Task& t : orders->activeTasks()) out.push_back(t.taskData.requiredItemsFoundOnBoard);
+        for (const tolvanne::Task& t : orders->activeTasks())
+            out.push_back(t.taskData.requiredItemsFoundOnBoard);
         return out;
     }
     std::int32_t SlotID(std::size_t slot) const { return orders->activeTasks()[slot].ID; }

@@ -44,8 +44,9 @@ protected:
         std::vector<std::string> out;
         for (const auto& r : StringToItem::ReturnItemList(text))
             out.push_back(std::to_string(static_cast<int>(r.type)) + " " +
-                          std::to_string(static_cast<int>(r.currencyType)) + " " + std::to_string(r.itemDefinition.x) +
-                          ":" + std::to_string(r.itemDefinition.y) + " x" + std::to_string(r.amount) + " " + r.sprite);
+                          std::to_string(static_cast<int>(r.currencyType)) + " " +
+                          std::to_string(r.itemDefinition.x) + ":" + std::to_string(r.itemDefinition.y) +
+                          " x" + std::to_string(r.amount) + " " + r.sprite);
         return out;
     }
 
@@ -60,7 +61,8 @@ TEST_F(RewardStrings, Grammar) {
         const char* text;
         V rewards;
     };
-    // kind: 0 currency, 1 board item, 5 infinite energy; currency: -1 none, 0 energy, 1 coins, 2 gems, 4 tickets.
+    // kind: 0 currency, 1 board item, 5 infinite energy; currency: -1 none, 0 energy, 1 coins, 2 gems, 4
+    // tickets.
     const Case cases[] = {
         {"coin:250", {"0 1 0:0 x250 icon_coin"}},
         {"3:5", {"1 -1 3:5 x1 item_3_5"}},
@@ -74,7 +76,7 @@ TEST_F(RewardStrings, Grammar) {
         {"", {}},
         {";;", {}},
         {"coin:-5;;gem:0", {"0 1 0:0 x-5 icon_coin", "0 2 0:0 x0 icon_gem"}},
-        {"Gem:5", {}},  // kinds are case-sensitive, and "Gem" is no tree
+        {"Gem:5", {}},                      // kinds are case-sensitive, and "Gem" is no tree
         {"03:5", {"1 -1 3:5 x1 missing"}},  // the icon is named as written
     };
     for (const Case& c : cases) EXPECT_EQ(Read(c.text), c.rewards) << c.text;
@@ -82,12 +84,17 @@ TEST_F(RewardStrings, Grammar) {
 }
 
 TEST_F(RewardStrings, FieldsThatAreNotWholeNumbersSkipTheirEntry) {
-    const char* bad[] = {"coin:abc", "coin:99999999999", "coin: 5", "coin:+5", "coin:1.5", "coin:",
-                         "x:1",      "3:y",              "3:5:",    "3:5:z",   " 3:5",     "infinity_energy:1e3"};
+    const char* bad[] = {"coin:abc", "coin:99999999999",
+                         "coin: 5",  "coin:+5",
+                         "coin:1.5", "coin:",
+                         "x:1",      "3:y",
+                         "3:5:",     "3:5:z",
+                         " 3:5",     "infinity_energy:1e3"};
     for (const char* entry : bad) {
         log.clear();
         const std::string text = std::string("gem:1;") + entry + ";7:1";
-        EXPECT_EQ(Read(text), (std::vector<std::string>{"0 2 0:0 x1 icon_gem", "1 -1 7:1 x1 item_7_1"})) << entry;
+        EXPECT_EQ(Read(text), (std::vector<std::string>{"0 2 0:0 x1 icon_gem", "1 -1 7:1 x1 item_7_1"}))
+            << entry;
         EXPECT_EQ(log.count(engine::LogType::Warning), 1u) << entry;
     }
 }
@@ -125,7 +132,7 @@ TEST(SpriteTable, FirstListsWinAndRepeatsWarn) {
         const char* name;
         engine::SpritePtr sprite;
     };
-    const Case before[] = {{"coin", first},  {"gem", first},     {"1:0", second}, {"extra", second},
+    const Case before[] = {{"coin", first},    {"gem", first}, {"1:0", second},      {"extra", second},
                            {"Coin", fallback}, {"", fallback}, {"nothing", fallback}};
     for (const Case& c : before) EXPECT_EQ((*db)[c.name], c.sprite) << c.name;
     EXPECT_EQ(log.count(engine::LogType::Warning), 1u);

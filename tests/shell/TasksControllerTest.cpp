@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "orders/OrdersFixture.h"
+#include "shell/OrdersFixture.h"
 #include "shell/orders/TasksControllerProxy.h"
 
 namespace {
@@ -15,7 +15,7 @@ using tolvanne::ItemRemovalSource;
 using tolvanne::Task;
 using tolvanne::TasksController;
 using tolvanne::Vector2i;
-using Slots = std::vector<std::string>;
+using Names = std::vector<std::string>;
 
 class TasksControllerTest : public orderstest::OrdersFixture {};
 
@@ -105,21 +105,22 @@ TEST_F(TasksControllerTest, CollectRefillsWithinTheBatchAndStartsTheNext) {
                       Batch(2, {Order({{2, 0}}), Order({{2, 1}}), Order({{2, 2}})})};
     MakeOrders();
     orders->RecreateDefaultStateCloud();
-    EXPECT_EQ(Slots(), (Slots{"1:0", "1:1", "1:2"}));
+    EXPECT_EQ(Slots(), (Names{"1:0", "1:1", "1:2"}));
     PayAndCollect(0);  // the batch still has an order
-    EXPECT_EQ(Slots(), (Slots{"1:1", "1:2", "1:3"}));
+    EXPECT_EQ(Slots(), (Names{"1:1", "1:2", "1:3"}));
     PayAndCollect(0);  // none left
-    EXPECT_EQ(Slots(), (Slots{"1:2", "1:3", "-"}));
+    EXPECT_EQ(Slots(), (Names{"1:2", "1:3", "-"}));
     PayAndCollect(1);
-    EXPECT_EQ(Slots(), (Slots{"1:2", "-", "-"}));
+    EXPECT_EQ(Slots(), (Names{"1:2", "-", "-"}));
     PayAndCollect(0);  // the last one: the next batch with its own slot count
-    EXPECT_EQ(Slots(), (Slots{"2:0", "2:1"}));
+    EXPECT_EQ(Slots(), (Names{"2:0", "2:1"}));
     EXPECT_EQ(TasksController::GetCurrentTaskBatchIndex(), 1);
     const Task& second = orders->activeTasks()[1];
     EXPECT_EQ(second.taskIndex, 1);
     EXPECT_EQ(second.globalTaskIndex, 5);
     // Each handed-out order's items are marked seen in item discovery.
-    EXPECT_NE(std::find(discovery->calls.begin(), discovery->calls.end(), "seen 2:1"), discovery->calls.end());
+    EXPECT_NE(std::find(discovery->calls.begin(), discovery->calls.end(), "seen 2:1"),
+              discovery->calls.end());
 }
 
 TEST_F(TasksControllerTest, PastThePoolEveryCollectGeneratesIntoTheTargetSlot) {
@@ -158,7 +159,8 @@ TEST_F(TasksControllerTest, GlobalIndexConversions) {
     EXPECT_EQ(orders->GlobalIndexOf(9, 1), 6);  // at most every batch of the pool
     // Back: an index equal to a batch's count is the next batch's first order (empty batches
     // skipped); beyond the pool it is (number of batches, 0).
-    for (const Case c : {Case{0, 0, 0}, Case{0, 2, 2}, Case{2, 0, 3}, Case{2, 1, 4}, Case{3, 0, 5}, Case{3, 0, 40}}) {
+    for (const Case c :
+         {Case{0, 0, 0}, Case{0, 2, 2}, Case{2, 0, 3}, Case{2, 1, 4}, Case{3, 0, 5}, Case{3, 0, 40}}) {
         int batch = -1, index = -1;
         orders->FromGlobalIndex(c.global, batch, index);
         EXPECT_EQ(batch, c.batch) << c.global;
@@ -228,8 +230,10 @@ TEST_F(TasksControllerTest, CollectReportsAndRaisesTheGlobalIndex) {
     MakeOrders();
     orders->RecreateDefaultStateCloud();
     std::vector<std::int32_t> completed;
-    const auto token = TasksController::SubscribeOnTaskCompleted([&](std::int32_t g) { completed.push_back(g); });
+    const auto token =
+        TasksController::SubscribeOnTaskCompleted([&](std::int32_t g) { completed.push_back(g); });
     PayAndCollect(0);
+    e.RunFrame(1.0 / 60);  // the first collect's tree leaves
     ClearSaveRequests();
     PayAndCollect(0);  // batch 1, index 0, global 1
     EXPECT_TRUE(CloudSaveRequested());
@@ -239,14 +243,13 @@ TEST_F(TasksControllerTest, CollectReportsAndRaisesTheGlobalIndex) {
     std::vector<boardtest::AnalyticsWatch::Report> tasks, trees;
     for (const auto& r : watch.Reports()) {
         if (r.kind == "event" && r.name == "task") tasks.push_back(r);
-        if (r.kind == "tree" && (r.name == "task" || r.name == "economy_item")) trees.push_back(r);
+        if (r.kind == "tree" && (r.name == "task" || r.name == "economy_hub")) trees.push_back(r);
     }
     ASSERT_EQ(tasks.size(), 2u);
-    EXPECT_EQ(tasks[1].parameters,
-              (boardtest::Parameters{{"task_id", std::int64_t{1}},
-                                     {"reward_type", std::string("soft_currency")},
-                                     {"reward_value", std::int64_t{30}},
-                                     {"reward_item", std::string("2:3")}}));
+    EXPECT_EQ(tasks[1].parameters, (boardtest::Parameters{{"task_id", std::int64_t{1}},
+                                                          {"reward_type", std::string("soft_currency")},
+                                                          {"reward_value", std::int64_t{30}},
+                                                          {"reward_item", std::string("2:3")}}));
     EXPECT_EQ(std::get<std::string>(tasks[0].parameters[3].second), "null");
     ASSERT_EQ(trees.size(), 4u);  // the root and its child, per collect
     const auto parameter = [](const boardtest::AnalyticsWatch::Report& r, const std::string& name) {

@@ -29,7 +29,8 @@ ItemTree Produce(std::int32_t id, int levels, bool eligible = true) {
 std::vector<GridSlotData> Board(std::vector<std::vector<std::int32_t>> spawners, std::size_t cells = 8) {
     std::vector<GridSlotData> board(cells);
     for (std::size_t i = 0; i < spawners.size(); ++i) {
-        board[i].Entity = boardtest::Spawner(0, 0, spawners[i]);
+        board[i].Entity = boardtest::Spawner(0, 0, {1});
+        board[i].Entity.SpawnTreeIDs = spawners[i];
         board[i].Entity.ID = static_cast<std::int32_t>(i + 1);
     }
     return board;
@@ -39,14 +40,17 @@ std::vector<GridSlotData> Board(std::vector<std::vector<std::int32_t>> spawners,
 engine::RandomGenerator WithCount(std::int32_t count, std::int32_t from = 1) {
     for (std::int32_t seed = from;; ++seed) {
         engine::RandomGenerator probe(seed);
-        if (probe.Range(1, TasksGenerator::MAX_ITEMS_PER_TASK + 1) == count) return engine::RandomGenerator(seed);
+        if (probe.Range(1, TasksGenerator::MAX_ITEMS_PER_TASK + 1) == count)
+            return engine::RandomGenerator(seed);
     }
 }
 
 TEST(TasksGenerator, PowersOfTwo) {
-    const std::pair<int, int> smaller[] = {{-5, 1}, {0, 1}, {1, 1}, {2, 2}, {3, 2}, {12, 8}, {99, 64}, {65536, 65536}};
+    const std::pair<int, int> smaller[] = {{-5, 1}, {0, 1},  {1, 1},   {2, 2},
+                                           {3, 2},  {12, 8}, {99, 64}, {65536, 65536}};
     for (const auto& [x, power] : smaller) EXPECT_EQ(TasksGenerator::ClosestSmallerPowerOf2(x), power) << x;
-    const std::pair<int, int> bigger[] = {{1, 1}, {2, 2}, {3, 4}, {12, 16}, {99, 128}, {65536, 65536}, {0, 0}, {-7, 0}};
+    const std::pair<int, int> bigger[] = {{1, 1},    {2, 2},         {3, 4}, {12, 16},
+                                          {99, 128}, {65536, 65536}, {0, 0}, {-7, 0}};
     for (const auto& [x, power] : bigger) EXPECT_EQ(TasksGenerator::ClosestBiggerPowerOf2(x), power) << x;
 }
 
@@ -98,7 +102,8 @@ TEST(TasksGenerator, ATreeTakenAtALevelMovesTheNextItemUpFirst) {
 TEST(TasksGenerator, EveryOrderStaysInsideItsTrees) {
     // Small targets make earlier items overshoot: the last item's remaining target would reach 0
     // or below. Every item must still name a level its tree has, at most once per order.
-    const std::vector<ItemTree> trees = {Produce(0, 1, false), Produce(1, 3), Produce(2, 6), Produce(3, 4, false)};
+    const std::vector<ItemTree> trees = {Produce(0, 1, false), Produce(1, 3), Produce(2, 6),
+                                         Produce(3, 4, false)};
     const auto board = Board({{1}, {2, 3}, {1}});
     engine::RandomGenerator random(11);
     std::set<std::int32_t> seenTrees;

@@ -43,9 +43,14 @@ TEST(TimeTexts, ShortTimeInBothLanguages) {
         const char* russian;
     };
     const Case cases[] = {
-        {kDay + 3600 + 61, "1d 1h ", "1д 1ч "}, {kDay, "1d 0m ", "1д 0м "}, {kDay + 120, "1d 2m ", "1д 2м "},
-        {3661, "1h 1m ", "1ч 1м "},            {3600, "1h ", "1ч "},     {61, "1m 1s", "1м 1с"},
-        {59, "59s", "59с"},                    {0, "1s", "1с"},
+        {kDay + 3600 + 61, "1d 1h ", "1д 1ч "},
+        {kDay, "1d 0m ", "1д 0м "},
+        {kDay + 120, "1d 2m ", "1д 2м "},
+        {3661, "1h 1m ", "1ч 1м "},
+        {3600, "1h ", "1ч "},
+        {61, "1m 1s", "1м 1с"},
+        {59, "59s", "59с"},
+        {0, "1s", "1с"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TimeHelper::GetFormattedShortTime(c.seconds, "English"), c.english) << c.seconds;
