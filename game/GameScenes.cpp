@@ -67,6 +67,7 @@
 #include "shell/LoadingSceneEndAnimation.h"
 #include "shell/orders/TasksController.h"
 #include "shell/orders/TasksControllerProxy.h"
+#include "shell/orders/TasksDatabase.h"
 #include "shop/PiggyBankProxy.h"
 
 namespace tolvanne {

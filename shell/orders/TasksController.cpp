@@ -418,8 +418,8 @@ void TasksController::CollectTask(std::int32_t id) {
             activeTasks_[targetIndex] = TryGetTaskFromPool();
         } else {
             // Into the target slot, not always the last: a shorter array or an empty slot in
-            // front would otherwise leave a gap the row never fills.
-            activeTasks_[targetIndex] = GenerateTask();
+            // front would otherwise leave a gap the row never fills. The target is the first
+            // empty slot, which the top-up fills first.
             TopUpGeneratedTasks();
         }
         Compact(activeTasks_);
