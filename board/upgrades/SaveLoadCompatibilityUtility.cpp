@@ -1,5 +1,11 @@
 #include "board/upgrades/SaveLoadCompatibilityUtility.h"
 
+#include "board/upgrades/BoardSaveUpgrades.h"
+#include "board/upgrades/FlashSaleSaveUpgrades.h"
+#include "board/upgrades/InventorySaveUpgrades.h"
+#include "board/upgrades/ItemDiscoverySaveUpgrades.h"
+#include "board/upgrades/MetaMapSaveUpgrades.h"
+#include "board/upgrades/OrdersSaveUpgrades.h"
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "framework/utilities/singletons/Singleton.h"
@@ -30,19 +36,44 @@ Vector2i SaveLoadCompatibilityUtility::MigrateV1(Vector2i item) const {
     return found == itemTreesMigratedV1.end() ? item : found->second;
 }
 
+void SaveLoadCompatibilityUtility::LogRecordKept(std::string_view why) const {
+    engine::Debug::LogError("[SaveUpgrade] " + currentModuleType_ + " :: " + std::string(why) +
+                            "; the record stays as it was");
+}
+
+void SaveLoadCompatibilityUtility::LogNotice(std::string_view what) const {
+    engine::Debug::LogWarning("[SaveUpgrade] " + currentModuleType_ + " :: " + std::string(what));
+}
+
+void SaveLoadCompatibilityUtility::LogEntryKept(std::string_view what) const {
+    engine::Debug::LogWarning("[SaveUpgrade] " + currentModuleType_ + " :: " + std::string(what) +
+                              "; it stays as it was");
+}
+
 std::string SaveLoadCompatibilityUtility::ModuleTypeName(const std::type_info& type) {
     std::string name = detail::FullTypeName(type);
     const auto scope = name.rfind("::");
     return scope == std::string::npos ? name : name.substr(scope + 2);
 }
 
+// One line per module: its type name and its steps by the version they upgrade from.
 const SaveLoadCompatibilityUtility::StepTable& SaveLoadCompatibilityUtility::saveUpgradeProceduresCloud() {
-    static const StepTable table{};
+    static const StepTable table{
+        {"GameplayController", {{1, &BoardSaveUpgrades::CloudFrom1}}},
+        {"InventoryController", {{1, &InventorySaveUpgrades::CloudFrom1}}},
+        {"ItemDiscoveryController",
+         {{0, &ItemDiscoverySaveUpgrades::CloudFrom0}, {1, &ItemDiscoverySaveUpgrades::CloudFrom1}}},
+        {"FlashSaleController", {{1, &FlashSaleSaveUpgrades::CloudFrom1}}},
+        {"TasksController", {{1, &OrdersSaveUpgrades::CloudFrom1}}},
+        {"MetaMapController", {{3, &MetaMapSaveUpgrades::CloudFrom3}}},
+    };
     return table;
 }
 
 const SaveLoadCompatibilityUtility::StepTable& SaveLoadCompatibilityUtility::saveUpgradeProceduresLocal() {
-    static const StepTable table{};
+    static const StepTable table{
+        {"GameplayController", {{1, &BoardSaveUpgrades::LocalFrom1}, {2, &BoardSaveUpgrades::LocalFrom2}}},
+    };
     return table;
 }
 
@@ -73,11 +104,13 @@ void SaveLoadCompatibilityUtility::Upgrade(const StepTable& table, std::string_v
             return;
         }
         self->currentWorkspace = data;
+        self->currentModuleType_ = moduleType;
         engine::Debug::Log("[SaveUpgrade] Starting save upgrade procedure for type " +
                            std::string(moduleType) + " :: version " + std::to_string(version));
         step->second(*self);
         data = std::move(self->currentWorkspace);
         self->currentWorkspace.clear();
+        self->currentModuleType_.clear();
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/io/JsonRecord.h"
 #include "framework/utilities/grid/Vector2i.h"
 
 namespace tolvanne {
@@ -65,6 +66,31 @@ public:
     // The table's value for an item reference it has as a key; the reference itself otherwise.
     Vector2i MigrateV1(Vector2i item) const;
 
+    // The module whose record is being upgraded; empty outside an upgrade.
+    const std::string& currentModuleType() const { return currentModuleType_; }
+    // Reads `currentWorkspace` as the layout; false, with an error line, when the text does not read
+    // as one (the text then stays as it was).
+    template <engine::json::Record Layout>
+    bool ReadWorkspace(Layout& layout) const {
+        auto read = engine::json::FromJson<Layout>(currentWorkspace);
+        if (!read) {
+            LogRecordKept("the text does not read as the record: " + read.error());
+            return false;
+        }
+        layout = std::move(read.value);
+        return true;
+    }
+    template <class Layout>
+    void WriteWorkspace(const Layout& layout) {
+        currentWorkspace = engine::json::ToJson(layout);
+    }
+    // "[SaveUpgrade] <module> :: <why>; the record stays as it was" (an error).
+    void LogRecordKept(std::string_view why) const;
+    // "[SaveUpgrade] <module> :: <what>; it stays as it was" (a warning: one entry is left alone).
+    void LogEntryKept(std::string_view what) const;
+    // "[SaveUpgrade] <module> :: <what>" (a warning).
+    void LogNotice(std::string_view what) const;
+
     void Awake() override;
     void OnDestroy() override;
 
@@ -73,6 +99,7 @@ private:
                         int upgradeToVersion, std::string& data);
 
     static inline engine::Ref<SaveLoadCompatibilityUtility> instance_;
+    std::string currentModuleType_;
 };
 
 }  // namespace tolvanne
