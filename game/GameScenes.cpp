@@ -11,7 +11,9 @@
 #include "board/model/BubbleConfig.h"
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayController.h"
+#include "board/model/GameplayControllerProxy.h"
 #include "board/model/GameplayInternalSettings.h"
+#include "board/model/GameplaySimulator.h"
 #include "board/panels/InventoryProxy.h"
 #include "board/upgrades/SaveLoadCompatibilityUtility.h"
 #include "engine/core/Engine.h"
@@ -268,6 +270,12 @@ GameplayController* BuildBoardModel(UnifiedTime* time) {
     gameplay->saveLoader = GameSaveModules::Attach(board, "GameplayController");
     gameplay->boostersProxy = boostersProxy;
     gameplay->bubbleControllerProxy = bubbleProxy;
+    // Features outside the board reach it through the proxy; the developer's merger waits for a
+    // script to play a move.
+    engine::GameObject::Create("GameplayControllerProxy")->AddComponent<GameplayControllerProxy>();
+    auto* simulator = board->AddComponent<GameplaySimulator>();
+    simulator->settings = GameAssets::GameplayInternal();
+    simulator->controller = gameplay;
     return gameplay;
 }
 
