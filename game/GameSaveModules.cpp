@@ -16,7 +16,7 @@ const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
         {"GameplayController", Kind::Cloud, 101, 50, true},
         {"BubbleController", Kind::Local, 120, 40, true},  // the daily bubble quota
         // The orders after the board: their restore checks the board's items.
-        {"TasksController", Kind::Cloud, 131, 30, true},
+        {"TasksController", Kind::Cloud, 151, 30, true},
         {"SFXController", Kind::Local, 31, 0, true},         // sound volumes per type
         {"VibrationsController", Kind::Local, 32, 0, true},  // the haptics switch
     };

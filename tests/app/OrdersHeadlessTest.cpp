@@ -58,73 +58,70 @@ using Names = std::vector<std::string>;
 
 TEST(OrdersHeadlessDeathTest, FirstBatchCollectsAndProgressSurviveRestarts) {
     DataDir dir("tolvanne-orders");
+    // The new board: 1:0 at (2, 3) and (3, 3), 1:1 at (3, 5), 2:1 at (5, 5), a hidden 1:2 at (0, 2).
     const auto first = hosttest::RunHeadlessGame(dir,
                                                  "frames 3\n"
                                                  "privacy-popup accept\n"
                                                  "wait 5\n"
                                                  "analytics switches\n"
                                                  "dump orders\n"
-                                                 "board-spawn 2 1 0 1\n"
-                                                 "board-spawn 1 1 1 1\n"
-                                                 "board-spawn 1 0 2 1\n"
-                                                 "board-spawn 1 0 3 1\n"
+                                                 "board-drop 2 3 3 3\n"
                                                  "dump orders\n"
-                                                 "board-drop 2 1 3 1\n"
-                                                 "board-drop 1 1 3 1\n"
+                                                 "board-drop 3 3 3 5\n"
                                                  "dump orders\n"
                                                  "dump wallet\n"
-                                                 "orders collect 1\n"
+                                                 "orders collect 0\n"
                                                  "dump orders\n"
+                                                 "orders collect 0\n"
+                                                 "dump orders\n"
+                                                 "board-spawn 1 1 0 1\n"
+                                                 "board-spawn 2 1 1 1\n"
                                                  "orders collect 0\n"
                                                  "dump orders\n"
                                                  "dump wallet\n"
                                                  "dump board\n"
-                                                 "board-spawn 1 1 0 0\n"
-                                                 "board-spawn 2 1 1 0\n"
-                                                 "orders collect 0\n"
-                                                 "dump orders\n"
                                                  "save cloud\n"
                                                  "wait 5\n");
-    ASSERT_EQ(first.size(), 9u);
+    ASSERT_EQ(first.size(), 10u);
     const auto fresh = Find(first, "orders", 0);
-    EXPECT_EQ(Slots(fresh), (Names{"1:2", "2:1"}));  // batch 0 runs with two slots
+    EXPECT_EQ(Slots(fresh),
+              (Names{"1:2"}));  // batch 0 holds one order at a time; the hidden 1:2 is not counted
     EXPECT_EQ(fresh["batch"], 0);
-    EXPECT_EQ(fresh["indexInBatch"], 2);
-    EXPECT_EQ(fresh["globalIndex"], 2);
+    EXPECT_EQ(fresh["indexInBatch"], 1);
+    EXPECT_EQ(fresh["globalIndex"], 1);
+    EXPECT_FALSE(fresh["firstTaskComplete"].get<bool>());
     EXPECT_EQ(fresh["slots"][0]["reward"]["coins"], 15);
     EXPECT_EQ(fresh["slots"][0]["map"], 0);
     EXPECT_FALSE(fresh["slots"][0]["paid"].get<bool>());
     EXPECT_GE(fresh["slots"][0]["ID"].get<int>(), 100000);
+    EXPECT_EQ(fresh["matching"], nlohmann::json::array());
 
-    EXPECT_EQ(Slots(Find(first, "orders", 1)), (Names{"1:2", "2:1!"}));
+    EXPECT_EQ(Slots(Find(first, "orders", 1)), (Names{"1:2"}));  // a 1:1 only
     const auto merged = Find(first, "orders", 2);
-    EXPECT_EQ(Slots(merged), (Names{"1:2!", "2:1!"}));
-    EXPECT_EQ(merged["matching"], nlohmann::json::parse(R"([{"tree":1,"level":2,"count":1},
-                                                             {"tree":2,"level":1,"count":1}])"));
+    EXPECT_EQ(Slots(merged), (Names{"1:2!"}));
+    EXPECT_EQ(merged["matching"], nlohmann::json::parse(R"([{"tree":1,"level":2,"count":1}])"));
     const auto coins = Find(first, "wallet", 0)["coins"].get<long long>();
 
-    // The second order paid 10 coins and its slot took the batch's last order.
-    const auto afterOne = Find(first, "orders", 3);
-    EXPECT_EQ(Slots(afterOne), (Names{"1:2!", "1:1+2:1"}));
-    EXPECT_EQ(afterOne["slots"][1]["reward"]["item"], nlohmann::json::parse(R"({"tree":9,"level":0})"));
-    // The batch has handed out every order: the freed slot stays empty.
-    EXPECT_EQ(Slots(Find(first, "orders", 4)), (Names{"1:1+2:1", "-"}));
-    EXPECT_EQ(Find(first, "wallet", 1)["coins"].get<long long>(), coins + 10 + 15);
-    // The collected items left the board.
-    EXPECT_EQ(Find(first, "board")["cells"][7]["itemId"], 0);   // the 2:1 at (0, 1)
-    EXPECT_EQ(Find(first, "board")["cells"][10]["itemId"], 0);  // the merged 1:2 at (3, 1)
-
-    // The last order of batch 0 starts batch 1 with its three slots.
+    // The collect refills the slot with the batch's next order, found on the board at once.
+    const auto second = Find(first, "orders", 3);
+    EXPECT_EQ(Slots(second), (Names{"2:1!"}));
+    EXPECT_TRUE(second["firstTaskComplete"].get<bool>());
+    // The batch's last order: batch 1 starts with its two slots.
+    const auto batch1 = Find(first, "orders", 4);
+    EXPECT_EQ(Slots(batch1), (Names{"1:1+2:1", "2:2"}));
+    EXPECT_EQ(batch1["batch"], 1);
+    EXPECT_EQ(batch1["slots"][0]["reward"]["item"], nlohmann::json::parse(R"({"tree":9,"level":0})"));
     const auto next = Find(first, "orders", 5);
-    EXPECT_EQ(Slots(next), (Names{"2:2", "1:3", "1:2+2:2"}));
-    EXPECT_EQ(next["batch"], 1);
-    EXPECT_EQ(next["globalIndex"], 6);
-    EXPECT_TRUE(next["firstTaskComplete"].get<bool>());
+    EXPECT_EQ(Slots(next), (Names{"2:2", "1:3"}));
+    EXPECT_EQ(next["globalIndex"], 5);
+    EXPECT_EQ(Find(first, "wallet", 1)["coins"].get<long long>(), coins + 15 + 10 + 25);
+    // The collected items left the board.
+    const auto& cells = Find(first, "board")["cells"];
+    for (const int index : {7, 8, 38, 40}) EXPECT_EQ(cells[index]["itemId"], 0) << index;
 
     const std::string log = LogOf(dir);
-    EXPECT_NE(log.find("[Inventory] AddItem 9:0"), std::string::npos);
     EXPECT_NE(
-        log.find("[TasksController] Captured data:\ncurrentTaskGlobalIndex: 6\ncurrentTaskBatchIndex: 1\n"
+        log.find("[TasksController] Captured data:\ncurrentTaskGlobalIndex: 5\ncurrentTaskBatchIndex: 1\n"
                  "currentTaskIndex: 3"),
         std::string::npos);
     std::size_t trees = 0, events = 0;
@@ -132,8 +129,10 @@ TEST(OrdersHeadlessDeathTest, FirstBatchCollectsAndProgressSurviveRestarts) {
         if (line.value("channel", "") == "custom" && line.value("name", "") == "task") {
             ++events;
             if (events == 3)
-                for (const auto& p : line["parameters"])
+                for (const auto& p : line["parameters"]) {
                     if (p["key"] == "reward_item") EXPECT_EQ(p["value"], "9:0");
+                    if (p["key"] == "task_id") EXPECT_EQ(p["value"], 2);
+                }
         } else if (line.value("name", "") == "task") {
             ++trees;
         }
@@ -142,21 +141,21 @@ TEST(OrdersHeadlessDeathTest, FirstBatchCollectsAndProgressSurviveRestarts) {
     EXPECT_EQ(trees, 3u);
 
     // A restart rebuilds the same orders from the device's records.
-    const auto second = hosttest::RunHeadlessGame(dir, "wait 6\ndump orders\n");
-    const auto restored = Find(second, "orders");
+    const auto restart = hosttest::RunHeadlessGame(dir, "wait 6\ndump orders\n");
+    const auto restored = Find(restart, "orders");
     EXPECT_EQ(restored["slots"], next["slots"]);
     EXPECT_EQ(restored["batch"], 1);
     EXPECT_EQ(restored["indexInBatch"], 3);
-    EXPECT_NE(LogOf(dir).find("[TasksController] Loaded data:\ncurrentTaskGlobalIndex: 6\n"
+    EXPECT_NE(LogOf(dir).find("[TasksController] Loaded data:\ncurrentTaskGlobalIndex: 5\n"
                               "currentTaskBatchIndex: 1\ncurrentTaskIndex: 3"),
               std::string::npos);
 
     // A device with the same account and nothing stored of its own gets the backend's copy.
     engine::PlayerPrefs::Close();
     std::filesystem::remove(dir.path / "PlayerPrefs.db");
-    const auto third =
+    const auto other =
         hosttest::RunHeadlessGame(dir, "frames 3\nprivacy-popup accept\nwait 6\ndump orders\n");
-    EXPECT_EQ(Find(third, "orders")["slots"], next["slots"]);
+    EXPECT_EQ(Find(other, "orders")["slots"], next["slots"]);
 }
 
 TEST(OrdersHeadlessDeathTest, RewardStringsAndTimeTexts) {

@@ -73,7 +73,7 @@ protected:
         orders->piggyBankProxy = piggy;
         orders->tasksDatabase = pool;
         auto* proxy = go->AddComponent<tolvanne::SaveLoadProxy>();
-        proxy->saveClientIDCloud = 131;
+        proxy->saveClientIDCloud = 151;
         orders->saveLoadProxy = proxy;
         orders->random.InitState(seed);
         e.EndLifecycleBatch();
