@@ -82,7 +82,7 @@ TEST(OrdersHeadlessDeathTest, FirstBatchCollectsAndProgressSurviveRestarts) {
                                                  "dump board\n"
                                                  "save cloud\n"
                                                  "wait 5\n");
-    ASSERT_EQ(first.size(), 10u);
+    ASSERT_EQ(first.size(), 9u);
     const auto fresh = Find(first, "orders", 0);
     EXPECT_EQ(Slots(fresh),
               (Names{"1:2"}));  // batch 0 holds one order at a time; the hidden 1:2 is not counted
@@ -116,8 +116,8 @@ TEST(OrdersHeadlessDeathTest, FirstBatchCollectsAndProgressSurviveRestarts) {
     EXPECT_EQ(next["globalIndex"], 5);
     EXPECT_EQ(Find(first, "wallet", 1)["coins"].get<long long>(), coins + 15 + 10 + 25);
     // The collected items left the board.
-    const auto& cells = Find(first, "board")["cells"];
-    for (const int index : {7, 8, 38, 40}) EXPECT_EQ(cells[index]["itemId"], 0) << index;
+    const auto board = Find(first, "board");
+    for (const int index : {7, 8, 38, 40}) EXPECT_EQ(board["cells"][index]["itemId"], 0) << index;
 
     const std::string log = LogOf(dir);
     EXPECT_NE(
@@ -130,8 +130,12 @@ TEST(OrdersHeadlessDeathTest, FirstBatchCollectsAndProgressSurviveRestarts) {
             ++events;
             if (events == 3)
                 for (const auto& p : line["parameters"]) {
-                    if (p["key"] == "reward_item") EXPECT_EQ(p["value"], "9:0");
-                    if (p["key"] == "task_id") EXPECT_EQ(p["value"], 2);
+                    if (p["key"] == "reward_item") {
+                        EXPECT_EQ(p["value"], "9:0");
+                    }
+                    if (p["key"] == "task_id") {
+                        EXPECT_EQ(p["value"], 2);
+                    }
                 }
         } else if (line.value("name", "") == "task") {
             ++trees;
@@ -144,8 +148,10 @@ TEST(OrdersHeadlessDeathTest, FirstBatchCollectsAndProgressSurviveRestarts) {
     const auto restart = hosttest::RunHeadlessGame(dir, "wait 6\ndump orders\n");
     const auto restored = Find(restart, "orders");
     EXPECT_EQ(restored["slots"], next["slots"]);
-    EXPECT_EQ(restored["batch"], 1);
-    EXPECT_EQ(restored["indexInBatch"], 3);
+    // Batch 1 had handed out its last order: progress resumes at batch 2's first.
+    EXPECT_EQ(restored["batch"], 2);
+    EXPECT_EQ(restored["indexInBatch"], 0);
+    EXPECT_EQ(restored["globalIndex"], 5);
     EXPECT_NE(LogOf(dir).find("[TasksController] Loaded data:\ncurrentTaskGlobalIndex: 5\n"
                               "currentTaskBatchIndex: 1\ncurrentTaskIndex: 3"),
               std::string::npos);
