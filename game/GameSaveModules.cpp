@@ -19,8 +19,8 @@ const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
         {"InventoryController", Kind::Cloud, 131, 45, true},   // the reward inventory's stack
         // The orders after the board: their restore checks the board's items.
         {"TasksController", Kind::Cloud, 151, 30, true},
-        {"SFXController", Kind::Local, 31, 0, true},           // sound volumes per type
-        {"VibrationsController", Kind::Local, 32, 0, true},    // the haptics switch
+        {"SFXController", Kind::Local, 31, 0, true},         // sound volumes per type
+        {"VibrationsController", Kind::Local, 32, 0, true},  // the haptics switch
     };
     return table;
 }
