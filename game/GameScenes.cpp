@@ -320,9 +320,10 @@ void BuildOrders(GameplayController* board) {
     go->AddComponent<TasksControllerProxy>();
 }
 
-// The game-wide icons by name, kept across scene loads.
+// The game-wide icons by name. A persistent singleton: it keeps itself across scene loads, and a
+// reload's copy removes itself.
 void BuildSpriteDatabase() {
-    auto* database = Kept(engine::GameObject::Create("SpriteDatabase"))->AddComponent<SpriteDatabase>();
+    auto* database = engine::GameObject::Create("SpriteDatabase")->AddComponent<SpriteDatabase>();
     database->LoadLists("Settings/SpriteDatabase");
 }
 
