@@ -19,6 +19,7 @@
 #include "app/InventoryCommands.h"
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
+#include "app/OrdersCommands.h"
 #include "app/PrefsDump.h"
 #include "app/PresentationDump.h"
 #include "app/SaveDump.h"
@@ -268,6 +269,24 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::DumpWallet:
             WriteLine(nlohmann::json{{"wallet", DumpWallet()}});
             break;
+        case K::DumpOrders:
+            WriteLine(nlohmann::json{{"orders", DumpOrders()}});
+            break;
+        case K::DumpRewards:
+            WriteLine(nlohmann::json{{"rewards", DumpRewards(c.text)}});
+            break;
+        case K::DumpTimeText:
+            WriteLine(nlohmann::json{{"timeText", DumpTimeText(c.number)}});
+            break;
+        case K::OrdersCollect: {
+            const std::string problem = RunOrdersCommand(c);
+            if (!problem.empty()) {
+                std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+                return false;
+            }
+            Frame();
+            break;
+        }
         case K::Reward:
         case K::InventoryPop:
         case K::XpAdd:

@@ -312,6 +312,23 @@ ParsedScript ParseScript(const std::string& text) {
                 continue;
             }
             c.text = w[2];
+        } else if (verb == "dump" && w.size() >= 2 && w[1] == "rewards") {
+            c.kind = K::DumpRewards;
+            c.text = RestOfLine(line, 2);  // a reward string is read as written
+        } else if (verb == "dump" && w.size() >= 2 && w[1] == "time-text") {
+            c.kind = K::DumpTimeText;
+            // Whole seconds that the 32-bit texts can show.
+            if (w.size() != 3 || !ToInt(w[2], c.number) || c.number < -2147483648LL ||
+                c.number > 2147483647LL) {
+                fail("expected dump time-text SECONDS (a 32-bit whole number)");
+                continue;
+            }
+        } else if (verb == "orders") {
+            c.kind = K::OrdersCollect;
+            if (w.size() != 3 || w[1] != "collect" || !ToInt(w[2], c.number) || c.number < 0) {
+                fail("expected orders collect SLOT (0 for the first)");
+                continue;
+            }
         } else if (verb == "dump" && w.size() >= 2 && w[1] == "label") {
             c.kind = K::DumpLabel;
             if (!ParseLabelDump(line, c, fail)) continue;
@@ -345,6 +362,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpBoard;
             else if (w[1] == "wallet")
                 c.kind = K::DumpWallet;
+            else if (w[1] == "orders")
+                c.kind = K::DumpOrders;
             else if (w[1] == "inventory")
                 c.kind = K::DumpInventory;
             else if (w[1] == "level")

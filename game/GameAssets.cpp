@@ -15,6 +15,8 @@
 #include "framework/services/notifications/LocalNotificationsConfig.h"
 #include "framework/services/rateus/RateUsConfig.h"
 #include "framework/services/sound/SFXSettings.h"
+#include "shell/orders/TasksDatabase.h"
+#include "shell/orders/TasksOverrideConfig.h"
 #include "shop/IAPShopConfig.h"
 
 namespace tolvanne {
@@ -69,7 +71,7 @@ VibrationsConfig* GameAssets::Vibrations() {
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
     return {DevTools(), DTDAnalytics(), AssetBundleList(),  CustomEventPopups(), GameplayInternal(),
             Bubbles(),  Ads(),          AdsInterstitials(), IAPShop(),           LocalNotifications(),
-            RateUs()};
+            RateUs(),   TasksOverride()};
 }
 
 LocalNotificationsConfig* GameAssets::LocalNotifications() {
@@ -106,6 +108,18 @@ IAPShopConfig* GameAssets::IAPShop() {
 
 IAPProductDatabase* GameAssets::IAPProducts() {
     return FindOrRead<IAPProductDatabase>(IAPProductDatabase::kAssetName);
+}
+
+TasksDatabase* GameAssets::Tasks() {
+    return FindOrRead<TasksDatabase>(TasksDatabase::kAssetName);
+}
+
+TasksOverrideConfig* GameAssets::TasksOverride() {
+    return FindOrMake<TasksOverrideConfig>(TasksOverrideConfig::kAssetName,
+                                           [](TasksOverrideConfig& asset, const char* name) {
+                                               asset.LoadEditorState(name);
+                                               asset.tasksDatabase = Tasks();
+                                           });
 }
 
 }  // namespace tolvanne

@@ -18,6 +18,8 @@ class IAPShopConfig;
 class LocalNotificationsConfig;
 class RateUsConfig;
 class SFXSettings;
+class TasksDatabase;
+class TasksOverrideConfig;
 class VibrationsConfig;
 
 // The configuration assets of the game: made once per engine from their content files.
@@ -42,6 +44,9 @@ public:
     static IAPShopConfig* IAPShop();
     // The catalogue of real-money products (editor data, no remote value).
     static IAPProductDatabase* IAPProducts();
+    // The designed order pool and its remote overrides (read and kept only).
+    static TasksDatabase* Tasks();
+    static TasksOverrideConfig* TasksOverride();
 };
 
 }  // namespace tolvanne

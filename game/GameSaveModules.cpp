@@ -19,6 +19,8 @@ const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
         {"InventoryController", Kind::Cloud, 131, 45, true},   // the reward inventory's stack
         {"AdsInitializer", Kind::Cloud, 151, 20, true},        // the ads switches and rewarded caps
         {"IAPController", Kind::Cloud, 161, 20, true},         // the purchases made
+        // The orders after the board: their restore checks the board's items.
+        {"TasksController", Kind::Cloud, 171, 30, true},
         {"SFXController", Kind::Local, 31, 0, true},           // sound volumes per type
         {"VibrationsController", Kind::Local, 32, 0, true},    // the haptics switch
         {"PlayDaysController", Kind::Cloud, 201, 0, true},     // play days, sessions, orders, merges

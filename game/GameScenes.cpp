@@ -52,6 +52,7 @@
 #include "framework/startup/SceneManager.h"
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
+#include "framework/utilities/SpriteDatabase.h"
 #include "game/AdsBuild.h"
 #include "game/AssetBundleService.h"
 #include "game/EngagementBuild.h"
@@ -74,6 +75,10 @@
 #include "shell/FadeOutController.h"
 #include "shell/LoadingSceneCanvasController.h"
 #include "shell/LoadingSceneEndAnimation.h"
+#include "shell/orders/TasksController.h"
+#include "shell/orders/TasksControllerProxy.h"
+#include "shell/orders/TasksDatabase.h"
+#include "shop/PiggyBankProxy.h"
 
 namespace tolvanne {
 
@@ -232,7 +237,7 @@ void BuildConnectionFailurePopup() {
 
 // The wallet and the board model. The wallet rebuilds before the board (higher priority): the
 // board's energy rules read the balances.
-void BuildBoardModel(UnifiedTime* time) {
+GameplayController* BuildBoardModel(UnifiedTime* time) {
     auto* wallet = engine::GameObject::Create("EconomyController");
     auto* economy = wallet->AddComponent<EconomyController>();
     economy->gameplayInternalSettings = GameAssets::GameplayInternal();
@@ -289,6 +294,7 @@ void BuildBoardModel(UnifiedTime* time) {
     auto* rewards = engine::GameObject::Create("RewardsManager")->AddComponent<RewardsManager>();
     rewards->economyProxy = economyProxy;
     rewards->inventoryProxy = inventoryObject->AddComponent<InventoryProxy>();
+    return gameplay;
 }
 
 // Experience and the player level; it hands the custom-event channel its switches.
@@ -300,6 +306,27 @@ void BuildExperience() {
     experience->saveLoadProxy = GameSaveModules::Attach(go, "ExperienceController");
     experience->metaMapProxy = go->AddComponent<MetaMapProxy>();
     go->AddComponent<ExperienceProxy>();
+}
+
+// The orders above the board: a cloud save module after the board, following its changes.
+void BuildOrders(GameplayController* board) {
+    auto* go = engine::GameObject::Create("TasksController");
+    auto* tasks = go->AddComponent<TasksController>();
+    tasks->configurableSettings = GameAssets::GameplaySettings();
+    tasks->gameplayController = board;
+    tasks->itemDiscoveryProxy = go->AddComponent<ItemDiscoveryProxy>();
+    tasks->inventoryProxy = go->AddComponent<InventoryProxy>();
+    tasks->tasksDatabase = GameAssets::Tasks();
+    tasks->piggyBankProxy = go->AddComponent<PiggyBankProxy>();
+    tasks->saveLoadProxy = GameSaveModules::Attach(go, "TasksController");
+    go->AddComponent<TasksControllerProxy>();
+}
+
+// The game-wide icons by name. A persistent singleton: it keeps itself across scene loads, and a
+// reload's copy removes itself.
+void BuildSpriteDatabase() {
+    auto* database = engine::GameObject::Create("SpriteDatabase")->AddComponent<SpriteDatabase>();
+    database->LoadLists("Settings/SpriteDatabase");
 }
 
 void BuildDevTools() {
@@ -356,6 +383,7 @@ void GameScenes::RegisterAll(engine::SceneManager& scenes) {
 void GameScenes::BuildLoadingScene() {
     BuildAnalyticsController();
     DestroyKeptByEarlierLoad();
+    BuildSpriteDatabase();
     LoadingSequenceManager* sequence = BuildLoadingSequence();
     engine::GameObject* canvas = BuildLoadingCanvas(sequence);
     BuildFadeCover(canvas);
@@ -380,7 +408,7 @@ void GameScenes::BuildGameScene() {
     saveManager->unifiedTime = unifiedTime;
     // The scene's own proxy starts the rebuild even while no module of the scene has one yet.
     save->AddComponent<SaveLoadProxy>();
-    BuildBoardModel(unifiedTime);
+    BuildOrders(BuildBoardModel(unifiedTime));
     BuildExperience();
     auto* gameServices = engine::GameObject::Create("GameServicesController");
     gameServices->AddComponent<Palvorn::GameServices::GameServicesController>();

@@ -23,7 +23,8 @@ TOP = {
     "crosspromo": ["sdk", "services", "framework", "engine"],
     # The board marks items seen through item discovery (meta) and names pet resources in rewards.
     "board": ["shell", "meta", "pets", "framework", "services", "engine"],
-    "shell": ["board", "framework", "services", "engine"],
+    # The orders pay into item discovery (meta) and the piggy bank (shop).
+    "shell": ["board", "meta", "shop", "framework", "services", "engine"],
     "meta": ["board", "shell", "framework", "services", "engine"],
     "pets": ["board", "shell", "meta", "framework", "services", "engine"],
     "events": ["board", "shell", "meta", "framework", "services", "engine"],

@@ -18,6 +18,8 @@ std::string RewardItem::ToString() const {
     switch (type) {
         case RewardType::PetToken:
             return Lower(tolvanne::ToString(petToken)) + ":" + count;
+        case RewardType::InfinityEnergy:
+            return "infinity_energy:" + count;
         case RewardType::Currency:
             switch (currencyType) {
                 case CurrencyType::Energy:

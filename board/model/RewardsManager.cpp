@@ -19,6 +19,9 @@ void RewardsManager::GiveReward(const RewardsBundle& bundle, const std::string& 
                     for (std::int32_t i = 0; i < reward.amount; ++i)
                         inventoryProxy->AddItem(reward.itemDefinition, source);
                 break;
+            case RewardType::InfinityEnergy:  // amount: seconds
+                if (economyProxy) economyProxy->AddInfinityEnergy(reward.amount);
+                break;
             default:
                 engine::Debug::LogError("[RewardsManager] Unknown reward type!");
                 break;

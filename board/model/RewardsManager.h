@@ -18,8 +18,9 @@ public:
     engine::Ref<EconomyProxy> economyProxy;
     engine::Ref<InventoryProxy> inventoryProxy;
 
-    // In the bundle's order; an item reward of amount n adds n items one by one. Other kinds are
-    // not paid here: each logs an error and the rest is paid.
+    // In the bundle's order; an item reward of amount n adds n items one by one; an infinite-energy
+    // reward grants amount seconds of infinite energy. Other kinds are not paid here: each logs an
+    // error and the rest is paid.
     void GiveReward(const RewardsBundle& bundle, const std::string& source, bool isPurchase) const;
 };
 

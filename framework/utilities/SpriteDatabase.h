@@ -32,6 +32,12 @@ public:
 
     engine::SpritePtr operator[](std::string_view name) const;
 
+    // Fills the three lists and the default sprite from a content file
+    // {"defaultSprite": NAME, "spritesList": [{"name", "sprite"}], "itemSpritesList": [...],
+    // "additionalSpritesList": [...]}, each sprite by its engine name; before Awake builds the
+    // table. False with an error line when the file is missing or unreadable.
+    bool LoadLists(std::string_view resourceName);
+
     void Awake() override;
     // Takes the sprite entries of the loaded content bundles under their lower-cased names;
     // names already present keep their sprite.

@@ -1,34 +1,63 @@
 #pragma once
 #include <cstdint>
-#include <functional>
+#include <optional>
 #include <string>
-#include <utility>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "shell/orders/TasksController.h"
 
 namespace tolvanne {
 
-// The orders' forwarding component, until the orders exist: a new player's answers. The first
-// order counts as done once set by hand (the headless script, tests); nothing raises the
-// order-completed notification yet.
+// The orders' forwarding component: each member forwards to TasksController's operation of the
+// same name.
 class TasksControllerProxy : public engine::Component {
 public:
-    using TaskCompletedListener = std::function<void(std::int32_t)>;
+    using TaskCompletedListener = TasksController::TaskCompletedListener;
+    using Listener = TasksController::Listener;
 
-    static bool IsFirstTaskComplete() { return firstTaskComplete_; }
-    static void SetFirstTaskCompleteForTesting(bool complete) { firstTaskComplete_ = complete; }
-
-    static engine::ListenerToken SubscribeOnTaskCompleted(TaskCompletedListener listener) {
-        return onTaskCompleted_.Add(std::move(listener));
+    static const std::vector<Task>& GetActiveTasks() { return TasksController::GetActiveTasks(); }
+    static const std::vector<Vector2i>& GetBoardItemsMatchingTasks() {
+        return TasksController::GetBoardItemsMatchingTasks();
     }
-    static void UnsubscribeOnTaskCompleted(engine::ListenerToken token) { onTaskCompleted_.Remove(token); }
+    static void CheckBoardState() { TasksController::CheckBoardState(); }
+    static bool IsFirstTaskComplete() {
+        return firstTaskCompleteOverride_ ? *firstTaskCompleteOverride_
+                                          : TasksController::IsFirstTaskComplete();
+    }
+    static bool IsAnyTaskReadyToBeCompleted() { return TasksController::IsAnyTaskReadyToBeCompleted(); }
+    static std::int32_t GetCurrentTaskBatchIndex() { return TasksController::GetCurrentTaskBatchIndex(); }
+    static void GiveTaskReward(std::int32_t taskID) { TasksController::GiveTaskReward(taskID); }
+    static void GiveTaskCurrency(std::int32_t id) { TasksController::GiveTaskCurrency(id); }
+    static void OnTaskCollect(std::int32_t id) { TasksController::OnTaskCollect(id); }
+    static engine::ListenerToken SubscribeOnTaskCompleted(TaskCompletedListener listener) {
+        return TasksController::SubscribeOnTaskCompleted(std::move(listener));
+    }
+    static void UnsubscribeOnTaskCompleted(engine::ListenerToken token) {
+        TasksController::UnsubscribeOnTaskCompleted(token);
+    }
+    static engine::ListenerToken SubscribeOnBoardStateChecked(Listener listener) {
+        return TasksController::SubscribeOnBoardStateChecked(std::move(listener));
+    }
+    static void UnsubscribeOnBoardStateChecked(engine::ListenerToken token) {
+        TasksController::UnsubscribeOnBoardStateChecked(token);
+    }
+    static engine::ListenerToken SubscribeOnInitialize(Listener listener) {
+        return TasksController::SubscribeOnInitialize(std::move(listener));
+    }
+    static void UnsubscribeOnInitialize(engine::ListenerToken token) {
+        TasksController::UnsubscribeOnInitialize(token);
+    }
+
+    // Developer setter: the first-order answer held at a value, whatever the orders say.
+    static void SetFirstTaskCompleteForTesting(bool complete) { firstTaskCompleteOverride_ = complete; }
+    static void ClearFirstTaskCompleteForTesting() { firstTaskCompleteOverride_.reset(); }
 
     std::string typeName() const override { return "TasksControllerProxy"; }
 
 private:
-    static inline bool firstTaskComplete_ = false;
-    static inline engine::Event<std::int32_t> onTaskCompleted_;
+    static inline std::optional<bool> firstTaskCompleteOverride_;
 };
 
 }  // namespace tolvanne

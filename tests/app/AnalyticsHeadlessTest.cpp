@@ -101,7 +101,8 @@ TEST(AnalyticsHeadlessDeathTest,
     EXPECT_FALSE(dumped["custom"]["switches"]["custom"].get<bool>());
     EXPECT_EQ(dumped["trees"]["universal"],
               (std::vector<std::string>{"id", "date", "player_level", "play_days"}));
-    EXPECT_EQ(dumped["trees"]["liveTrees"], 1);  // the wallet's own; nobody holds the script's tree
+    // The wallet's and the orders' own; nobody holds the script's tree.
+    EXPECT_EQ(dumped["trees"]["liveTrees"], 2);
 
     const std::string log = LogOf(dir);
     EXPECT_NE(log.find("<color=orange>[Analytics]: </color>{eventName :: task }"), std::string::npos);
