@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "board/model/BoardRect.h"
@@ -12,6 +13,7 @@
 #include "board/model/CurrencyType.h"
 #include "board/model/GridSlotData.h"
 #include "board/model/ItemRemovalSource.h"
+#include "board/model/ItemTransaction.h"
 #include "board/model/SpawnSource.h"
 #include "board/model/TokenType.h"
 #include "engine/core/Component.h"
@@ -21,6 +23,8 @@
 #include "framework/save/ISaveLoadingClientCloud.h"
 #include "framework/save/ISaveLoadingClientLocal.h"
 #include "framework/utilities/grid/Vector2i.h"
+#include "shell/ITutorialClient.h"
+#include "shell/ITutorialTrigger.h"
 
 namespace tolvanne {
 
@@ -41,7 +45,9 @@ class UnifiedTime;
 // destroys the older one's object. Shows nothing itself.
 class GameplayController : public engine::Component,
                            public ISaveLoadingClientLocal,
-                           public ISaveLoadingClientCloud {
+                           public ISaveLoadingClientCloud,
+                           public ITutorialTrigger,
+                           public ITutorialClient {
 public:
     static constexpr std::int32_t MAX_BOARD_RESOURCE = 100;
     static constexpr std::int32_t FORCED_SPAWN_COUNT = 5;
@@ -74,6 +80,7 @@ public:
     std::int32_t additionalStorageAvailableCapacity = 0;
     std::int32_t itemsInAdditionalStorage = 0;
     std::vector<BoardRect> blockedAreas;
+    std::vector<ItemTransaction> soldItemStack;  // the last sale at the back; not saved
     std::unordered_map<std::int32_t, std::shared_ptr<Timer>> bubbleTimers;
     std::unordered_map<std::int32_t, std::shared_ptr<Timer>> spawnerCooldownTimers;
     std::unordered_map<std::int32_t, std::shared_ptr<Timer>> rechargingSpawnersTimers;
@@ -89,6 +96,17 @@ public:
     std::shared_ptr<Timer> energyRechargeTimer;
     // The cell each bubble timer's item lay in when the timer started, by item id.
     std::unordered_map<std::int32_t, std::int32_t> bubbleTimerCells;
+    // The tutorial's wrappers by slot: a later registration in a slot replaces what the slot
+    // remembers (the earlier wrapper stays joined); a deregistration drops the remembered one.
+    engine::ListenerToken tutorialListener;
+    engine::ListenerToken tutorialListenerBoardResource;
+    engine::ListenerToken tutorialChestListener;
+    engine::ListenerToken tutorialChestSpawnListener;
+    engine::ListenerToken tutorialSpawnerListener;
+    engine::ListenerToken tutorialOutOfEnergyListener;
+    // The tutorial's callbacks joined directly, by the callback's address.
+    std::vector<std::pair<const void*, engine::ListenerToken>> tutorialRechargeSpedUpListeners;
+    std::vector<std::pair<const void*, engine::ListenerToken>> tutorialChestSpedUpListeners;
     // The board's rolls (spawn choice, bubbled copies); tests seed it.
     engine::RandomGenerator random;
 
@@ -180,6 +198,27 @@ public:
     void OnEnergyBought();
     void StartInfinityEnergyTimer();
 
+    // ---- Selling, undo and storage ----
+    bool TrySellItem(Slot gridSlotData, std::int32_t priceOfItem);
+    bool TryToPerformUndoOnSoldItem();
+    // The last sale can no longer be undone.
+    void PopSoldItemStack();
+    bool TryPutItemInAddtionalStorage(Slot gridSlotData);
+    // gridSlotData is the stored record; its x is its storage position.
+    bool TryRemoveItemFromAddtionalStorage(Slot gridSlotData);
+    void AddAdditionalSlotToStorage();
+
+    // ---- Developer tools ----
+    void IncrementEntityNodeIDInSlot(std::int32_t slotID);
+    void DecrementEntityNodeIDInSlot(std::int32_t slotID);
+    // The keys C, S and Z; run once per frame.
+    void CheckDeveloperKeys();
+
+    // ---- Tutorial hooks ----
+    void GetEventRegistrationProcedures(ITutorialTrigger::Procedures& table) override;
+    void GetEventDeregistrationProcedures(ITutorialTrigger::Procedures& table) override;
+    void GetTutorialProcedures(ITutorialClient::Procedures& procedures) override;
+
     // ---- Blocked areas ----
     // Cells outside the grid are left alone with a warning; the rectangle is kept as given.
     void AddBlockedArea(const BoardRect& rect);
@@ -244,6 +283,7 @@ public:
     void RecreateDefaultStateCloud() override;
 
     void Awake() override;
+    void Update() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 
@@ -270,6 +310,7 @@ private:
     std::string TreeName(std::int32_t tree) const;
     float Roll100();
     void StopAllTimers();
+    void ChangeEntityNodeIDInSlot(std::int32_t slotID, std::int32_t step);
 
     static inline engine::Ref<GameplayController> instance_;
     static inline std::int32_t gridWidth_ = 0;
