@@ -253,15 +253,4 @@ void GameplayController::RemoveOnBoardStateChangedListener(engine::ListenerToken
     if (GameplayController* board = instance_.get()) board->onBlockedAreaStateChanged.Remove(token);
 }
 
-// ---- Save module -------------------------------------------------------------------------
-// The board's records and its rebuild from them come with the board's persistence; until then the
-// board registers its place in the save order and writes nothing.
-
-void GameplayController::CaptureLocalState(std::string& /*buffer*/) {}
-void GameplayController::RecreateLocalState(std::optional<std::string_view> /*data*/) {}
-void GameplayController::RecreateDefaultStateLocal() {}
-void GameplayController::CaptureCloudState(std::string& /*buffer*/) {}
-void GameplayController::RecreateCloudState(std::optional<std::string_view> /*data*/) {}
-void GameplayController::RecreateDefaultStateCloud() {}
-
 }  // namespace tolvanne

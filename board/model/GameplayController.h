@@ -14,6 +14,9 @@
 #include "board/model/GridSlotData.h"
 #include "board/model/ItemRemovalSource.h"
 #include "board/model/ItemTransaction.h"
+#include "board/model/PersistentCloudData.h"
+#include "board/model/PersistentGridSlotData.h"
+#include "board/model/PersistentLocalData.h"
 #include "board/model/SpawnSource.h"
 #include "board/model/TokenType.h"
 #include "engine/core/Component.h"
@@ -68,7 +71,8 @@ public:
     engine::Ref<SaveLoadProxy> saveLoader;
     engine::Ref<BoostersProxy> boostersProxy;
     engine::Ref<BubbleControllerProxy> bubbleControllerProxy;
-    std::int32_t currentSaveVersion = 1;
+    std::int32_t currentSaveVersion = 3;       // the local record's layout
+    std::int32_t currentCloudSaveVersion = 2;  // the cloud record's layout
 
     static GameplayController* instance() { return instance_.get(); }
     static std::int32_t gridWidth() { return gridWidth_; }
@@ -96,6 +100,10 @@ public:
     std::shared_ptr<Timer> energyRechargeTimer;
     // The cell each bubble timer's item lay in when the timer started, by item id.
     std::unordered_map<std::int32_t, std::int32_t> bubbleTimerCells;
+    // The records as last captured or read; the local one's lastSave is 0 until a local record is read.
+    PersistentLocalData persistentLocalData;
+    PersistentCloudData persistentCloudData;
+    bool localRecordRead = false;
     // The tutorial's wrappers by slot: a later registration in a slot replaces what the slot
     // remembers (the earlier wrapper stays joined); a deregistration drops the remembered one.
     engine::ListenerToken tutorialListener;
@@ -311,6 +319,15 @@ private:
     float Roll100();
     void StopAllTimers();
     void ChangeEntityNodeIDInSlot(std::int32_t slotID, std::int32_t step);
+    // Records.
+    static PersistentGridSlotData CaptureSlot(const GridSlotData& cell, std::int32_t index, bool storageSlot);
+    void CaptureGrid(std::vector<PersistentGridSlotData>& records) const;
+    // Empties the cells, the blocked areas and the storage, and stops every board timer.
+    void ClearBoardForRebuild();
+    void RebuildBoard(const PersistentCloudData& cloud, bool hasStorage);
+    void RebuildStorage(const std::vector<PersistentGridSlotData>& records);
+    // Rebuilds one cell from its record and catches up the time since it was written.
+    void PreapateGrid(std::int32_t id, const PersistentGridSlotData& record, std::int64_t now);
 
     static inline engine::Ref<GameplayController> instance_;
     static inline std::int32_t gridWidth_ = 0;

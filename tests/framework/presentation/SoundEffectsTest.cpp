@@ -10,7 +10,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/ui/Button.h"
+#include "framework/ads/AdsController.h"
 #include "framework/ads/AdsProxy.h"
+#include "framework/ads/FakeAdsProvider.h"
 #include "framework/save/SaveLoadManager.h"
 #include "framework/save/SaveLoadProxy.h"
 #include "framework/services/sound/AmbientSFXController.h"
@@ -30,7 +32,13 @@ protected:
         engine::Debug::SetEchoToStderr(false);
         SaveLoadManager::ResetSharedState();
         SFXController::ResetSharedState();
-        AdsProxy::Events() = {};
+        AdsController::ResetSharedState();
+        AdsController::providerFactory = [] {
+            auto made = std::make_shared<adstest::FakeAdsProvider>();
+            provider = made.get();
+            return made;
+        };
+        engine::GameObject::Create("AdsController")->AddComponent<AdsController>();
         auto* settings = e.CreateAsset<SFXSettings>("SFXSettings");
         settings->data.sfxTypeSettings = {{0.8f}, {1.0f}, {0.6f}};
         auto* go = engine::GameObject::Create("SFXController");
@@ -57,7 +65,10 @@ protected:
         loaded = SFXController::onSoundSettingsLoaded().Add(
             [this](SFXController::TypesOn on) { received.push_back(on); });
     }
-    ~SoundEffectsTest() override { SFXController::ResetSharedState(); }
+    ~SoundEffectsTest() override {
+        SFXController::ResetSharedState();
+        AdsController::ResetSharedState();
+    }
 
     static constexpr double kDt = 1.0 / 64;
     void Seconds(double s) { e.RunFrames(static_cast<int>(s / kDt + 0.5), kDt); }
@@ -72,6 +83,7 @@ protected:
     engine::Engine e;
     AudioSourcePool* pool = nullptr;
     AdsProxy* ads = nullptr;
+    static inline adstest::FakeAdsProvider* provider = nullptr;
     SFXController* sfx = nullptr;
     SFXProxy* proxy = nullptr;
     engine::ListenerToken loaded;
@@ -160,21 +172,18 @@ struct AdEvents {
 };
 
 TEST_F(SoundEffectsTest, EveryAdEndUnmutesOnceAndTheMutedVolumesAreNeverSaved) {
-    auto& ev = AdsProxy::Events();
+    auto& ev = *provider;
     const std::vector<AdEvents> ends = {
-        {"load failed", true, [] { AdsProxy::Events().onInterstitialAdLoadFailed.Invoke("x"); },
+        {"load failed", true, [] { provider->loadFailed.Invoke("x"); },
          "[SFXController] OnInterstitialAdLoadFailed"},
-        {"show succeeded", true, [] { AdsProxy::Events().onInterstitialAdShowSucceeded.Invoke(); },
+        {"show succeeded", true, [] { provider->shown.Invoke(); },
          "[SFXController] OnInterstitialAdShowSucceeded"},
-        {"show failed", true, [] { AdsProxy::Events().onInterstitialAdShowFailed.Invoke("x"); },
+        {"show failed", true, [] { provider->showFailed.Invoke("x"); },
          "[SFXController] OnInterstitialAdShowFailed"},
-        {"closed", true, [] { AdsProxy::Events().onInterstitialAdClosed.Invoke(); },
-         "[SFXController] OnInterstitialAdClosed"},
-        {"rewarded", false, [] { AdsProxy::Events().onRewardedVideoAdRewarded.Invoke(); },
-         "[SFXController] OnRewardedVideoAdRewarded"},
-        {"video closed", false, [] { AdsProxy::Events().onRewardedVideoAdClosed.Invoke(); },
-         "[SFXController] OnRewardedVideoClosed"},
-        {"video failed", false, [] { AdsProxy::Events().onRewardedVideoAdShowFailed.Invoke("x"); },
+        {"closed", true, [] { provider->iClosed.Invoke(); }, "[SFXController] OnInterstitialAdClosed"},
+        {"rewarded", false, [] { provider->rewarded.Invoke(); }, "[SFXController] OnRewardedVideoAdRewarded"},
+        {"video closed", false, [] { provider->closed.Invoke(); }, "[SFXController] OnRewardedVideoClosed"},
+        {"video failed", false, [] { provider->rvFailed.Invoke("x"); },
          "[SFXController] OnRewardedVideoAdShowFailed"},
     };
     SFXController::PlaySound(loop, SoundType::Music, 1, true);
@@ -184,9 +193,9 @@ TEST_F(SoundEffectsTest, EveryAdEndUnmutesOnceAndTheMutedVolumesAreNeverSaved) {
         SaveLoadManager::ResetSharedState();
         log.clear();
         if (end.interstitial)
-            ev.onInterstitialAdOpened.Invoke();
+            ev.iOpened.Invoke();
         else
-            ev.onRewardedVideoAdOpened.Invoke();
+            ev.opened.Invoke();
         EXPECT_TRUE(log.contains(end.interstitial ? "[SFXController] OnInterstitialAdOpened"
                                                   : "[SFXController] OnRewardedVideoOpened"));
         EXPECT_TRUE(SFXController::AreSoundsMutedDueToAds());
@@ -205,16 +214,17 @@ TEST_F(SoundEffectsTest, EveryAdEndUnmutesOnceAndTheMutedVolumesAreNeverSaved) {
         EXPECT_FALSE(SaveLoadManager::LocalSaveRequested());
     }
     // The player's own change during an ad is what comes back and what is kept.
-    ev.onRewardedVideoAdOpened.Invoke();
+    ev.opened.Invoke();
     proxy->SetVolume(SoundType::Music, 0.5f);
-    ev.onRewardedVideoAdClosed.Invoke();
+    ev.closed.Invoke();
     EXPECT_FLOAT_EQ(Volume(SoundType::Music), 0.5f);
-    // Gone with the controller: the events reach nobody.
+    // Gone with the controller: the events reach only the ads layer's own watching flag.
     engine::Object::Destroy(sfx->gameObject());
     e.RunFrame(kDt);
-    for (auto* event : {&ev.onInterstitialAdOpened, &ev.onInterstitialAdClosed, &ev.onRewardedVideoAdOpened})
-        EXPECT_TRUE(event->empty());
-    EXPECT_TRUE(ev.onInterstitialAdLoadFailed.empty());
+    EXPECT_EQ(ev.iOpened.count(), 1u);
+    EXPECT_EQ(ev.iClosed.count(), 1u);
+    EXPECT_TRUE(ev.opened.empty());
+    EXPECT_TRUE(ev.loadFailed.empty());
 }
 
 TEST_F(SoundEffectsTest, LoadingRaisesWhichTypesAreOnAndANewPlayerKeepsTheDefaults) {
