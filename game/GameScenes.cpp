@@ -13,6 +13,7 @@
 #include "board/model/GameplayController.h"
 #include "board/model/GameplayInternalSettings.h"
 #include "board/panels/InventoryProxy.h"
+#include "board/upgrades/SaveLoadCompatibilityUtility.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
@@ -329,6 +330,11 @@ void GameScenes::BuildGameScene() {
     engine::GameObject::Create("LoadingSceneEndAnimation")->AddComponent<LoadingSceneEndAnimation>();
     engine::GameObject::Create("TimerController")->AddComponent<TimerController>();
     auto* unifiedTime = engine::GameObject::Create("UnifiedTime")->AddComponent<UnifiedTime>();
+    // Older records are upgraded while the modules read them, so the upgrades exist before the
+    // save manager rebuilds any module.
+    auto* upgrades = engine::GameObject::Create("SaveLoadCompatibilityUtility");
+    upgrades->AddComponent<SaveLoadCompatibilityUtility>()->configurableSettings =
+        GameAssets::GameplaySettings();
     // The game scene's save manager; its modules are rebuilt when the scene's first proxy starts.
     auto* save = engine::GameObject::Create("SaveLoadManager");
     auto* saveManager = save->AddComponent<SaveLoadManager>();
