@@ -35,7 +35,8 @@ bool ParseRemovalSource(const std::string& text, ItemRemovalSource& out) {
     return true;
 }
 
-// A currency by name (either name of a value) or number; unknown numbers pass on to the wallet.
+}  // namespace
+
 bool ParseCurrency(const std::string& text, CurrencyType& out) {
     static const std::array<std::pair<const char*, CurrencyType>, 9> names{
         {{"None", CurrencyType::None},
@@ -58,6 +59,8 @@ bool ParseCurrency(const std::string& text, CurrencyType& out) {
     out = static_cast<CurrencyType>(number);
     return true;
 }
+
+namespace {
 
 std::string CellName(long long x, long long y) {
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";

@@ -8,10 +8,14 @@
 #include "board/economy/BubbleControllerProxy.h"
 #include "board/economy/EconomyController.h"
 #include "board/economy/EconomyProxy.h"
+#include "board/economy/ExperienceController.h"
+#include "board/economy/ExperienceProxy.h"
 #include "board/model/BubbleConfig.h"
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayController.h"
 #include "board/model/GameplayInternalSettings.h"
+#include "board/model/RewardsManager.h"
+#include "board/panels/InventoryController.h"
 #include "board/panels/InventoryProxy.h"
 #include "board/upgrades/SaveLoadCompatibilityUtility.h"
 #include "engine/core/Engine.h"
@@ -54,6 +58,7 @@
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
+#include "meta/MetaMapProxy.h"
 #include "services/bridges/BridgesTypeRegistration.h"
 #include "services/bridges/GameServicesController.h"
 #include "services/bridges/IFirebaseRemoteConfigService.h"
@@ -263,6 +268,28 @@ void BuildBoardModel(UnifiedTime* time) {
     gameplay->saveLoader = GameSaveModules::Attach(board, "GameplayController");
     gameplay->boostersProxy = boostersProxy;
     gameplay->bubbleControllerProxy = bubbleProxy;
+
+    // The reward inventory (a cloud save module) and the pay-out into it and the wallet.
+    auto* inventoryObject = engine::GameObject::Create("InventoryController");
+    auto* inventory = inventoryObject->AddComponent<InventoryController>();
+    inventory->gameplayConfig = GameAssets::GameplaySettings();
+    inventory->analyticsConfig = GameAssets::DTDAnalytics();
+    inventory->gameplayController = gameplay;
+    inventory->saveLoadProxy = GameSaveModules::Attach(inventoryObject, "InventoryController");
+    auto* rewards = engine::GameObject::Create("RewardsManager")->AddComponent<RewardsManager>();
+    rewards->economyProxy = economyProxy;
+    rewards->inventoryProxy = inventoryObject->AddComponent<InventoryProxy>();
+}
+
+// Experience and the player level; it hands the custom-event channel its switches.
+void BuildExperience() {
+    auto* go = engine::GameObject::Create("ExperienceController");
+    auto* experience = go->AddComponent<ExperienceController>();
+    experience->analyticsConfig = GameAssets::DTDAnalytics();
+    experience->analyticsProxy = go->AddComponent<AnalyticsProxy>();
+    experience->saveLoadProxy = GameSaveModules::Attach(go, "ExperienceController");
+    experience->metaMapProxy = go->AddComponent<MetaMapProxy>();
+    go->AddComponent<ExperienceProxy>();
 }
 
 void BuildDevTools() {
@@ -343,6 +370,7 @@ void GameScenes::BuildGameScene() {
     // The scene's own proxy starts the rebuild even while no module of the scene has one yet.
     save->AddComponent<SaveLoadProxy>();
     BuildBoardModel(unifiedTime);
+    BuildExperience();
     auto* gameServices = engine::GameObject::Create("GameServicesController");
     gameServices->AddComponent<Palvorn::GameServices::GameServicesController>();
     gameServices->AddComponent<Palvorn::GameServices::GameServicesControllerProxy>();

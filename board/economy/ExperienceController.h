@@ -65,7 +65,7 @@ public:
 private:
     struct Shared;
     static Shared& shared();
-    void Loaded();
+    void Loaded(std::int32_t level);
 
     static inline engine::Ref<ExperienceController> instance_;
 };

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -121,8 +122,17 @@ private:
     static Shared& shared();
     static bool IsValid(Vector2i item);
     static void RequestCloudSave();
+    static const std::vector<std::string>& TriggerNames();
     void ReportChestReceived(Vector2i item, const std::string& source) const;
 
+    bool BoardHasEmptyCell() const;
+    // Each replaces the listener the trigger had in the slot, so a trigger holds one per slot.
+    void AttachInventory(ListenerSlot& slot, std::string_view trigger, bool added,
+                         std::function<void(Vector2i)> fn);
+    void AttachBoardRemoval(ListenerSlot& slot, std::string_view trigger, std::function<void()> fn);
+    void AttachBoardMerge(ListenerSlot& slot, std::string_view trigger, std::function<void()> fn);
+    // Fires at each later removal or merge on the board while the stack holds an energy item or a chest.
+    void WatchBoardForSpace(std::string_view trigger, const Listener& listener);
     void DetachAll(std::string_view trigger);
 
     static inline engine::Ref<InventoryController> instance_;
