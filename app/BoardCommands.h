@@ -6,8 +6,9 @@
 
 namespace tolvanne::host {
 
-// board-spawn, board-remove, board-block, board-unblock-next, wallet-add, wallet-subtract and
-// wallet-infinity on the running game; an empty text when done, else why not (a script error).
+// The board commands (spawn, remove, block, taps, drops, selling, storage, the merger), wallet-add,
+// wallet-subtract and wallet-infinity on the running game; an empty text when done, else why not
+// (a script error).
 std::string RunBoardCommand(const ScriptCommand& c);
 
 // A currency by name (either name of a value) or number; unknown numbers pass on to the wallet.

@@ -239,6 +239,12 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::BoardForceUnlock:
         case K::BoardForceRecharge:
         case K::BoardPop:
+        case K::BoardSell:
+        case K::BoardUndo:
+        case K::StoragePut:
+        case K::StorageTake:
+        case K::StorageAddSlot:
+        case K::BoardSimulate:
         case K::MetaQuests:
         case K::WalletAdd:
         case K::WalletSubtract:

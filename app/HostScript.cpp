@@ -500,6 +500,20 @@ ParsedScript ParseScript(const std::string& text) {
                     continue;
                 }
             }
+        } else if (verb == "board-sell" || verb == "board-undo" || verb == "storage-put" ||
+                   verb == "storage-take" || verb == "storage-add-slot" || verb == "board-simulate") {
+            // Selling, storage and the developer's merger; cells and slots are checked once the game runs.
+            c.kind = verb == "board-sell"         ? K::BoardSell
+                     : verb == "board-undo"       ? K::BoardUndo
+                     : verb == "storage-put"      ? K::StoragePut
+                     : verb == "storage-take"     ? K::StorageTake
+                     : verb == "storage-add-slot" ? K::StorageAddSlot
+                                                  : K::BoardSimulate;
+            const std::size_t numbers = c.kind == K::BoardSell || c.kind == K::StoragePut ? 2
+                                        : c.kind == K::StorageTake                        ? 1
+                                                                                          : 0;
+            if (!argCount(numbers)) continue;
+            if (!ToIntegers(w, 1, numbers, c.numbers, fail)) continue;
         } else if (verb == "wallet-add" || verb == "wallet-subtract") {
             c.kind = verb == "wallet-add" ? K::WalletAdd : K::WalletSubtract;
             if (w.size() < 4) {

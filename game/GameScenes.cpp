@@ -13,9 +13,11 @@
 #include "board/model/BubbleConfig.h"
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayController.h"
+#include "board/model/GameplayControllerProxy.h"
 #include "board/model/GameplayInternalSettings.h"
 #include "board/model/RewardsManager.h"
 #include "board/panels/InventoryController.h"
+#include "board/model/GameplaySimulator.h"
 #include "board/panels/InventoryProxy.h"
 #include "board/upgrades/SaveLoadCompatibilityUtility.h"
 #include "engine/core/Engine.h"
@@ -268,6 +270,12 @@ void BuildBoardModel(UnifiedTime* time) {
     gameplay->saveLoader = GameSaveModules::Attach(board, "GameplayController");
     gameplay->boostersProxy = boostersProxy;
     gameplay->bubbleControllerProxy = bubbleProxy;
+    // Features outside the board reach it through the proxy; the developer's merger waits for a
+    // script to play a move.
+    engine::GameObject::Create("GameplayControllerProxy")->AddComponent<GameplayControllerProxy>();
+    auto* simulator = board->AddComponent<GameplaySimulator>();
+    simulator->settings = GameAssets::GameplayInternal();
+    simulator->controller = gameplay;
 
     // The reward inventory (a cloud save module) and the pay-out into it and the wallet.
     auto* inventoryObject = engine::GameObject::Create("InventoryController");
