@@ -53,6 +53,7 @@
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
 #include "game/AssetBundleService.h"
+#include "game/BoardScreenBuild.h"
 #include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"
@@ -392,6 +393,7 @@ void GameScenes::BuildGameScene() {
                                      engine::Color{0, 0, 0, 0.7f}, engine::TextAnchor::UpperLeft);
     devPanel->AddComponent<PlayerIDGetter>()->playerIDText = idText;
     PresentationBuild::GameScene(canvas);
+    BoardScreenBuild::BoardScreen(canvas);
 }
 
 }  // namespace tolvanne
