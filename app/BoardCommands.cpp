@@ -7,7 +7,9 @@
 #include "board/economy/EconomyController.h"
 #include "board/model/CurrencyType.h"
 #include "board/model/GameplayController.h"
+#include "board/model/GameplaySimulator.h"
 #include "board/model/ItemRemovalSource.h"
+#include "engine/core/GameObject.h"
 #include "meta/MetaMapController.h"
 
 namespace tolvanne::host {
@@ -35,7 +37,8 @@ bool ParseRemovalSource(const std::string& text, ItemRemovalSource& out) {
     return true;
 }
 
-// A currency by name (either name of a value) or number; unknown numbers pass on to the wallet.
+}  // namespace
+
 bool ParseCurrency(const std::string& text, CurrencyType& out) {
     static const std::array<std::pair<const char*, CurrencyType>, 9> names{
         {{"None", CurrencyType::None},
@@ -58,6 +61,8 @@ bool ParseCurrency(const std::string& text, CurrencyType& out) {
     out = static_cast<CurrencyType>(number);
     return true;
 }
+
+namespace {
 
 std::string CellName(long long x, long long y) {
     return "(" + std::to_string(x) + ", " + std::to_string(y) + ")";
@@ -99,6 +104,30 @@ std::string RunBoard(const ScriptCommand& c, GameplayController& board) {
         case K::BoardUnblockNext:
             board.RemoveNextBlockedArea();
             return {};
+        case K::BoardUndo:
+            // A refused undo (nothing sold, no free cell, too few coins) is the board's answer, not an error.
+            board.TryToPerformUndoOnSoldItem();
+            return {};
+        case K::StorageTake: {
+            if (!Int32(n[0])) return "the storage slot must be a 32-bit whole number";
+            GridSlotData slot;
+            const auto index = static_cast<std::int32_t>(n[0]);
+            if (index >= 0 && index < static_cast<std::int32_t>(board.additionalStorage.size()))
+                slot = board.additionalStorage[static_cast<std::size_t>(index)];
+            slot.x = index;
+            slot.y = 0;
+            board.TryRemoveItemFromAddtionalStorage(slot);
+            return {};
+        }
+        case K::StorageAddSlot:
+            board.AddAdditionalSlotToStorage();
+            return {};
+        case K::BoardSimulate: {
+            GameplaySimulator* simulator = board.gameObject()->GetComponent<GameplaySimulator>();
+            if (!simulator) return "the board has no simulator";
+            simulator->PlayAvailableMove(board.grid);
+            return {};
+        }
         case K::BoardDrop:
         case K::BoardMove: {
             if (!onBoard(n[0], n[1])) return "the cell " + CellName(n[0], n[1]) + " is not on the board";
@@ -139,6 +168,13 @@ std::string RunBoard(const ScriptCommand& c, GameplayController& board) {
                 case K::BoardPop:
                     board.RemoveBubbleFromItem(cell, c.text == "ad");
                     return {};
+                case K::BoardSell:
+                    // At the item's own price, as the item panel sells it.
+                    board.TrySellItem(cell, cell.Entity.SellPrice());
+                    return {};
+                case K::StoragePut:
+                    board.TryPutItemInAddtionalStorage(cell);
+                    return {};
                 default:
                     break;
             }
@@ -162,7 +198,13 @@ std::string RunBoardCommand(const ScriptCommand& c) {
         case K::BoardUnlock:
         case K::BoardForceUnlock:
         case K::BoardForceRecharge:
-        case K::BoardPop: {
+        case K::BoardPop:
+        case K::BoardSell:
+        case K::BoardUndo:
+        case K::StoragePut:
+        case K::StorageTake:
+        case K::StorageAddSlot:
+        case K::BoardSimulate: {
             GameplayController* board = GameplayController::instance();
             if (!board) return "there is no board (the game scene is not loaded)";
             return RunBoard(c, *board);

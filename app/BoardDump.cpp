@@ -103,6 +103,7 @@ nlohmann::json DumpBoard() {
         {"energyPeriodLeft",
          board->energyRechargeTimer ? nlohmann::json(board->energyRechargeTimer->RemainingTime()) : nullptr},
         {"infinityLeft", EconomyController::IsInfinityEnergy() ? nlohmann::json(infinityLeft) : nullptr},
+        {"undoableSales", board->soldItemStack.size()},
         {"totalSpawnCount", board->totalSpawnCount},
         {"forcedTree", board->forcedTreeIDToSpawn},
         {"freeChestTokens", board->freeChestSpeedUpTokenCount},

@@ -14,6 +14,7 @@
 #include "app/BridgesDump.h"
 #include "app/BundlesDump.h"
 #include "app/ConsentDump.h"
+#include "app/InventoryCommands.h"
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
 #include "app/PrefsDump.h"
@@ -238,6 +239,12 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::BoardForceUnlock:
         case K::BoardForceRecharge:
         case K::BoardPop:
+        case K::BoardSell:
+        case K::BoardUndo:
+        case K::StoragePut:
+        case K::StorageTake:
+        case K::StorageAddSlot:
+        case K::BoardSimulate:
         case K::MetaQuests:
         case K::WalletAdd:
         case K::WalletSubtract:
@@ -255,6 +262,26 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpWallet:
             WriteLine(nlohmann::json{{"wallet", DumpWallet()}});
+            break;
+        case K::Reward:
+        case K::InventoryPop:
+        case K::XpAdd:
+        case K::XpWait:
+        case K::MetaBuildingLevels: {
+            const std::string problem = RunInventoryCommand(c);
+            if (!problem.empty()) {
+                std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+                // Popping an empty or locked inventory is a state worth seeing, not a script error.
+                if (c.kind != K::InventoryPop) return false;
+            }
+            Frame();
+            break;
+        }
+        case K::DumpInventory:
+            WriteLine(nlohmann::json{{"inventory", DumpInventory()}});
+            break;
+        case K::DumpLevel:
+            WriteLine(nlohmann::json{{"level", DumpLevel()}});
             break;
         case K::DumpAudio:
             WriteLine(nlohmann::json{{"audio", DumpAudio()}});

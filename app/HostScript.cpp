@@ -266,6 +266,10 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpBoard;
             else if (w[1] == "wallet")
                 c.kind = K::DumpWallet;
+            else if (w[1] == "inventory")
+                c.kind = K::DumpInventory;
+            else if (w[1] == "level")
+                c.kind = K::DumpLevel;
             else if (w[1] == "audio")
                 c.kind = K::DumpAudio;
             else if (w[1] == "haptics")
@@ -496,6 +500,20 @@ ParsedScript ParseScript(const std::string& text) {
                     continue;
                 }
             }
+        } else if (verb == "board-sell" || verb == "board-undo" || verb == "storage-put" ||
+                   verb == "storage-take" || verb == "storage-add-slot" || verb == "board-simulate") {
+            // Selling, storage and the developer's merger; cells and slots are checked once the game runs.
+            c.kind = verb == "board-sell"         ? K::BoardSell
+                     : verb == "board-undo"       ? K::BoardUndo
+                     : verb == "storage-put"      ? K::StoragePut
+                     : verb == "storage-take"     ? K::StorageTake
+                     : verb == "storage-add-slot" ? K::StorageAddSlot
+                                                  : K::BoardSimulate;
+            const std::size_t numbers = c.kind == K::BoardSell || c.kind == K::StoragePut ? 2
+                                        : c.kind == K::StorageTake                        ? 1
+                                                                                          : 0;
+            if (!argCount(numbers)) continue;
+            if (!ToIntegers(w, 1, numbers, c.numbers, fail)) continue;
         } else if (verb == "wallet-add" || verb == "wallet-subtract") {
             c.kind = verb == "wallet-add" ? K::WalletAdd : K::WalletSubtract;
             if (w.size() < 4) {
@@ -505,6 +523,26 @@ ParsedScript ParseScript(const std::string& text) {
             c.text = w[1];
             if (!ToIntegers(w, 2, 1, c.numbers, fail)) continue;
             c.value = RestOfLine(line, 3);
+        } else if (verb == "reward") {
+            // reward currency TYPE AMOUNT SOURCE, reward item TREE LEVEL AMOUNT SOURCE; the source is
+            // the rest of the line.
+            c.kind = K::Reward;
+            const bool currency = w.size() >= 5 && w[1] == "currency";
+            const bool item = w.size() >= 6 && w[1] == "item";
+            if (!currency && !item) {
+                fail("expected reward currency TYPE AMOUNT SOURCE or reward item TREE LEVEL AMOUNT SOURCE");
+                continue;
+            }
+            c.text = w[1];
+            if (currency) c.args = {w[2]};
+            if (!ToIntegers(w, currency ? 3 : 2, currency ? 1 : 3, c.numbers, fail)) continue;
+            c.value = RestOfLine(line, currency ? 4 : 5);
+        } else if (verb == "inventory-pop") {
+            c.kind = K::InventoryPop;
+            if (!argCount(0)) continue;
+        } else if (verb == "xp-add" || verb == "xp-wait" || verb == "meta-building-levels") {
+            c.kind = verb == "xp-add" ? K::XpAdd : verb == "xp-wait" ? K::XpWait : K::MetaBuildingLevels;
+            if (!argCount(1) || !ToIntegers(w, 1, 1, c.numbers, fail)) continue;
         } else if (verb == "wallet-infinity") {
             c.kind = K::WalletInfinity;
             if (!argCount(1) || !ToIntegers(w, 1, 1, c.numbers, fail)) continue;

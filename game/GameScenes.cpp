@@ -8,11 +8,18 @@
 #include "board/economy/BubbleControllerProxy.h"
 #include "board/economy/EconomyController.h"
 #include "board/economy/EconomyProxy.h"
+#include "board/economy/ExperienceController.h"
+#include "board/economy/ExperienceProxy.h"
 #include "board/model/BubbleConfig.h"
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayController.h"
+#include "board/model/GameplayControllerProxy.h"
 #include "board/model/GameplayInternalSettings.h"
+#include "board/model/RewardsManager.h"
+#include "board/panels/InventoryController.h"
+#include "board/model/GameplaySimulator.h"
 #include "board/panels/InventoryProxy.h"
+#include "board/upgrades/SaveLoadCompatibilityUtility.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/CanvasGroup.h"
@@ -46,6 +53,7 @@
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
 #include "game/AssetBundleService.h"
+#include "game/BoardScreenBuild.h"
 #include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"
@@ -53,6 +61,7 @@
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
+#include "meta/MetaMapProxy.h"
 #include "services/bridges/BridgesTypeRegistration.h"
 #include "services/bridges/GameServicesController.h"
 #include "services/bridges/IFirebaseRemoteConfigService.h"
@@ -262,6 +271,34 @@ void BuildBoardModel(UnifiedTime* time) {
     gameplay->saveLoader = GameSaveModules::Attach(board, "GameplayController");
     gameplay->boostersProxy = boostersProxy;
     gameplay->bubbleControllerProxy = bubbleProxy;
+    // Features outside the board reach it through the proxy; the developer's merger waits for a
+    // script to play a move.
+    engine::GameObject::Create("GameplayControllerProxy")->AddComponent<GameplayControllerProxy>();
+    auto* simulator = board->AddComponent<GameplaySimulator>();
+    simulator->settings = GameAssets::GameplayInternal();
+    simulator->controller = gameplay;
+
+    // The reward inventory (a cloud save module) and the pay-out into it and the wallet.
+    auto* inventoryObject = engine::GameObject::Create("InventoryController");
+    auto* inventory = inventoryObject->AddComponent<InventoryController>();
+    inventory->gameplayConfig = GameAssets::GameplaySettings();
+    inventory->analyticsConfig = GameAssets::DTDAnalytics();
+    inventory->gameplayController = gameplay;
+    inventory->saveLoadProxy = GameSaveModules::Attach(inventoryObject, "InventoryController");
+    auto* rewards = engine::GameObject::Create("RewardsManager")->AddComponent<RewardsManager>();
+    rewards->economyProxy = economyProxy;
+    rewards->inventoryProxy = inventoryObject->AddComponent<InventoryProxy>();
+}
+
+// Experience and the player level; it hands the custom-event channel its switches.
+void BuildExperience() {
+    auto* go = engine::GameObject::Create("ExperienceController");
+    auto* experience = go->AddComponent<ExperienceController>();
+    experience->analyticsConfig = GameAssets::DTDAnalytics();
+    experience->analyticsProxy = go->AddComponent<AnalyticsProxy>();
+    experience->saveLoadProxy = GameSaveModules::Attach(go, "ExperienceController");
+    experience->metaMapProxy = go->AddComponent<MetaMapProxy>();
+    go->AddComponent<ExperienceProxy>();
 }
 
 void BuildDevTools() {
@@ -329,6 +366,11 @@ void GameScenes::BuildGameScene() {
     engine::GameObject::Create("LoadingSceneEndAnimation")->AddComponent<LoadingSceneEndAnimation>();
     engine::GameObject::Create("TimerController")->AddComponent<TimerController>();
     auto* unifiedTime = engine::GameObject::Create("UnifiedTime")->AddComponent<UnifiedTime>();
+    // Older records are upgraded while the modules read them, so the upgrades exist before the
+    // save manager rebuilds any module.
+    auto* upgrades = engine::GameObject::Create("SaveLoadCompatibilityUtility");
+    upgrades->AddComponent<SaveLoadCompatibilityUtility>()->configurableSettings =
+        GameAssets::GameplaySettings();
     // The game scene's save manager; its modules are rebuilt when the scene's first proxy starts.
     auto* save = engine::GameObject::Create("SaveLoadManager");
     auto* saveManager = save->AddComponent<SaveLoadManager>();
@@ -337,6 +379,7 @@ void GameScenes::BuildGameScene() {
     // The scene's own proxy starts the rebuild even while no module of the scene has one yet.
     save->AddComponent<SaveLoadProxy>();
     BuildBoardModel(unifiedTime);
+    BuildExperience();
     auto* gameServices = engine::GameObject::Create("GameServicesController");
     gameServices->AddComponent<Palvorn::GameServices::GameServicesController>();
     gameServices->AddComponent<Palvorn::GameServices::GameServicesControllerProxy>();
@@ -350,6 +393,7 @@ void GameScenes::BuildGameScene() {
                                      engine::Color{0, 0, 0, 0.7f}, engine::TextAnchor::UpperLeft);
     devPanel->AddComponent<PlayerIDGetter>()->playerIDText = idText;
     PresentationBuild::GameScene(canvas);
+    BoardScreenBuild::BoardScreen(canvas);
 }
 
 }  // namespace tolvanne
