@@ -246,7 +246,7 @@ TEST_F(BoardViewInputTest, AFullBoardBuzzesAndShowsTheTextOverASelectedSpawner) 
     Tap(Centre(3, 3));
     Tap(Centre(3, 3));
     ASSERT_FALSE(tolvanne::FloatingTextProxy::LastTexts().empty());
-    EXPECT_EQ(tolvanne::FloatingTextProxy::LastTexts().back().text, "UI/FLOATING_BOARD_FULL");
+    EXPECT_EQ(tolvanne::FloatingTextProxy::LastTexts().back().text, "The board is full!");
 }
 
 }  // namespace
