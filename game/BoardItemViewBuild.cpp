@@ -227,6 +227,8 @@ engine::ParticleSystem* BoardItemViewBuild::MergeEffect(engine::GameObject* pare
     p->startSpeed = 220;
     p->startSize = 16;
     p->sortingOrder = 30;
+    // One pattern for every merge: a fresh seed per play would ask the system's entropy each time.
+    p->randomSeed = 20261;
     go->SetActive(false);
     return p;
 }
