@@ -77,9 +77,11 @@ inline void BuildItemView(engine::GameObject& root, tolvanne::AnimationProxy* an
     engine::Transform* image = view->mainImage->transform();
     view->spawnAnimation = Record(self, 1, 0.25f);
     view->spawnRewardCoinAnimation = Record(self, 1, 0.25f);
-    view->itemFromStorageAnimation = Record(self, 2, 0.25f);
+    // The first stage only waits (the image's scale), the second flies along the curve.
+    view->itemFromStorageAnimation = Record(image, 2, 0.25f, tolvanne::AnimationTarget::LocalScale);
     view->itemFromStorageAnimation.stages[1].units[0].animationTarget =
         tolvanne::AnimationTarget::PositionCurve;
+    view->itemFromStorageAnimation.stages[1].units[0].transformTarget = self;
     view->itemBounceAnimation = Record(image, 1, 0.25f, tolvanne::AnimationTarget::LocalScale);
     view->spawnerBounceAnimation = Record(image, 1, 0.25f, tolvanne::AnimationTarget::LocalScale);
     view->mergeAnimation = Record(image, 1, 0.25f, tolvanne::AnimationTarget::LocalScale);
