@@ -49,7 +49,7 @@ struct Upgrades {
         local.lastEnergyTimerStartTimestamp = 1'700'000'500;
         local.totalSpawnCount = 420;
         for (std::int32_t i = 0; i < 63; ++i) {
-            BoardSaveUpgrades::GridSlotRecord cell;
+            PersistentGridSlotData cell;
             cell.gridSlotID = i;
             cell.treeID = -1;
             if (i % 4 != 0) {

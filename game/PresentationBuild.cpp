@@ -180,7 +180,10 @@ void PresentationBuild::ConnectionSpinner(ConnectionFailurePopup* popup, engine:
 }
 
 void PresentationBuild::GameScene(engine::GameObject* canvas) {
-    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    // The publisher core keeps its own event system for the run; a second one would deliver every
+    // pointer event twice (each tap on the board counted as two).
+    if (!engine::EventSystem::current())
+        engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     canvas->AddComponent<CanvasController>();
     auto* animations = Animations()->GetComponent<AnimationProxy>();
     auto* ads = engine::GameObject::Create("AdsProxy")->AddComponent<AdsProxy>();

@@ -22,11 +22,16 @@ namespace {
 
 constexpr const char* kTag = "[GameplayController] ";
 
-// The version a record says it has, read before the upgrade.
-struct RecordVersion {
-    std::int32_t version = 0;
-    TOLVANNE_RECORD(RecordVersion, version)
-};
+// Reads a stored board record; one written by an older release is upgraded as text first and read
+// again.
+template <class Record, class Upgrade>
+engine::json::ReadResult<Record> ReadUpgraded(std::string_view data, std::int32_t current, Upgrade upgrade) {
+    auto read = engine::json::FromJson<Record>(data);
+    if (!read || read.value.version >= current) return read;
+    std::string text(data);
+    upgrade(read.value.version, text);
+    return engine::json::FromJson<Record>(text);
+}
 
 bool IsBlank(const std::optional<std::string_view>& text) {
     return !text || std::all_of(text->begin(), text->end(),
@@ -40,6 +45,24 @@ std::int32_t CellCount(float value) {
     constexpr double lo = std::numeric_limits<std::int32_t>::min();
     constexpr double hi = std::numeric_limits<std::int32_t>::max();
     return static_cast<std::int32_t>(std::clamp(rounded, lo, hi));
+}
+
+// Seconds from `then` to `now`; a stored stamp may hold any number, so the difference is kept within
+// a range the catch-ups can add and subtract without overflowing.
+std::int64_t Elapsed(std::int64_t now, std::int64_t then) {
+    constexpr std::int64_t kLimit = std::int64_t{1} << 53;
+    std::int64_t out = 0;
+    if (__builtin_sub_overflow(now, then, &out)) return then < 0 ? kLimit : -kLimit;
+    return std::clamp(out, -kLimit, kLimit);
+}
+
+// When an unlock that began at `start` and lasts `duration` seconds ends.
+std::int64_t UnlockEnd(std::int64_t start, std::int32_t duration) {
+    std::int64_t out = 0;
+    if (__builtin_add_overflow(start, static_cast<std::int64_t>(duration), &out))
+        return duration < 0 ? std::numeric_limits<std::int64_t>::min()
+                            : std::numeric_limits<std::int64_t>::max();
+    return out;
 }
 
 SlotState StoredSlotState(std::int32_t value) {
@@ -119,19 +142,14 @@ void GameplayController::CaptureCloudState(std::string& buffer) {
 
 void GameplayController::RecreateLocalState(std::optional<std::string_view> data) {
     if (IsBlank(data)) return;
-    std::string text(*data);
-    const auto version = engine::json::FromJson<RecordVersion>(text);
-    if (!version) {
-        engine::Debug::LogError(std::string(kTag) + "The local board record does not read (" +
-                                version.error() + "); the board is rebuilt from the cloud record");
-        return;
-    }
-    SaveLoadCompatibilityUtility::SaveUpgradeLocal<GameplayController>(version.value.version,
-                                                                       currentSaveVersion, text);
-    auto read = engine::json::FromJson<PersistentLocalData>(text);
+    auto read =
+        ReadUpgraded<PersistentLocalData>(*data, currentSaveVersion, [this](int from, std::string& text) {
+            SaveLoadCompatibilityUtility::SaveUpgradeLocal<GameplayController>(from, currentSaveVersion,
+                                                                               text);
+        });
     if (!read) {
-        engine::Debug::LogError(std::string(kTag) + "The upgraded local board record does not read (" +
-                                read.error() + "); the board is rebuilt from the cloud record");
+        engine::Debug::LogError(std::string(kTag) + "The local board record does not read (" + read.error() +
+                                "); the board is rebuilt from the cloud record");
         return;
     }
     const PersistentLocalData& record = read.value;
@@ -141,7 +159,7 @@ void GameplayController::RecreateLocalState(std::optional<std::string_view> data
     energyRechargeCounterStartTimestamp = record.lastEnergyTimerStartTimestamp;
     persistentLocalData = std::move(read.value);
     localRecordRead = true;
-    timestampDelta = Now() - energyRechargeCounterStartTimestamp;
+    timestampDelta = Elapsed(Now(), energyRechargeCounterStartTimestamp);
 }
 
 void GameplayController::RecreateDefaultStateLocal() {}
@@ -151,16 +169,13 @@ void GameplayController::RecreateCloudState(std::optional<std::string_view> data
         RecreateDefaultStateCloud();
         return;
     }
-    std::string text(*data);
-    const auto version = engine::json::FromJson<RecordVersion>(text);
-    std::optional<engine::json::ReadResult<PersistentCloudData>> read;
-    if (version) {
-        SaveLoadCompatibilityUtility::SaveUpgradeCloud<GameplayController>(version.value.version,
-                                                                           currentCloudSaveVersion, text);
-        read = engine::json::FromJson<PersistentCloudData>(text);
-    }
-    if (!read || !*read) {
-        const std::string why = !version ? version.error() : read->error();
+    const auto read = ReadUpgraded<PersistentCloudData>(
+        *data, currentCloudSaveVersion, [this](int from, std::string& text) {
+            SaveLoadCompatibilityUtility::SaveUpgradeCloud<GameplayController>(from, currentCloudSaveVersion,
+                                                                               text);
+        });
+    if (!read) {
+        const std::string why = read.error();
         // A new board would overwrite the player's board at the next save.
         if (localRecordRead) {
             engine::Debug::LogError(std::string(kTag) + "The cloud board record does not read (" + why +
@@ -175,10 +190,10 @@ void GameplayController::RecreateCloudState(std::optional<std::string_view> data
         }
         return;
     }
-    const bool hasStorage = read->has("additionalStorage") &&
-                            std::find(read->report.mismatched.begin(), read->report.mismatched.end(),
-                                      "additionalStorage") == read->report.mismatched.end();
-    RebuildBoard(read->value, hasStorage);
+    const bool hasStorage = read.has("additionalStorage") &&
+                            std::find(read.report.mismatched.begin(), read.report.mismatched.end(),
+                                      "additionalStorage") == read.report.mismatched.end();
+    RebuildBoard(read.value, hasStorage);
 }
 
 void GameplayController::ClearBoardForRebuild() {
@@ -270,8 +285,8 @@ void GameplayController::RebuildStorage(const std::vector<PersistentGridSlotData
         ++itemsInAdditionalStorage;
         if (!item.IsUnlocking) continue;
         const std::int64_t now = Now();
-        const std::int64_t end =
-            item.UnlockstartTimestamp + configurableSettings->GetEntity(item.TreeID, item.NodeID).UnlockTime;
+        const std::int64_t end = UnlockEnd(
+            item.UnlockstartTimestamp, configurableSettings->GetEntity(item.TreeID, item.NodeID).UnlockTime);
         if (now < end) {
             StartUnlockChestTimer(item.ID, static_cast<float>(end - now));
             RequestLocalSave();
@@ -307,14 +322,14 @@ void GameplayController::PreapateGrid(std::int32_t id, const PersistentGridSlotD
     };
     if (record.isInBubble) {
         const std::int64_t lifetime = bubbleConfig ? bubbleConfig->BubbleTimerInSeconds() : 0;
-        const std::int64_t age = now - record.BubbleTimestamp;
+        const std::int64_t age = Elapsed(now, record.BubbleTimestamp);
         // A bubble that ran out while the game was closed leaves nothing behind.
         if (age >= lifetime) return;
         cell.Entity = Entity::FromTemplate(configurableSettings->GetEntity(record.treeID, record.nodeID));
         fromRecord(cell.Entity);
         cell.Entity.BubbleTimestamp = record.BubbleTimestamp;
         cell.Entity.IsInBubble = true;
-        StartBubbleTimer(id, cell.Entity.ID, static_cast<float>(lifetime - age));
+        StartBubbleTimer(id, cell.Entity.ID, static_cast<float>(Elapsed(lifetime, age)));
         const GridSlotData copy = cell;
         onItemSpawned.Invoke(copy, GridSlotData{});
     } else if (record.reservedForTask) {
@@ -331,12 +346,13 @@ void GameplayController::PreapateGrid(std::int32_t id, const PersistentGridSlotD
 
     const Entity& item = cell.Entity;
     if (item.IsSpawner)
-        CalculateOfflineCooldownRecharge(id, static_cast<std::int32_t>(now - item.CooldownStartTimestamp));
+        CalculateOfflineCooldownRecharge(
+            id, static_cast<std::int32_t>(Elapsed(now, item.CooldownStartTimestamp)));
     if (Cell(id).Entity.IsRecharging)
-        CalculateOfflineSpawnerRechargeTimer(id, now - Cell(id).Entity.RecharcheStartTimestamp);
+        CalculateOfflineSpawnerRechargeTimer(id, Elapsed(now, Cell(id).Entity.RecharcheStartTimestamp));
     if (Cell(id).Entity.IsUnlocking) {
         Entity& chest = Cell(id).Entity;
-        const std::int64_t end = chest.UnlockstartTimestamp + chest.UnlockTime;
+        const std::int64_t end = UnlockEnd(chest.UnlockstartTimestamp, chest.UnlockTime);
         if (now < end) {
             ResumeChestUnlock(Cell(id), static_cast<float>(end - now));
         } else {

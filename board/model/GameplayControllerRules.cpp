@@ -780,7 +780,10 @@ void GameplayController::StartBubbleTimer(std::int32_t boardID, std::int32_t ent
         duration,
         [this, boardID](float remaining) {
             const GridSlotData copy = Cell(boardID);
-            onItemBubbleTimerUpdate.Invoke(copy, static_cast<std::int32_t>(remaining));
+            // A bubble rebuilt from a stored stamp in the future may hold more seconds than 32 bits.
+            constexpr float kMax = 2147483520.f;  // the largest float below 2^31
+            onItemBubbleTimerUpdate.Invoke(copy,
+                                           static_cast<std::int32_t>(std::clamp(remaining, -kMax, kMax)));
         },
         [this, entityID] { ExpireBubble(entityID); },
         [this, boardID, entityID](int elapsed) { CalculateOfflineBubbleTimer(boardID, entityID, elapsed); });
@@ -914,7 +917,10 @@ void GameplayController::CalculateOfflineEnergyRecharge(std::int64_t timeElapsed
             onBoardResourceFullyRestored.Invoke();
             return;
         }
-        energyRechargeCounterStartTimestamp += periods * period;
+        // A stored period start may lie anywhere; the move forward stops at the last second.
+        if (__builtin_add_overflow(energyRechargeCounterStartTimestamp, periods * period,
+                                   &energyRechargeCounterStartTimestamp))
+            energyRechargeCounterStartTimestamp = std::numeric_limits<std::int64_t>::max();
         StartEnergyTimer(static_cast<float>(remaining + static_cast<double>(periods * period)));
         return;
     }

@@ -61,8 +61,10 @@ void InventoryViewController::Collect() {
     if (!gameplayController ||
         !gameplayController->TrySpawnItem(item.x, item.y, 0, 0, SpawnSource::Inventory, 0)) {
         std::string text;
-        if (!localizationProxy || !localizationProxy->TryGetTranslation("UI/FLOATING_BOARD_FULL", text))
-            text = "UI/FLOATING_BOARD_FULL";
+        const bool found = localizationProxy
+                               ? localizationProxy->TryGetTranslation("UI/FLOATING_BOARD_FULL", text)
+                               : LocalizationController::TryGetTranslation("UI/FLOATING_BOARD_FULL", text);
+        if (!found) text = "UI/FLOATING_BOARD_FULL";
         if (floatingTextProxy)
             floatingTextProxy->ShowText(text, inventoryItemView ? inventoryItemView->transform()->position()
                                                                 : transform()->position());

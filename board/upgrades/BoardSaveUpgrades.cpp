@@ -10,7 +10,7 @@ namespace tolvanne {
 
 namespace {
 
-void Migrate(const SaveLoadCompatibilityUtility& utility, BoardSaveUpgrades::GridSlotRecord& cell) {
+void Migrate(const SaveLoadCompatibilityUtility& utility, PersistentGridSlotData& cell) {
     const Vector2i moved = utility.MigrateV1({cell.treeID, cell.nodeID});
     cell.treeID = moved.x;
     cell.nodeID = moved.y;
@@ -21,14 +21,14 @@ void Migrate(const SaveLoadCompatibilityUtility& utility, BoardSaveUpgrades::Gri
 void BoardSaveUpgrades::CloudFrom1(SaveLoadCompatibilityUtility& utility) {
     CloudDataV1 record;
     if (!utility.ReadWorkspace(record)) return;
-    for (GridSlotRecord& slot : record.additionalStorage) Migrate(utility, slot);
+    for (PersistentGridSlotData& slot : record.additionalStorage) Migrate(utility, slot);
     utility.WriteWorkspace(record);
 }
 
 void BoardSaveUpgrades::LocalFrom1(SaveLoadCompatibilityUtility& utility) {
     LocalDataV1 record;
     if (!utility.ReadWorkspace(record)) return;
-    for (GridSlotRecord& cell : record.gridSlotDatas) Migrate(utility, cell);
+    for (PersistentGridSlotData& cell : record.gridSlotDatas) Migrate(utility, cell);
     record.lastEnergyRefillTimestamp =
         std::max(record.lastEnergyRefillTimestamp, record.lastEnergyTimerStartTimestamp);
     utility.WriteWorkspace(record);
@@ -43,7 +43,7 @@ void BoardSaveUpgrades::LocalFrom2(SaveLoadCompatibilityUtility& utility) {
     LocalDataV1 record;
     if (!utility.ReadWorkspace(record)) return;
     const auto& trees = settings->itemTrees;
-    for (GridSlotRecord& cell : record.gridSlotDatas) {
+    for (PersistentGridSlotData& cell : record.gridSlotDatas) {
         if (cell.treeID == -1) continue;
         const bool known = cell.treeID >= 0 && static_cast<std::size_t>(cell.treeID) < trees.size() &&
                            cell.nodeID >= 0 &&

@@ -35,10 +35,12 @@ TEST(AnalyticsHeadlessDeathTest,
      TreesCarryTheIdAndDateAndCustomEventsTheUniversalParametersUnderTheSwitches) {
     DataDir dir("tolvanne-analytics");
     const auto dumps = RunHeadlessGame(dir,
+                                       // No switches yet: the game scene's experience
+                                       // controller hands them over.
+                                       "analytics custom login device=early\n"
                                        "privacy-popup accept\n"
                                        "wait 3\n"
                                        "analytics tree task order_id=7 + gameplay_merge item_id=a\n"
-                                       "analytics custom login device=early\n"  // no switches yet
                                        "analytics switches\n"
                                        "analytics custom login device=pc n=5\n"
                                        "analytics switches {\"custom\":false,\"ads\":true}\n"
@@ -59,36 +61,43 @@ TEST(AnalyticsHeadlessDeathTest,
             EXPECT_EQ(l["parameters"]["id"]["value"], player);
             EXPECT_FALSE(l["parameters"]["date"]["value"].get<std::string>().empty());
         }
-        // The new player's wallet reports its starting balances on the same channel.
-        if (l["channel"] == "custom" && l["report"] != "currentBalance") custom.push_back(l);
+        // The new player's wallet reports its starting balances and the experience its level on
+        // the same channel.
+        if (l["channel"] == "custom" && l["report"] != "currentBalance" && l["report"] != "currentLevel")
+            custom.push_back(l);
     }
     EXPECT_EQ(trees, (std::vector<std::string>{"task", "gameplay_merge"}));
-    ASSERT_EQ(custom.size(), 3u);  // the user id, the switched-on login, the ad
+    // The user id, the experience's login at its load, the switched-on login, the ad.
+    ASSERT_EQ(custom.size(), 4u);
     EXPECT_EQ(custom[0]["report"], "setUserId");
     EXPECT_EQ(Text(custom[0]["parameters"], "userId"), player);
     EXPECT_EQ(custom[1]["name"], "login");
-    EXPECT_EQ(custom[1]["userId"], player);
-    const auto& p = custom[1]["parameters"];
-    ASSERT_EQ(p.size(), 10u);
+    EXPECT_EQ(Text(custom[1]["parameters"], "device"), "Desktop");
+    EXPECT_EQ(custom[2]["name"], "login");
+    EXPECT_EQ(custom[2]["userId"], player);
+    const auto& p = custom[2]["parameters"];
+    ASSERT_EQ(p.size(), 11u);
     EXPECT_EQ(p[0]["key"], "player_id");
     EXPECT_EQ(p[0]["value"], player);
     EXPECT_EQ(p[1]["key"], "timestamp");
     EXPECT_EQ(p[1]["type"], "long");
-    // The wallet's balances.
-    EXPECT_EQ(p[2]["key"], "currency_coin");
-    EXPECT_EQ(p[5]["key"], "currency_tickets");
-    EXPECT_EQ(p[5]["type"], "long");
-    EXPECT_EQ(p[6]["key"], "app_version");
-    EXPECT_EQ(p[7]["value"], "Android");
+    // The player level, then the wallet's balances.
+    EXPECT_EQ(p[2]["key"], "player_level");
+    EXPECT_EQ(p[2]["value"], 1);
+    EXPECT_EQ(p[3]["key"], "currency_coin");
+    EXPECT_EQ(p[6]["key"], "currency_tickets");
+    EXPECT_EQ(p[6]["type"], "long");
+    EXPECT_EQ(p[7]["key"], "app_version");
+    EXPECT_EQ(p[8]["value"], "Android");
     EXPECT_EQ(Text(p, "device"), "pc");
-    EXPECT_EQ(p[9]["type"], "long");
-    EXPECT_EQ(custom[2]["name"], "ad");
+    EXPECT_EQ(p[10]["type"], "long");
+    EXPECT_EQ(custom[3]["name"], "ad");
 
     const auto& dumped = dumps[1]["analytics"];
     EXPECT_EQ(dumped["custom"]["userId"], player);
-    EXPECT_EQ(dumped["custom"]["taken"], 3 + 4);  // and the four starting balances
+    EXPECT_EQ(dumped["custom"]["taken"], 4 + 4 + 1);  // and the four starting balances and the level
     EXPECT_FALSE(dumped["custom"]["switches"]["custom"].get<bool>());
-    EXPECT_EQ(dumped["trees"]["universal"], (std::vector<std::string>{"id", "date"}));
+    EXPECT_EQ(dumped["trees"]["universal"], (std::vector<std::string>{"id", "date", "player_level"}));
     EXPECT_EQ(dumped["trees"]["liveTrees"], 1);  // the wallet's own; nobody holds the script's tree
 
     const std::string log = LogOf(dir);

@@ -35,22 +35,23 @@ TEST(BoardHeadlessDeathTest, CommandsChangeTheBoardAndTheWallet) {
     const auto dumps = hosttest::RunHeadlessGame(dir,
                                                  "frames 3\n"
                                                  "privacy-popup accept\n"
-                                                 "wait 5\n"
-                                                 "analytics switches\n"
-                                                 "dump board\n"
-                                                 "board-spawn 1 2 3 4\n"
-                                                 "board-block 0 0 2 2\n"
-                                                 "board-block 5 7 4 4\n"
-                                                 "dump board\n"
-                                                 "board-remove 3 4 Debug\n"
-                                                 "board-unblock-next\n"
-                                                 "dump board\n"
-                                                 "dump wallet\n"
-                                                 "wallet-add Coins 50 script\n"
-                                                 "wallet-subtract Gems 1000 script\n"
-                                                 "wallet-infinity 600\n"
-                                                 "dump wallet\n"
-                                                 "background 30\n");
+                                                 "wait 5\n" +
+                                                     hosttest::EmptyStartingBoardScript() +
+                                                     "analytics switches\n"
+                                                     "dump board\n"
+                                                     "board-spawn 1 2 3 4\n"
+                                                     "board-block 0 0 2 2\n"
+                                                     "board-block 5 7 4 4\n"
+                                                     "dump board\n"
+                                                     "board-remove 3 4 Debug\n"
+                                                     "board-unblock-next\n"
+                                                     "dump board\n"
+                                                     "dump wallet\n"
+                                                     "wallet-add Coins 50 script\n"
+                                                     "wallet-subtract Gems 1000 script\n"
+                                                     "wallet-infinity 600\n"
+                                                     "dump wallet\n"
+                                                     "background 30\n");
     ASSERT_EQ(dumps.size(), 5u);
     const auto& fresh = dumps[0]["board"];
     EXPECT_EQ(fresh["width"], 7);

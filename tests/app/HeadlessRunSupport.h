@@ -65,6 +65,16 @@ inline std::vector<nlohmann::json> RunHeadlessGame(const DataDir& dir, const std
     return lines;
 }
 
+// Script lines that empty the new player's starting board of the 7 x 9 board: its blocked areas go
+// first, then every item, so a test can place its own items on known cells.
+inline std::string EmptyStartingBoardScript() {
+    std::string lines = "board-unblock-next\nboard-unblock-next\nboard-unblock-next\n";
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 7; ++x)
+            lines += "board-remove " + std::to_string(x) + " " + std::to_string(y) + " Debug\n";
+    return lines;
+}
+
 inline std::string LogOf(const DataDir& dir) {
     std::ifstream in(dir.path / "Player.log");
     return std::string(std::istreambuf_iterator<char>(in), {});

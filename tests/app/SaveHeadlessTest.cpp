@@ -95,7 +95,7 @@ TEST(SaveHeadlessDeathTest, StartUpAppliesRemoteValuesDownloadsRebuildsAndSaves)
     EXPECT_EQ(before["saving"], "open");
     EXPECT_EQ(before["managers"], 2);
     const auto after = Find(lines, "save", 1);
-    EXPECT_EQ(after["uploads"], 1);
+    EXPECT_EQ(after["uploads"], 2);  // the new player's starting board, then the script's save
     EXPECT_TRUE(after["lastSaveTime"].is_number());
     EXPECT_TRUE(after["snapshots"]["stored"]["LOCAL_SAVE"].is_object());
     EXPECT_EQ(after["snapshots"]["stored"]["BACKUP_CLOUD_SAVE"]["timestamp"],
@@ -146,7 +146,7 @@ TEST(SaveHeadlessDeathTest, AccountDeletionRemovesTheIdThePreferencesAndTheBacke
                         "save local\nsave cloud\nwait 6\ndump save\ndump prefs\ndump backend\n");
     EXPECT_EQ(Find(lines, "backend", 0)["server"]["accounts"], 1);
     EXPECT_EQ(Find(lines, "save")["saving"], "blocked");
-    EXPECT_EQ(Find(lines, "save")["uploads"], 1);
+    EXPECT_EQ(Find(lines, "save")["uploads"], 2);  // the starting board's save and the script's
     EXPECT_TRUE(Find(lines, "prefs").empty());
     EXPECT_EQ(Find(lines, "backend", 1)["server"]["accounts"], 0);
     EXPECT_TRUE(Find(lines, "backend", 1)["userData"].empty());

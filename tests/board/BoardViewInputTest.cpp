@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "board/BoardViewFixture.h"
+#include "framework/services/LocalizationController.h"
 
 namespace boardtest {
 namespace {
@@ -246,7 +247,82 @@ TEST_F(BoardViewInputTest, AFullBoardBuzzesAndShowsTheTextOverASelectedSpawner) 
     Tap(Centre(3, 3));
     Tap(Centre(3, 3));
     ASSERT_FALSE(tolvanne::FloatingTextProxy::LastTexts().empty());
-    EXPECT_EQ(tolvanne::FloatingTextProxy::LastTexts().back().text, "The board is full!");
+    std::string full;
+    if (!tolvanne::LocalizationController::TryGetTranslation("UI/FLOATING_BOARD_FULL", full))
+        full = "UI/FLOATING_BOARD_FULL";
+    EXPECT_EQ(tolvanne::FloatingTextProxy::LastTexts().back().text, full);
+}
+
+}  // namespace
+}  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+// A locked chest of tree 4 that opens in two minutes and then gives three items of tree 1.
+class BoardViewChestTest : public BoardViewInputTest {
+protected:
+    BoardViewChestTest() {
+        tolvanne::Entity chest = Item(4, 0);
+        chest.IsMergeable = false;
+        chest.IsSpawner = true;
+        chest.LimitedSpawn = true;
+        chest.LimitedSpawnUses = 3;
+        chest.SpawnCost = 0;
+        chest.IsLocked = true;
+        chest.UnlockTime = 120;
+        chest.spawnerItemChances = {{{1, 0}, 100.f, SlotState::Unlocked}};
+        design->itemTrees.push_back(Tree(4, {chest}));
+        Put(4, 0, 3, 3);
+    }
+};
+
+TEST_F(BoardViewChestTest, ADoubleTapUnlocksAndLaterTapsShowTheTimeLeft) {
+    // Not selected: the first tap selects, the second within 0.3 s starts the unlock, no text.
+    Tap(Centre(3, 3));
+    EXPECT_EQ(BoardViewController::GetCurrentlySelectedItem(), ItemOn(3, 3));
+    EXPECT_FALSE(At(3, 3).Entity.IsUnlocking);
+    Tap(Centre(3, 3));
+    EXPECT_TRUE(At(3, 3).Entity.IsUnlocking);
+    EXPECT_TRUE(tolvanne::FloatingTextProxy::LastTexts().empty());
+    // Unlocking: a tap shows the time left at the item.
+    Frames(30);
+    Tap(Centre(3, 3));
+    ASSERT_EQ(tolvanne::FloatingTextProxy::LastTexts().size(), 1u);
+    const auto& shown = tolvanne::FloatingTextProxy::LastTexts().back();
+    EXPECT_NE(shown.text.find("1m"), std::string::npos) << shown.text;
+    EXPECT_EQ(shown.position, ItemOn(3, 3)->transform()->position());
+}
+
+TEST_F(BoardViewChestTest, TapsMoreThanADoubleTapApartOnlySayLocked) {
+    Tap(Centre(3, 3));
+    Frames(19);  // 0.32 s after the first tap's release
+    Tap(Centre(3, 3));
+    EXPECT_FALSE(At(3, 3).Entity.IsUnlocking);
+    ASSERT_EQ(tolvanne::FloatingTextProxy::LastTexts().size(), 1u);
+    std::string locked;
+    if (!tolvanne::LocalizationController::TryGetTranslation("UI/FLOATING_LOCKED", locked))
+        locked = "UI/FLOATING_LOCKED";
+    EXPECT_EQ(tolvanne::FloatingTextProxy::LastTexts().back().text, locked);
+}
+
+TEST_F(BoardViewInputTest, AnItemInFlightCanBeNeitherTappedNorDraggedUntilItLands) {
+    Put(0, 0, 3, 3);
+    Tap(Centre(3, 3));
+    Tap(Centre(3, 3));
+    BoardItemView* flying = nullptr;
+    for (std::int32_t i = 0; i < 63 && !flying; ++i)
+        if (BoardItemView* v = ItemOn(i % 7, i / 7); v && v->IsFlying()) flying = v;
+    ASSERT_NE(flying, nullptr);
+    const engine::Vector3 at = flying->transform()->position();
+    Tap({at.x, at.y});
+    EXPECT_EQ(BoardViewController::GetCurrentlySelectedItem(), ItemOn(3, 3));
+    Frames(30);
+    ASSERT_FALSE(flying->IsFlying());
+    const GridSlotData landed = flying->GetGridSlotData();
+    EXPECT_EQ(flying->transform()->position(), Cell(landed.x, landed.y)->transform()->position());
+    Tap(Centre(landed.x, landed.y));
+    EXPECT_EQ(BoardViewController::GetCurrentlySelectedItem(), flying);
 }
 
 }  // namespace
