@@ -36,6 +36,7 @@ nlohmann::json DumpItemView(const BoardItemView& view) {
     out["tree"] = item.TreeID;
     out["level"] = item.NodeID;
     out["id"] = item.ID;
+    out["cell"] = nlohmann::json::array({view.parentSlotData.x, view.parentSlotData.y});
     out["look"] = Look(view);
     nlohmann::json indicators = nlohmann::json::array();
     if (Shown(view.spawnerIndicator.get())) indicators.push_back("spawner");

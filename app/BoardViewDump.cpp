@@ -2,8 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "board/model/GridSlotData.h"
-#include "board/view/BoardInterstitialOffers.h"
 #include "board/view/BoardItemView.h"
 #include "board/view/BoardSlot.h"
 #include "board/view/BoardViewController.h"
@@ -11,23 +9,10 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/BlockedAreaView.h"
-#include "shell/FloatingTextProxy.h"
 
 namespace tolvanne::host {
 
 namespace {
-
-const char* StateName(SlotState state) {
-    switch (state) {
-        case SlotState::Unlocked:
-            return "Unlocked";
-        case SlotState::Immovable:
-            return "Immovable";
-        case SlotState::Hidden:
-            return "Hidden";
-    }
-    return "Unknown";
-}
 
 nlohmann::json Point(engine::Vector3 p) {
     return nlohmann::json::array({p.x, p.y});
@@ -43,18 +28,6 @@ nlohmann::json ScreenRect(const engine::Component* c) {
 }
 
 }  // namespace
-
-nlohmann::json DumpItemView(const BoardItemView& view) {
-    const GridSlotData data = view.GetGridSlotData();
-    return {{"id", data.Entity.ID},
-            {"tree", data.Entity.TreeID},
-            {"level", data.Entity.NodeID},
-            {"cell", nlohmann::json::array({data.x, data.y})},
-            {"look", StateName(data.SlotState)},
-            {"visible", view.IsVisible()},
-            {"flying", view.IsFlying()},
-            {"position", Point(view.transform()->position())}};
-}
 
 nlohmann::json DumpBoardView() {
     const BoardViewController* board = BoardViewController::instance();
@@ -108,13 +81,9 @@ nlohmann::json DumpBoardView() {
     out["storageButtonPulsing"] = board->storageButtonAnimationisPlaying;
     out["locks"] = {{"selection", board->selectionBlocked}, {"dragging", board->draggingBlocked}};
 
-    nlohmann::json texts = nlohmann::json::array();
-    for (const auto& shown : FloatingTextProxy::LastTexts())
-        texts.push_back({{"text", shown.text}, {"position", Point(shown.position)}});
-    out["floatingTexts"] = std::move(texts);
-    nlohmann::json placements = nlohmann::json::array();
-    for (const auto& placement : BoardInterstitialOffers::Offered()) placements.push_back(placement);
-    out["placementsOffered"] = std::move(placements);
+    out["floatingTexts"] = DumpFloatingTexts();
+    out["placementsOffered"] = DumpOfferedPlacements();
+    out["particles"] = DumpBoardParticles();
     return out;
 }
 

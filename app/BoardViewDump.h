@@ -1,9 +1,7 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
 
-namespace tolvanne {
-class BoardItemView;
-}
+#include "app/BoardItemViewDump.h"
 
 namespace tolvanne::host {
 
@@ -11,7 +9,5 @@ namespace tolvanne::host {
 // frame, locked areas and cover tiles, the drag in progress, the storage button, the last floating
 // texts and interstitial placements offered; null without a board screen.
 nlohmann::json DumpBoardView();
-// One item view.
-nlohmann::json DumpItemView(const BoardItemView& view);
 
 }  // namespace tolvanne::host
