@@ -11,6 +11,8 @@
 #include "app/BackendDump.h"
 #include "app/BoardCommands.h"
 #include "app/BoardDump.h"
+#include "app/BoardViewCommands.h"
+#include "app/BoardViewDump.h"
 #include "app/BridgesCommands.h"
 #include "app/BridgesDump.h"
 #include "app/BundlesDump.h"
@@ -266,6 +268,19 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::DumpBoard:
             WriteLine(nlohmann::json{{"board", DumpBoard()}});
             break;
+        case K::DumpBoardView:
+            WriteLine(nlohmann::json{{"boardView", DumpBoardView()}});
+            break;
+        case K::BoardLeave:
+        case K::OrdersFirstDone: {
+            const std::string problem = RunBoardViewCommand(c);
+            if (!problem.empty()) {
+                std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+                return false;
+            }
+            Frame();
+            break;
+        }
         case K::DumpWallet:
             WriteLine(nlohmann::json{{"wallet", DumpWallet()}});
             break;

@@ -55,6 +55,7 @@
 #include "framework/utilities/SpriteDatabase.h"
 #include "game/AdsBuild.h"
 #include "game/AssetBundleService.h"
+#include "game/BoardScreenBuild.h"
 #include "game/EngagementBuild.h"
 #include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
@@ -425,6 +426,7 @@ void GameScenes::BuildGameScene() {
     AdsBuild::GameScene(devPanel, unifiedTime);
     AnimationProxy* animations = PresentationBuild::GameScene(canvas);
     EngagementBuild::GameScene(canvas, animations);
+    BoardScreenBuild::BoardScreen(canvas);
 }
 
 }  // namespace tolvanne

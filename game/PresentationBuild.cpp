@@ -187,7 +187,10 @@ void PresentationBuild::ConnectionSpinner(ConnectionFailurePopup* popup, engine:
 }
 
 AnimationProxy* PresentationBuild::GameScene(engine::GameObject* canvas) {
-    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    // The publisher core keeps its own event system for the run; a second one would deliver every
+    // pointer event twice (each tap on the board counted as two).
+    if (!engine::EventSystem::current())
+        engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
     canvas->AddComponent<CanvasController>();
     auto* animations = Animations()->GetComponent<AnimationProxy>();
     // The ads layer's proxy, built with the ads controller; a scene without one gets a bare proxy.

@@ -1,0 +1,13 @@
+#pragma once
+#include <nlohmann/json_fwd.hpp>
+
+#include "app/BoardItemViewDump.h"
+
+namespace tolvanne::host {
+
+// The board screen: per cell its screen rectangle and resting item view, the selection and its
+// frame, locked areas and cover tiles, the drag in progress, the storage button, the last floating
+// texts and interstitial placements offered; null without a board screen.
+nlohmann::json DumpBoardView();
+
+}  // namespace tolvanne::host

@@ -1,0 +1,297 @@
+#include "game/BoardScreenBuild.h"
+
+#include <string>
+
+#include "board/economy/BoostersProxy.h"
+#include "board/model/GameplayConfigurableSettings.h"
+#include "board/model/GameplayController.h"
+#include "board/model/GameplayInternalSettings.h"
+#include "board/panels/InventoryItemView.h"
+#include "board/panels/InventoryViewController.h"
+#include "board/panels/InventoryViewControllerProxy.h"
+#include "board/view/BoardItemPool.h"
+#include "board/view/BoardSlot.h"
+#include "board/view/BoardViewController.h"
+#include "board/view/BoardViewControllerProxy.h"
+#include "board/view/BoardViewTutorialController.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Font.h"
+#include "engine/render/Sprites.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "framework/services/LocalizationProxy.h"
+#include "framework/services/animation/AnimationProxy.h"
+#include "framework/services/haptics/VibrationsConfig.h"
+#include "framework/services/haptics/VibrationsProxy.h"
+#include "framework/services/sound/SFXProxy.h"
+#include "framework/ui/CustomButton.h"
+#include "framework/utilities/pools/RectTransformPool.h"
+#include "game/BoardItemViewBuild.h"
+#include "game/GameAssets.h"
+#include "game/SceneBuild.h"
+#include "shell/BlockedAreaView.h"
+#include "shell/BlockedAreaViewPool.h"
+#include "shell/CanvasController.h"
+#include "shell/FloatingTextProxy.h"
+#include "shell/orders/TasksControllerProxy.h"
+#include "shell/tutorial/TutorialPointer.h"
+
+namespace tolvanne {
+
+namespace {
+
+constexpr engine::Color kBoardBackground{0.42f, 0.33f, 0.25f, 1};
+constexpr engine::Color kButton{0.96f, 0.9f, 0.76f, 1};
+constexpr engine::Color kInk{0.2f, 0.18f, 0.16f, 1};
+constexpr int kAreaPoolSize = 3;
+constexpr int kTilePoolSize = 16;
+constexpr int kItemPoolSize = 40;
+constexpr int kInventoryCards = 3;
+
+template <class T>
+T* FindIn(const char* object) {
+    engine::GameObject* go = engine::GameObject::Find(object);
+    return go ? go->GetComponent<T>() : nullptr;
+}
+
+engine::RectTransform* RectOf(engine::GameObject* go) {
+    return engine::RectTransform::From(go->transform());
+}
+
+// A rectangle of the given size anchored at a point of its parent, its pivot there too.
+engine::GameObject* Anchored(engine::GameObject* parent, const char* name, engine::Vector2 anchor,
+                             engine::Vector2 size, engine::Vector2 offset = {0, 0}) {
+    auto* go = SceneBuild::Node(parent, name, anchor, anchor);
+    auto* rect = RectOf(go);
+    rect->setPivot(anchor);
+    rect->setSizeDelta(size);
+    rect->setAnchoredPosition(offset);
+    return go;
+}
+
+engine::Template CellTemplate() {
+    return {"BoardSlot", [](engine::GameObject& root) {
+                root.AddComponent<engine::RectTransform>();
+                auto* image = root.AddComponent<engine::Image>();
+                image->setRaycastTarget(false);
+                auto* cell = root.AddComponent<BoardSlot>();
+                cell->slot = image;
+                // Developer labels, off in play.
+                auto* labels = SceneBuild::Node(&root, "Debug");
+                cell->debugText =
+                    SceneBuild::Label(SceneBuild::Node(labels, "Index", {0, 0.6f}, {1, 1}), "", 20,
+                                      engine::Color{0, 0, 0, 0.6f}, engine::TextAnchor::UpperLeft);
+                cell->debugTextBottom =
+                    SceneBuild::Label(SceneBuild::Node(labels, "Id", {0, 0}, {1, 0.4f}), "", 20,
+                                      engine::Color{0, 0, 0, 0.6f}, engine::TextAnchor::LowerLeft);
+                cell->debugText->setRaycastTarget(false);
+                cell->debugTextBottom->setRaycastTarget(false);
+                labels->SetActive(false);
+            }};
+}
+
+engine::Template AreaTemplate() {
+    return {"BlockedAreaView", [](engine::GameObject& root) {
+                auto* rect = root.AddComponent<engine::RectTransform>();
+                rect->setPivot({0, 1});
+                root.AddComponent<engine::Image>()->setColor(engine::Color{0, 0, 0, 0});
+                auto* view = root.AddComponent<BlockedAreaView>();
+                auto* label = SceneBuild::Node(&root, "Level");
+                view->levelText = SceneBuild::Label(label, "", 64, engine::Color::white(),
+                                                    engine::TextAnchor::MiddleCenter);
+                view->levelText->setRaycastTarget(false);
+            }};
+}
+
+engine::Template TileTemplate() {
+    return {"AreaBlocker", [](engine::GameObject& root) {
+                root.AddComponent<engine::RectTransform>();
+                auto* image = root.AddComponent<engine::Image>();
+                image->setSprite(engine::Sprites::Get("Board/LockedTile"));
+                image->setRaycastTarget(false);
+            }};
+}
+
+// The inventory button: the picture of the top item over its cards, its shine, and the tap.
+void InventoryButton(engine::GameObject* screen, engine::GameObject* area, AnimationProxy* animations,
+                     GameplayController* model, FloatingTextProxy* texts, LocalizationProxy* localization) {
+    auto* button = Anchored(area, "InventoryButton", {0, 0.5f}, {200, 200}, {60, 0});
+    auto* background = SceneBuild::Panel(button, kButton);
+    auto* group = button->AddComponent<engine::CanvasGroup>();
+    auto* collect = button->AddComponent<CustomButton>();
+    collect->setTargetGraphic(background);
+
+    auto* picture = SceneBuild::Node(button, "Item", {0.1f, 0.1f}, {0.9f, 0.9f});
+    auto* view = picture->AddComponent<InventoryItemView>();
+    view->mainCanvasGroup = picture->AddComponent<engine::CanvasGroup>();
+    view->settings = GameAssets::GameplaySettings();
+    for (int i = 0; i < kInventoryCards; ++i) {
+        const float shift = 0.04f * static_cast<float>(kInventoryCards - i);
+        auto* card =
+            SceneBuild::Node(picture, "Card" + std::to_string(i), {shift, shift}, {1 - shift, 1 - shift});
+        auto* image = SceneBuild::Panel(card, engine::Color{1, 1, 1, 0.5f + 0.15f * static_cast<float>(i)});
+        image->setRaycastTarget(false);
+        view->backgroundImage.emplace_back(image);
+    }
+    view->image = SceneBuild::Panel(SceneBuild::Node(picture, "Image"), engine::Color::white());
+    view->image->setRaycastTarget(false);
+    BoardItemViewBuild::LightSweep(picture, animations);
+    view->lightSweep = picture->transform()->Find("LightSweep")->gameObject();
+    view->Hide();
+
+    auto* controller = screen->AddComponent<InventoryViewController>();
+    controller->inventoryItemsCanvasGroup = group;
+    controller->inventoryItemView = view;
+    controller->gameplayController = model;
+    controller->vibrationsProxy = FindIn<VibrationsProxy>("VibrationsController");
+    controller->collect = collect;
+    controller->floatingTextProxy = texts;
+    controller->localizationProxy = localization;
+    screen->AddComponent<InventoryViewControllerProxy>();
+    // Off until the first item comes in.
+    button->SetActive(false);
+}
+
+// The storage button and its pulse while an item hovers over it.
+engine::RectTransform* StorageButton(engine::GameObject* area, BoardViewController* board) {
+    auto* button = Anchored(area, "StorageButton", {1, 0.5f}, {200, 200}, {-60, 0});
+    SceneBuild::Panel(button, kButton);
+    SceneBuild::Label(SceneBuild::Node(button, "Label"), "Storage", 40, kInk,
+                      engine::TextAnchor::MiddleCenter)
+        ->setRaycastTarget(false);
+    AnimationUnit grow;
+    grow.animationTarget = AnimationTarget::LocalScale;
+    grow.transformTarget = button->transform();
+    grow.duration = 0.25f;
+    grow.fromVector3 = engine::Vector3::one();
+    grow.toVector3 = {1.15f, 1.15f, 1};
+    AnimationUnit shrink = grow;
+    shrink.fromVector3 = grow.toVector3;
+    shrink.toVector3 = engine::Vector3::one();
+    AnimationStage up;
+    up.units = {grow};
+    AnimationStage down;
+    down.units = {shrink};
+    board->storageButtonAnimation.outerLoopCount = -1;
+    board->storageButtonAnimation.stages = {up, down};
+    return RectOf(button);
+}
+
+// The tutorial's hooks: targets over the sample board's first merges (cells 23 onto 24, then the
+// result onto 38), the spawner on cell 32, the star and the first locked area.
+BoardViewTutorialController* Tutorial(engine::GameObject* screen, engine::GameObject* layer) {
+    auto* tutorial = screen->AddComponent<BoardViewTutorialController>();
+    const auto target = [layer](const char* name) {
+        return SceneBuild::Node(layer, name, {0.5f, 0.5f}, {0.5f, 0.5f})->transform();
+    };
+    tutorial->tutorialFirstMergeTarget = target("FirstMergeTarget");
+    tutorial->tutorialFirstMergeTargetIndex = 23;
+    tutorial->tutorialSecondMergeTarget = target("SecondMergeTarget");
+    tutorial->tutorialSecondMergeTargetIndex = 24;
+    tutorial->tutorialThirdMergeTarget = target("ThirdMergeTarget");
+    tutorial->tutorialThirdMergeTargetIndex = 38;
+    tutorial->tutorialSpawnTarget = target("SpawnTarget");
+    tutorial->tutorialSpawnTargetIndex = BoardViewTutorialController::FIRST_SPAWNER_CELL;
+    tutorial->tutorialStarTarget = target("StarTarget");
+    tutorial->tutorialBlockedAreaTarget = target("BlockedAreaTarget");
+    tutorial->starTargetTreeIds = {1};
+    tutorial->tutorialPointer = SceneBuild::Node(layer, "TutorialPointer")->AddComponent<TutorialPointer>();
+    return tutorial;
+}
+
+}  // namespace
+
+void BoardScreenBuild::BoardScreen(engine::GameObject* canvas) {
+    auto* model = FindIn<GameplayController>("GameplayController");
+    auto* animations = FindIn<AnimationProxy>("AnimationController");
+    auto* screen = SceneBuild::Node(canvas, "BoardScreen");
+    auto* localization = screen->AddComponent<LocalizationProxy>();
+    auto* texts = screen->AddComponent<FloatingTextProxy>();
+
+    // Layers, bottom first: the grid, the frame, resting items, locked areas, the buttons, flights.
+    auto* container = Anchored(screen, "Board", {0.5f, 1}, {1080, 1500});
+    SceneBuild::Panel(container, kBoardBackground)->setRaycastTarget(false);
+    auto* grid = container->AddComponent<engine::GridLayoutGroup>();
+    grid->setPadding({kBoardPadding, kBoardPadding, kBoardPadding, kBoardPadding});
+    grid->setSpacing({0, 0});
+    auto* frame = Anchored(screen, "SelectionFrame", {0.5f, 0.5f}, {150, 150});
+    auto* frameImage = SceneBuild::Panel(frame, engine::Color::white());
+    frameImage->setSprite(engine::Sprites::Get("Board/SelectionFrame"));
+    frameImage->setRaycastTarget(false);
+    auto* items = SceneBuild::Node(screen, "Items");
+    auto* areas = SceneBuild::Node(screen, "LockedAreas");
+    auto* bottom = SceneBuild::Node(screen, "BottomArea", {0, 0}, {1, 0});
+    RectOf(bottom)->setPivot({0.5f, 0});
+    RectOf(bottom)->setSizeDelta({0, kBottomMargin});
+    auto* dragged = SceneBuild::Node(screen, "DraggedItems");
+    auto* effects = SceneBuild::Node(screen, "Effects");
+
+    auto* go = screen;
+    auto* board = go->AddComponent<BoardViewController>();
+    board->configurableSettings = GameAssets::GameplaySettings();
+    board->settings = GameAssets::GameplayInternal();
+    board->controller = model;
+    board->gridParent = RectOf(container);
+    board->draggedItemParent = RectOf(dragged);
+    board->gridSlotTemplate = CellTemplate();
+    board->slotSprite = {engine::Sprites::Get("Board/CellLight"), engine::Sprites::Get("Board/CellDark")};
+    board->slotColor = {engine::Color::white(), engine::Color::white()};
+    board->gridView = grid;
+    board->canvasScaler = canvas->GetComponent<engine::CanvasScaler>();
+    board->canvasScalerTransform = RectOf(canvas);
+    board->gridTopMargin = kTopMargin;
+    board->gridBottomMargin = kBottomMargin;
+    board->boardBackgroundMargin = static_cast<float>(kBoardPadding);
+    board->selectorScaleFactor = kSelectorScale;
+    board->itemSelectionView = frame->AddComponent<engine::CanvasGroup>();
+    board->itemSelectionView->setBlocksRaycasts(false);
+    board->tasksControllerProxy = go->AddComponent<TasksControllerProxy>();
+    board->canvasController = canvas->GetComponent<CanvasController>();
+    board->sfxProxy = FindIn<SFXProxy>("SFXController");
+    board->floatingTextProxy = texts;
+    board->textProxy = texts;
+    board->localizationProxy = localization;
+    board->vibrationsProxy = FindIn<VibrationsProxy>("VibrationsController");
+    board->vibrationsConfig = GameAssets::Vibrations();
+    board->animationProxy = animations;
+    board->boosterProxy = FindIn<BoostersProxy>("BoostersController");
+
+    auto* particles = BoardItemViewBuild::Particles(effects);
+    auto* itemPool = items->AddComponent<BoardItemPool>();
+    itemPool->itemTemplate = BoardItemViewBuild::ItemViewTemplate(animations, particles);
+    itemPool->poolParent = items->transform();
+    itemPool->setInitialPoolSize(kItemPoolSize);
+    board->itemPool = itemPool;
+    auto* areaPool = areas->AddComponent<BlockedAreaViewPool>();
+    areaPool->itemTemplate = AreaTemplate();
+    areaPool->poolParent = areas->transform();
+    areaPool->setInitialPoolSize(kAreaPoolSize);
+    board->blockedAreaViewPool = areaPool;
+    auto* tilePool = areas->AddComponent<RectTransformPool>();
+    tilePool->itemTemplate = TileTemplate();
+    tilePool->poolParent = areas->transform();
+    tilePool->setInitialPoolSize(kTilePoolSize);
+    board->areaBlockerPool = tilePool;
+
+    // Proximity effects over the pair that would merge.
+    for (auto* slot : {&board->itemProximityVFXOne, &board->itemProximityVFXTwo}) {
+        auto* glow = Anchored(effects, "ProximityVFX", {0.5f, 0.5f}, {170, 170});
+        SceneBuild::Panel(glow, engine::Color{1, 1, 0.6f, 0.35f})->setRaycastTarget(false);
+        glow->SetActive(false);
+        *slot = glow;
+    }
+
+    board->storageButton = StorageButton(bottom, board);
+    board->storageItemCurve = Anchored(screen, "StorageCurvePoint", {0.75f, 0.3f}, {10, 10})->transform();
+    InventoryButton(screen, bottom, animations, model, texts, localization);
+    board->inventoryRectTransform = RectOf(bottom->transform()->Find("InventoryButton")->gameObject());
+    BoardItemViewBuild::Reactions(board, BoardItemViewBuild::MergeEffect(effects));
+    board->tutorialController = Tutorial(screen, effects);
+    go->AddComponent<BoardViewControllerProxy>();
+}
+
+}  // namespace tolvanne

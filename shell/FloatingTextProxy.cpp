@@ -1,0 +1,17 @@
+#include "shell/FloatingTextProxy.h"
+
+#include <cstdio>
+
+#include "engine/diag/Debug.h"
+
+namespace tolvanne {
+
+void FloatingTextProxy::ShowText(const std::string& text, engine::Vector3 position) const {
+    char where[96];
+    std::snprintf(where, sizeof where, " at (%.1f, %.1f, %.1f)", position.x, position.y, position.z);
+    engine::Debug::Log("[FloatingText] " + text + where, this);
+    lastTexts_.push_back({text, position});
+    while (lastTexts_.size() > kKeptTexts) lastTexts_.pop_front();
+}
+
+}  // namespace tolvanne
