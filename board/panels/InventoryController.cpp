@@ -300,8 +300,8 @@ void InventoryController::GetEventRegistrationProcedures(ITutorialTrigger::Proce
                         onTree(COIN_ID_PRESET, l));
     };
     table["OnBoardResourceAddedToInventory"] = [this](const Listener& l) {
-        constexpr std::string_view name = "OnBoardResourceAddedToInventory";
-        AttachInventory(inventoryEventListenerEnergy, name, true, [this, l](Vector2i item) {
+        const std::string_view name = "OnBoardResourceAddedToInventory";
+        AttachInventory(inventoryEventListenerEnergy, name, true, [this, l, name](Vector2i item) {
             if (item.x != ENERGY_ID_PRESET) return;
             if (BoardHasEmptyCell())
                 Fire(l);
