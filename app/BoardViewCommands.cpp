@@ -2,7 +2,6 @@
 
 #include "engine/core/Engine.h"
 #include "shell/CanvasController.h"
-#include "shell/orders/TasksControllerProxy.h"
 
 namespace tolvanne::host {
 
@@ -16,9 +15,6 @@ std::string RunBoardViewCommand(const ScriptCommand& c) {
             canvas->onToMetaButtonClicked.Invoke();
             return {};
         }
-        case K::OrdersFirstDone:
-            TasksControllerProxy::SetFirstTaskCompleteForTesting(c.text == "on");
-            return {};
         default:
             return "not a board view command";
     }

@@ -5,8 +5,8 @@
 
 namespace tolvanne::host {
 
-// board-leave (the canvas's leave-the-board event) and orders-first-done on|off (the orders'
-// first-order answer). An empty text when done, otherwise what stood in the way.
+// board-leave (the canvas's leave-the-board event). An empty text when done, otherwise what stood
+// in the way.
 std::string RunBoardViewCommand(const ScriptCommand& c);
 
 }  // namespace tolvanne::host

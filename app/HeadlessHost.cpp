@@ -271,8 +271,7 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::DumpBoardView:
             WriteLine(nlohmann::json{{"boardView", DumpBoardView()}});
             break;
-        case K::BoardLeave:
-        case K::OrdersFirstDone: {
+        case K::BoardLeave: {
             const std::string problem = RunBoardViewCommand(c);
             if (!problem.empty()) {
                 std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";

@@ -615,14 +615,6 @@ ParsedScript ParseScript(const std::string& text) {
         } else if (verb == "board-leave") {
             c.kind = K::BoardLeave;
             if (!argCount(0)) continue;
-        } else if (verb == "orders-first-done") {
-            c.kind = K::OrdersFirstDone;
-            if (!argCount(1)) continue;
-            if (w[1] != "on" && w[1] != "off") {
-                fail("expected on or off");
-                continue;
-            }
-            c.text = w[1];
         } else if (verb == "board-sell" || verb == "board-undo" || verb == "storage-put" ||
                    verb == "storage-take" || verb == "storage-add-slot" || verb == "board-simulate") {
             // Selling, storage and the developer's merger; cells and slots are checked once the game runs.

@@ -76,7 +76,6 @@ struct ScriptCommand {
         DumpTimeText,
         DumpBoardView,
         BoardLeave,
-        OrdersFirstDone,
         DumpWallet,
         DumpSave,
         Save,

@@ -50,7 +50,7 @@ public:
         TasksController::UnsubscribeOnInitialize(token);
     }
 
-    // Developer setter: the first-order answer held at a value, whatever the orders say.
+    // For tests: the first-order answer held at a value, whatever the orders say.
     static void SetFirstTaskCompleteForTesting(bool complete) { firstTaskCompleteOverride_ = complete; }
     static void ClearFirstTaskCompleteForTesting() { firstTaskCompleteOverride_.reset(); }
 

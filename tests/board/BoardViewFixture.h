@@ -86,7 +86,7 @@ protected:
     }
     ~BoardViewFixture() override {
         engine::Input::Reset();
-        tolvanne::TasksControllerProxy::SetFirstTaskCompleteForTesting(false);
+        tolvanne::TasksControllerProxy::ClearFirstTaskCompleteForTesting();
         tolvanne::BoardItemView::currentlyDraggedItem = nullptr;
         tolvanne::AnimationController::runningAnimations().clear();
         tolvanne::FloatingTextProxy::ClearForTesting();
