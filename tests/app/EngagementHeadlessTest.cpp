@@ -37,7 +37,7 @@ TEST(EngagementHeadlessDeathTest, PlayDaysCountSessionsMergesAndMidnightAndRideO
     // 2027-03-01 23:50 UTC.
     const std::int64_t lateEvening = 1'803'945'000;
     const auto first = RunHeadlessGame(dir, "set-clock " + std::to_string(lateEvening) + "\n" + kStarted +
-                                                "dump playdays\n"
+                                                "dump playdays\n" + hosttest::EmptyStartingBoardScript() +
                                                 "board-spawn 1 0 0 0\n"
                                                 "board-spawn 1 0 1 0\n"
                                                 "board-drop 0 0 1 0\n"
