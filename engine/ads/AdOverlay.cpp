@@ -9,19 +9,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiNode.h"
 
 namespace engine {
 namespace {
-
-GameObject* Node(GameObject* parent, const std::string& name, Vector2 min, Vector2 max) {
-    auto* go = GameObject::Create(name, parent ? parent->transform() : nullptr);
-    auto* rect = go->AddComponent<RectTransform>();
-    rect->setAnchorMin(min);
-    rect->setAnchorMax(max);
-    rect->setOffsetMin({0, 0});
-    rect->setOffsetMax({0, 0});
-    return go;
-}
 
 Ref<GameObject>& Current() {
     static Ref<GameObject> current;
@@ -43,13 +34,15 @@ AdOverlay* AdOverlay::Create(const std::string& kind, const std::string& placeme
     scaler->setReferenceResolution({1080, 1920});
     scaler->setMatchWidthOrHeight(0.5f);
     DontDestroyOnLoad(root);
-    Node(root, "Backdrop", {0, 0}, {1, 1})->AddComponent<Image>()->setColor(Color(0.08f, 0.1f, 0.16f, 1));
-    auto* title = Node(root, "Title", {0.05f, 0.55f}, {0.95f, 0.65f})->AddComponent<Text>();
+    CreateUiNode(root, "Backdrop", {0, 0}, {1, 1})
+        ->AddComponent<Image>()
+        ->setColor(Color(0.08f, 0.1f, 0.16f, 1));
+    auto* title = CreateUiNode(root, "Title", {0.05f, 0.55f}, {0.95f, 0.65f})->AddComponent<Text>();
     title->setFontSize(72);
     title->setColor(Color(1, 1, 1, 1));
     title->setAlignment(TextAnchor::MiddleCenter);
     title->setText(kind == "rewarded" ? "Rewarded video" : "Advertisement");
-    auto* label = Node(root, "Placement", {0.05f, 0.45f}, {0.95f, 0.53f})->AddComponent<Text>();
+    auto* label = CreateUiNode(root, "Placement", {0.05f, 0.45f}, {0.95f, 0.53f})->AddComponent<Text>();
     label->setFontSize(44);
     label->setColor(Color(0.8f, 0.85f, 0.95f, 1));
     label->setAlignment(TextAnchor::MiddleCenter);

@@ -14,19 +14,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiNode.h"
 
 namespace engine {
 namespace {
-
-GameObject* Node(GameObject* parent, const std::string& name, Vector2 min, Vector2 max) {
-    auto* go = GameObject::Create(name, parent ? parent->transform() : nullptr);
-    auto* rect = go->AddComponent<RectTransform>();
-    rect->setAnchorMin(min);
-    rect->setAnchorMax(max);
-    rect->setOffsetMin({0, 0});
-    rect->setOffsetMax({0, 0});
-    return go;
-}
 
 // The popup's font draws every language the publisher translates: DejaVu Sans, with the CJK font
 // for what it lacks.
@@ -49,7 +40,7 @@ std::string ForDisplay(const std::string& text) {
 
 Text* Label(GameObject* parent, const std::string& name, const std::string& text, int size, Vector2 min,
             Vector2 max, Color color = Color(0.1f, 0.1f, 0.1f, 1)) {
-    auto* label = Node(parent, name, min, max)->AddComponent<Text>();
+    auto* label = CreateUiNode(parent, name, min, max)->AddComponent<Text>();
     label->setFont(PopupFont());
     label->setFontSize(size);
     label->setColor(color);
@@ -60,7 +51,7 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
 
 void AddButton(GameObject* parent, const std::string& name, const std::string& text, Vector2 min, Vector2 max,
                Color color, std::function<void()> onClick) {
-    GameObject* go = Node(parent, name, min, max);
+    GameObject* go = CreateUiNode(parent, name, min, max);
     auto* image = go->AddComponent<Image>();
     image->setColor(color);
     auto* button = go->AddComponent<Button>();
@@ -84,8 +75,8 @@ PrivacyPopupOverlay* PrivacyPopupOverlay::Create() {
     scaler->setMatchWidthOrHeight(0.5f);
     DontDestroyOnLoad(root);
     // The shade catches every touch that misses the card.
-    Node(root, "Shade", {0, 0}, {1, 1})->AddComponent<Image>()->setColor(Color(0, 0, 0, 0.6f));
-    GameObject* card = Node(root, "Card", {0.06f, 0.2f}, {0.94f, 0.8f});
+    CreateUiNode(root, "Shade", {0, 0}, {1, 1})->AddComponent<Image>()->setColor(Color(0, 0, 0, 0.6f));
+    GameObject* card = CreateUiNode(root, "Card", {0.06f, 0.2f}, {0.94f, 0.8f});
     card->AddComponent<Image>()->setColor(Color(1, 1, 1, 1));
     Label(card, "Title", t.title, 64, {0.05f, 0.82f}, {0.95f, 0.97f});
     Label(card, "Description", t.description, 44, {0.05f, 0.5f}, {0.95f, 0.8f});
