@@ -21,8 +21,9 @@ TOP = {
     "services": ["engine"],
     "sdk": ["services", "framework", "engine"],
     "crosspromo": ["sdk", "services", "framework", "engine"],
-    # The board marks items seen through item discovery (meta) and names pet resources in rewards.
-    "board": ["shell", "meta", "pets", "framework", "services", "engine"],
+    # The board marks items seen through item discovery (meta), names pet resources in rewards,
+    # opens the shop (shop) and pauses its wallet panel for the end-of-leaderboard popup (events).
+    "board": ["shell", "meta", "pets", "events", "shop", "framework", "services", "engine"],
     # The orders pay into item discovery (meta) and the piggy bank (shop).
     "shell": ["board", "meta", "shop", "framework", "services", "engine"],
     "meta": ["board", "shell", "framework", "services", "engine"],

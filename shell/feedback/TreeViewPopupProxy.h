@@ -1,0 +1,34 @@
+#pragma once
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "framework/utilities/grid/Vector2i.h"
+#include "shell/feedback/TreeViewController.h"
+
+namespace tolvanne {
+
+// The item-tree popup's forwarding component, until the item tree exists: each request is logged
+// and the last few are kept for dumps and tests.
+class TreeViewPopupProxy : public engine::Component {
+public:
+    struct Request {
+        Vector2i item;
+        TreeViewController::PopupType popupType;
+    };
+    static constexpr std::size_t kKeptRequests = 8;
+
+    void ShowItemTree(Vector2i item, TreeViewController::PopupType popupType) const;
+
+    // Oldest first.
+    static const std::deque<Request>& LastRequests() { return lastRequests_; }
+    static void ClearForTesting() { lastRequests_.clear(); }
+
+    std::string typeName() const override { return "TreeViewPopupProxy"; }
+
+private:
+    static inline std::deque<Request> lastRequests_;
+};
+
+}  // namespace tolvanne
