@@ -279,7 +279,10 @@ std::vector<std::string> TutorialController::ClientProcedureNames(std::int32_t i
 
 std::vector<std::string> TutorialController::TriggerProcedureNames(std::int32_t id) {
     const TriggerEntry* entry = LiveTrigger(id);
-    return entry ? SortedNames(entry->subscribe) : std::vector<std::string>{};
+    if (!entry) return {};
+    std::vector<std::string> names = SortedNames(entry->subscribe);
+    std::erase_if(names, [entry](const std::string& name) { return !entry->unsubscribe.contains(name); });
+    return names;
 }
 
 std::vector<TutorialController::ArmedTrigger> TutorialController::ArmedTriggers() {

@@ -80,7 +80,8 @@ public:
     static std::vector<std::int32_t> RegisteredClientIDs();
     static std::vector<std::int32_t> RegisteredTriggerIDs();
     static std::vector<std::int32_t> RegisteredTargetIDs();
-    // The names a live client or trigger offered (sorted); empty for an unknown id.
+    // The names a live client offered, and those a live trigger offered both to subscribe and to
+    // unsubscribe (sorted); empty for an unknown id.
     static std::vector<std::string> ClientProcedureNames(std::int32_t id);
     static std::vector<std::string> TriggerProcedureNames(std::int32_t id);
     static std::vector<ArmedTrigger> ArmedTriggers();
