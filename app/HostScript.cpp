@@ -362,6 +362,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpBoard;
             else if (w[1] == "board-view")
                 c.kind = K::DumpBoardView;
+            else if (w[1] == "info-panel")
+                c.kind = K::DumpInfoPanel;
             else if (w[1] == "wallet")
                 c.kind = K::DumpWallet;
             else if (w[1] == "orders")
