@@ -68,8 +68,8 @@ void InfoPanelBuild::InfoPanel(engine::GameObject* screen) {
     if (!area) return;
     auto* go = SceneBuild::Node(area->gameObject(), "ItemInfoPanel");
     auto* rect = engine::RectTransform::From(go->transform());
-    rect->setOffsetMin({kSideButtonRoom, 10});
-    rect->setOffsetMax({-kSideButtonRoom, -10});
+    rect->setOffsetMin({kSideButtonRoom, kBottomClearance});
+    rect->setOffsetMax({-kSideButtonRoom, -8});
     SceneBuild::Panel(go, kPanel);
 
     auto* panel = go->AddComponent<BoardItemInfoPanelView>();

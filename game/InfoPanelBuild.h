@@ -17,6 +17,8 @@ public:
     static constexpr const char* kSpawnerPlacement = "itemInfoSpeedUp";
     // Room left for each of the bottom area's side buttons.
     static constexpr float kSideButtonRoom = 280;
+    // Kept clear along the bottom edge: the developer strip lies there.
+    static constexpr float kBottomClearance = 50;
 
     // screen is the "BoardScreen" object with the board view and its "BottomArea".
     static void InfoPanel(engine::GameObject* screen);
