@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "board/model/BubbleConfig.h"
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayController.h"
 #include "board/model/GameplayInternalSettings.h"
@@ -18,6 +19,7 @@
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
@@ -29,9 +31,19 @@ using namespace tolvanne;
 
 namespace {
 
-enum Kind { kPlain, kConsumable, kLockedChest, kUnlockingChest, kCrate, kSpawner, kRecharging, kBubble, kHidden };
-const char* const kKindNames[] = {"plain",     "consumable", "lockedChest", "unlockingChest", "crate",
-                                  "spawner",   "recharging", "bubble",      "hidden"};
+enum Kind {
+    kPlain,
+    kConsumable,
+    kLockedChest,
+    kUnlockingChest,
+    kCrate,
+    kSpawner,
+    kRecharging,
+    kBubble,
+    kHidden
+};
+const char* const kKindNames[] = {"plain",   "consumable", "lockedChest", "unlockingChest", "crate",
+                                  "spawner", "recharging", "bubble",      "hidden"};
 
 struct PanelScene {
     engine::Engine engine{engine::Clock::Mode::Manual};

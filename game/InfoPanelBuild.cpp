@@ -27,6 +27,9 @@
 #include "game/SceneBuild.h"
 #include "shell/FloatingTextProxy.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
+#include "shell/tutorial/TutorialClientProxy.h"
+#include "shell/tutorial/TutorialTarget.h"
+#include "shell/tutorial/TutorialTriggerProxy.h"
 #include "shop/IAPShopProxy.h"
 
 namespace tolvanne {
@@ -139,6 +142,13 @@ void InfoPanelBuild::InfoPanel(engine::GameObject* screen) {
     panel->bubbleSpotData = {0, kBubblePlacement};
     panel->chestSpeedUpSpotData = {0, kChestPlacement};
     panel->spawnerSpeedUpSpotData = {0, kSpawnerPlacement};
+
+    // The tutorial's procedures, its forced-unlock event and the buttons it points at.
+    go->AddComponent<TutorialClientProxy>()->id = kTutorialID;
+    go->AddComponent<TutorialTriggerProxy>()->id = kTutorialID;
+    panel->unlockButton->gameObject()->AddComponent<TutorialTarget>()->targetID = kUnlockTarget;
+    panel->forDiamondsButton->gameObject()->AddComponent<TutorialTarget>()->targetID = kSpeedUpTarget;
+    panel->customButtonInfo->gameObject()->AddComponent<TutorialTarget>()->targetID = kInfoTarget;
 }
 
 }  // namespace tolvanne

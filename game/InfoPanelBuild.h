@@ -17,6 +17,11 @@ public:
     static constexpr const char* kSpawnerPlacement = "itemInfoSpeedUp";
     // Room left for each of the bottom area's side buttons.
     static constexpr float kSideButtonRoom = 280;
+    // The panel's tutorial client and trigger, and the targets on its unlock, gem and info buttons.
+    static constexpr int kTutorialID = 5;
+    static constexpr int kUnlockTarget = 140;
+    static constexpr int kSpeedUpTarget = 141;
+    static constexpr int kInfoTarget = 142;
     // Kept clear along the bottom edge: the developer strip lies there.
     static constexpr float kBottomClearance = 50;
 

@@ -67,9 +67,10 @@ protected:
         tolvanne::IAPShopProxy::ClearForTesting();
         tolvanne::TreeViewPopupProxy::ClearForTesting();
         AddPanelTrees();
-        for (bool* on : {&analyticsConfig->configData.ads, &analyticsConfig->configData.bubble_unlock,
-                         &analyticsConfig->configData.currency_balance, &analyticsConfig->configData.currency_spent,
-                         &analyticsConfig->configData.virtualCurrencyPayment})
+        for (bool* on :
+             {&analyticsConfig->configData.ads, &analyticsConfig->configData.bubble_unlock,
+              &analyticsConfig->configData.currency_balance, &analyticsConfig->configData.currency_spent,
+              &analyticsConfig->configData.virtualCurrencyPayment})
             *on = true;
         bubbles = e.CreateAsset<tolvanne::BubbleConfig>("Bubbles");
         tolvanne::BubbleData data;
@@ -98,8 +99,8 @@ protected:
         };
         for (std::int32_t t = 12; t <= 23; ++t) trees.push_back(boardtest::Tree(t, {boardtest::Item(t, 0)}));
         trees[12].itemSettings = {Chest(12, 0, 90), Chest(12, 1, 300)};
-        trees[13].itemSettings = {Chest(13, 0, 300), Chest(13, 1, 900), Chest(13, 2, 1800), Chest(13, 3, 3600),
-                                  Chest(13, 4, 5400)};
+        trees[13].itemSettings = {Chest(13, 0, 300), Chest(13, 1, 900), Chest(13, 2, 1800),
+                                  Chest(13, 3, 3600), Chest(13, 4, 5400)};
         tolvanne::Entity spawner = boardtest::Spawner(14, 0, {1});
         spawner.AvailableItemsToSpawn = spawner.MaxAvailableItemsToSpawn = 1;
         spawner.SpawnerRechargeTimeSingle = 600;
@@ -224,8 +225,10 @@ protected:
     std::vector<std::string> Buttons() const {
         std::vector<std::string> out;
         const std::pair<const char*, tolvanne::CustomButton*> all[] = {
-            {"sell", panel->sellButton.get()},       {"undo", panel->undoButton.get()},
-            {"unlock", panel->unlockButton.get()},   {"gems", panel->forDiamondsButton.get()},
+            {"sell", panel->sellButton.get()},
+            {"undo", panel->undoButton.get()},
+            {"unlock", panel->unlockButton.get()},
+            {"gems", panel->forDiamondsButton.get()},
             {"ad", panel->forAdButton.get()}};
         for (const auto& [name, button] : all) {
             if (!button->gameObject()->activeSelf()) continue;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <type_traits>
@@ -41,7 +42,8 @@ protected:
         view->TrySelectItem(ItemOn(3, 3));
     }
     // The custom events of these names as "name k=v ...", in order.
-    static std::vector<std::string> Events(boardtest::AnalyticsWatch& watch, const std::vector<std::string>& names) {
+    static std::vector<std::string> Events(boardtest::AnalyticsWatch& watch,
+                                           const std::vector<std::string>& names) {
         std::vector<std::string> out;
         for (const auto& r : watch.Reports()) {
             if (r.kind != "event" && r.kind != "tree") continue;
@@ -72,8 +74,8 @@ protected:
 
 struct KindCase {
     const char* name;
-    std::function<void(InfoPanelTest&)> setup;
-    InfoPanelFixture::State state;
+    std::function<void()> setup;
+    tolvanne::BoardItemInfoPanelView::PanelState state;
     std::string title;
     std::string description;
     std::string action;
@@ -83,94 +85,172 @@ struct KindCase {
 TEST_F(InfoPanelTest, EachKindShowsItsTitleDescriptionActionLineAndButtons) {
     using S = State;
     const std::vector<KindCase> cases = {
-        {"nothing selected", [](InfoPanelTest&) {}, S::NONE, "",
-         "Tap an item on the board to see what it does.", "-", {}},
-        {"plain item, names counted from 1", [](InfoPanelTest& t) { t.Select(1, 0, 2, 2); }, S::ITEM_BASIC,
-         "Seed Level 1", "Merge two to make Sprout.", "Sell it for coins", {"sell:3"}},
-        {"last level", [](InfoPanelTest& t) { t.Select(1, 3, 2, 2); }, S::ITEM_BASIC, "Carrot Level 4",
-         "This is the highest level.", "Sell it for coins", {"sell:6"}},
-        {"a booster with a price is not sold", [](InfoPanelTest& t) { t.Select(18, 0, 2, 2); }, S::ITEM_BASIC,
-         "Level-up wand Level 1", "Merge two to make Golden wand.", "Sell it for coins", {}},
-        {"consumable: the tree's name", [](InfoPanelTest& t) { t.Select(9, 0, 2, 2); }, S::ITEM_CONSUMABLE,
-         "Energy Level 1", "Tap it to collect 5 Energy. Merge two to make Battery.", "-", {}},
+        {"nothing selected", [] {}, S::NONE, "", "Tap an item on the board to see what it does.", "-", {}},
+        {"plain item, names counted from 1",
+         [this] { Select(1, 0, 2, 2); },
+         S::ITEM_BASIC,
+         "Seed Level 1",
+         "Merge two to make Sprout.",
+         "Sell it for coins",
+         {"sell:3"}},
+        {"last level",
+         [this] { Select(1, 3, 2, 2); },
+         S::ITEM_BASIC,
+         "Carrot Level 4",
+         "This is the highest level.",
+         "Sell it for coins",
+         {"sell:6"}},
+        {"a booster with a price is not sold",
+         [this] { Select(18, 0, 2, 2); },
+         S::ITEM_BASIC,
+         "Level-up wand Level 1",
+         "Merge two to make Golden wand.",
+         "Sell it for coins",
+         {}},
+        {"consumable: the tree's name",
+         [this] { Select(9, 0, 2, 2); },
+         S::ITEM_CONSUMABLE,
+         "Energy Level 1",
+         "Tap it to collect 5 Energy. Merge two to make Battery.",
+         "-",
+         {}},
         {"locked chest, last level: whole minutes",
-         [](InfoPanelTest& t) {
-             t.board->freeChestSpeedUpTokenCount = 0;
-             t.Select(13, 4, 2, 2);
+         [this] {
+             board->freeChestSpeedUpTokenCount = 0;
+             Select(13, 4, 2, 2);
          },
-         S::CHEST_LOCKED, "Royal coffer", "This is the highest level. Locked. Open it to see what is inside.",
-         "Start opening it", {"unlock:90m"}},
+         S::CHEST_LOCKED,
+         "Royal coffer",
+         "This is the highest level. Locked. Open it to see what is inside.",
+         "Start opening it",
+         {"unlock:90m"}},
         {"locked chest of 90 seconds",
-         [](InfoPanelTest& t) {
-             t.board->freeChestSpeedUpTokenCount = 0;
-             t.Select(12, 0, 2, 2);
+         [this] {
+             board->freeChestSpeedUpTokenCount = 0;
+             Select(12, 0, 2, 2);
          },
-         S::CHEST_LOCKED, "Small pouch", "Locked. Open it to see what is inside.", "Start opening it",
+         S::CHEST_LOCKED,
+         "Small pouch",
+         "Locked. Open it to see what is inside.",
+         "Start opening it",
          {"unlock:1m"}},
         {"locked chest with a free token",
-         [](InfoPanelTest& t) {
-             t.board->freeChestSpeedUpTokenCount = 1;
-             t.Select(13, 0, 2, 2);
+         [this] {
+             board->freeChestSpeedUpTokenCount = 1;
+             Select(13, 0, 2, 2);
          },
-         S::CHEST_LOCKED, "Wooden box", "Locked. Open it to see what is inside.", "Start opening it",
+         S::CHEST_LOCKED,
+         "Wooden box",
+         "Locked. Open it to see what is inside.",
+         "Start opening it",
          {"unlock:Free"}},
         {"unlocking timed chest: the next level's name, price and a video",
-         [](InfoPanelTest& t) { t.UnlockingChest(); }, S::CHEST_UNLOCKING, "Wooden box",
-         "Merge two to make Iron box. It is opening.", "5m 00s", {"gems:12", "ad:"}},
+         [this] { UnlockingChest(); },
+         S::CHEST_UNLOCKING,
+         "Wooden box",
+         "Merge two to make Iron box. It is opening.",
+         "5m 00s",
+         {"gems:12", "ad:"}},
         {"unlocking reward chest: no merge hint",
-         [](InfoPanelTest& t) {
-             t.Select(12, 1, 2, 2);
-             t.board->StartChestUnlock(t.At(2, 2));
+         [this] {
+             Select(12, 1, 2, 2);
+             board->StartChestUnlock(At(2, 2));
          },
-         S::CHEST_UNLOCKING, "Pouch", "This is the highest level. It is opening.", "5m 00s", {"gems:12", "ad:"}},
+         S::CHEST_UNLOCKING,
+         "Pouch",
+         "This is the highest level. It is opening.",
+         "5m 00s",
+         {"gems:12", "ad:"}},
         {"opened chest",
-         [](InfoPanelTest& t) {
-             t.Place(12, 0, 2, 2);
-             t.board->ForceUnlockChest(t.At(2, 2), 0);
-             t.view->TrySelectItem(t.ItemOn(2, 2));
+         [this] {
+             Place(12, 0, 2, 2);
+             board->ForceUnlockChest(At(2, 2), 0);
+             view->TrySelectItem(ItemOn(2, 2));
          },
-         S::CHEST_OPENED, "Small pouch", "Open! Tap it to take out what is inside.", "-", {}},
-        {"basket: one name per level when the prefix has none", [](InfoPanelTest& t) { t.Select(22, 1, 2, 2); },
-         S::CHEST_OPENED, "Market basket", "Open! Tap it to take out what is inside.", "-", {}},
-        {"crate with a price is sold", [](InfoPanelTest& t) { t.Select(23, 0, 2, 2); }, S::CHEST_OPENED,
-         "Wooden crate", "A crate of goods. Tap it to unpack it.", "Sell it for coins", {"sell:4"}},
-        {"spawner ready", [](InfoPanelTest& t) { t.Select(14, 0, 2, 2); }, S::SPAWNER_READY,
-         "Clay oven Level 1", "Tap it for new items. Makes bakery. Merge two to make Brick oven.", "-", {}},
+         S::CHEST_OPENED,
+         "Small pouch",
+         "Open! Tap it to take out what is inside.",
+         "-",
+         {}},
+        {"basket: one name per level when the prefix has none",
+         [this] { Select(22, 1, 2, 2); },
+         S::CHEST_OPENED,
+         "Market basket",
+         "Open! Tap it to take out what is inside.",
+         "-",
+         {}},
+        {"crate with a price is sold",
+         [this] { Select(23, 0, 2, 2); },
+         S::CHEST_OPENED,
+         "Wooden crate",
+         "A crate of goods. Tap it to unpack it.",
+         "Sell it for coins",
+         {"sell:4"}},
+        {"spawner ready",
+         [this] { Select(14, 0, 2, 2); },
+         S::SPAWNER_READY,
+         "Clay oven Level 1",
+         "Tap it for new items. Makes bakery. Merge two to make Brick oven.",
+         "-",
+         {}},
         {"recharging spawner: its countdown after the frame",
-         [](InfoPanelTest& t) {
-             t.board->freeSpawnerRechargeSpeedUpTokenCount = 0;
-             t.RechargingSpawner();
+         [this] {
+             board->freeSpawnerRechargeSpeedUpTokenCount = 0;
+             RechargingSpawner();
          },
-         S::SPAWNER_RECHARGING, "Clay oven Level 1", "Tap it for new items. Makes bakery. Merge two to make Brick oven.",
-         "4m 59s", {"gems:12", "ad:"}},
+         S::SPAWNER_RECHARGING,
+         "Clay oven Level 1",
+         "Tap it for new items. Makes bakery. Merge two to make Brick oven.",
+         "4m 59s",
+         {"gems:12", "ad:"}},
         {"recharging spawner with a free token",
-         [](InfoPanelTest& t) {
-             t.board->freeSpawnerRechargeSpeedUpTokenCount = 1;
-             t.RechargingSpawner();
+         [this] {
+             board->freeSpawnerRechargeSpeedUpTokenCount = 1;
+             RechargingSpawner();
          },
-         S::SPAWNER_RECHARGING, "Clay oven Level 1", "Tap it for new items. Makes bakery. Merge two to make Brick oven.",
-         "Recharging. Speed it up?", {"gems:Free"}},
+         S::SPAWNER_RECHARGING,
+         "Clay oven Level 1",
+         "Tap it for new items. Makes bakery. Merge two to make Brick oven.",
+         "Recharging. Speed it up?",
+         {"gems:Free"}},
         {"bubbled item: the configured time, its price and a video",
-         [](InfoPanelTest& t) { t.Select(1, 1, 2, 2, true); }, S::ITEM_BASIC, "Sprout Level 2",
-         "Merge two to make Radish. Pop the bubble before it bursts to keep the item!", "1m 00s",
+         [this] { Select(1, 1, 2, 2, true); },
+         S::ITEM_BASIC,
+         "Sprout Level 2",
+         "Merge two to make Radish. Pop the bubble before it bursts to keep the item!",
+         "1m 00s",
          {"gems:20", "ad:"}},
-        {"bubble dearer than the video ceiling", [](InfoPanelTest& t) { t.Select(1, 2, 2, 2, true); },
-         S::ITEM_BASIC, "Radish Level 3",
-         "Merge two to make Carrot. Pop the bubble before it bursts to keep the item!", "1m 00s", {"gems:30"}},
-        {"hidden cell: no title", [](InfoPanelTest& t) { t.SelectOnCell(1, 0, SlotState::Hidden); }, S::BLOCKED,
-         "", "A secret item. Merge something next to it to reveal it.", "-", {}},
-        {"immovable cell", [](InfoPanelTest& t) { t.SelectOnCell(1, 0, SlotState::Immovable); }, S::BLOCKED,
-         "Seed Level 1", "Merge two to make Sprout. It stays in place until you merge it.", "-", {}},
+        {"bubble dearer than the video ceiling",
+         [this] { Select(1, 2, 2, 2, true); },
+         S::ITEM_BASIC,
+         "Radish Level 3",
+         "Merge two to make Carrot. Pop the bubble before it bursts to keep the item!",
+         "1m 00s",
+         {"gems:30"}},
+        {"hidden cell: no title",
+         [this] { SelectOnCell(1, 0, SlotState::Hidden); },
+         S::BLOCKED,
+         "",
+         "A secret item. Merge something next to it to reveal it.",
+         "-",
+         {}},
+        {"immovable cell",
+         [this] { SelectOnCell(1, 0, SlotState::Immovable); },
+         S::BLOCKED,
+         "Seed Level 1",
+         "Merge two to make Sprout. It stays in place until you merge it.",
+         "-",
+         {}},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
         view->TrySelectItem(nullptr);
         for (std::int32_t y = 0; y < 9; ++y)
             for (std::int32_t x = 0; x < 7; ++x)
-                if (!At(x, y).IsEmpty()) board->RemoveItemFromBoard(tolvanne::Vector2i{x, y},
-                                                                    tolvanne::ItemRemovalSource::Debug);
+                if (!At(x, y).IsEmpty())
+                    board->RemoveItemFromBoard(tolvanne::Vector2i{x, y}, tolvanne::ItemRemovalSource::Debug);
         for (auto& cell : board->grid) cell.SlotState = SlotState::Unlocked;
-        c.setup(*this);
+        c.setup();
         Frames(1);
         EXPECT_EQ(panel->shownState, c.state);
         EXPECT_EQ(Title(), c.title);
@@ -182,7 +262,7 @@ TEST_F(InfoPanelTest, EachKindShowsItsTitleDescriptionActionLineAndButtons) {
 }
 
 TEST_F(InfoPanelTest, SpeedUpPriceStartsAStepEveryFourMinutesAndNeverGoesBelowZero) {
-    const std::pair<float, std::int32_t> cases[] = {{0, 0},   {1, 6},    {240, 6},    {241, 12},
+    const std::pair<float, std::int32_t> cases[] = {{0, 0},     {1, 6},     {240, 6}, {241, 12},
                                                     {3600, 90}, {-0.5f, 0}, {-500, 0}};
     for (const auto& [seconds, price] : cases)
         EXPECT_EQ(panel->CalculatePriceBasedOnTimeRemaining(seconds), price) << seconds;
@@ -216,26 +296,25 @@ TEST_F(InfoPanelTest, CountdownFollowsTheTimerAndStopsOnTheNextRebuild) {
 TEST_F(InfoPanelTest, AdButtonsFollowTheRules) {
     struct Case {
         const char* name;
-        std::function<void(InfoPanelTest&)> condition;
+        std::function<void()> condition;
         bool chest, spawner, bubble;
     };
     const std::vector<Case> cases = {
-        {"every rule holds", [](InfoPanelTest&) {}, true, true, true},
-        {"the tutorial blocks ads", [](InfoPanelTest& t) { t.panel->adOptionsBlocked = true; }, false, false,
-         false},
-        {"998 videos watched", [](InfoPanelTest& t) { t.panel->adsWatchedCounter = 998; }, true, true, true},
-        {"999 videos watched", [](InfoPanelTest& t) { t.panel->adsWatchedCounter = 999; }, false, false, false},
-        {"no video", [](InfoPanelTest& t) { t.provider->rewardedAvailable = false; }, false, false, false},
-        {"quests only at the minimum",
-         [](InfoPanelTest&) { tolvanne::MetaMapController::SetTotalCompletedQuests(2); }, false, false, false},
+        {"every rule holds", [] {}, true, true, true},
+        {"the tutorial blocks ads", [this] { panel->adOptionsBlocked = true; }, false, false, false},
+        {"998 videos watched", [this] { panel->adsWatchedCounter = 998; }, true, true, true},
+        {"999 videos watched", [this] { panel->adsWatchedCounter = 999; }, false, false, false},
+        {"no video", [this] { provider->rewardedAvailable = false; }, false, false, false},
+        {"quests only at the minimum", [] { tolvanne::MetaMapController::SetTotalCompletedQuests(2); }, false,
+         false, false},
         {"free tokens take the speed-up videos' place",
-         [](InfoPanelTest& t) {
-             t.board->freeChestSpeedUpTokenCount = 1;
-             t.board->freeSpawnerRechargeSpeedUpTokenCount = 1;
+         [this] {
+             board->freeChestSpeedUpTokenCount = 1;
+             board->freeSpawnerRechargeSpeedUpTokenCount = 1;
          },
          false, false, true},
         {"the chest placement's cap is spent",
-         [](InfoPanelTest&) {
+         [] {
              auto caps = tolvanne::AdsController::GetRewardedAdSpotCaps();
              caps["chestUnlock"] = 0;
              tolvanne::AdsController::SetRewardedAdSpotCaps(caps);
@@ -259,7 +338,7 @@ TEST_F(InfoPanelTest, AdButtonsFollowTheRules) {
         Place(14, 0, 3, 1);
         ASSERT_TRUE(board->TryPerformEntityAction(At(3, 1)));
         Place(1, 0, 5, 1, true);
-        c.condition(*this);
+        c.condition();
         const auto adShownFor = [this](std::int32_t x) {
             view->TrySelectItem(ItemOn(x, 1));
             return panel->forAdButton->gameObject()->activeSelf();
@@ -438,13 +517,15 @@ TEST_F(InfoPanelTest, BubblePopForGemsPaysReportsAndRebuilds) {
                              "economy_item"}),
               (std::vector<std::string>{
                   "bubble_unlock slot_id=1:0 currency_type=gem value=10",
-                  "currency_balance currency_name=gem currency_type=gem vector=out source=gameplay_bubble_pop value=1",
+                  "currency_balance currency_name=gem currency_type=gem vector=out "
+                  "source=gameplay_bubble_pop value=1",
                   "currency_spent currency_name=gem amount=10 source=gameplay_bubble_pop_1:0",
                   "gameplay_bubble_removal item_id=1_0 currency_type=hard_currency quantity=10",
               }));
     bool paid = false;
     for (const auto& record : engine::DTDAnalytics::Snapshot().recent)
-        paid = paid || (record->report == "virtualCurrencyPayment" && record->name == "virtualCurrencyPayment");
+        paid =
+            paid || (record->report == "virtualCurrencyPayment" && record->name == "virtualCurrencyPayment");
     EXPECT_TRUE(paid);
 }
 
@@ -482,7 +563,8 @@ TEST_F(InfoPanelTest, BubbleVideoWithoutFillShowsTheFloatingTextAndReportsTheFai
     Click(panel->forAdButton.get());
     EXPECT_TRUE(provider->rewardedRequests.empty());
     ASSERT_EQ(tolvanne::FloatingTextProxy::LastTexts().size(), 1u);
-    EXPECT_EQ(tolvanne::FloatingTextProxy::LastTexts().back().text, "No video to watch right now. Try again later!");
+    EXPECT_EQ(tolvanne::FloatingTextProxy::LastTexts().back().text,
+              "No video to watch right now. Try again later!");
     EXPECT_EQ(Events(watch, {"ad"}),
               std::vector<std::string>{"ad ad_type=rewarded ad_source=RV_BoardBubble ad_fail=true"});
     provider->rewarded.Invoke();
