@@ -194,6 +194,7 @@ protected:
         panel->sellCostLabel = Label(panel->sellButton->gameObject(), "Cost");
         panel->forDiamondsCostLabel = Label(panel->forDiamondsButton->gameObject(), "Cost");
         panel->freeLabel = Label(panel->forDiamondsButton->gameObject(), "Free");
+        panel->freeLabel->setText("Free");
         auto* icon = engine::GameObject::Create("Gem", panel->forDiamondsButton->transform());
         icon->AddComponent<engine::RectTransform>();
         panel->diamondIcon = icon->AddComponent<engine::Image>();

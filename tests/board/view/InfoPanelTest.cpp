@@ -10,6 +10,7 @@
 #include "board/view/InfoPanelFixture.h"
 #include "engine/analytics/DTDAnalytics.h"
 #include "framework/time/Timer.h"
+#include "framework/utilities/formatting/TimeFormatter.h"
 
 namespace boardviewtest {
 namespace {
@@ -28,10 +29,10 @@ protected:
         return ItemOn(3, 3);
     }
     // A one-charge spawner tapped empty: it recharges for 300 s; the countdown starts at the frame's end.
-    void RechargingSpawner() {
-        Select(14, 0, 3, 3);
-        ASSERT_TRUE(board->TryPerformEntityAction(At(3, 3)));
-        ASSERT_TRUE(At(3, 3).Entity.IsRecharging);
+    void RechargingSpawner(std::int32_t x = 3, std::int32_t y = 3) {
+        Select(14, 0, x, y);
+        ASSERT_TRUE(board->TryPerformEntityAction(At(x, y)));
+        ASSERT_TRUE(At(x, y).Entity.IsRecharging);
         Frames(1);
     }
     // The chest of tree 13 on (3, 3), its unlock started (300 s) and selected.
@@ -213,19 +214,19 @@ TEST_F(InfoPanelTest, EachKindShowsItsTitleDescriptionActionLineAndButtons) {
          "Tap it for new items. Makes bakery. Merge two to make Brick oven.",
          "Recharging. Speed it up?",
          {"gems:Free"}},
-        {"bubbled item: the configured time, its price and a video",
+        {"bubbled item: its time left, its price and a video",
          [this] { Select(1, 1, 2, 2, true); },
          S::ITEM_BASIC,
          "Sprout Level 2",
          "Merge two to make Radish. Pop the bubble before it bursts to keep the item!",
-         "1m 00s",
+         "59s",
          {"gems:20", "ad:"}},
         {"bubble dearer than the video ceiling",
          [this] { Select(1, 2, 2, 2, true); },
          S::ITEM_BASIC,
          "Radish Level 3",
          "Merge two to make Carrot. Pop the bubble before it bursts to keep the item!",
-         "1m 00s",
+         "59s",
          {"gems:30"}},
         {"hidden cell: no title",
          [this] { SelectOnCell(1, 0, SlotState::Hidden); },
@@ -250,6 +251,8 @@ TEST_F(InfoPanelTest, EachKindShowsItsTitleDescriptionActionLineAndButtons) {
                 if (!At(x, y).IsEmpty())
                     board->RemoveItemFromBoard(tolvanne::Vector2i{x, y}, tolvanne::ItemRemovalSource::Debug);
         for (auto& cell : board->grid) cell.SlotState = SlotState::Unlocked;
+        board->unlockingChestsTimers.clear();
+        board->freeChestSpeedUpTokenCount = board->freeSpawnerRechargeSpeedUpTokenCount = 0;
         c.setup();
         Frames(1);
         EXPECT_EQ(panel->shownState, c.state);
@@ -275,10 +278,23 @@ TEST_F(InfoPanelTest, SpeedUpPriceStartsAStepEveryFourMinutesAndNeverGoesBelowZe
 TEST_F(InfoPanelTest, CountdownFollowsTheTimerAndStopsOnTheNextRebuild) {
     UnlockingChest();
     ASSERT_TRUE(panel->timerRoutine.running());
+    // The line moves once more than a second has passed since it last moved: at most two
+    // seconds behind the timer.
+    const auto behind = [this] {
+        const float left = board->GetChestUnlockRemainingTime(At(3, 3));
+        for (int late = 0; late <= 2; ++late) {
+            std::string text;
+            tolvanne::TimeFormatter::AppendFormattedTime(left + static_cast<float>(late), text);
+            if (Action() == text) return late;
+        }
+        return -1;
+    };
     Seconds(2.5);
-    EXPECT_EQ(Action(), "4m 58s");
-    Seconds(60);
-    EXPECT_EQ(Action(), "3m 58s");
+    EXPECT_EQ(Action(), "4m 57s");
+    for (int step = 0; step < 60; ++step) {
+        Seconds(1);
+        ASSERT_GE(behind(), 0) << Action();
+    }
     EXPECT_EQ(Buttons(), (std::vector<std::string>{"gems:6", "ad:"}));
     Select(1, 0, 0, 0);
     EXPECT_FALSE(panel->timerRoutine.running());
@@ -392,7 +408,7 @@ TEST_F(InfoPanelTest, ChestSpeedUpsPayGemsOrATokenAndOpenTheShopWhenShort) {
     SetGems(5);
     UnlockingChest();
     Click(panel->forDiamondsButton.get());
-    EXPECT_EQ(tolvanne::IAPShopProxy::LastOpenedSection(), 1);
+    EXPECT_EQ(tolvanne::IAPShopProxy::LastOpenedSection().value_or(-1), 1);
     EXPECT_TRUE(At(3, 3).Entity.IsUnlocking);
     EXPECT_EQ(Gems(), 5);
 
@@ -441,7 +457,7 @@ TEST_F(InfoPanelTest, SpawnerSpeedUpsPayGemsOrATokenWithoutSound) {
     RechargingSpawner();
     SetGems(3);
     Click(panel->forDiamondsButton.get());
-    EXPECT_EQ(tolvanne::IAPShopProxy::LastOpenedSection(), 1);
+    EXPECT_EQ(tolvanne::IAPShopProxy::LastOpenedSection().value_or(-1), 1);
     EXPECT_TRUE(At(3, 3).Entity.IsRecharging);
 
     SetGems(25);
@@ -489,12 +505,12 @@ TEST_F(InfoPanelTest, ASpeedUpVideoPaysItsOwnOfferOnceAndCountsOnce) {
     EXPECT_EQ(forced, 1);
 
     board->freeSpawnerRechargeSpeedUpTokenCount = 0;
-    RechargingSpawner();
+    RechargingSpawner(5, 5);
     Click(panel->forAdButton.get());
     EXPECT_EQ(provider->rewardedRequests.back(), "itemInfoSpeedUp");
     provider->rewarded.Invoke();
     provider->rewarded.Invoke();
-    EXPECT_FALSE(At(3, 3).Entity.IsRecharging);
+    EXPECT_FALSE(At(5, 5).Entity.IsRecharging);
     EXPECT_EQ(panel->adsWatchedCounter, 2);
 }
 
@@ -503,7 +519,7 @@ TEST_F(InfoPanelTest, BubblePopForGemsPaysReportsAndRebuilds) {
     SetGems(5);
     Select(1, 0, 2, 2, true);
     Click(panel->forDiamondsButton.get());
-    EXPECT_EQ(tolvanne::IAPShopProxy::LastOpenedSection(), 1);
+    EXPECT_EQ(tolvanne::IAPShopProxy::LastOpenedSection().value_or(-1), 1);
     EXPECT_TRUE(At(2, 2).Entity.IsInBubble);
 
     SetGems(25);
@@ -532,6 +548,7 @@ TEST_F(InfoPanelTest, BubblePopForGemsPaysReportsAndRebuilds) {
 TEST_F(InfoPanelTest, BubbleVideoPaysBeforeItsCloseAndAClosedVideoPaysNothing) {
     boardtest::AnalyticsWatch watch(e, analyticsConfig);
     Select(1, 0, 2, 2, true);
+    EXPECT_EQ(Action(), "1m 00s");  // the configured time until the bubble's timer ticks
     Click(panel->forAdButton.get());
     EXPECT_TRUE(BubbleTimerPaused());
     EXPECT_EQ(provider->rewardedRequests, std::vector<std::string>{"bubblePop"});
