@@ -82,8 +82,9 @@ std::string RunBoard(const ScriptCommand& c, GameplayController& board) {
                 !board.IsValidItemDefinition(static_cast<std::int32_t>(n[0]),
                                              static_cast<std::int32_t>(n[1])))
                 return "no item " + std::to_string(n[0]) + ":" + std::to_string(n[1]);
-            board.SpawnItem(static_cast<std::int32_t>(n[0]), static_cast<std::int32_t>(n[1]), false,
-                            static_cast<std::int32_t>(n[2]), static_cast<std::int32_t>(n[3]), false, -1, -1);
+            board.SpawnItem(static_cast<std::int32_t>(n[0]), static_cast<std::int32_t>(n[1]),
+                            c.text == "bubbled", static_cast<std::int32_t>(n[2]),
+                            static_cast<std::int32_t>(n[3]), false, -1, -1);
             return {};
         }
         case K::BoardRemove: {

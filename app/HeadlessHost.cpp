@@ -18,6 +18,7 @@
 #include "app/BundlesDump.h"
 #include "app/ConsentDump.h"
 #include "app/EngagementDump.h"
+#include "app/InfoPanelDump.h"
 #include "app/InventoryCommands.h"
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
@@ -270,6 +271,9 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpBoardView:
             WriteLine(nlohmann::json{{"boardView", DumpBoardView()}});
+            break;
+        case K::DumpInfoPanel:
+            WriteLine(nlohmann::json{{"infoPanel", DumpInfoPanel()}});
             break;
         case K::BoardLeave: {
             const std::string problem = RunBoardViewCommand(c);

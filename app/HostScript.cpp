@@ -362,6 +362,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpBoard;
             else if (w[1] == "board-view")
                 c.kind = K::DumpBoardView;
+            else if (w[1] == "info-panel")
+                c.kind = K::DumpInfoPanel;
             else if (w[1] == "wallet")
                 c.kind = K::DumpWallet;
             else if (w[1] == "orders")
@@ -584,7 +586,10 @@ ParsedScript ParseScript(const std::string& text) {
                      : verb == "board-block"  ? K::BoardBlock
                                               : K::BoardUnblockNext;
             const std::size_t numbers = c.kind == K::BoardRemove ? 2 : c.kind == K::BoardUnblockNext ? 0 : 4;
-            if (!argCount(c.kind == K::BoardRemove ? 3 : numbers)) continue;
+            // A spawned item may come in a bubble.
+            const bool bubbled = c.kind == K::BoardSpawn && w.size() == 6 && w[5] == "bubbled";
+            if (bubbled) c.text = w[5];
+            if (!argCount(c.kind == K::BoardRemove ? 3 : numbers + (bubbled ? 1 : 0))) continue;
             if (!ToIntegers(w, 1, numbers, c.numbers, fail)) continue;
             if (c.kind == K::BoardRemove) c.text = w[3];
         } else if (verb == "board-tap" || verb == "board-drop" || verb == "board-move" ||

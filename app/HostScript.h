@@ -75,6 +75,7 @@ struct ScriptCommand {
         DumpRewards,
         DumpTimeText,
         DumpBoardView,
+        DumpInfoPanel,
         BoardLeave,
         DumpWallet,
         DumpSave,

@@ -32,6 +32,7 @@
 #include "framework/utilities/pools/RectTransformPool.h"
 #include "game/BoardItemViewBuild.h"
 #include "game/GameAssets.h"
+#include "game/InfoPanelBuild.h"
 #include "game/SceneBuild.h"
 #include "shell/BlockedAreaView.h"
 #include "shell/BlockedAreaViewPool.h"
@@ -292,6 +293,7 @@ void BoardScreenBuild::BoardScreen(engine::GameObject* canvas) {
     BoardItemViewBuild::Reactions(board, BoardItemViewBuild::MergeEffect(effects));
     board->tutorialController = Tutorial(screen, effects);
     go->AddComponent<BoardViewControllerProxy>();
+    InfoPanelBuild::InfoPanel(screen);
 }
 
 }  // namespace tolvanne

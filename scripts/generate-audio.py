@@ -58,6 +58,8 @@ CLIPS = {
     "Click": lambda: tone([1200.0], 0.06, volume=0.4, release=0.03),
     "Merge": lambda: sweep(440.0, 880.0, 0.35),
     "Spawn": lambda: sweep(660.0, 330.0, 0.25),
+    "Sell": lambda: tone([1318.5, 1975.5], 0.18, volume=0.3, release=0.1),
+    "GemSpend": lambda: sweep(990.0, 1480.0, 0.2, volume=0.25),
 }
 
 

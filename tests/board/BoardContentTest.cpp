@@ -193,8 +193,10 @@ TEST_F(BoardContentTest, EveryTreeAndItemHasAnEnglishName) {
     const auto terms = nlohmann::json::parse(*text).at("terms");
     for (const ItemTree& tree : design->itemTrees) {
         EXPECT_TRUE(terms.contains(tree.treeName)) << tree.treeName;
+        // The info panel's name keys: items count their levels from 1, chests from 0.
         for (int level = 0; level < tree.Length(); ++level) {
-            const std::string key = tree.treeLocalizationPrefix + std::to_string(level);
+            const bool chest = tree.itemSettings[static_cast<std::size_t>(level)].IsChest();
+            const std::string key = tree.treeLocalizationPrefix + std::to_string(level + (chest ? 0 : 1));
             EXPECT_TRUE(terms.contains(key)) << key;
         }
         if (!tree.spawnTreesDescription.empty()) {
