@@ -39,6 +39,7 @@ class EconomyProxy;
 class GameplayConfigurableSettings;
 class GameplayInternalSettings;
 class ItemDiscoveryProxy;
+class OutOfEnergyControllerProxy;
 class SaveLoadProxy;
 class Timer;
 class UnifiedTime;
@@ -71,6 +72,8 @@ public:
     engine::Ref<SaveLoadProxy> saveLoader;
     engine::Ref<BoostersProxy> boostersProxy;
     engine::Ref<BubbleControllerProxy> bubbleControllerProxy;
+    // Opened when a tap lacks energy; none: nothing opens.
+    engine::Ref<OutOfEnergyControllerProxy> outOfEnergyControllerProxy;
     std::int32_t currentSaveVersion = 3;       // the local record's layout
     std::int32_t currentCloudSaveVersion = 2;  // the cloud record's layout
 

@@ -8,6 +8,7 @@
 #include "board/economy/BoostersProxy.h"
 #include "board/economy/BubbleControllerProxy.h"
 #include "board/economy/EconomyController.h"
+#include "board/economy/OutOfEnergyControllerProxy.h"
 #include "board/model/BubbleConfig.h"
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayController.h"
@@ -341,6 +342,8 @@ bool GameplayController::TryPerformEntityAction(Slot slot) {
         const std::int32_t cost = clicked.Entity.SpawnCost;
         if (!EconomyController::HasEnoughCurrency(CurrencyType::Energy, cost)) {
             onOutOfBoardResource.Invoke();
+            if (const OutOfEnergyControllerProxy* popup = outOfEnergyControllerProxy.get())
+                popup->PopupOpen(OutOfEnergyControllerProxy::kSourceSpawnAttempt);
             return false;
         }
         if (!TrySpawnItemFromSlot(clicked)) {
