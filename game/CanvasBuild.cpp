@@ -116,18 +116,18 @@ engine::CanvasGroup* Group(engine::GameObject* go) {
     return group ? group : go->AddComponent<engine::CanvasGroup>();
 }
 
-// The board's two to-meta buttons: one in the board's bottom-left corner above the bottom area,
-// one at the top right under the currency panel. Both do what the bottom one does.
+// The board's two to-meta buttons: one in the bottom-left corner of the screen, one in the top
+// strip's left corner beside the currency panel. Both do what the bottom one does.
 void ToMetaButtons(CanvasController* controller, engine::GameObject* board, SFXProxy* sfx) {
     const std::string label = PresentationBuild::Text("UI/TO_HOME", "Home");
-    auto* bottom = Box(board, "ToMetaButtonBottom", {0, 0}, {170, 120}, {24, 300});
+    auto* bottom = Box(board, "ToMetaButtonBottom", {0, 0}, {150, 84}, {12, 12});
     auto* bottomImage = SceneBuild::Panel(bottom, kToMeta);
-    Caption(bottom, "Label", label, 44, kInk);
+    Caption(bottom, "Label", label, 38, kInk);
     controller->toMetaButton = Button(bottom, bottomImage, sfx);
     controller->bottomToMetaPanelCanvasGroup = Group(bottom);
     bottom->AddComponent<TutorialTarget>()->targetID = kToMetaBottomTarget;
 
-    auto* top = Box(board, "ToMetaButtonTop", {1, 1}, {150, 100}, {-24, -262});
+    auto* top = Box(board, "ToMetaButtonTop", {0, 1}, {150, 100}, {16, -16});
     auto* topImage = SceneBuild::Panel(top, kToMeta);
     Caption(top, "Label", label, 38, kInk);
     auto* topButton = Button(top, topImage, sfx);
@@ -335,7 +335,9 @@ void CanvasBuild::GameCanvas(engine::GameObject* canvas) {
     auto* services = engine::GameObject::Create("CanvasControllerServices");
     controller->analyticsConfig = GameAssets::DTDAnalytics();
     controller->gameplayController = FindIn<GameplayController>("GameplayController");
-    controller->animationProxy = FindIn<AnimationProxy>("AnimationController");
+    // Its own forwarding component: a lookup by name can find the loading scene's controller,
+    // which goes with that scene.
+    controller->animationProxy = services->AddComponent<AnimationProxy>();
     controller->metaMapUIController = services->AddComponent<MetaMapUIController>();
     controller->itemDiscoveryProxy = services->AddComponent<ItemDiscoveryProxy>();
     controller->economyProxy = FindIn<EconomyProxy>("EconomyController");
