@@ -16,6 +16,8 @@
 #include "app/BridgesCommands.h"
 #include "app/BridgesDump.h"
 #include "app/BundlesDump.h"
+#include "app/CanvasCommands.h"
+#include "app/CanvasDump.h"
 #include "app/ConsentDump.h"
 #include "app/EngagementDump.h"
 #include "app/InfoPanelDump.h"
@@ -284,6 +286,31 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             Frame();
             break;
         }
+        case K::CanvasPress: {
+            std::string problem;
+            const auto point = CanvasButtonPoint(c, problem);
+            if (!point) {
+                std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+                return false;
+            }
+            Input::FeedPointerDown(*point);
+            Frame();
+            Input::FeedPointerUp(*point);
+            Frame();
+            break;
+        }
+        case K::Canvas: {
+            const std::string problem = RunCanvasCommand(c);
+            if (!problem.empty()) {
+                std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+                return false;
+            }
+            Frame();
+            break;
+        }
+        case K::DumpCanvas:
+            WriteLine(nlohmann::json{{"canvas", DumpCanvas()}});
+            break;
         case K::DumpWallet:
             WriteLine(nlohmann::json{{"wallet", DumpWallet()}});
             break;

@@ -212,6 +212,46 @@ bool ParseStore(const std::vector<std::string>& w, const std::string& line, Scri
     return true;
 }
 
+// canvas press to-meta|to-meta-top|play; canvas press tab SCREEN (a meta screen's name or number);
+// canvas procedure NAME; canvas request; canvas request-adventure.
+template <class Fail>
+bool ParseCanvas(const std::vector<std::string>& w, ScriptCommand& c, Fail& fail) {
+    static const char* const screens[] = {"Collection", "PetMission", "Home", "Tamagotchi", "Shop"};
+    const std::string action = w.size() >= 2 ? w[1] : "";
+    c.kind = ScriptCommand::Kind::Canvas;
+    if (action == "press" && w.size() == 3 &&
+        (w[2] == "to-meta" || w[2] == "to-meta-top" || w[2] == "play")) {
+        c.kind = ScriptCommand::Kind::CanvasPress;
+        c.text = w[2];
+        return true;
+    }
+    if (action == "press" && w.size() == 4 && w[2] == "tab") {
+        c.kind = ScriptCommand::Kind::CanvasPress;
+        c.text = "tab";
+        c.number = -1;
+        for (long long i = 0; i < 5; ++i)
+            if (w[3] == screens[i]) c.number = i;
+        long long n = 0;
+        if (c.number < 0 && ToInt(w[3], n) && n >= 0 && n < 5) c.number = n;
+        if (c.number >= 0) return true;
+        fail("expected a meta screen: Collection, PetMission, Home, Tamagotchi, Shop or 0 to 4");
+        return false;
+    }
+    if (action == "procedure" && w.size() == 3) {
+        c.text = action;
+        c.value = w[2];
+        return true;
+    }
+    if ((action == "request" || action == "request-adventure") && w.size() == 2) {
+        c.text = action;
+        return true;
+    }
+    fail(
+        "expected canvas press to-meta|to-meta-top|play|tab SCREEN, canvas procedure NAME, canvas request or "
+        "canvas request-adventure");
+    return false;
+}
+
 }  // namespace
 
 bool SplitPairs(const std::vector<std::string>& words,
@@ -364,6 +404,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpBoardView;
             else if (w[1] == "info-panel")
                 c.kind = K::DumpInfoPanel;
+            else if (w[1] == "canvas")
+                c.kind = K::DumpCanvas;
             else if (w[1] == "wallet")
                 c.kind = K::DumpWallet;
             else if (w[1] == "orders")
@@ -617,6 +659,8 @@ ParsedScript ParseScript(const std::string& text) {
                     continue;
                 }
             }
+        } else if (verb == "canvas") {
+            if (!ParseCanvas(w, c, fail)) continue;
         } else if (verb == "board-leave") {
             c.kind = K::BoardLeave;
             if (!argCount(0)) continue;

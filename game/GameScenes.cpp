@@ -56,6 +56,7 @@
 #include "game/AdsBuild.h"
 #include "game/AssetBundleService.h"
 #include "game/BoardScreenBuild.h"
+#include "game/CanvasBuild.h"
 #include "game/EngagementBuild.h"
 #include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
@@ -427,6 +428,7 @@ void GameScenes::BuildGameScene() {
     AnimationProxy* animations = PresentationBuild::GameScene(canvas);
     EngagementBuild::GameScene(canvas, animations);
     BoardScreenBuild::BoardScreen(canvas);
+    CanvasBuild::GameCanvas(canvas);
 }
 
 }  // namespace tolvanne

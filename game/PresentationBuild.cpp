@@ -191,8 +191,9 @@ AnimationProxy* PresentationBuild::GameScene(engine::GameObject* canvas) {
     // pointer event twice (each tap on the board counted as two).
     if (!engine::EventSystem::current())
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-    canvas->AddComponent<CanvasController>();
+    // The animation controller first: the canvas plays its tab highlight when it is created.
     auto* animations = Animations()->GetComponent<AnimationProxy>();
+    canvas->AddComponent<CanvasController>();
     // The ads layer's proxy, built with the ads controller; a scene without one gets a bare proxy.
     engine::GameObject* adsObject = engine::GameObject::Find("AdsController");
     AdsProxy* ads = adsObject ? adsObject->GetComponent<AdsProxy>() : nullptr;

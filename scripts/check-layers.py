@@ -24,8 +24,9 @@ TOP = {
     # The board marks items seen through item discovery (meta), names pet resources in rewards,
     # opens the shop (shop) and pauses its wallet panel for the end-of-leaderboard popup (events).
     "board": ["shell", "meta", "pets", "events", "shop", "framework", "services", "engine"],
-    # The orders pay into item discovery (meta) and the piggy bank (shop).
-    "shell": ["board", "meta", "shop", "framework", "services", "engine"],
+    # The orders pay into item discovery (meta) and the piggy bank (shop); the main canvas closes
+    # the leaderboard and reads merge fever's points (events).
+    "shell": ["board", "meta", "shop", "events", "framework", "services", "engine"],
     "meta": ["board", "shell", "framework", "services", "engine"],
     "pets": ["board", "shell", "meta", "framework", "services", "engine"],
     "events": ["board", "shell", "meta", "framework", "services", "engine"],

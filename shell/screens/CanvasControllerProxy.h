@@ -4,32 +4,65 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "shell/screens/CollectionTabId.h"
+#include "shell/screens/MetaScreenId.h"
 
 namespace tolvanne {
 
 class CanvasController;
 
-// The main canvas's forwarding component, until the screen switching exists: a transition flips
-// the canvas's side at once and announces its end at the next frame.
+// The main canvas's forwarding component: every member forwards to the scene's canvas (the one
+// set here, otherwise the singleton). Without a canvas, reads give the board side and Home, and
+// requests do nothing.
 class CanvasControllerProxy : public engine::Component {
 public:
     engine::Ref<CanvasController> canvasController;
 
-    // True while the board side shows (also when no canvas is set).
+    MetaScreenId CurrentOpenedMetaScreenId() const;
+    // True while the board side shows (also when there is no canvas).
     bool CurrentlyOnBoard() const;
-    // Switches to the other side unless a switch is still being announced.
+
+    // A switch to the other side; dropped while one runs or the tutorial locks switching.
     void RequestTransition();
+    // A switch that ends on the pet-adventure screen; nothing is left behind when it is dropped.
+    void RequestTransitionAdventure();
+    void MoveToAdventure();
 
     engine::ListenerToken AddOnTransitionBtweenMetaAndBoardEnded(engine::Event<>::Function listener);
     void RemoveOnTransitionBtweenMetaAndBoardEnded(engine::ListenerToken token);
-
-    // Raised at the end of every board/meta switch.
+    // Raised at the end of every board/meta switch, with the canvas's own end-of-switch event.
     static inline engine::Event<> onTransitionBtweenMetaAndBoardEnded;
+
+    engine::ListenerToken AddOnScreenChanged(engine::Event<MetaScreenId>::Function listener) const;
+    void RemoveOnScreenChanged(engine::ListenerToken token) const;
+    engine::ListenerToken AddOnToMetaButtonClickedListener(engine::Event<>::Function listener) const;
+    void RemoveOnToMetaButtonClickedListener(engine::ListenerToken token) const;
+    engine::ListenerToken AddOnHomeScreenOpenedListener(engine::Event<>::Function listener) const;
+    void RemoveOnHomeScreenOpenedListener(engine::ListenerToken token) const;
+
+    void CheckForWarningIndicators() const;
+    void OnClick(int metaScreenId) const;
+    void OnClickHome() const;
+    void OnPetAdventure() const;
+    void OnClickCollections() const;
+    void OnClickLeaderboard() const;
+    void OnClickTamagotchi() const;
+    void OnClickComingSoon(int metaScreenId) const;
+    void HighlightHomeButton() const;
+    void OnClickShop() const { OnClickShop(false); }
+    void OnClickShop(bool send) const;
+    void OpenCollectionTab(CollectionTabId tabId) const;
+    void HideTopPanel() const;
+    void ShowTopPanel() const;
+    void ChangeLockStatusOfBottomPanel(bool isLocked) const;
+    void BlockPanelsWhileGettingExp(bool val) const;
+    void BottomPanelUnlock(bool isUnlock) const;
 
     std::string typeName() const override { return "CanvasControllerProxy"; }
 
 private:
-    bool transitionPending_ = false;
+    CanvasController* Canvas() const;
+    bool adventureSubscribed_ = false;
 };
 
 }  // namespace tolvanne

@@ -1,0 +1,19 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "app/HostScript.h"
+#include "engine/math/Vector2.h"
+
+namespace tolvanne::host {
+
+// `canvas press BUTTON`: the screen point at the centre of the named button of the main canvas
+// (to-meta, to-meta-top, play, tab SCREEN), which the host then taps; nothing and a reason when
+// there is no such button.
+std::optional<engine::Vector2> CanvasButtonPoint(const ScriptCommand& c, std::string& problem);
+
+// `canvas procedure NAME`, `canvas request`, `canvas request-adventure`. An empty text when done,
+// otherwise what stood in the way.
+std::string RunCanvasCommand(const ScriptCommand& c);
+
+}  // namespace tolvanne::host
