@@ -99,6 +99,8 @@ struct ScriptCommand {
         DumpPlayDays,
         DumpNotifications,
         DumpRating,
+        DumpPopups,
+        DumpFloatingTexts,
         Notifications,
         Popups,
         Quit

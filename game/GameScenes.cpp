@@ -58,8 +58,10 @@
 #include "game/BoardScreenBuild.h"
 #include "game/EngagementBuild.h"
 #include "game/FirebaseAnalyticsPlatform.h"
+#include "game/FloatingTextBuild.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"
+#include "game/PopupsBuild.h"
 #include "game/PresentationBuild.h"
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
@@ -427,6 +429,8 @@ void GameScenes::BuildGameScene() {
     AnimationProxy* animations = PresentationBuild::GameScene(canvas);
     EngagementBuild::GameScene(canvas, animations);
     BoardScreenBuild::BoardScreen(canvas);
+    FloatingTextBuild::GameScene();
+    PopupsBuild::GameScene();
 }
 
 }  // namespace tolvanne
