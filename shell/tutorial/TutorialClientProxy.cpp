@@ -1,0 +1,17 @@
+#include "shell/tutorial/TutorialClientProxy.h"
+
+#include "engine/core/GameObject.h"
+#include "shell/ITutorialClient.h"
+#include "shell/tutorial/TutorialController.h"
+
+namespace tolvanne {
+
+ITutorialClient* TutorialClientProxy::GetClient() const {
+    return GetComponent<ITutorialClient>();
+}
+
+void TutorialClientProxy::Awake() {
+    if (ITutorialClient* client = GetClient()) TutorialController::RegisterClient(id, client);
+}
+
+}  // namespace tolvanne
