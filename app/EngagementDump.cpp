@@ -1,5 +1,6 @@
 #include "app/EngagementDump.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
@@ -9,6 +10,7 @@
 #include "framework/analytics/PlayDaysController.h"
 #include "framework/services/notifications/DailyPushNotification.h"
 #include "framework/services/rateus/RateUsController.h"
+#include "shell/popups/PopupController.h"
 #include "shell/popups/PopupProxy.h"
 
 namespace tolvanne::host {
@@ -95,17 +97,17 @@ nlohmann::json DumpRating() {
     out["rated"] = c && c->rated;
     out["storePagesOpened"] = engine::StorePage::Opened();
     const PopupProxy* p = c ? c->popupProxy.get() : nullptr;
-    out["popup"] = p ? nlohmann::json{{"sequenced", p->sequenced()},
-                                      {"forcedLast", p->forcedLastRequests()},
-                                      {"opens", p->opens()},
+    const PopupController* queue = PopupController::instance.get();
+    const auto listed = [p](const auto& list) {
+        return std::any_of(list.begin(), list.end(), [p](const auto& ref) { return ref.get() == p; });
+    };
+    out["popup"] = p ? nlohmann::json{{"opens", p->opens()},
                                       {"closes", p->closes()},
-                                      {"launchListed", p->launchListed()}}
+                                      {"launchCandidate", queue && listed(queue->popupsToShowOnLaunch())},
+                                      {"forcedLast", queue && queue->forcedLastPopup() == p},
+                                      {"current", queue && queue->currentPopup() == p}}
                      : nlohmann::json(nullptr);
     return out;
-}
-
-void RunLaunchPopups() {
-    PopupProxy::RunLaunchOpenActions();
 }
 
 }  // namespace tolvanne::host

@@ -8,10 +8,7 @@ nlohmann::json DumpPlayDays();
 // The device's notification channels and, per id, its status, channel, text, fire time (UTC),
 // repeat interval, icons and show-timestamp flag; whether the system is unavailable.
 nlohmann::json DumpNotifications();
-// The rate-us prompt: shown, rated, the store pages opened and what its popup place was asked.
+// The rate-us prompt: shown, rated, the store pages opened and its place in the popup queue.
 nlohmann::json DumpRating();
-
-// `popups launch`: the kept launch open actions run, as the popup queue will at launch.
-void RunLaunchPopups();
 
 }  // namespace tolvanne::host

@@ -21,10 +21,12 @@
 #include "app/ConsentDump.h"
 #include "app/EngagementDump.h"
 #include "app/InfoPanelDump.h"
+#include "app/FloatingTextsDump.h"
 #include "app/InventoryCommands.h"
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
 #include "app/OrdersCommands.h"
+#include "app/PopupsDump.h"
 #include "app/PrefsDump.h"
 #include "app/PresentationDump.h"
 #include "app/SaveDump.h"
@@ -400,8 +402,14 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::Notifications:
             engine::NotificationCenter::SetUnavailable(c.value == "on");
             break;
+        case K::DumpFloatingTexts:
+            WriteLine(nlohmann::json{{"floatingTexts", DumpFloatingTexts()}});
+            break;
+        case K::DumpPopups:
+            WriteLine(nlohmann::json{{"popups", DumpPopups()}});
+            break;
         case K::Popups:
-            RunLaunchPopups();
+            StartPostLevelUpPopups();
             Frame();
             break;
         case K::Quit:

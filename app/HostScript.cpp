@@ -440,6 +440,10 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpNotifications;
             else if (w[1] == "rating")
                 c.kind = K::DumpRating;
+            else if (w[1] == "popups")
+                c.kind = K::DumpPopups;
+            else if (w[1] == "floating-texts")
+                c.kind = K::DumpFloatingTexts;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -745,8 +749,8 @@ ParsedScript ParseScript(const std::string& text) {
             c.value = w[2];
         } else if (verb == "popups") {
             c.kind = K::Popups;
-            if (w.size() != 2 || w[1] != "launch") {
-                fail("expected popups launch");
+            if (w.size() != 2 || w[1] != "post-level-up") {
+                fail("expected popups post-level-up");
                 continue;
             }
             c.text = w[1];

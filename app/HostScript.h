@@ -103,6 +103,8 @@ struct ScriptCommand {
         DumpPlayDays,
         DumpNotifications,
         DumpRating,
+        DumpPopups,
+        DumpFloatingTexts,
         Notifications,
         Popups,
         Quit

@@ -135,7 +135,13 @@ void RateUsPopup(engine::GameObject* canvas, AnimationProxy* animations) {
         PresentationBuild::PopupAnimation(window->transform(), group, true, 0.25f);
     controller->closePopupAnimation =
         PresentationBuild::PopupAnimation(window->transform(), group, false, 0.2f);
-    controller->popupProxy = root->AddComponent<PopupProxy>();
+    // The prompt shows and hides itself: its place in the popup queue only passes the open on and
+    // reports the close.
+    auto* popupProxy = root->AddComponent<PopupProxy>();
+    popupProxy->spotData = {EngagementBuild::kRateUsPopupName, EngagementBuild::kRateUsPopupId};
+    popupProxy->preOpenOnly = true;
+    popupProxy->preCloseOnly = true;
+    controller->popupProxy = popupProxy;
 }
 
 }  // namespace

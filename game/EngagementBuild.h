@@ -17,6 +17,9 @@ public:
     // The device ids of the two notifications; they never change, so a re-schedule replaces.
     static constexpr int kDailyReminderId = 1418307251;
     static constexpr int kEnergyNoticeId = 1730566017;
+    // The rate-us prompt's entry in the popup table.
+    static constexpr const char* kRateUsPopupName = "RateUs";
+    static constexpr int kRateUsPopupId = 0;
 
     // canvas is the game canvas, animations the scene's animation entry point.
     static void GameScene(engine::GameObject* canvas, AnimationProxy* animations);

@@ -15,8 +15,10 @@
 #include "framework/services/notifications/LocalNotificationsConfig.h"
 #include "framework/services/rateus/RateUsConfig.h"
 #include "framework/services/sound/SFXSettings.h"
+#include "shell/effects/FloatingTextSettings.h"
 #include "shell/orders/TasksDatabase.h"
 #include "shell/orders/TasksOverrideConfig.h"
+#include "shell/popups/PopupConfig.h"
 #include "shop/IAPShopConfig.h"
 
 namespace tolvanne {
@@ -68,10 +70,24 @@ VibrationsConfig* GameAssets::Vibrations() {
     return FindOrRead<VibrationsConfig>(VibrationsConfig::kAssetName);
 }
 
+FloatingTextSettings* GameAssets::FloatingTexts() {
+    return FindOrRead<FloatingTextSettings>(FloatingTextSettings::kAssetName);
+}
+
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
-    return {DevTools(), DTDAnalytics(), AssetBundleList(),  CustomEventPopups(), GameplayInternal(),
-            Bubbles(),  Ads(),          AdsInterstitials(), IAPShop(),           LocalNotifications(),
-            RateUs(),   TasksOverride()};
+    return {DevTools(),
+            DTDAnalytics(),
+            AssetBundleList(),
+            CustomEventPopups(),
+            GameplayInternal(),
+            Bubbles(),
+            Ads(),
+            AdsInterstitials(),
+            IAPShop(),
+            LocalNotifications(),
+            RateUs(),
+            TasksOverride(),
+            Popups()};
 }
 
 LocalNotificationsConfig* GameAssets::LocalNotifications() {
@@ -80,6 +96,10 @@ LocalNotificationsConfig* GameAssets::LocalNotifications() {
 
 RateUsConfig* GameAssets::RateUs() {
     return FindOrLoad<RateUsConfig>(RateUsConfig::kAssetName);
+}
+
+PopupConfig* GameAssets::Popups() {
+    return FindOrLoad<PopupConfig>(PopupConfig::kAssetName);
 }
 
 DTDAnalyticsConfig* GameAssets::DTDAnalytics() {

@@ -11,11 +11,13 @@ class AssetBundleListConfig;
 class CustomEventPopupConfig;
 class DevToolsConfig;
 class DTDAnalyticsConfig;
+class FloatingTextSettings;
 class GameplayConfigurableSettings;
 class GameplayInternalSettings;
 class IAPProductDatabase;
 class IAPShopConfig;
 class LocalNotificationsConfig;
+class PopupConfig;
 class RateUsConfig;
 class SFXSettings;
 class TasksDatabase;
@@ -33,8 +35,12 @@ public:
     static BubbleConfig* Bubbles();
     static SFXSettings* SFX();
     static VibrationsConfig* Vibrations();
+    // The floating texts' cooldown (editor data, no remote value).
+    static FloatingTextSettings* FloatingTexts();
     static LocalNotificationsConfig* LocalNotifications();
     static RateUsConfig* RateUs();
+    // The popup queue's priorities, level thresholds and launch cap.
+    static PopupConfig* Popups();
     // Every configuration asset, for remote configuration to apply its values to.
     static std::vector<BaseScriptableConfig*> ScriptableConfigs();
     static AssetBundleListConfig* AssetBundleList();

@@ -59,8 +59,10 @@
 #include "game/CanvasBuild.h"
 #include "game/EngagementBuild.h"
 #include "game/FirebaseAnalyticsPlatform.h"
+#include "game/FloatingTextBuild.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"
+#include "game/PopupsBuild.h"
 #include "game/PresentationBuild.h"
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
@@ -429,6 +431,8 @@ void GameScenes::BuildGameScene() {
     EngagementBuild::GameScene(canvas, animations);
     BoardScreenBuild::BoardScreen(canvas);
     CanvasBuild::GameCanvas(canvas);
+    FloatingTextBuild::GameScene();
+    PopupsBuild::GameScene();
 }
 
 }  // namespace tolvanne

@@ -6,10 +6,14 @@
 #include "engine/core/Component.h"
 #include "engine/math/Vector3.h"
 
+namespace engine {
+class Transform;
+}  // namespace engine
+
 namespace tolvanne {
 
-// The floating labels' forwarding component, until the floating texts exist: each text is
-// logged with its position and the last few are kept for dumps and tests.
+// Any component's way to a floating text: forwards to the floating-text controller. It also keeps
+// the last few texts asked for, shown or dropped by the cooldown, for dumps and tests.
 class FloatingTextProxy : public engine::Component {
 public:
     struct ShownText {
@@ -18,7 +22,11 @@ public:
     };
     static constexpr std::size_t kKeptTexts = 8;
 
+    // position: screen pixels.
     void ShowText(const std::string& text, engine::Vector3 position) const;
+    void ShowTextIgnoreCooldown(const std::string& text, engine::Vector3 position) const;
+    void SetPosition(const engine::Transform* anchor) const;
+    void HideAllTexts() const;
 
     // Oldest first.
     static const std::deque<ShownText>& LastTexts() { return lastTexts_; }
@@ -27,6 +35,8 @@ public:
     std::string typeName() const override { return "FloatingTextProxy"; }
 
 private:
+    void Keep(const std::string& text, engine::Vector3 position) const;
+
     static inline std::deque<ShownText> lastTexts_;
 };
 

@@ -204,6 +204,7 @@ TEST(EngagementHeadlessDeathTest, ALevelUpOpensThePromptLaterClosesItRateOpensTh
     const auto first = RunHeadlessGame(dir, kStarted +
                                                 "meta-building-levels 3\n"
                                                 "xp-add 5\n"
+                                                "popups post-level-up\n"
                                                 "frames 2\n"
                                                 "wait 0.5\n"
                                                 "dump rating\n"
@@ -215,18 +216,19 @@ TEST(EngagementHeadlessDeathTest, ALevelUpOpensThePromptLaterClosesItRateOpensTh
                                                 "dump rating\n"
                                                 "meta-building-levels 9\n"
                                                 "xp-add 5\n"
+                                                "popups post-level-up\n"
                                                 "frames 2\n"
                                                 "wait 0.5\n" +
                                                 kRate +
                                                 "dump rating\n"
-                                                "popups launch\n"
-                                                "dump rating\n"
                                                 "save cloud\n"
                                                 "wait 5\n");
     const auto rating = DumpsOf(first, "rating");
-    ASSERT_EQ(rating.size(), 5u);
+    ASSERT_EQ(rating.size(), 4u);
     EXPECT_TRUE(rating[0]["shown"].get<bool>());
-    EXPECT_EQ(rating[0]["popup"]["forcedLast"], 1);
+    // The post-level-up sequence opened it as its forced-last popup.
+    EXPECT_TRUE(rating[0]["popup"]["current"].get<bool>());
+    EXPECT_FALSE(rating[0]["popup"]["forcedLast"].get<bool>());
     ASSERT_EQ(first[1].count("scenes"), 1u);
     const auto* popup = Object(first[1], "GameCanvas/RateUsPopup/Popup");
     ASSERT_NE(popup, nullptr);
@@ -243,25 +245,32 @@ TEST(EngagementHeadlessDeathTest, ALevelUpOpensThePromptLaterClosesItRateOpensTh
     EXPECT_TRUE(rating[3]["rated"].get<bool>());
     EXPECT_EQ(rating[3]["storePagesOpened"],
               nlohmann::json::array({"market://details?id=com.palvorn.tolvanne"}));
-    // The launch queue's open action shows a rated player nothing and reports the popup closed.
-    EXPECT_FALSE(rating[4]["popupActive"].get<bool>());
-    EXPECT_EQ(rating[4]["popup"]["closes"], rating[3]["popup"]["closes"].get<int>() + 1);
     EXPECT_EQ(RateEvents(dir), (std::vector<std::string>{"rate_alert_shown", "rate_alert_click:later",
                                                          "rate_alert_shown", "rate_alert_click:rate_us"}));
 
-    // The next run reads rated back and asks no more.
+    // The next run reads rated back and asks no more: the launch queue's open shows the rated
+    // player nothing and the prompt reports closed at once.
     const auto second = RunHeadlessGame(dir, kStarted +
                                                  "dump rating\n"
-                                                 "popups launch\n"
+                                                 "dump popups\n"
                                                  "meta-building-levels 17\n"
                                                  "xp-add 5\n"
+                                                 "popups post-level-up\n"
                                                  "frames 2\n"
                                                  "dump rating\n");
     const auto again = DumpsOf(second, "rating");
     ASSERT_EQ(again.size(), 2u);
     EXPECT_TRUE(again[0]["rated"].get<bool>());
+    EXPECT_FALSE(again[0]["popupActive"].get<bool>());
+    EXPECT_EQ(again[0]["popup"]["opens"], 1);
+    EXPECT_EQ(again[0]["popup"]["closes"], 1);
+    const auto popups = DumpsOf(second, "popups");
+    ASSERT_EQ(popups.size(), 1u);
+    EXPECT_FALSE(popups[0]["sequenceRunning"].get<bool>());
+    EXPECT_TRUE(popups[0]["blockedGroupsTakeInput"].get<bool>());
     EXPECT_FALSE(again[1]["popupActive"].get<bool>());
-    EXPECT_EQ(again[1]["popup"]["sequenced"], 0);
+    EXPECT_FALSE(again[1]["popup"]["current"].get<bool>());
+    EXPECT_EQ(again[1]["popup"]["opens"], 1);
     EXPECT_EQ(RateEvents(dir).size(), 4u);
 }
 
@@ -272,6 +281,7 @@ TEST(EngagementHeadlessDeathTest, SafeModeShowsTheSafeTextAndTheBackKeyHidesTheP
                  kStarted +
                  "meta-building-levels 3\n"
                  "xp-add 5\n"
+                 "popups post-level-up\n"
                  "frames 2\n"
                  "wait 0.5\n"
                  "dump scene\n"

@@ -85,7 +85,7 @@ TEST(SaveHeadlessDeathTest, StartUpAppliesRemoteValuesDownloadsRebuildsAndSaves)
     EXPECT_NE(std::find(rc["provider"]["keys"].begin(), rc["provider"]["keys"].end(), "DevToolsConfig"),
               rc["provider"]["keys"].end());
     // Every configuration asset is listed; the served one took its remote value.
-    ASSERT_EQ(rc["assets"].size(), 12u);
+    ASSERT_EQ(rc["assets"].size(), 13u);
     EXPECT_EQ(rc["assets"][0]["configID"], "DevToolsConfig");
     EXPECT_EQ(rc["assets"][0]["initialized"], true);
     EXPECT_EQ(rc["assets"][0]["source"], "remote");

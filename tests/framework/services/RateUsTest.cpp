@@ -1,5 +1,5 @@
 // The rate-us prompt: the level rule, its two buttons, the back key, safe mode, the analytics
-// gates, its save record, a second show, and a rated player among the launch popups.
+// gates, its save record, a second show, and the prompt among the launch popups of the queue.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -19,6 +19,7 @@
 #include "framework/services/animation/AnimationController.h"
 #include "framework/services/input/CommandBufferController.h"
 #include "framework/services/rateus/RateUsController.h"
+#include "shell/popups/PopupController.h"
 
 using namespace tolvanne;
 
@@ -68,10 +69,21 @@ protected:
         controller->animationProxy = animations->AddComponent<AnimationProxy>();
         controller->openPopupAnimation = Scale(0, 1);
         controller->closePopupAnimation = Scale(1, 0);
+        // As in the game scene: the prompt shows and hides itself.
         popupProxy = root->AddComponent<PopupProxy>();
+        popupProxy->spotData = {"RateUs", 0};
+        popupProxy->preOpenOnly = true;
+        popupProxy->preCloseOnly = true;
         controller->popupProxy = popupProxy;
+
+        popupConfig = e.CreateAsset<PopupConfig>("PopupConfig");
+        popupConfig->configData.popupCap = 3;
+        popups = engine::GameObject::Create("Popups")->AddComponent<PopupController>();
+        popups->popupConfig = popupConfig;
+        finished = PopupController::onPopupSequenceFinished().Add([this] { ++sequencesFinished; });
     }
     ~RateUsTest() override {
+        PopupController::onPopupSequenceFinished().Remove(finished);
         ExperienceController::onLevelChanged().RemoveAll();
         AnimationController::runningAnimations().clear();
         engine::DTDAnalytics::Reset();
@@ -97,15 +109,21 @@ protected:
         data.stages = {stage};
         return data;
     }
-    // Start, then the ten frames before the set-up.
-    void Started() { e.RunFrames(RateUsController::kSetUpDelayFrames + 2, kDt); }
+    // Start, the ten frames before the set-up and the launch queue's build.
+    void Started() {
+        static_assert(PopupController::kLaunchDelayFrames > RateUsController::kSetUpDelayFrames);
+        e.RunFrames(PopupController::kLaunchDelayFrames + 2, kDt);
+    }
+    // A level-up, then the post-level-up sequence the level-up popup starts.
     void LevelUp(std::int32_t level) {
         ExperienceState state;
         state.newLevelAchieved = true;
         state.currentLevel = level;
         ExperienceController::onLevelChanged().Invoke(state);
-        e.RunFrames(2, kDt);  // the sequenced popup opens at the next frame
+        PopupController::StartPostLevelUpSequence();
+        e.RunFrames(2, kDt);
     }
+    bool Queued() const { return popups->forcedLastPopup() == popupProxy; }
     // "name" or "name:answer" of every custom event taken.
     static std::vector<std::string> Events() {
         std::vector<std::string> out;
@@ -132,6 +150,10 @@ protected:
     CustomButton* later = nullptr;
     CustomButton* rate = nullptr;
     PopupProxy* popupProxy = nullptr;
+    PopupConfig* popupConfig = nullptr;
+    PopupController* popups = nullptr;
+    engine::ListenerToken finished;
+    int sequencesFinished = 0;
 };
 
 TEST_F(RateUsTest, ListedLevelsQueueThePromptUntilThePlayerRated) {
@@ -139,7 +161,8 @@ TEST_F(RateUsTest, ListedLevelsQueueThePromptUntilThePlayerRated) {
     EXPECT_FALSE(Shown());
     LevelUp(5);
     EXPECT_TRUE(Shown());
-    EXPECT_EQ(popupProxy->forcedLastRequests(), 1);
+    EXPECT_EQ(popups->currentPopup(), popupProxy);  // the forced-last popup of the sequence
+    EXPECT_TRUE(popups->sequenceRunning());
     later->onClick.Invoke();
     e.RunFrames(30, kDt);
     EXPECT_FALSE(Shown());
@@ -151,7 +174,8 @@ TEST_F(RateUsTest, ListedLevelsQueueThePromptUntilThePlayerRated) {
     LevelUp(12);
     LevelUp(5);
     EXPECT_FALSE(Shown());
-    EXPECT_EQ(popupProxy->sequenced(), 2);
+    EXPECT_EQ(popupProxy->opens(), 2);
+    EXPECT_FALSE(popups->sequenceRunning());
     EXPECT_EQ(Events(), (std::vector<std::string>{"rate_alert_shown", "rate_alert_click:later",
                                                   "rate_alert_shown", "rate_alert_click:rate_us"}));
 }
@@ -159,12 +183,16 @@ TEST_F(RateUsTest, ListedLevelsQueueThePromptUntilThePlayerRated) {
 TEST_F(RateUsTest, AnEmptyListOrASwitchedOffPromptIsNeverQueued) {
     config->configData.isEnabled = false;
     Started();
-    EXPECT_FALSE(popupProxy->launchListed());  // switched off at the set-up: no launch registration
+    EXPECT_TRUE(
+        popups->popupsToShowOnLaunch().empty());  // switched off at the set-up: no launch registration
     LevelUp(5);
     config->configData.isEnabled = true;
     config->configData.displayLevels.clear();
-    LevelUp(5);
-    EXPECT_EQ(popupProxy->sequenced(), 0);
+    ExperienceState state;
+    state.currentLevel = 5;
+    ExperienceController::onLevelChanged().Invoke(state);
+    EXPECT_FALSE(Queued());
+    EXPECT_EQ(popupProxy->opens(), 0);
     EXPECT_FALSE(Shown());
 }
 
@@ -265,19 +293,30 @@ TEST_F(RateUsTest, ASecondShowBeforeTheAnswerSendsOneClickAndClosesOnce) {
     EXPECT_TRUE(commands->CommandNames().empty());
 }
 
-TEST_F(RateUsTest, AtLaunchARatedPlayerSeesNothingAndThePopupReportsClosedAtOnce) {
-    Started();
-    ASSERT_TRUE(popupProxy->launchListed());
+TEST_F(RateUsTest, AtLaunchTheQueueOpensThePromptAndItsCloseEndsTheSequence) {
+    popupConfig->configData.popupOnLaunchSettings = {{"RateUs", 0, 0, -1, 0, true}};
+    e.RunFrames(RateUsController::kSetUpDelayFrames + 2, kDt);
+    ASSERT_EQ(popups->popupsToShowOnLaunch().size(), 1u);
     EXPECT_FALSE(Shown());  // registered, not opened
-    PopupProxy::RunLaunchOpenActions();
+    Started();
     EXPECT_TRUE(Shown());
-    controller->HidePopup();
-    controller->RecreateCloudState("{\"rated\":true}");
-    const int closes = popupProxy->closes();
-    PopupProxy::RunLaunchOpenActions();
+    EXPECT_EQ(sequencesFinished, 0);
+    later->onClick.Invoke();
+    e.RunFrames(30, kDt);
     EXPECT_FALSE(Shown());
-    EXPECT_EQ(popupProxy->closes(), closes + 1);
-    EXPECT_EQ(Events(), (std::vector<std::string>{"rate_alert_shown"}));
+    EXPECT_EQ(sequencesFinished, 1);
+    EXPECT_EQ(Events(), (std::vector<std::string>{"rate_alert_shown", "rate_alert_click:later"}));
+}
+
+TEST_F(RateUsTest, AtLaunchARatedPlayerSeesNothingAndThePopupReportsClosedAtOnce) {
+    popupConfig->configData.popupOnLaunchSettings = {{"RateUs", 0, 0, -1, 0, true}};
+    controller->RecreateCloudState("{\"rated\":true}");
+    Started();
+    EXPECT_EQ(popupProxy->opens(), 1);
+    EXPECT_FALSE(Shown());
+    EXPECT_EQ(popupProxy->closes(), 1);
+    EXPECT_EQ(sequencesFinished, 1);
+    EXPECT_TRUE(Events().empty());
 }
 
 }  // namespace
