@@ -18,6 +18,7 @@
 #include "app/BundlesDump.h"
 #include "app/ConsentDump.h"
 #include "app/EngagementDump.h"
+#include "app/FlightsDump.h"
 #include "app/InventoryCommands.h"
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
@@ -365,6 +366,9 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpRating:
             WriteLine(nlohmann::json{{"rating", DumpRating()}});
+            break;
+        case K::DumpFlights:
+            WriteLine(nlohmann::json{{"flights", DumpFlights()}});
             break;
         case K::Notifications:
             engine::NotificationCenter::SetUnavailable(c.value == "on");

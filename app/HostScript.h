@@ -99,6 +99,7 @@ struct ScriptCommand {
         DumpPlayDays,
         DumpNotifications,
         DumpRating,
+        DumpFlights,
         Notifications,
         Popups,
         Quit

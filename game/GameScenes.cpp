@@ -58,6 +58,7 @@
 #include "game/BoardScreenBuild.h"
 #include "game/EngagementBuild.h"
 #include "game/FirebaseAnalyticsPlatform.h"
+#include "game/FlightsBuild.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"
 #include "game/PresentationBuild.h"
@@ -427,6 +428,7 @@ void GameScenes::BuildGameScene() {
     AnimationProxy* animations = PresentationBuild::GameScene(canvas);
     EngagementBuild::GameScene(canvas, animations);
     BoardScreenBuild::BoardScreen(canvas);
+    FlightsBuild::ParticleCanvas();
 }
 
 }  // namespace tolvanne
