@@ -15,6 +15,8 @@ public:
     static void SetSumOfBuildingsLevels(std::int32_t sum) { sumOfBuildingsLevels_ = sum; }
     // The quests completed over all maps (the meta map's stand-in count, `meta-quests N`).
     std::int32_t GetTotalQuestCompletedCount() const { return MetaMapController::GetTotalCompletedQuests(); }
+    // Takes the map out of its building mode; there is no map yet.
+    void ShowHome() const {}
 
 private:
     static inline std::int32_t sumOfBuildingsLevels_ = 0;

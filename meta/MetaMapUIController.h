@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Component.h"
+
+namespace tolvanne {
+
+// The meta map's home/quest layout switch, until the meta map exists: always in home mode.
+class MetaMapUIController : public engine::Component {
+public:
+    // True in home mode (the home panels show), false while the quest panels show.
+    bool homeVisible = true;
+
+    std::string typeName() const override { return "MetaMapUIController"; }
+};
+
+}  // namespace tolvanne
