@@ -20,8 +20,9 @@
 #include "app/CanvasDump.h"
 #include "app/ConsentDump.h"
 #include "app/EngagementDump.h"
-#include "app/InfoPanelDump.h"
+#include "app/FlightsDump.h"
 #include "app/FloatingTextsDump.h"
+#include "app/InfoPanelDump.h"
 #include "app/InventoryCommands.h"
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
@@ -398,6 +399,9 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpRating:
             WriteLine(nlohmann::json{{"rating", DumpRating()}});
+            break;
+        case K::DumpFlights:
+            WriteLine(nlohmann::json{{"flights", DumpFlights()}});
             break;
         case K::Notifications:
             engine::NotificationCenter::SetUnavailable(c.value == "on");

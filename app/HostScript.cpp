@@ -444,6 +444,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpPopups;
             else if (w[1] == "floating-texts")
                 c.kind = K::DumpFloatingTexts;
+            else if (w[1] == "flights")
+                c.kind = K::DumpFlights;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;

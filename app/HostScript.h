@@ -105,6 +105,7 @@ struct ScriptCommand {
         DumpRating,
         DumpPopups,
         DumpFloatingTexts,
+        DumpFlights,
         Notifications,
         Popups,
         Quit

@@ -59,6 +59,7 @@
 #include "game/CanvasBuild.h"
 #include "game/EngagementBuild.h"
 #include "game/FirebaseAnalyticsPlatform.h"
+#include "game/FlightsBuild.h"
 #include "game/FloatingTextBuild.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"
@@ -433,6 +434,7 @@ void GameScenes::BuildGameScene() {
     CanvasBuild::GameCanvas(canvas);
     FloatingTextBuild::GameScene();
     PopupsBuild::GameScene();
+    FlightsBuild::ParticleCanvas();
 }
 
 }  // namespace tolvanne

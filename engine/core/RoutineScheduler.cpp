@@ -17,6 +17,12 @@ namespace {
 bool Reached(double elapsed, double wait) {
     return elapsed >= wait * (1 - 1e-6);
 }
+
+// ResumeDue's list, kept between frames for its room (the engine runs on one thread).
+std::vector<std::shared_ptr<detail::RoutineState>>& DueScratch() {
+    static std::vector<std::shared_ptr<detail::RoutineState>> scratch;
+    return scratch;
+}
 }  // namespace
 
 RoutineScheduler::RoutineScheduler(const TimeState& time, const Clock& clock, const FramePhase& phase)
@@ -115,7 +121,11 @@ std::shared_ptr<detail::RoutineState> RoutineScheduler::ById(std::uint64_t id) c
 
 void RoutineScheduler::ResumeDue(bool endOfFrame) {
     using detail::WaitKind;
+    // The list keeps its room from frame to frame, so a frame of waiting routines allocates
+    // nothing; a pass started from inside a routine starts with a list of its own.
     std::vector<std::shared_ptr<detail::RoutineState>> due;
+    due.swap(DueScratch());
+    due.clear();
     due.reserve(routines_.size());
     for (auto& [id, st] : routines_) {
         if (st->done || st->stopped || st->running) continue;
@@ -175,6 +185,8 @@ void RoutineScheduler::ResumeDue(bool endOfFrame) {
         }
         Resume(st);
     }
+    due.clear();
+    if (due.capacity() > DueScratch().capacity()) DueScratch().swap(due);
 }
 
 void RoutineScheduler::EndAll() {

@@ -1,0 +1,115 @@
+#include "game/FlightsBuild.h"
+
+#include <memory>
+
+#include "board/model/GameplayController.h"
+#include "board/view/BoardViewControllerProxy.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/AnimationCurve.h"
+#include "engine/render/Sprites.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/services/animation/AnimationProxy.h"
+#include "framework/utilities/pools/UIImagePool.h"
+#include "game/SceneBuild.h"
+#include "shell/effects/RewardParticlesController.h"
+#include "shop/PiggyBankProxy.h"
+
+namespace tolvanne {
+
+namespace {
+
+engine::RectTransform* RectOf(engine::GameObject* go) {
+    return engine::RectTransform::From(go->transform());
+}
+
+engine::Template ParticleTemplate() {
+    return {"RewardParticle", [](engine::GameObject& root) {
+                root.AddComponent<engine::RectTransform>()->setSizeDelta(
+                    {FlightsBuild::kParticleSize, FlightsBuild::kParticleSize});
+                root.AddComponent<engine::Image>()->setRaycastTarget(false);
+            }};
+}
+
+// A token's arc from the play button to the home button, shrinking a little on the way.
+AnimationData FeverFlyAnimation() {
+    const auto ease =
+        std::make_shared<const engine::AnimationCurve>(engine::AnimationCurve::EaseInOut(0, 0, 1, 1));
+    AnimationUnit arc;
+    arc.animationTarget = AnimationTarget::PositionCurve;
+    arc.duration = 0.7f;
+    arc.curve = ease;
+    AnimationUnit shrink;
+    shrink.animationTarget = AnimationTarget::LocalScale;
+    shrink.duration = 0.7f;
+    shrink.fromVector3 = engine::Vector3::one();
+    shrink.toVector3 = {0.6f, 0.6f, 0.6f};
+    AnimationStage stage;
+    stage.units = {arc, shrink};
+    AnimationData data;
+    data.stages = {stage};
+    return data;
+}
+
+}  // namespace
+
+engine::RectTransform* FlightsBuild::TargetOrPlaceholder(engine::GameObject* placeholders, const char* name,
+                                                         float anchorX, float anchorY, bool hidden) {
+    if (engine::GameObject* found = engine::GameObject::Find(name))
+        if (engine::RectTransform* rect = RectOf(found)) return rect;
+    auto* go = SceneBuild::Node(placeholders, name, {anchorX, anchorY}, {anchorX, anchorY});
+    auto* rect = RectOf(go);
+    rect->setSizeDelta({90, 90});
+    if (hidden) go->SetActive(false);
+    return rect;
+}
+
+RewardParticlesController* FlightsBuild::ParticleCanvas() {
+    engine::Engine* engine = engine::Engine::Current();
+    auto* root = SceneBuild::Node(nullptr, "RewardParticlesCanvas");
+    SceneBuild::RootCanvas(root, kSortingOrder);
+    auto* placeholders = SceneBuild::Node(root, "PlaceholderCounters");
+    auto* particles = SceneBuild::Node(root, "Particles");
+    auto* fever = SceneBuild::Node(root, "FeverParticles");
+
+    auto* pool = root->AddComponent<UIImagePool>();
+    pool->itemTemplate = ParticleTemplate();
+    pool->poolParent = particles->transform();
+    pool->setInitialPoolSize(kPoolSize);
+
+    auto* flights = root->AddComponent<RewardParticlesController>();
+    flights->LoadEditorState("Settings/RewardParticles");
+    flights->scaledCanvas = RectOf(root);
+    flights->gameplayController = engine->FindObjectOfType<GameplayController>();
+    flights->boardViewControllerProxy = engine->FindObjectOfType<BoardViewControllerProxy>();
+    flights->piggyBankProxy = root->AddComponent<PiggyBankProxy>();
+    if (engine::GameObject* animations = engine::GameObject::Find("AnimationController"))
+        flights->animationProxy = animations->GetComponent<AnimationProxy>();
+    flights->imagePool = pool;
+    flights->commonParticleParent = fever->transform();
+
+    // The wallet panel's counters along the top; the piggy bank's counter stays hidden until the
+    // piggy bank slides it in.
+    engine::RectTransform* energy = TargetOrPlaceholder(placeholders, "EnergyCounter", 0.3f, 0.95f, false);
+    engine::RectTransform* coins = TargetOrPlaceholder(placeholders, "CoinsCounter", 0.55f, 0.95f, false);
+    engine::RectTransform* gems = TargetOrPlaceholder(placeholders, "GemsCounter", 0.8f, 0.95f, false);
+    engine::RectTransform* piggy = TargetOrPlaceholder(placeholders, "PiggyCounter", 0.55f, 0.88f, true);
+    flights->currencyTargets = {
+        {CurrencyType::Energy, energy, engine::Sprites::Get("icon_energy")},
+        {CurrencyType::Coins, coins, engine::Sprites::Get("icon_coin")},
+        {CurrencyType::Gems, gems, engine::Sprites::Get("icon_gem")},
+        {CurrencyType::Piggy, piggy, engine::Sprites::Get("icon_piggy")},
+    };
+    flights->experienceTarget = TargetOrPlaceholder(placeholders, "LevelBadge", 0.08f, 0.95f, false);
+    flights->experienceImage = engine::Sprites::Get("icon_experience");
+    // Until the collection window exists its claims fly to the wallet's gem counter.
+    flights->diamondTargetCollection = gems;
+    flights->metaPlayButton = TargetOrPlaceholder(placeholders, "PlayButton", 0.5f, 0.06f, false);
+    flights->metaHomeButton = TargetOrPlaceholder(placeholders, "HomeButton", 0.5f, 0.03f, false);
+    flights->feverTarget = engine::Sprites::Get("icon_fever");
+    flights->feverParticleFlyAnimation = FeverFlyAnimation();
+    return flights;
+}
+
+}  // namespace tolvanne
