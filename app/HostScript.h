@@ -101,6 +101,9 @@ struct ScriptCommand {
         DumpRating,
         Notifications,
         Popups,
+        Tutorial,
+        DumpTutorial,
+        DumpAttribution,
         Quit
     };
     Kind kind = Kind::Quit;

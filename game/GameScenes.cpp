@@ -63,6 +63,7 @@
 #include "game/PresentationBuild.h"
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
+#include "game/TutorialBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "meta/MetaMapProxy.h"
 #include "services/bridges/BridgesTypeRegistration.h"
@@ -427,6 +428,7 @@ void GameScenes::BuildGameScene() {
     AnimationProxy* animations = PresentationBuild::GameScene(canvas);
     EngagementBuild::GameScene(canvas, animations);
     BoardScreenBuild::BoardScreen(canvas);
+    TutorialBuild::GameScene();
 }
 
 }  // namespace tolvanne
