@@ -32,6 +32,7 @@
 #include "app/PresentationDump.h"
 #include "app/SaveDump.h"
 #include "app/SceneDump.h"
+#include "app/TutorialCommands.h"
 #include "engine/diag/Debug.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
@@ -415,6 +416,21 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::Popups:
             StartPostLevelUpPopups();
             Frame();
+            break;
+        case K::Tutorial: {
+            const std::string problem = RunTutorialCommand(c);
+            if (!problem.empty()) {
+                std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+                return false;
+            }
+            Frame();
+            break;
+        }
+        case K::DumpTutorial:
+            WriteLine(nlohmann::json{{"tutorial", DumpTutorial()}});
+            break;
+        case K::DumpAttribution:
+            WriteLine(nlohmann::json{{"attribution", DumpAttribution()}});
             break;
         case K::Quit:
             break;

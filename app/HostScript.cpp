@@ -446,6 +446,10 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpFloatingTexts;
             else if (w[1] == "flights")
                 c.kind = K::DumpFlights;
+            else if (w[1] == "tutorial")
+                c.kind = K::DumpTutorial;
+            else if (w[1] == "attribution")
+                c.kind = K::DumpAttribution;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -756,6 +760,16 @@ ParsedScript ParseScript(const std::string& text) {
                 continue;
             }
             c.text = w[1];
+        } else if (verb == "tutorial") {
+            c.kind = K::Tutorial;
+            const bool end = w.size() == 2 && w[1] == "end";
+            const bool debug = (w.size() == 2 || w.size() == 3) && w[1] == "debug-step";
+            if (!end && !debug) {
+                fail("expected tutorial end or tutorial debug-step [NAME]");
+                continue;
+            }
+            c.text = w[1];
+            if (w.size() == 3) c.value = w[2];
         } else if (verb == "screenshot") {
             c.kind = K::Screenshot;
             if (!argCount(1)) continue;

@@ -108,6 +108,9 @@ struct ScriptCommand {
         DumpFlights,
         Notifications,
         Popups,
+        Tutorial,
+        DumpTutorial,
+        DumpAttribution,
         Quit
     };
     Kind kind = Kind::Quit;

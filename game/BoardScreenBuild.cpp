@@ -185,7 +185,10 @@ engine::RectTransform* StorageButton(engine::GameObject* area, BoardViewControll
 // The tutorial's hooks: targets over the sample board's first merges (cells 23 onto 24, then the
 // result onto 38), the spawner on cell 32, the star and the first locked area.
 BoardViewTutorialController* Tutorial(engine::GameObject* screen, engine::GameObject* layer) {
-    auto* tutorial = screen->AddComponent<BoardViewTutorialController>();
+    // On its own object: the tutorial's proxies find one client on an object, and the inventory
+    // view on the screen is another.
+    auto* tutorial =
+        SceneBuild::Node(screen, "BoardViewTutorial")->AddComponent<BoardViewTutorialController>();
     const auto target = [layer](const char* name) {
         return SceneBuild::Node(layer, name, {0.5f, 0.5f}, {0.5f, 0.5f})->transform();
     };

@@ -67,6 +67,7 @@
 #include "game/PresentationBuild.h"
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
+#include "game/TutorialBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "meta/MetaMapProxy.h"
 #include "services/bridges/BridgesTypeRegistration.h"
@@ -436,6 +437,7 @@ void GameScenes::BuildGameScene() {
     FloatingTextBuild::GameScene();
     PopupsBuild::GameScene();
     FlightsBuild::ParticleCanvas();
+    TutorialBuild::GameScene();
 }
 
 }  // namespace tolvanne

@@ -320,6 +320,17 @@ void TutorialController::Awake() {
     nonLinear_.endListener = std::make_shared<const std::function<void()>>([self] {
         if (TutorialController* c = self.get()) c->EndCurrentStepNonlinear();
     });
+    // The saved position is a linear step's id and is read back as its index.
+    for (std::size_t i = 0; i < tutorialStepsLinear.size(); ++i) {
+        const TutorialStep* step = tutorialStepsLinear[i].get();
+        if (!step)
+            engine::Debug::LogWarning(std::string(kErrorTag) + "No linear step at index " +
+                                      std::to_string(i));
+        else if (step->id != static_cast<std::int32_t>(i))
+            engine::Debug::LogWarning(std::string(kErrorTag) + "Linear step " + step->name() + " has id " +
+                                      std::to_string(step->id) + " at index " + std::to_string(i) +
+                                      ": a restore resumes by index");
+    }
     const std::string stepId(StepIdKey());
     onTutorialStepCompleted_ =
         analyticsProxy

@@ -16,6 +16,7 @@ namespace {
 
 using hosttest::DataDir;
 using hosttest::LogOf;
+using hosttest::RunAndKill;
 using hosttest::RunHeadlessGame;
 using tolvanne::SaveLoadManager;
 
@@ -23,27 +24,6 @@ nlohmann::json Find(const std::vector<nlohmann::json>& lines, const char* key, s
     for (const auto& l : lines)
         if (l.contains(key) && nth-- == 0) return l[key];
     return nullptr;
-}
-
-// A run that is killed (SIGKILL) as soon as its script has run: nothing is closed or flushed.
-void RunAndKill(const DataDir& dir, const std::string& text) {
-    using namespace tolvanne::host;
-    std::filesystem::create_directories(dir.path);
-    EXPECT_EXIT(
-        {
-            HostOptions options;
-            options.headless = true;
-            options.dataDir = dir.path.string();
-            std::ofstream out(dir.path / "killed.jsonl");
-            const auto script = ParseScript(text);
-            GameHost game(options, engine::Clock::Mode::Manual);
-            if (game.Boot(nullptr)) {
-                HeadlessHost host(game, out);
-                host.Run(script);
-            }
-            raise(SIGKILL);
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
 }
 
 // Sets preference keys in the data folder's store before a run.

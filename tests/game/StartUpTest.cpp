@@ -139,9 +139,11 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     e.RunFor(3.0);                                            // the closing fade out and in
     EXPECT_FALSE(engine::GameObject::Find("LoadingCanvas"));  // switched off
     EXPECT_FLOAT_EQ(cover->alpha(), 0.f);
-    // The one error: the privacy popup takes its plain texts while there is no localization service.
+    // The one error: the privacy popup takes its plain texts while there is no localization service;
+    // beside it the sample tutorial's second step on the timed chest's trigger is refused, as meant.
     for (const auto& entry : log.entries()) {
         if (entry.type != engine::LogType::Error) continue;
+        if (entry.message.rfind("2, OnFirstTimedChest, 511, ", 0) == 0) continue;
         EXPECT_NE(entry.message.find("There is no Localization module in the project."), std::string::npos)
             << entry.message;
     }

@@ -154,5 +154,17 @@ TEST_F(TutorialRecordTest, ANewPlayerStartsWithAnEmptyCompletedList) {
     EXPECT_EQ(Capture(c), R"({"linearStepID":0,"completedLinearSteps":[]})");
 }
 
+TEST_F(TutorialRecordTest, MisnumberedOrMissingLinearStepsAreReportedWhenTheControllerIsMade) {
+    linear[1]->id = 7;
+    linear.push_back(nullptr);
+    Controller* c = MakeController(linear, {}, false);
+    EXPECT_TRUE(log.contains("[Tutorial] Linear step L1 has id 7 at index 1: a restore resumes by index"));
+    EXPECT_TRUE(log.contains("[Tutorial] No linear step at index 3"));
+    // A restore on the missing step runs nothing.
+    c->RecreateCloudState(std::string_view(R"({"linearStepID":3})"));
+    EXPECT_EQ(c->currentTutorialStep(), nullptr);
+    EXPECT_EQ(Capture(c), R"({"linearStepID":3,"completedLinearSteps":[]})");
+}
+
 }  // namespace
 }  // namespace tutorialtest
