@@ -11,6 +11,7 @@
 #include "board/panels/InventoryViewControllerProxy.h"
 #include "board/view/BoardViewController.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprites.h"
 #include "engine/ui/CanvasGroup.h"
@@ -44,9 +45,8 @@ constexpr engine::Color kSellButton{0.95f, 0.83f, 0.4f, 1};
 constexpr engine::Color kInfoButton{0.55f, 0.7f, 0.9f, 1};
 
 template <class T>
-T* FindIn(const char* object) {
-    engine::GameObject* go = engine::GameObject::Find(object);
-    return go ? go->GetComponent<T>() : nullptr;
+T* Find() {
+    return engine::Engine::Current()->FindObjectOfType<T>();
 }
 
 engine::Text* Text(engine::GameObject* parent, const char* name, engine::Vector2 min, engine::Vector2 max,
@@ -126,16 +126,16 @@ void InfoPanelBuild::InfoPanel(engine::GameObject* screen) {
     panel->gameplayConfigurableSettings = GameAssets::GameplaySettings();
     panel->bubbleConfig = GameAssets::Bubbles();
     panel->treeViewPopupProxy = go->AddComponent<TreeViewPopupProxy>();
-    panel->controller = FindIn<GameplayController>("GameplayController");
+    panel->controller = Find<GameplayController>();
     panel->viewController = screen->GetComponent<BoardViewController>();
-    panel->adsProxy = FindIn<AdsProxy>("AdsController");
+    panel->adsProxy = Find<AdsProxy>();
     panel->analyticsProxy = go->AddComponent<AnalyticsProxy>();
     panel->localizationProxy = localization;
-    panel->sfxProxy = FindIn<SFXProxy>("SFXController");
-    panel->economyProxy = FindIn<EconomyProxy>("EconomyController");
+    panel->sfxProxy = Find<SFXProxy>();
+    panel->economyProxy = Find<EconomyProxy>();
     panel->iapShopProxy = go->AddComponent<IAPShopProxy>();
     panel->floatingTextProxy = screen->GetComponent<FloatingTextProxy>();
-    panel->boostersProxy = FindIn<BoostersProxy>("BoostersController");
+    panel->boostersProxy = Find<BoostersProxy>();
     panel->inventoryViewControllerProxy = screen->GetComponent<InventoryViewControllerProxy>();
     panel->onSellButtonClickedSFX = engine::AudioClip::Load("Sell");
     panel->onDiamondSpendSFX = engine::AudioClip::Load("GemSpend");

@@ -36,10 +36,6 @@ constexpr std::int32_t kTimedChestTree = 13;
 constexpr std::int32_t kRewardChestTree = 12;
 constexpr std::int32_t kCrateTree = 23;
 
-void SetShown(engine::Component* part, bool shown) {
-    if (part) part->gameObject()->SetActive(shown);
-}
-
 void SetText(engine::Text* label, const std::string& text) {
     if (label && label->text() != text) label->setText(text);
 }
@@ -162,7 +158,7 @@ void BoardItemInfoPanelView::BuildTitle(const GridSlotData& cell, const ItemTree
     }
     if (cell.SlotState == SlotState::Hidden) {
         title.clear();
-        SetShown(customButtonInfo.get(), false);
+        Show(customButtonInfo.get(), false);
     }
     SetText(itemTitle.get(), title);
 }
@@ -170,8 +166,8 @@ void BoardItemInfoPanelView::BuildTitle(const GridSlotData& cell, const ItemTree
 // ---- Parts of the panel --------------------------------------------------------------------
 
 void BoardItemInfoPanelView::ShowActionLine(const std::string& text) {
-    if (actionDescription) actionDescription->SetActive(true);
-    SetShown(actionDescriptionLabel.get(), true);
+    Show(actionDescription.get(), true);
+    Show(actionDescriptionLabel.get(), true);
     SetText(actionDescriptionLabel.get(), text);
 }
 
@@ -179,20 +175,20 @@ void BoardItemInfoPanelView::ShowSellButton(const Entity& item) {
     if (!sellButton) return;
     SetText(sellCostLabel.get(), std::to_string(item.sellPrice));
     sellButton->onClick.Add([this] { TryToSellItem(); });
-    SetShown(sellButton.get(), true);
+    Show(sellButton.get(), true);
 }
 
 void BoardItemInfoPanelView::ShowGemButton(std::int32_t price, void (BoardItemInfoPanelView::*action)()) {
     if (!forDiamondsButton) return;
     SetText(forDiamondsCostLabel.get(), std::to_string(price));
     forDiamondsButton->onClick.Add([this, action] { (this->*action)(); });
-    SetShown(forDiamondsButton.get(), true);
+    Show(forDiamondsButton.get(), true);
 }
 
 void BoardItemInfoPanelView::ShowAdButton(void (BoardItemInfoPanelView::*action)()) {
     if (!forAdButton) return;
     forAdButton->onClick.Add([this, action] { (this->*action)(); });
-    SetShown(forAdButton.get(), true);
+    Show(forAdButton.get(), true);
 }
 
 bool BoardItemInfoPanelView::AdRule(const AdSpotData& spot) const {
@@ -218,20 +214,44 @@ bool BoardItemInfoPanelView::BubbleAdRule(const Entity& item) const {
 
 // ---- Rebuilding ----------------------------------------------------------------------------
 
+void BoardItemInfoPanelView::Show(engine::GameObject* part, bool shown) {
+    if (!part) return;
+    if (rebuildDepth_ == 0) {
+        if (part->activeSelf() != shown) part->SetActive(shown);
+        return;
+    }
+    for (auto& [object, wanted] : pendingShown_)
+        if (object == part) {
+            wanted = shown;
+            return;
+        }
+    pendingShown_.emplace_back(part, shown);
+}
+
 void BoardItemInfoPanelView::OnNewItemSelected(BoardItemView* newItem) {
+    // Parts hidden and shown again in one rebuild keep their state: only the outcome is applied.
+    ++rebuildDepth_;
+    Rebuild(newItem);
+    if (--rebuildDepth_ > 0) return;
+    for (const auto& [object, wanted] : pendingShown_)
+        if (object->activeSelf() != wanted) object->SetActive(wanted);
+    pendingShown_.clear();
+}
+
+void BoardItemInfoPanelView::Rebuild(BoardItemView* newItem) {
     ++rebuilds_;
     for (CustomButton* button : {forAdButton.get(), forDiamondsButton.get(), sellButton.get(),
                                  undoButton.get(), unlockButton.get()}) {
         if (!button) continue;
-        button->gameObject()->SetActive(false);
+        Show(button, false);
         button->onClick.RemoveAll();
     }
-    SetShown(freeLabel.get(), false);
-    SetShown(customButtonInfo.get(), true);
-    SetShown(diamondIcon.get(), true);
-    SetShown(forDiamondsCostLabel.get(), true);
-    if (actionDescription) actionDescription->SetActive(false);
-    SetShown(actionDescriptionLabel.get(), false);
+    Show(freeLabel.get(), false);
+    Show(customButtonInfo.get(), true);
+    Show(diamondIcon.get(), true);
+    Show(forDiamondsCostLabel.get(), true);
+    Show(actionDescription.get(), false);
+    Show(actionDescriptionLabel.get(), false);
     StopTimer();
     currentlySelectedItem = newItem;
 
@@ -239,7 +259,7 @@ void BoardItemInfoPanelView::OnNewItemSelected(BoardItemView* newItem) {
         shownState = PanelState::NONE;
         SetText(itemDescription.get(), Translate("UI/ITEM_INFO_TAP"));
         SetText(itemTitle.get(), "");
-        SetShown(customButtonInfo.get(), false);
+        Show(customButtonInfo.get(), false);
         return;
     }
 
@@ -255,7 +275,7 @@ void BoardItemInfoPanelView::OnNewItemSelected(BoardItemView* newItem) {
         shownState = PanelState::NONE;
         SetText(itemTitle.get(), "");
         SetText(itemDescription.get(), "");
-        SetShown(customButtonInfo.get(), false);
+        Show(customButtonInfo.get(), false);
         return;
     }
     const ItemTree& tree = *found;
@@ -294,7 +314,7 @@ void BoardItemInfoPanelView::OnNewItemSelected(BoardItemView* newItem) {
                     SetText(unlockButtonLabel.get(), std::to_string(item.UnlockTime / 60) + "m");
                     unlockButton->onClick.Add([this] { UnlockChestRequest(); });
                 }
-                SetShown(unlockButton.get(), true);
+                Show(unlockButton.get(), true);
             }
         } else {
             shownState = PanelState::CHEST_OPENED;
@@ -316,9 +336,9 @@ void BoardItemInfoPanelView::OnNewItemSelected(BoardItemView* newItem) {
             ShowActionLine(Translate("UI/ITEM_INFO_SPEED_UP"));
             ShowGemButton(0, &BoardItemInfoPanelView::TrySpeedUpSpawnerForDiamonds);
             if (controller && controller->GetFreeTokenAvailable(TokenType::Spawner)) {
-                SetShown(diamondIcon.get(), false);
-                SetShown(forDiamondsCostLabel.get(), false);
-                SetShown(freeLabel.get(), true);
+                Show(diamondIcon.get(), false);
+                Show(forDiamondsCostLabel.get(), false);
+                Show(freeLabel.get(), true);
             } else {
                 // The recharge timer of a spawner tapped empty this frame starts after this event;
                 // a rebuild before the frame ends cancels the countdown of the item it left.
@@ -382,10 +402,10 @@ void BoardItemInfoPanelView::OnItemInfoClicked() {
     GridSlotData cell;
     if (!SelectedCell(cell)) return;
     if (cell.SlotState == SlotState::Hidden) {
-        SetShown(customButtonInfo.get(), false);
+        Show(customButtonInfo.get(), false);
         return;
     }
-    SetShown(customButtonInfo.get(), true);
+    Show(customButtonInfo.get(), true);
     if (treeViewPopupProxy)
         treeViewPopupProxy->ShowItemTree({cell.Entity.TreeID, cell.Entity.NodeID},
                                          TreeViewController::PopupType::BelowShop);
@@ -473,6 +493,7 @@ void BoardItemInfoPanelView::GetEventDeregistrationProcedures(ITutorialTrigger::
 
 void BoardItemInfoPanelView::Awake() {
     stringBuilder.reserve(kTextCapacity);
+    pendingShown_.reserve(16);
     if (controller)
         chestRequestListener_ =
             controller->onChestUnlockRequested.Add([this] { TrySpeedUpChestForDiamonds(); });

@@ -179,6 +179,12 @@ public:
     std::string typeName() const override { return "BoardItemInfoPanelView"; }
 
 private:
+    void Rebuild(BoardItemView* newItem);
+    // Shows or hides a part; during a rebuild only its last wish counts.
+    void Show(engine::GameObject* part, bool shown);
+    void Show(engine::Component* part, bool shown) {
+        if (part) Show(part->gameObject(), shown);
+    }
     // The selected cell as the view holds it; false without a selection.
     bool SelectedCell(GridSlotData& cell) const;
     const ItemTree* TreeOf(std::int32_t treeID) const;
@@ -206,6 +212,8 @@ private:
     void SendCurrencySpent(std::int32_t price, const std::string& source) const;
     void ReportBubblePopForGems(std::int32_t price, const Entity& item);
 
+    int rebuildDepth_ = 0;
+    std::vector<std::pair<engine::GameObject*, bool>> pendingShown_;
     std::uint64_t rebuilds_ = 0;  // counts rebuilds, so a deferred step knows it is stale
     engine::ListenerToken selectionListener_;
     engine::ListenerToken blockedAreaListener_;

@@ -58,11 +58,11 @@ void BoardItemInfoPanelView::TryToSellItem() {
     if (!controller->TrySellItem(cell, cell.Entity.sellPrice)) return;
     if (sellButton) sellButton->onClick.RemoveAll();
     PlayEffect(onSellButtonClickedSFX);
-    if (sellButton) sellButton->gameObject()->SetActive(false);
+    Show(sellButton.get(), false);
     if (undoButton) {
         undoButton->onClick.RemoveAll();
         undoButton->onClick.Add([this] { UndoAction(); });
-        undoButton->gameObject()->SetActive(true);
+        Show(undoButton.get(), true);
     }
     if (itemDescription) itemDescription->setText(Translate("UI/ITEM_INFO_SELL_UNDO"));
     ShowActionLine(Translate("UI/ITEM_INFO_UNDO"));

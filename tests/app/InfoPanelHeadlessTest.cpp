@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -29,6 +30,16 @@ std::string Cell(int x, int y) {
 constexpr double kRightX = 724.6, kAdX = 597.2, kButtonsY = 94.1;
 const std::string kTapRight = "tap 724.6 94.1\n";
 const std::string kTapAd = "tap 597.2 94.1\n";
+
+// The starting board's blocked areas and items go, but for the item of a Hidden cell (1, 2).
+std::string EmptyBoardButAHiddenCell() {
+    std::string lines = "board-unblock-next\nboard-unblock-next\nboard-unblock-next\n";
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 7; ++x)
+            if (x != 1 || y != 2)
+                lines += "board-remove " + std::to_string(x) + " " + std::to_string(y) + " Debug\n";
+    return lines;
+}
 
 std::string Repeat(const std::string& line, int times) {
     std::string out;
@@ -57,7 +68,7 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
     hosttest::DataDir dir;
     const std::string spawnerEmpty = Repeat("board-tap 3 4\n", 8) + "frames 2\n";
     const std::string script =
-        "frames 3\nprivacy-popup accept\nwait 4\n" + hosttest::EmptyStartingBoardScript() +
+        "frames 3\nprivacy-popup accept\nwait 4\n" + EmptyBoardButAHiddenCell() +
         "wallet-add Gems 100 test\n"
         "meta-quests 5\n"
         "ads fill rewarded on\n"
@@ -65,12 +76,13 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
         "board-spawn 22 0 4 1\nboard-spawn 13 0 5 1\nboard-spawn 13 0 6 1\n"
         "board-spawn 13 1 0 4\nboard-spawn 13 1 1 4\nboard-spawn 0 0 3 4\n"
         "board-spawn 1 0 5 4 bubbled\nboard-spawn 1 1 6 4 bubbled\n"
-        "board-spawn 1 0 1 2\nboard-spawn 1 2 6 5\n"
         "dump info-panel\n" +
         // [1..7] the kinds
         Cell(0, 1) + "dump info-panel\n" + Cell(1, 1) + "dump info-panel\n" + Cell(2, 1) +
         "dump info-panel\n" + Cell(3, 1) + "dump info-panel\n" + Cell(4, 1) + "dump info-panel\n" +
-        Cell(1, 2) + "dump info-panel\n" + Cell(6, 5) + "dump info-panel\n" +
+        Cell(1, 2) + "dump info-panel\n" +
+        // a merge beside it turns the Hidden cell Immovable
+        "board-spawn 4 0 1 3\nboard-spawn 4 0 2 3\nboard-drop 2 3 1 3\n" + Cell(1, 2) + "dump info-panel\n" +
         // [8, 9] chest A opened for the free token
         Cell(5, 1) + "dump info-panel\n" + kTapRight + "dump info-panel\n" +
         // [10..12] chest B: its unlock started, then finished for gems
@@ -130,8 +142,8 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
     expect(5, {"CHEST_OPENED", "Picnic basket", "Open! Tap it to take out what is inside.", none, {}});
     expect(6, {"BLOCKED", "", "A secret item. Merge something next to it to reveal it.", none, {}});
     expect(7, {"BLOCKED",
-               "Radish Level 3",
-               "Merge two to make Carrot. It stays in place until you merge it.",
+               "Apple Level 3",
+               "Merge two to make Pear. It stays in place until you merge it.",
                none,
                {}});
     // The info button sits on every shown item but a secret one.
@@ -182,7 +194,12 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
     EXPECT_EQ(panels[19]["adsWatched"], 2);
 
     const std::string bubble = "Merge two to make Sprout. Pop the bubble before it bursts to keep the item!";
-    expect(20, {"ITEM_BASIC", "Seed Level 1", bubble, "1m 00s", {"forDiamonds:5", "forAd:Video"}});
+    expect(
+        20,
+        {"ITEM_BASIC", "Seed Level 1", bubble, panels[20]["actionLine"], {"forDiamonds:5", "forAd:Video"}});
+    // The bubble's seconds left as its timer ticks.
+    EXPECT_TRUE(panels[20]["actionLine"] == "58s" || panels[20]["actionLine"] == "59s")
+        << panels[20]["actionLine"];
     expect(21,
            {"ITEM_BASIC", "Seed Level 1", "Merge two to make Sprout.", "Sell it for coins", {"sell:Sell 1"}});
     EXPECT_EQ(wallets[2]["gems"], 95 - 5);
@@ -225,9 +242,17 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
 
     const std::string log = hosttest::LogOf(dir);
     EXPECT_NE(log.find("[IAPShop] Open shop section 1"), std::string::npos);
-    // Every speed-up and pop reported to both channels.
-    std::vector<std::string> custom;
+    // The panel's reports on both channels: the videos, the pops and the gems spent.
+    std::map<std::string, int> reports;
     for (const auto& line : hosttest::AnalyticsLinesOf(dir))
-        if (line.contains("name")) custom.push_back(line["name"].get<std::string>());
-    (void)custom;
+        if (line.contains("name") && line.contains("channel"))
+            ++reports[line["channel"].get<std::string>() + " " + line["name"].get<std::string>()];
+    // Two videos reported (the chest's payout, the bubble's request), two pops, three gem payments.
+    EXPECT_EQ(reports["custom ad"], 2);
+    EXPECT_EQ(reports["custom bubble_unlock"], 2);
+    EXPECT_EQ(reports["custom currency_spent"], 3);
+    EXPECT_EQ(reports["custom currency_balance"], 1);
+    EXPECT_EQ(reports["custom virtualCurrencyPayment"], 1);
+    EXPECT_EQ(reports["analytics gameplay_bubble_removal"], 2);
+    EXPECT_EQ(reports["analytics economy_hub"], 1);
 }

@@ -530,13 +530,15 @@ TEST_F(InfoPanelTest, BubblePopForGemsPaysReportsAndRebuilds) {
     EXPECT_EQ(Played(gemClip).size(), 1u);
     EXPECT_EQ(Buttons(), std::vector<std::string>{"sell:3"});
     EXPECT_EQ(Events(watch, {"bubble_unlock", "currency_balance", "currency_spent", "gameplay_bubble_removal",
-                             "economy_item"}),
+                             "economy_hub"}),
               (std::vector<std::string>{
                   "bubble_unlock slot_id=1:0 currency_type=gem value=10",
                   "currency_balance currency_name=gem currency_type=gem vector=out "
                   "source=gameplay_bubble_pop value=1",
                   "currency_spent currency_name=gem amount=10 source=gameplay_bubble_pop_1:0",
                   "gameplay_bubble_removal item_id=1_0 currency_type=hard_currency quantity=10",
+                  "economy_hub economy_item_name=gem economy_item_type=hard_currency economy_item_vector=out "
+                  "economy_item_source=gameplay_bubble_pop",
               }));
     bool paid = false;
     for (const auto& record : engine::DTDAnalytics::Snapshot().recent)
