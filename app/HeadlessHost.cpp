@@ -17,6 +17,7 @@
 #include "app/BridgesDump.h"
 #include "app/BundlesDump.h"
 #include "app/ConsentDump.h"
+#include "app/EnergyPopupDump.h"
 #include "app/EngagementDump.h"
 #include "app/InventoryCommands.h"
 #include "app/LocalizationDump.h"
@@ -365,6 +366,9 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpRating:
             WriteLine(nlohmann::json{{"rating", DumpRating()}});
+            break;
+        case K::DumpEnergyPopup:
+            WriteLine(nlohmann::json{{"energyPopup", DumpEnergyPopup()}});
             break;
         case K::Notifications:
             engine::NotificationCenter::SetUnavailable(c.value == "on");

@@ -396,6 +396,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpNotifications;
             else if (w[1] == "rating")
                 c.kind = K::DumpRating;
+            else if (w[1] == "energy-popup")
+                c.kind = K::DumpEnergyPopup;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;

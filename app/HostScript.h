@@ -99,6 +99,7 @@ struct ScriptCommand {
         DumpPlayDays,
         DumpNotifications,
         DumpRating,
+        DumpEnergyPopup,
         Notifications,
         Popups,
         Quit

@@ -31,6 +31,7 @@
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/pools/RectTransformPool.h"
 #include "game/BoardItemViewBuild.h"
+#include "game/EnergyPopupBuild.h"
 #include "game/GameAssets.h"
 #include "game/SceneBuild.h"
 #include "shell/BlockedAreaView.h"
@@ -292,6 +293,7 @@ void BoardScreenBuild::BoardScreen(engine::GameObject* canvas) {
     BoardItemViewBuild::Reactions(board, BoardItemViewBuild::MergeEffect(effects));
     board->tutorialController = Tutorial(screen, effects);
     go->AddComponent<BoardViewControllerProxy>();
+    EnergyPopupBuild::EnergyPopup(screen);
 }
 
 }  // namespace tolvanne
