@@ -11,6 +11,7 @@
 #include "board/model/GameplayController.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Sprites.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -45,6 +46,11 @@ constexpr engine::Color kExit{0.78f, 0.36f, 0.32f, 1};
 constexpr engine::Color kGlow{1, 0.85f, 0.3f, 0.45f};
 // A white rounded tile: the video button's look once a video is there, and the glow's shape.
 constexpr const char* kRounded = "UI/AdsAvailable";
+// The top panel's energy counter: its path below the board screen, and its centre from the
+// screen's top left corner.
+constexpr const char* kEnergyCounterPath = "TopPanel/EnergyCounter";
+constexpr engine::Vector2 kEnergyCounterPlace{307.5f, -95};
+constexpr engine::Vector2 kGlowSize{255, 130};
 
 template <class T>
 T* FindIn(const char* object) {
@@ -83,13 +89,20 @@ engine::GameObject* Option(engine::GameObject* window, const char* name, engine:
     return option;
 }
 
-// A light pulsing behind the energy counter while energy runs low.
+// A light pulsing behind the energy counter while energy runs low: under the top panel's counter
+// when it is there, else at its place on the board screen.
 engine::GameObject* Glow(engine::GameObject* boardScreen, OutOfEnergyController* controller) {
-    auto* glow = SceneBuild::Node(boardScreen, "LowEnergyLightVFX", {0, 1}, {0, 1});
+    engine::GameObject* glow = nullptr;
+    if (engine::Transform* counter = boardScreen->transform()->Find(kEnergyCounterPath)) {
+        glow = SceneBuild::Node(counter->gameObject(), "LowEnergyLightVFX", {0.5f, 0.5f}, {0.5f, 0.5f});
+        glow->transform()->SetAsFirstSibling();
+    } else {
+        glow = SceneBuild::Node(boardScreen, "LowEnergyLightVFX", {0, 1}, {0, 1});
+        engine::RectTransform::From(glow->transform())->setAnchoredPosition(kEnergyCounterPlace);
+    }
     auto* rect = engine::RectTransform::From(glow->transform());
     rect->setPivot({0.5f, 0.5f});
-    rect->setSizeDelta({300, 150});
-    rect->setAnchoredPosition({190, -125});
+    rect->setSizeDelta(kGlowSize);
     auto* light = SceneBuild::Panel(glow, kGlow);
     light->setSprite(engine::Sprites::Get(kRounded));
     light->setType(engine::ImageType::Sliced);
