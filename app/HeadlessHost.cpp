@@ -19,6 +19,7 @@
 #include "app/CanvasCommands.h"
 #include "app/CanvasDump.h"
 #include "app/ConsentDump.h"
+#include "app/EnergyPopupDump.h"
 #include "app/EngagementDump.h"
 #include "app/FlightsDump.h"
 #include "app/FloatingTextsDump.h"
@@ -403,6 +404,8 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpFlights:
             WriteLine(nlohmann::json{{"flights", DumpFlights()}});
+        case K::DumpEnergyPopup:
+            WriteLine(nlohmann::json{{"energyPopup", DumpEnergyPopup()}});
             break;
         case K::Notifications:
             engine::NotificationCenter::SetUnavailable(c.value == "on");

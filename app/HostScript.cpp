@@ -450,6 +450,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpTutorial;
             else if (w[1] == "attribution")
                 c.kind = K::DumpAttribution;
+            else if (w[1] == "energy-popup")
+                c.kind = K::DumpEnergyPopup;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;

@@ -106,6 +106,7 @@ struct ScriptCommand {
         DumpPopups,
         DumpFloatingTexts,
         DumpFlights,
+        DumpEnergyPopup,
         Notifications,
         Popups,
         Tutorial,

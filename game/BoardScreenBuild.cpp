@@ -31,6 +31,7 @@
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/pools/RectTransformPool.h"
 #include "game/BoardItemViewBuild.h"
+#include "game/EnergyPopupBuild.h"
 #include "game/GameAssets.h"
 #include "game/InfoPanelBuild.h"
 #include "game/SceneBuild.h"
@@ -297,6 +298,7 @@ void BoardScreenBuild::BoardScreen(engine::GameObject* canvas) {
     board->tutorialController = Tutorial(screen, effects);
     go->AddComponent<BoardViewControllerProxy>();
     InfoPanelBuild::InfoPanel(screen);
+    EnergyPopupBuild::EnergyPopup(screen);
 }
 
 }  // namespace tolvanne

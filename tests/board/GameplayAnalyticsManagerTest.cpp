@@ -3,10 +3,11 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "board/AnalyticsLines.h"
 #include "board/BoardModelFixture.h"
 #include "board/economy/GameplayAnalyticsManager.h"
 #include "engine/analytics/DTDAnalytics.h"
@@ -18,13 +19,6 @@ using namespace tolvanne;
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string Text(const boardtest::Value& value) {
-    if (const auto* s = std::get_if<std::string>(&value)) return "'" + *s + "'";
-    if (const auto* n = std::get_if<std::int64_t>(&value)) return std::to_string(*n);
-    if (const auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
-    return std::to_string(std::get<double>(value));
-}
 
 class GameplayAnalyticsManagerTest : public boardtest::BoardModelFixture {
 public:
@@ -58,23 +52,12 @@ protected:
         static const std::vector<std::string> kEvents = {"spawner",    "currency_balance", "currency_spent",
                                                          "board_full", "item_to_storage",  "chest_unlock"};
         Lines out;
-        for (const auto& r : watch.Reports()) {
-            if (r.kind == "event" && std::find(kEvents.begin(), kEvents.end(), r.name) == kEvents.end())
-                continue;
-            if (r.kind != "event" && r.kind != "tree") continue;
-            std::string line = r.kind + " " + r.name;
-            for (const auto& [key, value] : r.parameters)
-                line += " " + key + "=" + (r.kind == "tree" ? std::get<std::string>(value) : Text(value));
-            out.push_back(line);
-        }
-        for (const auto& record : engine::DTDAnalytics::Snapshot().recent) {
-            if (record->report != "virtualCurrencyPayment") continue;
-            std::string line = "payment";
-            for (const auto& entry : record->parameters.entries())
-                if (entry.key.rfind("purchase", 0) == 0) line += " " + Text(entry.value);
-            for (const auto& entry : record->resources.entries())
-                line += " " + entry.key + "=" + Text(entry.value);
-            out.push_back(line);
+        for (auto& line : boardtest::ReportLines(watch)) {
+            std::istringstream words(line);
+            std::string kind, name;
+            words >> kind >> name;
+            if (kind == "event" && std::find(kEvents.begin(), kEvents.end(), name) == kEvents.end()) continue;
+            out.push_back(std::move(line));
         }
         return out;
     }

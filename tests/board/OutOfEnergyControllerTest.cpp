@@ -4,9 +4,9 @@
 
 #include <memory>
 #include <string>
-#include <variant>
 #include <vector>
 
+#include "board/AnalyticsLines.h"
 #include "board/BoardModelFixture.h"
 #include "board/economy/OutOfEnergyController.h"
 #include "board/economy/OutOfEnergyControllerProxy.h"
@@ -27,13 +27,6 @@ using namespace tolvanne;
 namespace {
 
 using Lines = std::vector<std::string>;
-
-std::string Text(const boardtest::Value& value) {
-    if (const auto* s = std::get_if<std::string>(&value)) return "'" + *s + "'";
-    if (const auto* n = std::get_if<std::int64_t>(&value)) return std::to_string(*n);
-    if (const auto* b = std::get_if<bool>(&value)) return *b ? "true" : "false";
-    return std::to_string(std::get<double>(value));
-}
 
 std::string Translation(const char* term) {
     std::string text;
@@ -176,27 +169,8 @@ protected:
     void Run(double seconds) { e.RunFrames(static_cast<int>(seconds * 50 + 0.5), 0.02); }
     void Back() { commands->OnGoBackInputReceived(); }
 
-    // The popup's reports: events and trees as the watch reads them, then the payments.
-    Lines Reports() {
-        Lines out;
-        for (const auto& r : watch.Reports()) {
-            if (r.kind != "event" && r.kind != "tree") continue;
-            std::string line = r.kind + " " + r.name;
-            for (const auto& [key, value] : r.parameters)
-                line += " " + key + "=" + (r.kind == "tree" ? std::get<std::string>(value) : Text(value));
-            out.push_back(line);
-        }
-        for (const auto& record : engine::DTDAnalytics::Snapshot().recent) {
-            if (record->report != "virtualCurrencyPayment") continue;
-            std::string line = "payment";
-            for (const auto& entry : record->parameters.entries())
-                if (entry.key.rfind("purchase", 0) == 0) line += " " + Text(entry.value);
-            for (const auto& entry : record->resources.entries())
-                line += " " + entry.key + "=" + Text(entry.value);
-            out.push_back(line);
-        }
-        return out;
-    }
+    // The popup's reports of these kinds and names ("event ad", "tree", "payment").
+    Lines Reports() { return boardtest::ReportLines(watch); }
     Lines ReportsNamed(const std::vector<std::string>& names) {
         Lines out;
         for (const auto& line : Reports())
