@@ -317,6 +317,9 @@ TransitionView* Cover() {
 
 void CanvasBuild::AttachTopPanel(CanvasController* controller, engine::GameObject* panel) {
     if (!controller || !panel) return;
+    // Above both sides, so it stays on the Home screen when the board screen's group hides.
+    panel->transform()->SetParent(controller->transform(), false);
+    panel->transform()->SetAsLastSibling();
     auto* rect = RectOf(panel);
     controller->topPanel = rect;
     controller->currencyCanvasGroup = Group(panel);

@@ -28,8 +28,9 @@ public:
     // canvas is the game canvas holding the CanvasController; the board screen "BoardScreen" and
     // the scene's services are built already.
     static void GameCanvas(engine::GameObject* canvas);
-    // The currency panel above both sides: a panel another builder made joins the canvas's top
-    // panel slides and locks (nothing without one).
+    // The currency panel above both sides: a panel another builder made moves onto the game canvas
+    // above both sides (its name and children kept) and joins the canvas's top-panel slides and
+    // locks. Called after GameCanvas; nothing without a panel.
     static void AttachTopPanel(CanvasController* controller, engine::GameObject* panel);
 };
 

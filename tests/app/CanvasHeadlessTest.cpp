@@ -42,7 +42,7 @@ TEST(CanvasHeadlessTest, ToMetaOpensOnHomeTabsScrollAndThePlayButtonAndBackKeyBr
                                                 "wait 1.2\n"
                                                 "dump canvas\n");
     const auto canvas = DumpsOf(lines, "canvas");
-    ASSERT_EQ(canvas.size(), 9u);
+    ASSERT_EQ(canvas.size(), 8u);
     const auto& start = canvas[0];
     EXPECT_EQ(start["side"], "board");
     EXPECT_EQ(start["boardShown"], true);

@@ -14,6 +14,7 @@
 #include "game/CanvasFixture.h"
 #include "game/SceneBuild.h"
 #include "shell/ITutorialTrigger.h"
+#include "shell/tutorial/TutorialStep.h"
 
 using namespace tolvanne;
 using canvastest::CanvasFixture;
@@ -201,6 +202,25 @@ TEST_F(CanvasTransitionTest, TutorialTriggersHearTheirEventsUntilUnsubscribed) {
         canvas->OnClickTamagotchi();
         EXPECT_EQ(heard, 1);
     }
+}
+
+TEST_F(CanvasTransitionTest, SamplePlayButtonStepNamesOnlyWhatTheCanvasOffers) {
+    const TutorialStep* step = TutorialStep::Load("CanvasPlayButtonHint");
+    ASSERT_NE(step, nullptr);
+    EXPECT_TRUE(step->nonLinear);
+    ITutorialClient::Procedures procedures;
+    canvas->GetTutorialProcedures(procedures);
+    ITutorialTrigger::Procedures triggers;
+    canvas->GetEventRegistrationProcedures(triggers);
+    for (const TriggerData& trigger : {step->stepStartTrigger, step->stepEndTrigger}) {
+        EXPECT_EQ(trigger.clientID, 10);
+        EXPECT_TRUE(triggers.count(trigger.procedureName)) << trigger.procedureName;
+    }
+    for (const auto* list : {&step->onStartClients, &step->onEndClients})
+        for (const ClientData& client : *list) {
+            EXPECT_EQ(client.clientID, 10);
+            EXPECT_TRUE(procedures.count(client.procedureName)) << client.procedureName;
+        }
 }
 
 class CanvasStartTest : public CanvasFixture {};
