@@ -3,12 +3,14 @@
 // closes, the panels blocked while a sequence runs, the table's lookups and a malformed remote value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "board/economy/ExperienceController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/diag/Debug.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -314,7 +316,9 @@ TEST_F(PopupQueueTest, APopupThatClosesWhileItOpensStillAdvancesTheQueue) {
         quick->AddPreOpenListener([quick] { quick->Close(); });
         quick->AddToSequence(forcedLast);
         PopupController::StartPostLevelUpSequence();
-        EXPECT_EQ(Taken().back(), "finished");
+        const Lines taken = Taken();
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), "finished"), 1);
+        EXPECT_FALSE(controller->sequenceRunning());
         EXPECT_TRUE(PanelTakesInput());
     }
 }
@@ -389,13 +393,18 @@ TEST_F(PopupQueueTest, EachOpeningModeShowsAndHidesThePopupItsOwnWay) {
         p->AddPreOpenListener([this] { log.push_back("pre-open"); });
         p->Open();
         EXPECT_EQ(p->gameObject()->activeSelf(), c.activeWhenOpen);
-        if (!c.disable) EXPECT_FLOAT_EQ(p->popup->alpha(), c.alphaWhenOpen);
+        if (!c.disable) {
+            EXPECT_FLOAT_EQ(p->popup->alpha(), c.alphaWhenOpen);
+        }
         p->Close();
         EXPECT_EQ(p->gameObject()->activeSelf(), c.activeWhenClosed);
-        if (!c.disable) EXPECT_FLOAT_EQ(p->popup->alpha(), c.alphaWhenClosed);
+        if (!c.disable) {
+            EXPECT_FLOAT_EQ(p->popup->alpha(), c.alphaWhenClosed);
+        }
         const std::string name = c.what;
-        EXPECT_EQ(Taken(), c.openEvent ? Lines{"pre-open", "open " + name, "close " + name}
-                                       : Lines{"pre-open", "close " + name});
+        const Lines expected = c.openEvent ? Lines{"pre-open", "open " + name, "close " + name}
+                                           : Lines{"pre-open", "close " + name};
+        EXPECT_EQ(Taken(), expected);
     }
 }
 
@@ -491,10 +500,10 @@ TEST(PopupConfigTest, MalformedRemoteFieldsFallBackAndAreLoggedAndOtherTextIsRej
 }
 
 TEST_F(PopupQueueTest, ASecondControllerTakesThePlaceOfTheFirst) {
-    engine::GameObject* first = controller->gameObject();
+    const engine::Ref<engine::GameObject> first(controller->gameObject());
     PopupController* second = MakeController();
     e.RunFrame(kDt);
-    EXPECT_FALSE(engine::IsAlive(first));
+    EXPECT_FALSE(first);
     EXPECT_EQ(PopupController::instance.get(), second);
 }
 
