@@ -2,18 +2,20 @@
 
 #include <string>
 
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/GameAssets.h"
 #include "shell/popups/PopupController.h"
+#include "shell/tutorial/TutorialTriggerProxy.h"
 
 namespace tolvanne {
 
 namespace {
 constexpr const char* kMainScreenPanels[] = {
-    "GameCanvas/DeveloperPanel",
-    "GameCanvas/BoardScreen",
+    "DeveloperPanel",
+    "BoardScreen",
 };
 }  // namespace
 
@@ -22,7 +24,9 @@ std::span<const char* const> PopupsBuild::MainScreenPanels() {
 }
 
 void PopupsBuild::BlockDuringSequences(engine::GameObject* panel) {
+    // While the scene is being built the controller has not taken its place yet.
     PopupController* controller = PopupController::instance.get();
+    if (!controller) controller = engine::Engine::Current()->FindObjectOfType<PopupController>();
     if (!controller || !panel) return;
     auto* group = panel->GetComponent<engine::CanvasGroup>();
     if (!group) group = panel->AddComponent<engine::CanvasGroup>();
@@ -33,6 +37,7 @@ PopupController* PopupsBuild::GameScene() {
     auto* go = engine::GameObject::Create("PopupController");
     auto* controller = go->AddComponent<PopupController>();
     controller->popupConfig = GameAssets::Popups();
+    go->AddComponent<TutorialTriggerProxy>()->id = kTutorialTriggerId;
     for (const char* path : MainScreenPanels()) {
         if (engine::GameObject* panel = engine::GameObject::Find(path))
             BlockDuringSequences(panel);

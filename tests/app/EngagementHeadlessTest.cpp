@@ -250,7 +250,8 @@ TEST(EngagementHeadlessDeathTest, ALevelUpOpensThePromptLaterClosesItRateOpensTh
 
     // The next run reads rated back and asks no more: the launch queue's open shows the rated
     // player nothing and the prompt reports closed at once.
-    const auto second = RunHeadlessGame(dir, kStarted +
+    // (The meta map's stand-in keeps no building levels across runs: the script sets them again.)
+    const auto second = RunHeadlessGame(dir, "meta-building-levels 9\n" + kStarted +
                                                  "dump rating\n"
                                                  "dump popups\n"
                                                  "meta-building-levels 17\n"
@@ -269,7 +270,7 @@ TEST(EngagementHeadlessDeathTest, ALevelUpOpensThePromptLaterClosesItRateOpensTh
     EXPECT_FALSE(popups[0]["sequenceRunning"].get<bool>());
     EXPECT_TRUE(popups[0]["blockedGroupsTakeInput"].get<bool>());
     EXPECT_FALSE(again[1]["popupActive"].get<bool>());
-    EXPECT_FALSE(again[1]["popup"]["current"].get<bool>());
+    EXPECT_FALSE(again[1]["popup"]["forcedLast"].get<bool>());
     EXPECT_EQ(again[1]["popup"]["opens"], 1);
     EXPECT_EQ(RateEvents(dir).size(), 4u);
 }

@@ -119,7 +119,8 @@ TEST(PopupsHeadlessDeathTest, ALevelUpQueuesThePromptForThePostLevelUpSequenceOn
                                                 "dump rating\n"
                                                 "popups post-level-up\n"
                                                 "dump popups\n"
-                                                "dump rating\n" +
+                                                "dump rating\n"
+                                                "wait 0.5\n" +
                                                 kLater +
                                                 "wait 0.5\n"
                                                 "dump popups\n");

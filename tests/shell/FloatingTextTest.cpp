@@ -2,11 +2,13 @@
 // frame on the hand-driven clock, the pushes away from the screen edges and hiding every text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/diag/Debug.h"
@@ -36,8 +38,7 @@ protected:
         canvas->AddComponent<engine::RectTransform>();
         canvas->transform()->setLocalScale({kScale, kScale, 1});
         auto* area = engine::GameObject::Create("View");
-        engine::RectTransform::From(area->AddComponent<engine::RectTransform>())
-            ->setSizeDelta({kWidth, 1600});
+        area->AddComponent<engine::RectTransform>()->setSizeDelta({kWidth, 1600});
         pool = area->AddComponent<FloatingTextPool>();
         pool->itemTemplate = Template();
         pool->poolParent = area->transform();
@@ -59,8 +60,7 @@ protected:
 
     static engine::Template Template() {
         return {"FloatingText", [](engine::GameObject& root) {
-                    engine::RectTransform::From(root.AddComponent<engine::RectTransform>())
-                        ->setSizeDelta({200, 80});
+                    root.AddComponent<engine::RectTransform>()->setSizeDelta({200, 80});
                     auto* text = root.AddComponent<FloatingText>();
                     text->canvasGroup = root.AddComponent<engine::CanvasGroup>();
                     auto* labelObject = engine::GameObject::Create("Text", root.transform());
@@ -106,12 +106,12 @@ TEST_F(FloatingTextTest, OneCooldownDropsTextsAskedForTooSoonUnlessTheCallerIgno
     // Inside the cooldown, shown anyway, and the cooldown starts again from it.
     FloatingTextController::ShowTextIgnoreCooldown("urgent", {500, 500, 0});
     EXPECT_FLOAT_EQ(controller->lastTextShowTime, 2.1f);
-    e.RunFrame(0.6);  // 2.7: one second after 2, not after 2.1
+    e.RunFrames(3, 0.3);  // 3.0: one second after the first, not after the second
     FloatingTextController::ShowText("still dropped", {500, 500, 0});
-    e.RunFrame(0.5);  // 3.2
+    e.RunFrame(0.2);
     FloatingTextController::ShowText("second", {500, 500, 0});
     EXPECT_EQ(OnScreen(), (std::vector<std::string>{"first", "urgent", "second"}));
-    EXPECT_FLOAT_EQ(controller->lastTextShowTime, 3.2f);
+    EXPECT_NEAR(controller->lastTextShowTime, 3.2f, 1e-5);
 }
 
 TEST_F(FloatingTextTest, TheProxyForwardsAndKeepsWhatWasAskedForShownOrNot) {
@@ -239,10 +239,10 @@ TEST_F(FloatingTextTest, SetPositionMovesTheViewAboveTheAnchor) {
 }
 
 TEST_F(FloatingTextTest, ASecondControllerTakesThePlaceOfTheFirst) {
-    engine::GameObject* first = controller->gameObject();
+    const engine::Ref<engine::GameObject> first(controller->gameObject());
     auto* second = engine::GameObject::Create("Second")->AddComponent<FloatingTextController>();
     e.RunFrame(kDt);
-    EXPECT_FALSE(engine::IsAlive(first));
+    EXPECT_FALSE(first);
     EXPECT_EQ(FloatingTextController::instance.get(), second);
 }
 

@@ -3,12 +3,14 @@
 // closes, the panels blocked while a sequence runs, the table's lookups and a malformed remote value.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "board/economy/ExperienceController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Ref.h"
 #include "engine/diag/Debug.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
@@ -27,8 +29,8 @@ struct Entry {
     int id;
     int launch;
     int postLevelUp;
-    int threshold = 0;
-    bool active = true;
+    int threshold;
+    bool active;
 };
 
 class PopupQueueTest : public ::testing::Test {
@@ -112,13 +114,13 @@ protected:
 TEST_F(PopupQueueTest, TheLaunchQueueOpensByPriorityUpToTheCapAndSkippedCandidatesTakeNoPlace) {
     Level(5);
     config->configData.popupCap = 2;
-    Table({{"Low", 1, 2, -1},
-           {"First", 2, 0, -1},
-           {"Second", 3, 1, -1},
-           {"TooHigh", 4, 0, -1, 6},
+    Table({{"Low", 1, 2, -1, 0, true},
+           {"First", 2, 0, -1, 0, true},
+           {"Second", 3, 1, -1, 0, true},
+           {"TooHigh", 4, 0, -1, 6, true},
            {"Off", 5, 0, -1, 0, false},
-           {"Out", 6, -1, 0},
-           {"Held", 7, 0, -1}});
+           {"Out", 6, -1, 0, 0, true},
+           {"Held", 7, 0, -1, 0, true}});
     auto closeLow = LaunchPopup("Low", 1);
     auto closeFirst = LaunchPopup("First", 2);
     auto closeSecond = LaunchPopup("Second", 3);
@@ -161,7 +163,7 @@ TEST_F(PopupQueueTest, AnEmptyLaunchQueueEndsAtTheBuildAndLeavesThePanelsTakingI
                           Case{"nothing registered", 3, false, true}, Case{"no table", 3, true, false}}) {
         SCOPED_TRACE(c.what);
         config->configData.popupOnLaunchSettings.clear();
-        Table({{"Offer", 1, 0, -1}});
+        Table({{"Offer", 1, 0, -1, 0, true}});
         config->configData.popupCap = c.cap;
         controller = MakeController();
         if (!c.withConfig) controller->popupConfig = nullptr;
@@ -176,7 +178,8 @@ TEST_F(PopupQueueTest, AnEmptyLaunchQueueEndsAtTheBuildAndLeavesThePanelsTakingI
 }
 
 TEST_F(PopupQueueTest, EqualPrioritiesKeepTheOrderOfRegistration) {
-    Table({{"A", 1, 1, 0}, {"B", 2, 0, 0}, {"C", 3, 1, 0}, {"D", 4, 1, 0}});
+    Table(
+        {{"A", 1, 1, 0, 0, true}, {"B", 2, 0, 0, 0, true}, {"C", 3, 1, 0, 0, true}, {"D", 4, 1, 0, 0, true}});
     config->configData.popupCap = 4;
     std::vector<PopupProxy::CloseAction> closes;
     for (const auto& [name, id] :
@@ -196,7 +199,7 @@ TEST_F(PopupQueueTest, EqualPrioritiesKeepTheOrderOfRegistration) {
 }
 
 TEST_F(PopupQueueTest, APopupRegisteredAfterTheBuildNeverReachesTheLaunchQueue) {
-    Table({{"Late", 1, 0, -1}});
+    Table({{"Late", 1, 0, -1, 0, true}});
     Launch();
     EXPECT_EQ(Taken(), Lines{"finished"});
     LaunchPopup("Late", 1);
@@ -208,7 +211,7 @@ TEST_F(PopupQueueTest, APopupRegisteredAfterTheBuildNeverReachesTheLaunchQueue) 
 TEST_F(PopupQueueTest, ThePostLevelUpSequenceDropsNegativePrioritiesAndSkipsTheLaunchTests) {
     Level(1);
     config->configData.popupCap = 0;
-    Table({{"Vote", 1, -1, 0, 9, false}, {"Sale", 2, 0, 1, 9}, {"Never", 3, 0, -1}});
+    Table({{"Vote", 1, -1, 0, 9, false}, {"Sale", 2, 0, 1, 9, true}, {"Never", 3, 0, -1, 0, true}});
     Launch();
     Taken();
     PopupProxy* vote = Popup("Vote", 1);
@@ -235,7 +238,7 @@ TEST_F(PopupQueueTest, ThePostLevelUpSequenceDropsNegativePrioritiesAndSkipsTheL
 }
 
 TEST_F(PopupQueueTest, TheForcedLastPopupEndsTheNextSequenceAndTheEndComesWhenItCloses) {
-    Table({{"Sale", 2, 0, 0}});
+    Table({{"Sale", 2, 0, 0, 0, true}});
     config->configData.popupCap = 0;
     Launch();
     Taken();
@@ -275,7 +278,7 @@ TEST_F(PopupQueueTest, TheForcedLastPopupEndsTheNextSequenceAndTheEndComesWhenIt
 
 TEST_F(PopupQueueTest, AForcedLastPopupWaitingAtTheLaunchEndsTheLaunchQueue) {
     Level(3);
-    Table({{"Offer", 1, 0, -1}});
+    Table({{"Offer", 1, 0, -1, 0, true}});
     auto closeOffer = LaunchPopup("Offer", 1);
     PopupProxy* rate = Popup("Rate", 40);
     rate->AddToSequence(true);
@@ -287,7 +290,7 @@ TEST_F(PopupQueueTest, AForcedLastPopupWaitingAtTheLaunchEndsTheLaunchQueue) {
 }
 
 TEST_F(PopupQueueTest, ASequenceStartedOverAnOpenPopupOpensTheNextAtOnce) {
-    Table({{"Offer", 1, 0, -1}, {"Sale", 2, -1, 0}});
+    Table({{"Offer", 1, 0, -1, 0, true}, {"Sale", 2, -1, 0, 0, true}});
     auto closeOffer = LaunchPopup("Offer", 1);
     Launch();
     EXPECT_EQ(Taken(), Lines{"owner opens Offer"});
@@ -304,7 +307,7 @@ TEST_F(PopupQueueTest, ASequenceStartedOverAnOpenPopupOpensTheNextAtOnce) {
 }
 
 TEST_F(PopupQueueTest, APopupThatClosesWhileItOpensStillAdvancesTheQueue) {
-    Table({{"Sale", 2, -1, 0}});
+    Table({{"Sale", 2, -1, 0, 0, true}});
     Launch();
     Taken();
     for (const bool forcedLast : {false, true}) {
@@ -314,13 +317,15 @@ TEST_F(PopupQueueTest, APopupThatClosesWhileItOpensStillAdvancesTheQueue) {
         quick->AddPreOpenListener([quick] { quick->Close(); });
         quick->AddToSequence(forcedLast);
         PopupController::StartPostLevelUpSequence();
-        EXPECT_EQ(Taken().back(), "finished");
+        const Lines taken = Taken();
+        EXPECT_EQ(std::count(taken.begin(), taken.end(), "finished"), 1);
+        EXPECT_FALSE(controller->sequenceRunning());
         EXPECT_TRUE(PanelTakesInput());
     }
 }
 
 TEST_F(PopupQueueTest, ClearQueueKeepsTheOpenAndTheForcedLastPopup) {
-    Table({{"A", 1, -1, 0}, {"B", 2, -1, 1}});
+    Table({{"A", 1, -1, 0, 0, true}, {"B", 2, -1, 1, 0, true}});
     Launch();
     Taken();
     PopupProxy* a = Popup("A", 1);
@@ -339,7 +344,7 @@ TEST_F(PopupQueueTest, ClearQueueKeepsTheOpenAndTheForcedLastPopup) {
 }
 
 TEST_F(PopupQueueTest, TheLaunchRegistrationOnlyRunsTheOwnersActionsUntilTheNextOpen) {
-    Table({{"Offer", 1, 0, -1}});
+    Table({{"Offer", 1, 0, -1, 0, true}});
     PopupProxy* offer = nullptr;
     auto close = LaunchPopup("Offer", 1, &offer);
     EXPECT_TRUE(offer->preOpenOnLaunch());
@@ -389,13 +394,18 @@ TEST_F(PopupQueueTest, EachOpeningModeShowsAndHidesThePopupItsOwnWay) {
         p->AddPreOpenListener([this] { log.push_back("pre-open"); });
         p->Open();
         EXPECT_EQ(p->gameObject()->activeSelf(), c.activeWhenOpen);
-        if (!c.disable) EXPECT_FLOAT_EQ(p->popup->alpha(), c.alphaWhenOpen);
+        if (!c.disable) {
+            EXPECT_FLOAT_EQ(p->popup->alpha(), c.alphaWhenOpen);
+        }
         p->Close();
         EXPECT_EQ(p->gameObject()->activeSelf(), c.activeWhenClosed);
-        if (!c.disable) EXPECT_FLOAT_EQ(p->popup->alpha(), c.alphaWhenClosed);
+        if (!c.disable) {
+            EXPECT_FLOAT_EQ(p->popup->alpha(), c.alphaWhenClosed);
+        }
         const std::string name = c.what;
-        EXPECT_EQ(Taken(), c.openEvent ? Lines{"pre-open", "open " + name, "close " + name}
-                                       : Lines{"pre-open", "close " + name});
+        const Lines expected = c.openEvent ? Lines{"pre-open", "open " + name, "close " + name}
+                                           : Lines{"pre-open", "close " + name};
+        EXPECT_EQ(Taken(), expected);
     }
 }
 
@@ -411,7 +421,7 @@ TEST_F(PopupQueueTest, OpenCloseFollowsWhetherThePopupIsActive) {
 }
 
 TEST_F(PopupQueueTest, TheProxyStartsThePostLevelUpSequenceAtTheEndOfTheFrame) {
-    Table({{"Sale", 2, -1, 0}});
+    Table({{"Sale", 2, -1, 0, 0, true}});
     Launch();
     Taken();
     PopupProxy* sale = Popup("Sale", 2);
@@ -423,7 +433,7 @@ TEST_F(PopupQueueTest, TheProxyStartsThePostLevelUpSequenceAtTheEndOfTheFrame) {
 }
 
 TEST_F(PopupQueueTest, AvailabilityNeedsANamedEntryAndItsLevel) {
-    Table({{"OfferSale", 3, 0, 0, 4}});
+    Table({{"OfferSale", 3, 0, 0, 4, true}});
     config->LevelThreshold_Def = 0;
     PopupProxy* proxy = Popup("Any", 0);
     struct Case {
@@ -491,10 +501,10 @@ TEST(PopupConfigTest, MalformedRemoteFieldsFallBackAndAreLoggedAndOtherTextIsRej
 }
 
 TEST_F(PopupQueueTest, ASecondControllerTakesThePlaceOfTheFirst) {
-    engine::GameObject* first = controller->gameObject();
+    const engine::Ref<engine::GameObject> first(controller->gameObject());
     PopupController* second = MakeController();
     e.RunFrame(kDt);
-    EXPECT_FALSE(engine::IsAlive(first));
+    EXPECT_FALSE(first);
     EXPECT_EQ(PopupController::instance.get(), second);
 }
 
