@@ -41,8 +41,9 @@ nlohmann::json DumpFlights() {
             if (image) inAir.push_back(Point(image->transform()->position()));
         one["inAir"] = std::move(inAir);
         auto& entry = byKind[kind];
-        entry["flights"] = entry.value("flights", 0) + 1;
-        entry["particlesInAir"] = entry.value("particlesInAir", 0) + static_cast<int>(one["inAir"].size());
+        if (entry.is_null()) entry = {{"flights", 0}, {"particlesInAir", 0}};
+        entry["flights"] = entry["flights"].get<int>() + 1;
+        entry["particlesInAir"] = entry["particlesInAir"].get<int>() + static_cast<int>(one["inAir"].size());
         flights.push_back(std::move(one));
     }
     nlohmann::json pulse = nullptr;

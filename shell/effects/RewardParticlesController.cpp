@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "board/economy/OutOfEnergyController.h"
 #include "board/model/GameplayController.h"
 #include "board/view/BoardSlot.h"
 #include "board/view/BoardViewControllerProxy.h"
@@ -132,6 +133,10 @@ void RewardParticlesController::Awake() {
         gameplayController->onItemSoldUndo.Add(this, &RewardParticlesController::OnItemSoldUndo);
         subscribed_ = true;
     }
+    if (!subscribedEnergy_ && outOfEnergyController) {
+        outOfEnergyController->onEnergyAdded.Add(this, &RewardParticlesController::OnEnergyAdded);
+        subscribedEnergy_ = outOfEnergyController;
+    }
     UpdateScreenDimentions();
 }
 
@@ -142,6 +147,9 @@ void RewardParticlesController::OnDestroy() {
         gameplayController->onItemSoldUndo.Remove(this, &RewardParticlesController::OnItemSoldUndo);
     }
     subscribed_ = false;
+    if (OutOfEnergyController* energy = subscribedEnergy_.get())
+        energy->onEnergyAdded.Remove(this, &RewardParticlesController::OnEnergyAdded);
+    subscribedEnergy_ = nullptr;
     StopPulse();
     if (instance_.get() == this) instance_ = nullptr;
 }
@@ -341,7 +349,7 @@ void RewardParticlesController::ClaimDiamond(const engine::Transform* position) 
 
 void RewardParticlesController::OnFeverAmountChange() {
     const std::int32_t score = feverScoreSource ? feverScoreSource() : 0;
-    if (score <= 0) return;
+    if (score <= 0 || !isActiveAndEnabled()) return;
     if (!metaPlayButton || !metaHomeButton || !commonParticleParent) {
         engine::Debug::LogWarning(
             std::string(kTag) + "No play or home button for the fever tokens: no flight", this);
@@ -451,15 +459,13 @@ engine::Routine RewardParticlesController::Launcher(std::shared_ptr<RewardFlight
         t->setLocalScale(engine::Vector3::zero());
         t->SetAsFirstSibling();  // later particles fly behind earlier ones
         if (placeOnTake) t->setPosition(launch.source.Position());
-        flight->inAir.push_back(image);
         for (float d = tuning.coinDelayTask; d > 0; co_await engine::Wait::NextFrame())
             d -= engine::Time::deltaTime();
         if (!image || !launch.source.Alive() || !launch.target.Alive()) {
-            auto it = std::find(flight->inAir.begin(), flight->inAir.end(), image);
-            if (it != flight->inAir.end()) flight->inAir.erase(it);
             ReturnImage(image.get());
             continue;
         }
+        flight->inAir.push_back(image);
         const engine::Vector3 source = launch.source.Position();
         const engine::Vector3 target = launch.target.Position();
         flight->toPosition = target;
