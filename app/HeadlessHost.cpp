@@ -19,6 +19,7 @@
 #include "app/ConsentDump.h"
 #include "app/EngagementDump.h"
 #include "app/FlightsDump.h"
+#include "app/HudDump.h"
 #include "app/InventoryCommands.h"
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
@@ -321,6 +322,9 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpLevel:
             WriteLine(nlohmann::json{{"level", DumpLevel()}});
+            break;
+        case K::DumpHud:
+            WriteLine(nlohmann::json{{"hud", DumpHud()}});
             break;
         case K::DumpAudio:
             WriteLine(nlohmann::json{{"audio", DumpAudio()}});

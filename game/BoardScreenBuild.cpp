@@ -33,6 +33,7 @@
 #include "game/BoardItemViewBuild.h"
 #include "game/GameAssets.h"
 #include "game/SceneBuild.h"
+#include "game/TopPanelBuild.h"
 #include "shell/BlockedAreaView.h"
 #include "shell/BlockedAreaViewPool.h"
 #include "shell/CanvasController.h"
@@ -292,6 +293,7 @@ void BoardScreenBuild::BoardScreen(engine::GameObject* canvas) {
     BoardItemViewBuild::Reactions(board, BoardItemViewBuild::MergeEffect(effects));
     board->tutorialController = Tutorial(screen, effects);
     go->AddComponent<BoardViewControllerProxy>();
+    TopPanelBuild::TopPanel(screen);
 }
 
 }  // namespace tolvanne

@@ -419,8 +419,9 @@ void GameScenes::BuildGameScene() {
     SceneBuild::RootCanvas(canvas, 0);
     SceneBuild::Panel(SceneBuild::Node(canvas, "Background"), kGameBackground);
 
-    // Developer panel: the backend player id, for support requests.
-    auto* devPanel = SceneBuild::Node(canvas, "DeveloperPanel", {0.02f, 0.9f}, {0.98f, 0.98f});
+    // Developer panel: the backend player id, for support requests. A thin strip along the bottom
+    // edge, clear of the top panel and of the buttons beside the board.
+    auto* devPanel = SceneBuild::Node(canvas, "DeveloperPanel", {0.02f, 0.0f}, {0.98f, 0.024f});
     auto* idText = SceneBuild::Label(SceneBuild::Node(devPanel, "PlayerID"), "", 28,
                                      engine::Color{0, 0, 0, 0.7f}, engine::TextAnchor::UpperLeft);
     devPanel->AddComponent<PlayerIDGetter>()->playerIDText = idText;
