@@ -15,6 +15,7 @@
 #include "framework/services/animation/AnimationProxy.h"
 #include "framework/utilities/pools/UIImagePool.h"
 #include "game/SceneBuild.h"
+#include "game/TopPanelBuild.h"
 #include "shell/effects/RewardParticlesController.h"
 #include "shop/PiggyBankProxy.h"
 
@@ -73,8 +74,12 @@ AnimationData FeverFlyAnimation() {
 
 engine::RectTransform* FlightsBuild::TargetOrPlaceholder(engine::GameObject* placeholders, const char* name,
                                                          float anchorX, float anchorY, bool hidden) {
-    if (engine::GameObject* found = FindAny(name))
+    if (engine::GameObject* found = FindAny(name)) {
+        // A wallet counter flies to and swells its icon.
+        if (engine::Transform* icon = found->transform()->Find("Icon"))
+            if (engine::RectTransform* rect = engine::RectTransform::From(icon)) return rect;
         if (engine::RectTransform* rect = RectOf(found)) return rect;
+    }
     auto* go = SceneBuild::Node(placeholders, name, {anchorX, anchorY}, {anchorX, anchorY});
     auto* rect = RectOf(go);
     rect->setSizeDelta({90, 90});
@@ -110,18 +115,22 @@ RewardParticlesController* FlightsBuild::ParticleCanvas() {
 
     // The wallet panel's counters along the top; the piggy bank's counter stays hidden until the
     // piggy bank slides it in.
-    engine::RectTransform* energy = TargetOrPlaceholder(placeholders, "EnergyCounter", 0.3f, 0.95f, false);
-    engine::RectTransform* coins = TargetOrPlaceholder(placeholders, "CoinsCounter", 0.55f, 0.95f, false);
-    engine::RectTransform* gems = TargetOrPlaceholder(placeholders, "GemsCounter", 0.8f, 0.95f, false);
+    engine::RectTransform* energy =
+        TargetOrPlaceholder(placeholders, TopPanelBuild::kEnergyCounter, 0.3f, 0.95f, false);
+    engine::RectTransform* coins =
+        TargetOrPlaceholder(placeholders, TopPanelBuild::kCoinsCounter, 0.55f, 0.95f, false);
+    engine::RectTransform* gems =
+        TargetOrPlaceholder(placeholders, TopPanelBuild::kGemsCounter, 0.8f, 0.95f, false);
     engine::RectTransform* piggy = TargetOrPlaceholder(placeholders, "PiggyCounter", 0.55f, 0.88f, true);
     flights->currencyTargets = {
-        {CurrencyType::Energy, energy, engine::Sprites::Get("icon_energy")},
-        {CurrencyType::Coins, coins, engine::Sprites::Get("icon_coin")},
-        {CurrencyType::Gems, gems, engine::Sprites::Get("icon_gem")},
+        {CurrencyType::Energy, energy, engine::Sprites::Get("Hud/Energy")},
+        {CurrencyType::Coins, coins, engine::Sprites::Get("Hud/Coins")},
+        {CurrencyType::Gems, gems, engine::Sprites::Get("Hud/Gems")},
         {CurrencyType::Piggy, piggy, engine::Sprites::Get("icon_piggy")},
     };
-    flights->experienceTarget = TargetOrPlaceholder(placeholders, "LevelBadge", 0.08f, 0.95f, false);
-    flights->experienceImage = engine::Sprites::Get("icon_experience");
+    flights->experienceTarget =
+        TargetOrPlaceholder(placeholders, TopPanelBuild::kLevelBadge, 0.08f, 0.95f, false);
+    flights->experienceImage = engine::Sprites::Get("ItemView/Star");
     // Until the collection window exists its claims fly to the wallet's gem counter.
     flights->diamondTargetCollection = gems;
     // The meta screen's play button and the tab bar's Home tab.

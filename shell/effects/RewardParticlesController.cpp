@@ -40,8 +40,12 @@ std::string CellName(const GridSlotData& slot) {
     return "cell " + std::to_string(slot.x) + "," + std::to_string(slot.y);
 }
 
+// A counter's icon goes by its counter's name.
 std::string NameOf(const engine::Component* c) {
-    return c && c->gameObject() ? c->gameObject()->name() : std::string("none");
+    if (!c || !c->gameObject()) return "none";
+    const engine::GameObject* go = c->gameObject();
+    if (go->name() == "Icon" && go->parent()) return go->parent()->name();
+    return go->name();
 }
 
 }  // namespace
