@@ -47,8 +47,12 @@ nlohmann::json DumpFlights() {
         flights.push_back(std::move(one));
     }
     nlohmann::json pulse = nullptr;
-    if (const engine::RectTransform* counter = c->pulsingCounter())
-        pulse = {{"counter", counter->gameObject()->name()}, {"scale", counter->localScale().x}};
+    if (const engine::RectTransform* counter = c->pulsingCounter()) {
+        // A counter's icon goes by its counter's name, as the flights name their ends.
+        const engine::GameObject* go = counter->gameObject();
+        const std::string name = go->name() == "Icon" && go->parent() ? go->parent()->name() : go->name();
+        pulse = {{"counter", name}, {"scale", counter->localScale().x}};
+    }
     nlohmann::json out;
     out["controller"] = true;
     out["flights"] = std::move(flights);
