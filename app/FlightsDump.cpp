@@ -41,13 +41,18 @@ nlohmann::json DumpFlights() {
             if (image) inAir.push_back(Point(image->transform()->position()));
         one["inAir"] = std::move(inAir);
         auto& entry = byKind[kind];
-        entry["flights"] = entry.value("flights", 0) + 1;
-        entry["particlesInAir"] = entry.value("particlesInAir", 0) + static_cast<int>(one["inAir"].size());
+        if (entry.is_null()) entry = {{"flights", 0}, {"particlesInAir", 0}};
+        entry["flights"] = entry["flights"].get<int>() + 1;
+        entry["particlesInAir"] = entry["particlesInAir"].get<int>() + static_cast<int>(one["inAir"].size());
         flights.push_back(std::move(one));
     }
     nlohmann::json pulse = nullptr;
-    if (const engine::RectTransform* counter = c->pulsingCounter())
-        pulse = {{"counter", counter->gameObject()->name()}, {"scale", counter->localScale().x}};
+    if (const engine::RectTransform* counter = c->pulsingCounter()) {
+        // A counter's icon goes by its counter's name, as the flights name their ends.
+        const engine::GameObject* go = counter->gameObject();
+        const std::string name = go->name() == "Icon" && go->parent() ? go->parent()->name() : go->name();
+        pulse = {{"counter", name}, {"scale", counter->localScale().x}};
+    }
     nlohmann::json out;
     out["controller"] = true;
     out["flights"] = std::move(flights);

@@ -23,6 +23,7 @@
 #include "app/EngagementDump.h"
 #include "app/FlightsDump.h"
 #include "app/FloatingTextsDump.h"
+#include "app/HudDump.h"
 #include "app/InfoPanelDump.h"
 #include "app/InventoryCommands.h"
 #include "app/LocalizationDump.h"
@@ -356,6 +357,9 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpLevel:
             WriteLine(nlohmann::json{{"level", DumpLevel()}});
+            break;
+        case K::DumpHud:
+            WriteLine(nlohmann::json{{"hud", DumpHud()}});
             break;
         case K::DumpAudio:
             WriteLine(nlohmann::json{{"audio", DumpAudio()}});

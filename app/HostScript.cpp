@@ -414,6 +414,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpInventory;
             else if (w[1] == "level")
                 c.kind = K::DumpLevel;
+            else if (w[1] == "hud")
+                c.kind = K::DumpHud;
             else if (w[1] == "audio")
                 c.kind = K::DumpAudio;
             else if (w[1] == "haptics")

@@ -69,6 +69,7 @@ struct ScriptCommand {
         MetaBuildingLevels,
         DumpInventory,
         DumpLevel,
+        DumpHud,
         DumpBoard,
         DumpOrders,
         OrdersCollect,

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "board/economy/OutOfEnergyController.h"
 #include "board/model/GameplayController.h"
 #include "board/view/BoardViewControllerProxy.h"
 #include "engine/core/Engine.h"
@@ -10,9 +11,11 @@
 #include "engine/render/Sprites.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "events/MergeFeverController.h"
 #include "framework/services/animation/AnimationProxy.h"
 #include "framework/utilities/pools/UIImagePool.h"
 #include "game/SceneBuild.h"
+#include "game/TopPanelBuild.h"
 #include "shell/effects/RewardParticlesController.h"
 #include "shop/PiggyBankProxy.h"
 
@@ -22,6 +25,21 @@ namespace {
 
 engine::RectTransform* RectOf(engine::GameObject* go) {
     return engine::RectTransform::From(go->transform());
+}
+
+// The first object of that name in the loaded scenes, active or not (the meta side and the popups
+// may be hidden while the scene is built).
+engine::GameObject* FindAny(engine::GameObject* go, const char* name) {
+    if (go->name() == name) return go;
+    for (const auto& child : go->children())
+        if (engine::GameObject* found = FindAny(child.get(), name)) return found;
+    return nullptr;
+}
+
+engine::GameObject* FindAny(const char* name) {
+    for (engine::GameObject* root : engine::Engine::Current()->AllRootObjects())
+        if (engine::GameObject* found = FindAny(root, name)) return found;
+    return nullptr;
 }
 
 engine::Template ParticleTemplate() {
@@ -56,8 +74,12 @@ AnimationData FeverFlyAnimation() {
 
 engine::RectTransform* FlightsBuild::TargetOrPlaceholder(engine::GameObject* placeholders, const char* name,
                                                          float anchorX, float anchorY, bool hidden) {
-    if (engine::GameObject* found = engine::GameObject::Find(name))
+    if (engine::GameObject* found = FindAny(name)) {
+        // A wallet counter flies to and swells its icon.
+        if (engine::Transform* icon = found->transform()->Find("Icon"))
+            if (engine::RectTransform* rect = engine::RectTransform::From(icon)) return rect;
         if (engine::RectTransform* rect = RectOf(found)) return rect;
+    }
     auto* go = SceneBuild::Node(placeholders, name, {anchorX, anchorY}, {anchorX, anchorY});
     auto* rect = RectOf(go);
     rect->setSizeDelta({90, 90});
@@ -83,6 +105,8 @@ RewardParticlesController* FlightsBuild::ParticleCanvas() {
     flights->scaledCanvas = RectOf(root);
     flights->gameplayController = engine->FindObjectOfType<GameplayController>();
     flights->boardViewControllerProxy = engine->FindObjectOfType<BoardViewControllerProxy>();
+    // The out-of-energy popup waits hidden: it is found among inactive objects too.
+    flights->outOfEnergyController = engine->FindObjectOfType<OutOfEnergyController>(true);
     flights->piggyBankProxy = root->AddComponent<PiggyBankProxy>();
     if (engine::GameObject* animations = engine::GameObject::Find("AnimationController"))
         flights->animationProxy = animations->GetComponent<AnimationProxy>();
@@ -91,23 +115,29 @@ RewardParticlesController* FlightsBuild::ParticleCanvas() {
 
     // The wallet panel's counters along the top; the piggy bank's counter stays hidden until the
     // piggy bank slides it in.
-    engine::RectTransform* energy = TargetOrPlaceholder(placeholders, "EnergyCounter", 0.3f, 0.95f, false);
-    engine::RectTransform* coins = TargetOrPlaceholder(placeholders, "CoinsCounter", 0.55f, 0.95f, false);
-    engine::RectTransform* gems = TargetOrPlaceholder(placeholders, "GemsCounter", 0.8f, 0.95f, false);
+    engine::RectTransform* energy =
+        TargetOrPlaceholder(placeholders, TopPanelBuild::kEnergyCounter, 0.3f, 0.95f, false);
+    engine::RectTransform* coins =
+        TargetOrPlaceholder(placeholders, TopPanelBuild::kCoinsCounter, 0.55f, 0.95f, false);
+    engine::RectTransform* gems =
+        TargetOrPlaceholder(placeholders, TopPanelBuild::kGemsCounter, 0.8f, 0.95f, false);
     engine::RectTransform* piggy = TargetOrPlaceholder(placeholders, "PiggyCounter", 0.55f, 0.88f, true);
     flights->currencyTargets = {
-        {CurrencyType::Energy, energy, engine::Sprites::Get("icon_energy")},
-        {CurrencyType::Coins, coins, engine::Sprites::Get("icon_coin")},
-        {CurrencyType::Gems, gems, engine::Sprites::Get("icon_gem")},
+        {CurrencyType::Energy, energy, engine::Sprites::Get("Hud/Energy")},
+        {CurrencyType::Coins, coins, engine::Sprites::Get("Hud/Coins")},
+        {CurrencyType::Gems, gems, engine::Sprites::Get("Hud/Gems")},
         {CurrencyType::Piggy, piggy, engine::Sprites::Get("icon_piggy")},
     };
-    flights->experienceTarget = TargetOrPlaceholder(placeholders, "LevelBadge", 0.08f, 0.95f, false);
-    flights->experienceImage = engine::Sprites::Get("icon_experience");
+    flights->experienceTarget =
+        TargetOrPlaceholder(placeholders, TopPanelBuild::kLevelBadge, 0.08f, 0.95f, false);
+    flights->experienceImage = engine::Sprites::Get("ItemView/Star");
     // Until the collection window exists its claims fly to the wallet's gem counter.
     flights->diamondTargetCollection = gems;
-    flights->metaPlayButton = TargetOrPlaceholder(placeholders, "PlayButton", 0.5f, 0.06f, false);
-    flights->metaHomeButton = TargetOrPlaceholder(placeholders, "HomeButton", 0.5f, 0.03f, false);
+    // The meta screen's play button and the tab bar's Home tab.
+    flights->metaPlayButton = TargetOrPlaceholder(placeholders, "PlayButton", 0.85f, 0.12f, false);
+    flights->metaHomeButton = TargetOrPlaceholder(placeholders, "HomeTab", 0.5f, 0.04f, false);
     flights->feverTarget = engine::Sprites::Get("icon_fever");
+    flights->feverScoreSource = [] { return MergeFeverController::currentSessionScore; };
     flights->feverParticleFlyAnimation = FeverFlyAnimation();
     return flights;
 }

@@ -20,8 +20,8 @@ public:
 
     static RewardParticlesController* ParticleCanvas();
 
-    // The object named name, or, without one, an empty rectangle of the particle canvas anchored
-    // at anchor of the screen; placeholders start hidden when hidden is set.
+    // The object named name (active or not), or, without one, an empty rectangle of the particle
+    // canvas anchored at that point of the screen; placeholders start hidden when hidden is set.
     static engine::RectTransform* TargetOrPlaceholder(engine::GameObject* placeholders, const char* name,
                                                       float anchorX, float anchorY, bool hidden);
 };

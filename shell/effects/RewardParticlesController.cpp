@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "board/economy/OutOfEnergyController.h"
 #include "board/model/GameplayController.h"
 #include "board/view/BoardSlot.h"
 #include "board/view/BoardViewControllerProxy.h"
@@ -39,8 +40,12 @@ std::string CellName(const GridSlotData& slot) {
     return "cell " + std::to_string(slot.x) + "," + std::to_string(slot.y);
 }
 
+// A counter's icon goes by its counter's name.
 std::string NameOf(const engine::Component* c) {
-    return c && c->gameObject() ? c->gameObject()->name() : std::string("none");
+    if (!c || !c->gameObject()) return "none";
+    const engine::GameObject* go = c->gameObject();
+    if (go->name() == "Icon" && go->parent()) return go->parent()->name();
+    return go->name();
 }
 
 }  // namespace
@@ -132,6 +137,10 @@ void RewardParticlesController::Awake() {
         gameplayController->onItemSoldUndo.Add(this, &RewardParticlesController::OnItemSoldUndo);
         subscribed_ = true;
     }
+    if (!subscribedEnergy_ && outOfEnergyController) {
+        outOfEnergyController->onEnergyAdded.Add(this, &RewardParticlesController::OnEnergyAdded);
+        subscribedEnergy_ = outOfEnergyController;
+    }
     UpdateScreenDimentions();
 }
 
@@ -142,6 +151,9 @@ void RewardParticlesController::OnDestroy() {
         gameplayController->onItemSoldUndo.Remove(this, &RewardParticlesController::OnItemSoldUndo);
     }
     subscribed_ = false;
+    if (OutOfEnergyController* energy = subscribedEnergy_.get())
+        energy->onEnergyAdded.Remove(this, &RewardParticlesController::OnEnergyAdded);
+    subscribedEnergy_ = nullptr;
     StopPulse();
     if (instance_.get() == this) instance_ = nullptr;
 }
@@ -341,7 +353,7 @@ void RewardParticlesController::ClaimDiamond(const engine::Transform* position) 
 
 void RewardParticlesController::OnFeverAmountChange() {
     const std::int32_t score = feverScoreSource ? feverScoreSource() : 0;
-    if (score <= 0) return;
+    if (score <= 0 || !isActiveAndEnabled()) return;
     if (!metaPlayButton || !metaHomeButton || !commonParticleParent) {
         engine::Debug::LogWarning(
             std::string(kTag) + "No play or home button for the fever tokens: no flight", this);
@@ -451,15 +463,13 @@ engine::Routine RewardParticlesController::Launcher(std::shared_ptr<RewardFlight
         t->setLocalScale(engine::Vector3::zero());
         t->SetAsFirstSibling();  // later particles fly behind earlier ones
         if (placeOnTake) t->setPosition(launch.source.Position());
-        flight->inAir.push_back(image);
         for (float d = tuning.coinDelayTask; d > 0; co_await engine::Wait::NextFrame())
             d -= engine::Time::deltaTime();
         if (!image || !launch.source.Alive() || !launch.target.Alive()) {
-            auto it = std::find(flight->inAir.begin(), flight->inAir.end(), image);
-            if (it != flight->inAir.end()) flight->inAir.erase(it);
             ReturnImage(image.get());
             continue;
         }
+        flight->inAir.push_back(image);
         const engine::Vector3 source = launch.source.Position();
         const engine::Vector3 target = launch.target.Position();
         flight->toPosition = target;

@@ -26,6 +26,7 @@ namespace tolvanne {
 class AnimationProxy;
 class BoardViewControllerProxy;
 class GameplayController;
+class OutOfEnergyController;
 class PiggyBankProxy;
 class UIImagePool;
 
@@ -78,6 +79,7 @@ public:
     engine::Ref<engine::RectTransform> scaledCanvas;  // the scaled UI canvas's rectangle
     engine::Ref<GameplayController> gameplayController;
     engine::Ref<BoardViewControllerProxy> boardViewControllerProxy;
+    engine::Ref<OutOfEnergyController> outOfEnergyController;
     engine::Ref<PiggyBankProxy> piggyBankProxy;
     engine::Ref<AnimationProxy> animationProxy;
     engine::Ref<UIImagePool> imagePool;
@@ -90,7 +92,8 @@ public:
     engine::SpritePtr feverTarget;
     AnimationData feverParticleFlyAnimation;  // its first stage has at least two units
     std::vector<CurrencyTargets> currencyTargets;
-    // Where the merge-fever points not yet added to the total come from; none reads 0.
+    // The merge-fever points not yet added to the fever total (the scene points it at merge
+    // fever's session score, which the screen shell does not see); none reads 0.
     std::int32_t (*feverScoreSource)() = nullptr;
 
     // Editor tuning; the curves are built from it by ApplyTuning (LoadEditorState calls it).
@@ -194,6 +197,7 @@ private:
     engine::Vector3 screenDimentions_;
     std::vector<std::shared_ptr<RewardFlight>> flights_;
     bool subscribed_ = false;
+    engine::Ref<OutOfEnergyController> subscribedEnergy_;
 };
 
 }  // namespace tolvanne

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "board/economy/OutOfEnergyController.h"
 #include "engine/diag/Debug.h"
 #include "shell/FlightsFixture.h"
 
@@ -76,9 +77,8 @@ TEST_F(RewardParticlesTest, FreeFlightTimingAndPath) {
     EXPECT_EQ(flight->launched, 0);  // the first coin waits one delay too
     Step(4);
     EXPECT_EQ(flight->launched, 1);
-    ASSERT_EQ(flight->inAir.size(), 2u);  // the second waits its delay at scale 0
+    ASSERT_EQ(flight->inAir.size(), 1u);  // the second waits its delay
     engine::Image* first = flight->inAir.front().get();
-    EXPECT_EQ(flight->inAir.back()->transform()->localScale().x, 0);
     EXPECT_LT(Distance(first->transform()->position(), {300, 600, 0}), 1);
     Step(4);
     EXPECT_EQ(flight->launched, 2);
@@ -163,11 +163,11 @@ TEST_F(RewardParticlesTest, OrderCollectFliesCoinsAndThePiggyPart) {
         std::vector<RewardFlightKind> kinds{RewardFlightKind::Task};
         if (c.piggyFlies) kinds.push_back(RewardFlightKind::Piggy);
         ASSERT_EQ(Kinds(), kinds);
+        Step(4);
         for (const auto& f : flights->runningFlights()) {
             EXPECT_EQ(f->particles, 10);
             EXPECT_EQ(f->from, "CardCoinIcon");
             ASSERT_FALSE(f->inAir.empty());
-            // Order particles stand on the card from the moment they are taken.
             EXPECT_LT(Distance(f->inAir.front()->transform()->position(), card->position()), 1);
         }
         EXPECT_EQ(flights->runningFlights().front()->to, "CoinsCounter");
@@ -431,6 +431,41 @@ TEST_F(RewardParticlesTest, ConsumedItemFliesItsCurrencyFromItsCell) {
     EXPECT_EQ(flight->currency, type);
     EXPECT_EQ(flight->from, "cell 5,2");
     EXPECT_EQ(flight->particles, std::min(amount, 10));
+}
+
+}  // namespace
+
+namespace {
+
+// Energy bought in the out-of-energy popup flies from below the screen's middle to the energy
+// counter; the controller leaves the popup's event when it goes.
+TEST_F(RewardParticlesTest, BoughtEnergyFliesFromTheScreenToTheEnergyCounter) {
+    auto* popup = engine::GameObject::Create("OutOfEnergyPopup");
+    popup->SetActive(false);
+    auto* energyPopup = popup->AddComponent<tolvanne::OutOfEnergyController>();
+    e.BeginLifecycleBatch();
+    auto* go = engine::GameObject::Create("EnergyFlights");
+    auto* second = go->AddComponent<tolvanne::RewardParticlesController>();
+    second->imagePool = pool;
+    second->scaledCanvas = particleCanvas;
+    second->outOfEnergyController = energyPopup;
+    second->currencyTargets = {{CurrencyType::Energy, energy, nullptr}};
+    SetTuning(second->tuning);
+    second->ApplyTuning();
+    e.EndLifecycleBatch();
+    Step();
+    energyPopup->onEnergyAdded.Invoke();
+    ASSERT_EQ(second->runningFlights().size(), 1u);
+    const auto flight = second->runningFlights().front();
+    EXPECT_EQ(flight->kind, RewardFlightKind::EnergyAdded);
+    EXPECT_EQ(flight->particles, 10);
+    EXPECT_EQ(flight->to, "EnergyCounter");
+    EXPECT_FLOAT_EQ(flight->fromPosition.x, 540);
+    EXPECT_FLOAT_EQ(flight->fromPosition.y, 960 - 300);
+    EXPECT_EQ(second->pulsingCounter(), energy);
+    engine::Object::Destroy(go);
+    Step();
+    EXPECT_TRUE(energyPopup->onEnergyAdded.empty());
 }
 
 }  // namespace
