@@ -101,6 +101,11 @@ struct ScriptCommand {
         DumpRating,
         Notifications,
         Popups,
+        DumpStorage,
+        DevAddItem,
+        DevLevelUp,
+        DevLevelDown,
+        DevDelete,
         Quit
     };
     Kind kind = Kind::Quit;

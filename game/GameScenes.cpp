@@ -56,6 +56,7 @@
 #include "game/AdsBuild.h"
 #include "game/AssetBundleService.h"
 #include "game/BoardScreenBuild.h"
+#include "game/DeveloperPanelBuild.h"
 #include "game/EngagementBuild.h"
 #include "game/FirebaseAnalyticsPlatform.h"
 #include "game/GameAssets.h"
@@ -63,6 +64,7 @@
 #include "game/PresentationBuild.h"
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
+#include "game/StoragePopupBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "meta/MetaMapProxy.h"
 #include "services/bridges/BridgesTypeRegistration.h"
@@ -427,6 +429,8 @@ void GameScenes::BuildGameScene() {
     AnimationProxy* animations = PresentationBuild::GameScene(canvas);
     EngagementBuild::GameScene(canvas, animations);
     BoardScreenBuild::BoardScreen(canvas);
+    StoragePopupBuild::StoragePopup();
+    DeveloperPanelBuild::DeveloperPanel();
 }
 
 }  // namespace tolvanne

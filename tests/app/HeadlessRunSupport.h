@@ -1,5 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -63,6 +64,28 @@ inline std::vector<nlohmann::json> RunHeadlessGame(const DataDir& dir, const std
     std::ifstream in(dumps);
     for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
     return lines;
+}
+
+// A run that is killed (SIGKILL) as soon as its script has run: nothing is closed or flushed. Its
+// dumps go to killed.jsonl in the data folder.
+inline void RunAndKill(const DataDir& dir, const std::string& text) {
+    using namespace tolvanne::host;
+    std::filesystem::create_directories(dir.path);
+    EXPECT_EXIT(
+        {
+            HostOptions options;
+            options.headless = true;
+            options.dataDir = dir.path.string();
+            std::ofstream out(dir.path / "killed.jsonl");
+            const auto script = ParseScript(text);
+            GameHost game(options, engine::Clock::Mode::Manual);
+            if (game.Boot(nullptr)) {
+                HeadlessHost host(game, out);
+                host.Run(script);
+            }
+            raise(SIGKILL);
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
 }
 
 // Script lines that empty the new player's starting board of the 7 x 9 board: its blocked areas go

@@ -2,8 +2,6 @@
 // values on the configuration assets, the download and the rebuild, saves on the device and on the
 // in-process backend, a kill right after a save request, the backup of a send that never landed,
 // a second device on the same account, and account deletion.
-#include <signal.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
@@ -16,6 +14,7 @@ namespace {
 
 using hosttest::DataDir;
 using hosttest::LogOf;
+using hosttest::RunAndKill;
 using hosttest::RunHeadlessGame;
 using tolvanne::SaveLoadManager;
 
@@ -23,27 +22,6 @@ nlohmann::json Find(const std::vector<nlohmann::json>& lines, const char* key, s
     for (const auto& l : lines)
         if (l.contains(key) && nth-- == 0) return l[key];
     return nullptr;
-}
-
-// A run that is killed (SIGKILL) as soon as its script has run: nothing is closed or flushed.
-void RunAndKill(const DataDir& dir, const std::string& text) {
-    using namespace tolvanne::host;
-    std::filesystem::create_directories(dir.path);
-    EXPECT_EXIT(
-        {
-            HostOptions options;
-            options.headless = true;
-            options.dataDir = dir.path.string();
-            std::ofstream out(dir.path / "killed.jsonl");
-            const auto script = ParseScript(text);
-            GameHost game(options, engine::Clock::Mode::Manual);
-            if (game.Boot(nullptr)) {
-                HeadlessHost host(game, out);
-                host.Run(script);
-            }
-            raise(SIGKILL);
-        },
-        ::testing::KilledBySignal(SIGKILL), "");
 }
 
 // Sets preference keys in the data folder's store before a run.
