@@ -18,7 +18,8 @@ nlohmann::json Point(engine::Vector3 p) {
     return nlohmann::json::array({p.x, p.y});
 }
 
-// Screen pixels, origin bottom-left: [x, y, width, height].
+}  // namespace
+
 nlohmann::json ScreenRect(const engine::Component* c) {
     const auto* rect = engine::RectTransform::From(c->transform());
     if (!rect) return nullptr;
@@ -26,8 +27,6 @@ nlohmann::json ScreenRect(const engine::Component* c) {
     return nlohmann::json::array(
         {corners[0].x, corners[0].y, corners[2].x - corners[0].x, corners[2].y - corners[0].y});
 }
-
-}  // namespace
 
 nlohmann::json DumpBoardView() {
     const BoardViewController* board = BoardViewController::instance();

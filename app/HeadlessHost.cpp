@@ -34,6 +34,7 @@
 #include "app/PresentationDump.h"
 #include "app/SaveDump.h"
 #include "app/SceneDump.h"
+#include "app/StorageCommands.h"
 #include "app/TutorialCommands.h"
 #include "engine/diag/Debug.h"
 #include "engine/native/NativeBridge.h"
@@ -355,6 +356,21 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::DumpInventory:
             WriteLine(nlohmann::json{{"inventory", DumpInventory()}});
             break;
+        case K::DumpStorage:
+            WriteLine(nlohmann::json{{"storage", DumpStorage()}});
+            break;
+        case K::DevAddItem:
+        case K::DevLevelUp:
+        case K::DevLevelDown:
+        case K::DevDelete: {
+            const std::string problem = RunDeveloperCommand(c);
+            if (!problem.empty()) {
+                std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+                return false;
+            }
+            Frame();
+            break;
+        }
         case K::DumpLevel:
             WriteLine(nlohmann::json{{"level", DumpLevel()}});
             break;

@@ -454,6 +454,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpAttribution;
             else if (w[1] == "energy-popup")
                 c.kind = K::DumpEnergyPopup;
+            else if (w[1] == "storage")
+                c.kind = K::DumpStorage;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -715,6 +717,16 @@ ParsedScript ParseScript(const std::string& text) {
             if (currency) c.args = {w[2]};
             if (!ToIntegers(w, currency ? 3 : 2, currency ? 1 : 3, c.numbers, fail)) continue;
             c.value = RestOfLine(line, currency ? 4 : 5);
+        } else if (verb == "dev-add-item") {
+            // The two texts go into the developer panel's fields as typed: the panel reads them.
+            c.kind = K::DevAddItem;
+            if (!argCount(2)) continue;
+            c.args = {w[1], w[2]};
+        } else if (verb == "dev-level-up" || verb == "dev-level-down" || verb == "dev-delete") {
+            c.kind = verb == "dev-level-up"     ? K::DevLevelUp
+                     : verb == "dev-level-down" ? K::DevLevelDown
+                                                : K::DevDelete;
+            if (!argCount(0)) continue;
         } else if (verb == "inventory-pop") {
             c.kind = K::InventoryPop;
             if (!argCount(0)) continue;

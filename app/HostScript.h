@@ -113,6 +113,11 @@ struct ScriptCommand {
         Tutorial,
         DumpTutorial,
         DumpAttribution,
+        DumpStorage,
+        DevAddItem,
+        DevLevelUp,
+        DevLevelDown,
+        DevDelete,
         Quit
     };
     Kind kind = Kind::Quit;

@@ -27,6 +27,7 @@ const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
         {"PlayDaysController", Kind::Cloud, 201, 0, true},     // play days, sessions, orders, merges
         {"DailyPushNotification", Kind::Cloud, 211, 0, true},  // the come-back reminder's anchor
         {"RateUsController", Kind::Cloud, 221, 0, true},       // whether the player rated
+        {"StorageController", Kind::Cloud, 191, 0, true},      // rewarded ads towards the next storage slot
     };
     return table;
 }

@@ -57,6 +57,7 @@
 #include "game/AssetBundleService.h"
 #include "game/BoardScreenBuild.h"
 #include "game/CanvasBuild.h"
+#include "game/DeveloperPanelBuild.h"
 #include "game/EngagementBuild.h"
 #include "game/FirebaseAnalyticsPlatform.h"
 #include "game/FlightsBuild.h"
@@ -67,6 +68,7 @@
 #include "game/PresentationBuild.h"
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
+#include "game/StoragePopupBuild.h"
 #include "game/TutorialBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "meta/MetaMapProxy.h"
@@ -438,6 +440,8 @@ void GameScenes::BuildGameScene() {
     PopupsBuild::GameScene();
     FlightsBuild::ParticleCanvas();
     TutorialBuild::GameScene();
+    StoragePopupBuild::StoragePopup();
+    DeveloperPanelBuild::DeveloperPanel();
 }
 
 }  // namespace tolvanne

@@ -477,6 +477,35 @@ void BoardViewController::OnToMetaButtonClicked() {
     onNewItemSelected.Invoke(nullptr);
 }
 
+// ---- Developer operations ----
+
+namespace {
+
+// The selected item's cell index, or -1 without a selection or off the board.
+std::int32_t SelectedIndex(const BoardItemView* selected, std::int32_t width, std::int32_t height) {
+    if (!selected) return -1;
+    const GridSlotData cell = selected->GetGridSlotData();
+    if (cell.x < 0 || cell.y < 0 || cell.x >= width || cell.y >= height) return -1;
+    return cell.x + cell.y * width;
+}
+
+}  // namespace
+
+void BoardViewController::LevelUpSelectedItem() {
+    const std::int32_t index = SelectedIndex(currentlySelectedItem.get(), gridWidth, gridHeight);
+    if (index >= 0 && controller) controller->IncrementEntityNodeIDInSlot(index);
+}
+
+void BoardViewController::LevelDownSelectedItem() {
+    const std::int32_t index = SelectedIndex(currentlySelectedItem.get(), gridWidth, gridHeight);
+    if (index >= 0 && controller) controller->DecrementEntityNodeIDInSlot(index);
+}
+
+void BoardViewController::DeleteSelectedItemDebug() {
+    const std::int32_t index = SelectedIndex(currentlySelectedItem.get(), gridWidth, gridHeight);
+    if (index >= 0 && controller) controller->RemoveItemFromBoard(index, ItemRemovalSource::Debug);
+}
+
 // ---- Taps ----
 
 void BoardViewController::TryPerformItemOnClickAction(BoardItemView* item, const GridSlotData& data) {

@@ -217,6 +217,11 @@ public:
     // The canvas's leave-the-board event.
     void OnToMetaButtonClicked();
 
+    // ---- Developer operations on the selected item (nothing without a selection) ----
+    void LevelUpSelectedItem();
+    void LevelDownSelectedItem();
+    void DeleteSelectedItemDebug();
+
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

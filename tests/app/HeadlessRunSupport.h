@@ -66,7 +66,8 @@ inline std::vector<nlohmann::json> RunHeadlessGame(const DataDir& dir, const std
     return lines;
 }
 
-// A run that is killed (SIGKILL) as soon as its script has run: nothing is closed or flushed.
+// A run that is killed (SIGKILL) as soon as its script has run: nothing is closed or flushed. Its
+// dumps go to killed.jsonl in the data folder.
 inline void RunAndKill(const DataDir& dir, const std::string& text) {
     using namespace tolvanne::host;
     std::filesystem::create_directories(dir.path);

@@ -2,8 +2,6 @@
 // values on the configuration assets, the download and the rebuild, saves on the device and on the
 // in-process backend, a kill right after a save request, the backup of a send that never landed,
 // a second device on the same account, and account deletion.
-#include <signal.h>
-
 #include <algorithm>
 #include <filesystem>
 #include <string>
