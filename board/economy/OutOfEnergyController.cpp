@@ -88,15 +88,13 @@ void OutOfEnergyController::OnDestroy() {
         b->onClick.Remove(this, &OutOfEnergyController::AddEnergyForAds);
     if (CustomButton* b = exitButton.get()) b->onClick.Remove(this, &OutOfEnergyController::Exit);
     onEnergyAdded.Remove(boardEnergyListener_);
-    if (const LocalizationProxy* localization = localizationProxy.get())
-        localization->RemoveOnLanguageChangedListener(this, &OutOfEnergyController::OnLanguageChanged);
+    // The events are static and outlive the proxies, which may go first when the scene unloads.
+    LocalizationController::RemoveOnLanguageChangedListener(this, &OutOfEnergyController::OnLanguageChanged);
     closePopupInfoAnimationData.onAnimationEnded.Remove(closeEndedListener_);
-    if (const EconomyProxy* economy = economyControllerProxy.get())
-        economy->RemoveOnCurrencyAmountChangedListener(currencyListener_);
+    EconomyController::onCurrencyAmountChanged().Remove(currencyListener_);
     if (availabilityJoined_)
-        if (const AdsProxy* ads = adsProxy.get())
-            ads->RemoveOnRewardedVideoAvailabilityChangedListener(
-                this, &OutOfEnergyController::OnRewardedAvailabilityChanged);
+        AdsController::OnRewardedVideoAvailabilityChanged().Remove(
+            this, &OutOfEnergyController::OnRewardedAvailabilityChanged);
     availabilityJoined_ = false;
     if (commandRegistered_)
         if (const CommandBufferControllerProxy* commands = commandBufferControllerProxy.get())

@@ -101,8 +101,9 @@ TEST(AnalyticsHeadlessDeathTest,
     EXPECT_FALSE(dumped["custom"]["switches"]["custom"].get<bool>());
     EXPECT_EQ(dumped["trees"]["universal"],
               (std::vector<std::string>{"id", "date", "player_level", "play_days"}));
-    // The wallet's, the orders' and the tutorial's own; nobody holds the script's tree.
-    EXPECT_EQ(dumped["trees"]["liveTrees"], 3);
+    // The wallet's, the orders', the tutorial's, the board analytics' five and the out-of-energy
+    // popup's own; nobody holds the script's tree.
+    EXPECT_EQ(dumped["trees"]["liveTrees"], 9);
 
     const std::string log = LogOf(dir);
     EXPECT_NE(log.find("<color=orange>[Analytics]: </color>{eventName :: task }"), std::string::npos);

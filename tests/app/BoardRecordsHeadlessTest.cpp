@@ -145,11 +145,15 @@ TEST(BoardRecordsHeadlessDeathTest, SellUndoStorageAndTheMerger) {
     EXPECT_EQ(taken["storage"]["itemsInStorage"], 1);
     EXPECT_EQ(taken["storage"]["slots"][0]["level"], 2);  // the later slot moved down
     EXPECT_EQ(taken["storage"]["slots"][1]["itemId"], 0);
-    // Each item put into the storage is reported, as the switches in the configuration say.
+    // Each item put into the storage is reported by the board, as the switches in the configuration
+    // say (the board analytics' own reports of both moves carry a "vector" instead).
     std::ifstream events(dir.path / "analytics.jsonl");
     int toStorage = 0;
     for (std::string line; std::getline(events, line);)
-        toStorage += nlohmann::json::parse(line)["name"] == "item_to_storage" ? 1 : 0;
+        toStorage += nlohmann::json::parse(line)["name"] == "item_to_storage" &&
+                             line.find("\"move_in\"") != std::string::npos
+                         ? 1
+                         : 0;
     EXPECT_EQ(toStorage, 2);
     EXPECT_NE(LogOf(dir).find("Merging "), std::string::npos);
     EXPECT_NE(LogOf(dir).find("Post merge: "), std::string::npos);

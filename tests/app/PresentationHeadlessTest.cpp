@@ -103,7 +103,8 @@ TEST(PresentationHeadlessDeathTest, TheConnectionPopupSpinsWhileShownAndStopsWhe
     EXPECT_EQ(spinner["outerLoopCount"], -1);
     EXPECT_TRUE(spinner["playing"].get<bool>());
     EXPECT_GE(spinner["passes"].get<int>(), 1);  // one turn a second
-    EXPECT_TRUE(animations[1]["running"].empty());
+    // The spinner has stopped (the game scene's low-energy glow pulses on).
+    for (const auto& running : animations[1]["running"]) EXPECT_NE(running["id"], spinner["id"]);
 }
 
 }  // namespace
