@@ -80,9 +80,11 @@
 #include "services/core/CoreStartup.h"
 #include "services/core/roles/IAssetsService.h"
 #include "services/localization/LocalizationTypeRegistration.h"
+#include "shell/CanvasController.h"
 #include "shell/FadeOutController.h"
 #include "shell/LoadingSceneCanvasController.h"
 #include "shell/LoadingSceneEndAnimation.h"
+#include "shell/effects/RewardParticlesController.h"
 #include "shell/orders/TasksController.h"
 #include "shell/orders/TasksControllerProxy.h"
 #include "shell/orders/TasksDatabase.h"
@@ -436,9 +438,16 @@ void GameScenes::BuildGameScene() {
     EngagementBuild::GameScene(canvas, animations);
     BoardScreenBuild::BoardScreen(canvas);
     CanvasBuild::GameCanvas(canvas);
+    auto* canvasController = canvas->GetComponent<CanvasController>();
+    CanvasBuild::AttachTopPanel(canvasController, engine::GameObject::Find("TopPanel"));
     FloatingTextBuild::GameScene();
     PopupsBuild::GameScene();
-    FlightsBuild::ParticleCanvas();
+    // Merge fever's points fly from the board to the Home tab when the player leaves the board.
+    engine::Ref<RewardParticlesController> flights(FlightsBuild::ParticleCanvas());
+    if (canvasController)
+        canvasController->feverFlight = [flights] {
+            if (RewardParticlesController* f = flights.get()) f->OnFeverAmountChange();
+        };
     TutorialBuild::GameScene();
     StoragePopupBuild::StoragePopup();
     DeveloperPanelBuild::DeveloperPanel();

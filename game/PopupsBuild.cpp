@@ -16,6 +16,8 @@ namespace {
 constexpr const char* kMainScreenPanels[] = {
     "DeveloperPanel",
     "BoardScreen",
+    "TopPanel",
+    "MetaScreens",
 };
 }  // namespace
 

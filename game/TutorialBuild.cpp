@@ -69,7 +69,8 @@ const std::vector<const char*>& TutorialBuild::LinearSteps() {
 
 const std::vector<const char*>& TutorialBuild::NonLinearSteps() {
     static const std::vector<const char*> steps{"Step500_ChestFromInventory", "Step510_FirstTimedChest",
-                                                "Step511_TimedChestAgain", "Step520_AfterLaunchPopups"};
+                                                "Step511_TimedChestAgain", "Step520_AfterLaunchPopups",
+                                                "CanvasPlayButtonHint"};
     return steps;
 }
 
