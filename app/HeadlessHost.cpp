@@ -424,6 +424,7 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpFlights:
             WriteLine(nlohmann::json{{"flights", DumpFlights()}});
+            break;
         case K::DumpEnergyPopup:
             WriteLine(nlohmann::json{{"energyPopup", DumpEnergyPopup()}});
             break;

@@ -127,7 +127,8 @@ void ToMetaButtons(CanvasController* controller, engine::GameObject* board, SFXP
     controller->bottomToMetaPanelCanvasGroup = Group(bottom);
     bottom->AddComponent<TutorialTarget>()->targetID = kToMetaBottomTarget;
 
-    auto* top = Box(board, "ToMetaButtonTop", {0, 1}, {150, 100}, {16, -16});
+    // Under the top panel, above the board: the level badge holds the corner.
+    auto* top = Box(board, "ToMetaButtonTop", {0, 1}, {150, 84}, {16, -158});
     auto* topImage = SceneBuild::Panel(top, kToMeta);
     Caption(top, "Label", label, 38, kInk);
     auto* topButton = Button(top, topImage, sfx);

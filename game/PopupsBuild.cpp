@@ -16,8 +16,6 @@ namespace {
 constexpr const char* kMainScreenPanels[] = {
     "DeveloperPanel",
     "BoardScreen",
-    "TopPanel",
-    "MetaScreens",
 };
 }  // namespace
 

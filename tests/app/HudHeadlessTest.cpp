@@ -58,7 +58,7 @@ TEST(HudHeadlessDeathTest, TheTopPanelFollowsTheWalletTheEnergyAndTheButtons) {
                                                 "\n"
                                                 "tap 1015 1825\n"
                                                 "tap 917 1825\n"
-                                                "frames 3\n"
+                                                "wait 1.5\n"
                                                 "tap 917 1825\n"
                                                 "dump hud\n");
     const auto huds = DumpsOf(lines, "hud");

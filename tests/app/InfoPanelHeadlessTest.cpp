@@ -247,12 +247,14 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
     for (const auto& line : hosttest::AnalyticsLinesOf(dir))
         if (line.contains("name") && line.contains("channel"))
             ++reports[line["channel"].get<std::string>() + " " + line["name"].get<std::string>()];
-    // Two videos reported (the chest's payout, the bubble's request), two pops, three gem payments.
+    // Two videos reported (the chest's payout, the bubble's request), two pops, three gem payments;
+    // the board analytics' own reports of the spawns, the sale and the consumed items share the
+    // currency events (the panel's exact ones are counted by its unit tests).
     EXPECT_EQ(reports["custom ad"], 2);
     EXPECT_EQ(reports["custom bubble_unlock"], 2);
-    EXPECT_EQ(reports["custom currency_spent"], 3);
-    EXPECT_EQ(reports["custom currency_balance"], 1);
-    EXPECT_EQ(reports["custom virtualCurrencyPayment"], 1);
+    EXPECT_GE(reports["custom currency_spent"], 3);
+    EXPECT_GE(reports["custom currency_balance"], 1);
+    EXPECT_GE(reports["custom virtualCurrencyPayment"], 1);
     EXPECT_EQ(reports["analytics gameplay_bubble_removal"], 2);
-    EXPECT_EQ(reports["analytics economy_hub"], 1);
+    EXPECT_GE(reports["analytics economy_hub"], 1);
 }

@@ -114,10 +114,11 @@ TEST(TutorialHeadlessDeathTest, ANewPlayersChainFollowsThePlayAndSurvivesARestar
     EXPECT_TRUE(Holds(dumps[0]["targets"], {100, 101, 102, 103, 104, 105})) << dumps[0]["targets"];
     EXPECT_FALSE(Holds(dumps[0]["targets"], {106}));
     EXPECT_TRUE(Holds(dumps[4]["targets"], {106}));
-    // The side steps: one of the two sharing the timed chest is armed; the launch popups' end
-    // has no trigger in this scene.
-    EXPECT_EQ(ArmedSteps(dumps[0]), (Names{"3 OnChestRemovedFromInventory 500", "2 OnFirstTimedChest 510"}));
-    EXPECT_EQ(ArmedSteps(dumps[5]), (Names{"2 OnFirstTimedChest 510"}));
+    // The side steps: one of the two sharing the timed chest is armed, and the canvas's hint
+    // waits for the first way to the meta screens.
+    EXPECT_EQ(ArmedSteps(dumps[0]), (Names{"3 OnChestRemovedFromInventory 500", "2 OnFirstTimedChest 510",
+                                           "10 OnToMetaButtonClicked 700"}));
+    EXPECT_EQ(ArmedSteps(dumps[5]), (Names{"2 OnFirstTimedChest 510", "10 OnToMetaButtonClicked 700"}));
 
     const std::string log = LogOf(dir);
     EXPECT_EQ(WithoutLaunchPopupsStep(TutorialLines(log)),
@@ -166,7 +167,7 @@ TEST(TutorialHeadlessDeathTest, ANewPlayersChainFollowsThePlayAndSurvivesARestar
     EXPECT_EQ(restored[0]["linear"]["stepID"], 999);
     EXPECT_EQ(restored[0]["linear"]["step"], nullptr);
     EXPECT_EQ(Ids(restored[0]["completed"]), std::vector<int>{500});
-    EXPECT_EQ(ArmedSteps(restored[0]), (Names{"2 OnFirstTimedChest 510"}));
+    EXPECT_EQ(ArmedSteps(restored[0]), (Names{"2 OnFirstTimedChest 510", "10 OnToMetaButtonClicked 700"}));
     EXPECT_EQ(restored[1]["nonLinear"]["step"], nullptr);
     for (const std::string& l : WithoutLaunchPopupsStep(TutorialLines(LogOf(dir))))
         EXPECT_EQ(l.find("Starting"), std::string::npos) << l;

@@ -17,6 +17,7 @@
 #include "shell/CanvasController.h"
 #include "shell/screens/CanvasControllerProxy.h"
 #include "shell/screens/SettingsUiControllerProxy.h"
+#include "shell/screens/TransitionView.h"
 #include "shop/IAPShopProxy.h"
 
 namespace {
@@ -42,6 +43,11 @@ protected:
         IAPShopProxy::ClearForTesting();
         e.BeginLifecycleBatch();
         canvas = engine::GameObject::Create("GameCanvas")->AddComponent<tolvanne::CanvasController>();
+        // The switch takes a cover animation's time, as in the game scene.
+        auto* cover = engine::GameObject::Create("Cover");
+        cover->AddComponent<engine::RectTransform>();
+        canvas->transitionView = cover->AddComponent<tolvanne::TransitionView>();
+        canvas->transitionTimeInSeconds = 1.0f / 120;
         auto* go = engine::GameObject::Create("TopPanel");
         go->AddComponent<engine::RectTransform>();
         view = go->AddComponent<CurrencyPanelView>();
@@ -114,15 +120,16 @@ TEST_F(CurrencyPanelViewTest, OffTheBoardTheGemsButtonOpensTheGemsSectionAtOnce)
 
 TEST_F(CurrencyPanelViewTest, OnTheBoardTheGemsButtonLeavesForTheMetaScreensAndOpensTheShopOnce) {
     view->diamondsShopButton->onClick.Invoke();
-    EXPECT_FALSE(canvas->currentlyOnBoard);
+    EXPECT_TRUE(canvas->currentlyOnBoard);       // the sides swap once the cover has closed
     EXPECT_EQ(IAPShopProxy::OpenRequests(), 0);  // not before the switch has ended
-    e.RunFrame(1.0 / 60);
+    e.RunFrames(10);
+    EXPECT_FALSE(canvas->currentlyOnBoard);
     EXPECT_EQ(IAPShopProxy::LastOpenedSection(), 1);
     EXPECT_EQ(IAPShopProxy::OpenRequests(), 1);
 
     // The handler went with its one use: the way back to the board opens nothing.
     view->canvasControllerProxy->RequestTransition();
-    e.RunFrames(2);
+    e.RunFrames(10);
     EXPECT_TRUE(canvas->currentlyOnBoard);
     EXPECT_EQ(IAPShopProxy::OpenRequests(), 1);
 }
