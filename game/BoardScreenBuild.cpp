@@ -55,27 +55,6 @@ constexpr int kTilePoolSize = 16;
 constexpr int kItemPoolSize = 40;
 constexpr int kInventoryCards = 3;
 
-template <class T>
-T* FindIn(const char* object) {
-    engine::GameObject* go = engine::GameObject::Find(object);
-    return go ? go->GetComponent<T>() : nullptr;
-}
-
-engine::RectTransform* RectOf(engine::GameObject* go) {
-    return engine::RectTransform::From(go->transform());
-}
-
-// A rectangle of the given size anchored at a point of its parent, its pivot there too.
-engine::GameObject* Anchored(engine::GameObject* parent, const char* name, engine::Vector2 anchor,
-                             engine::Vector2 size, engine::Vector2 offset = {0, 0}) {
-    auto* go = SceneBuild::Node(parent, name, anchor, anchor);
-    auto* rect = RectOf(go);
-    rect->setPivot(anchor);
-    rect->setSizeDelta(size);
-    rect->setAnchoredPosition(offset);
-    return go;
-}
-
 engine::Template CellTemplate() {
     return {"BoardSlot", [](engine::GameObject& root) {
                 root.AddComponent<engine::RectTransform>();
@@ -122,7 +101,7 @@ engine::Template TileTemplate() {
 // The inventory button: the picture of the top item over its cards, its shine, and the tap.
 void InventoryButton(engine::GameObject* screen, engine::GameObject* area, AnimationProxy* animations,
                      GameplayController* model, FloatingTextProxy* texts, LocalizationProxy* localization) {
-    auto* button = Anchored(area, "InventoryButton", {0, 0.5f}, {200, 200}, {60, 0});
+    auto* button = SceneBuild::Anchored(area, "InventoryButton", {0, 0.5f}, {200, 200}, {60, 0});
     auto* background = SceneBuild::Panel(button, kButton);
     auto* group = button->AddComponent<engine::CanvasGroup>();
     auto* collect = button->AddComponent<CustomButton>();
@@ -150,7 +129,7 @@ void InventoryButton(engine::GameObject* screen, engine::GameObject* area, Anima
     controller->inventoryItemsCanvasGroup = group;
     controller->inventoryItemView = view;
     controller->gameplayController = model;
-    controller->vibrationsProxy = FindIn<VibrationsProxy>("VibrationsController");
+    controller->vibrationsProxy = SceneBuild::FindIn<VibrationsProxy>("VibrationsController");
     controller->collect = collect;
     controller->floatingTextProxy = texts;
     controller->localizationProxy = localization;
@@ -161,7 +140,7 @@ void InventoryButton(engine::GameObject* screen, engine::GameObject* area, Anima
 
 // The storage button and its pulse while an item hovers over it.
 engine::RectTransform* StorageButton(engine::GameObject* area, BoardViewController* board) {
-    auto* button = Anchored(area, "StorageButton", {1, 0.5f}, {200, 200}, {-60, 0});
+    auto* button = SceneBuild::Anchored(area, "StorageButton", {1, 0.5f}, {200, 200}, {-60, 0});
     SceneBuild::Panel(button, kButton);
     SceneBuild::Label(SceneBuild::Node(button, "Label"), "Storage", 40, kInk,
                       engine::TextAnchor::MiddleCenter)
@@ -181,7 +160,7 @@ engine::RectTransform* StorageButton(engine::GameObject* area, BoardViewControll
     down.units = {shrink};
     board->storageButtonAnimation.outerLoopCount = -1;
     board->storageButtonAnimation.stages = {up, down};
-    return RectOf(button);
+    return SceneBuild::RectOf(button);
 }
 
 // The tutorial's hooks: targets over the sample board's first merges (cells 23 onto 24, then the
@@ -212,27 +191,27 @@ BoardViewTutorialController* Tutorial(engine::GameObject* screen, engine::GameOb
 }  // namespace
 
 void BoardScreenBuild::BoardScreen(engine::GameObject* canvas) {
-    auto* model = FindIn<GameplayController>("GameplayController");
-    auto* animations = FindIn<AnimationProxy>("AnimationController");
+    auto* model = SceneBuild::FindIn<GameplayController>("GameplayController");
+    auto* animations = SceneBuild::FindIn<AnimationProxy>("AnimationController");
     auto* screen = SceneBuild::Node(canvas, "BoardScreen");
     auto* localization = screen->AddComponent<LocalizationProxy>();
     auto* texts = screen->AddComponent<FloatingTextProxy>();
 
     // Layers, bottom first: the grid, the frame, resting items, locked areas, the buttons, flights.
-    auto* container = Anchored(screen, "Board", {0.5f, 1}, {1080, 1500});
+    auto* container = SceneBuild::Anchored(screen, "Board", {0.5f, 1}, {1080, 1500});
     SceneBuild::Panel(container, kBoardBackground)->setRaycastTarget(false);
     auto* grid = container->AddComponent<engine::GridLayoutGroup>();
     grid->setPadding({kBoardPadding, kBoardPadding, kBoardPadding, kBoardPadding});
     grid->setSpacing({0, 0});
-    auto* frame = Anchored(screen, "SelectionFrame", {0.5f, 0.5f}, {150, 150});
+    auto* frame = SceneBuild::Anchored(screen, "SelectionFrame", {0.5f, 0.5f}, {150, 150});
     auto* frameImage = SceneBuild::Panel(frame, engine::Color::white());
     frameImage->setSprite(engine::Sprites::Get("Board/SelectionFrame"));
     frameImage->setRaycastTarget(false);
     auto* items = SceneBuild::Node(screen, "Items");
     auto* areas = SceneBuild::Node(screen, "LockedAreas");
     auto* bottom = SceneBuild::Node(screen, "BottomArea", {0, 0}, {1, 0});
-    RectOf(bottom)->setPivot({0.5f, 0});
-    RectOf(bottom)->setSizeDelta({0, kBottomMargin});
+    SceneBuild::RectOf(bottom)->setPivot({0.5f, 0});
+    SceneBuild::RectOf(bottom)->setSizeDelta({0, kBottomMargin});
     auto* dragged = SceneBuild::Node(screen, "DraggedItems");
     auto* effects = SceneBuild::Node(screen, "Effects");
 
@@ -241,14 +220,14 @@ void BoardScreenBuild::BoardScreen(engine::GameObject* canvas) {
     board->configurableSettings = GameAssets::GameplaySettings();
     board->settings = GameAssets::GameplayInternal();
     board->controller = model;
-    board->gridParent = RectOf(container);
-    board->draggedItemParent = RectOf(dragged);
+    board->gridParent = SceneBuild::RectOf(container);
+    board->draggedItemParent = SceneBuild::RectOf(dragged);
     board->gridSlotTemplate = CellTemplate();
     board->slotSprite = {engine::Sprites::Get("Board/CellLight"), engine::Sprites::Get("Board/CellDark")};
     board->slotColor = {engine::Color::white(), engine::Color::white()};
     board->gridView = grid;
     board->canvasScaler = canvas->GetComponent<engine::CanvasScaler>();
-    board->canvasScalerTransform = RectOf(canvas);
+    board->canvasScalerTransform = SceneBuild::RectOf(canvas);
     board->gridTopMargin = kTopMargin;
     board->gridBottomMargin = kBottomMargin;
     board->boardBackgroundMargin = static_cast<float>(kBoardPadding);
@@ -257,14 +236,14 @@ void BoardScreenBuild::BoardScreen(engine::GameObject* canvas) {
     board->itemSelectionView->setBlocksRaycasts(false);
     board->tasksControllerProxy = go->AddComponent<TasksControllerProxy>();
     board->canvasController = canvas->GetComponent<CanvasController>();
-    board->sfxProxy = FindIn<SFXProxy>("SFXController");
+    board->sfxProxy = SceneBuild::FindIn<SFXProxy>("SFXController");
     board->floatingTextProxy = texts;
     board->textProxy = texts;
     board->localizationProxy = localization;
-    board->vibrationsProxy = FindIn<VibrationsProxy>("VibrationsController");
+    board->vibrationsProxy = SceneBuild::FindIn<VibrationsProxy>("VibrationsController");
     board->vibrationsConfig = GameAssets::Vibrations();
     board->animationProxy = animations;
-    board->boosterProxy = FindIn<BoostersProxy>("BoostersController");
+    board->boosterProxy = SceneBuild::FindIn<BoostersProxy>("BoostersController");
 
     auto* particles = BoardItemViewBuild::Particles(effects);
     auto* itemPool = items->AddComponent<BoardItemPool>();
@@ -285,16 +264,18 @@ void BoardScreenBuild::BoardScreen(engine::GameObject* canvas) {
 
     // Proximity effects over the pair that would merge.
     for (auto* slot : {&board->itemProximityVFXOne, &board->itemProximityVFXTwo}) {
-        auto* glow = Anchored(effects, "ProximityVFX", {0.5f, 0.5f}, {170, 170});
+        auto* glow = SceneBuild::Anchored(effects, "ProximityVFX", {0.5f, 0.5f}, {170, 170});
         SceneBuild::Panel(glow, engine::Color{1, 1, 0.6f, 0.35f})->setRaycastTarget(false);
         glow->SetActive(false);
         *slot = glow;
     }
 
     board->storageButton = StorageButton(bottom, board);
-    board->storageItemCurve = Anchored(screen, "StorageCurvePoint", {0.75f, 0.3f}, {10, 10})->transform();
+    board->storageItemCurve =
+        SceneBuild::Anchored(screen, "StorageCurvePoint", {0.75f, 0.3f}, {10, 10})->transform();
     InventoryButton(screen, bottom, animations, model, texts, localization);
-    board->inventoryRectTransform = RectOf(bottom->transform()->Find("InventoryButton")->gameObject());
+    board->inventoryRectTransform =
+        SceneBuild::RectOf(bottom->transform()->Find("InventoryButton")->gameObject());
     BoardItemViewBuild::Reactions(board, BoardItemViewBuild::MergeEffect(effects));
     board->tutorialController = Tutorial(screen, effects);
     go->AddComponent<BoardViewControllerProxy>();

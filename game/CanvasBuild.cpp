@@ -75,27 +75,6 @@ constexpr std::array<Screen, kMetaScreenCount> kScreens{{
     {"Shop", "UI/SCREEN_SHOP", "Shop", {0.92f, 0.72f, 0.32f, 1}, false},
 }};
 
-template <class T>
-T* FindIn(const char* object) {
-    engine::GameObject* go = engine::GameObject::Find(object);
-    return go ? go->GetComponent<T>() : nullptr;
-}
-
-engine::RectTransform* RectOf(engine::GameObject* go) {
-    return engine::RectTransform::From(go->transform());
-}
-
-// A rectangle of the given size whose pivot sits on an anchor point of its parent.
-engine::GameObject* Box(engine::GameObject* parent, const char* name, engine::Vector2 anchor,
-                        engine::Vector2 size, engine::Vector2 offset = {0, 0}) {
-    auto* go = SceneBuild::Node(parent, name, anchor, anchor);
-    auto* rect = RectOf(go);
-    rect->setPivot(anchor);
-    rect->setSizeDelta(size);
-    rect->setAnchoredPosition(offset);
-    return go;
-}
-
 engine::Text* Caption(engine::GameObject* parent, const char* name, const std::string& text, int size,
                       engine::Color color, engine::Vector2 min = {0, 0}, engine::Vector2 max = {1, 1}) {
     auto* label = SceneBuild::Label(SceneBuild::Node(parent, name, min, max), text, size, color,
@@ -120,7 +99,7 @@ engine::CanvasGroup* Group(engine::GameObject* go) {
 // strip's left corner beside the currency panel. Both do what the bottom one does.
 void ToMetaButtons(CanvasController* controller, engine::GameObject* board, SFXProxy* sfx) {
     const std::string label = PresentationBuild::Text("UI/TO_HOME", "Home");
-    auto* bottom = Box(board, "ToMetaButtonBottom", {0, 0}, {150, 84}, {12, 12});
+    auto* bottom = SceneBuild::Anchored(board, "ToMetaButtonBottom", {0, 0}, {150, 84}, {12, 12});
     auto* bottomImage = SceneBuild::Panel(bottom, kToMeta);
     Caption(bottom, "Label", label, 38, kInk);
     controller->toMetaButton = Button(bottom, bottomImage, sfx);
@@ -128,7 +107,7 @@ void ToMetaButtons(CanvasController* controller, engine::GameObject* board, SFXP
     bottom->AddComponent<TutorialTarget>()->targetID = kToMetaBottomTarget;
 
     // Under the top panel, above the board: the level badge holds the corner.
-    auto* top = Box(board, "ToMetaButtonTop", {0, 1}, {150, 84}, {16, -158});
+    auto* top = SceneBuild::Anchored(board, "ToMetaButtonTop", {0, 1}, {150, 84}, {16, -158});
     auto* topImage = SceneBuild::Panel(top, kToMeta);
     Caption(top, "Label", label, 38, kInk);
     auto* topButton = Button(top, topImage, sfx);
@@ -145,10 +124,10 @@ engine::GameObject* Pages(CanvasController* controller, engine::GameObject* meta
     auto* view = SceneBuild::Node(meta, "ScrollView");
     view->AddComponent<engine::RectMask2D>();
     auto* content = SceneBuild::Node(view, "Pages", {0, 0}, {kMetaScreenCount, 1});
-    RectOf(content)->setPivot({0, 0.5f});
+    SceneBuild::RectOf(content)->setPivot({0, 0.5f});
     auto* scroll = view->AddComponent<engine::ScrollRect>();
-    scroll->setContent(RectOf(content));
-    scroll->setViewport(RectOf(view));
+    scroll->setContent(SceneBuild::RectOf(content));
+    scroll->setViewport(SceneBuild::RectOf(view));
     scroll->setHorizontal(false);
     scroll->setVertical(false);
     scroll->setMovementType(engine::ScrollRect::MovementType::Clamped);
@@ -206,8 +185,9 @@ AnimationData TabAnimation(bool unfold) {
 
 // The tab bar with its blocker, and the play button above its right end.
 void BottomPanel(CanvasController* controller, engine::GameObject* meta, SFXProxy* sfx) {
-    auto* panel = Box(meta, "BottomPanel", {0.5f, 0}, {1080, CanvasBuild::kBottomPanelHeight});
-    auto* panelRect = RectOf(panel);
+    auto* panel =
+        SceneBuild::Anchored(meta, "BottomPanel", {0.5f, 0}, {1080, CanvasBuild::kBottomPanelHeight});
+    auto* panelRect = SceneBuild::RectOf(panel);
     panelRect->setAnchorMin({0, 0});
     panelRect->setAnchorMax({1, 0});
     panelRect->setSizeDelta({0, CanvasBuild::kBottomPanelHeight});
@@ -224,28 +204,29 @@ void BottomPanel(CanvasController* controller, engine::GameObject* meta, SFXProx
     for (int i = 0; i < kMetaScreenCount; ++i) {
         const Screen& s = kScreens[static_cast<std::size_t>(i)];
         const float x = (static_cast<float>(i) + 0.5f) / kMetaScreenCount;
-        auto* tab = Box(panel, (std::string(s.name) + "Tab").c_str(), {x, 0},
-                        {CanvasBuild::kTabWidth, CanvasBuild::kBottomPanelHeight});
-        RectOf(tab)->setPivot({0.5f, 0});
+        auto* tab = SceneBuild::Anchored(panel, (std::string(s.name) + "Tab").c_str(), {x, 0},
+                                         {CanvasBuild::kTabWidth, CanvasBuild::kBottomPanelHeight});
+        SceneBuild::RectOf(tab)->setPivot({0.5f, 0});
         auto* hit = tab->AddComponent<engine::EmptyGraphic>();
         auto* button = Button(tab, hit, sfx);
         tab->AddComponent<TutorialTarget>()->targetID = kTabTargetsFrom + i;
-        auto* background = Box(tab, "Background", {0.5f, 0},
-                               {CanvasBuild::kTabFoldedWidth, CanvasBuild::kTabFoldedHeight}, {0, 18});
+        auto* background =
+            SceneBuild::Anchored(tab, "Background", {0.5f, 0},
+                                 {CanvasBuild::kTabFoldedWidth, CanvasBuild::kTabFoldedHeight}, {0, 18});
         auto* image = SceneBuild::Panel(background, engine::Color::white());
         image->setSprite(controller->blueOffScreen);
         image->setType(engine::ImageType::Sliced);
         image->setRaycastTarget(false);
-        auto* icon = Box(tab, "Icon", {0.5f, 0}, {104, 104}, {0, 40});
+        auto* icon = SceneBuild::Anchored(tab, "Icon", {0.5f, 0}, {104, 104}, {0, 40});
         auto* iconImage = SceneBuild::Panel(icon, engine::Color::white());
         iconImage->setSprite(engine::Sprites::Get(std::string("Meta/Icon") + s.name));
         iconImage->setRaycastTarget(false);
-        auto* label = Box(tab, "Label", {0.5f, 0}, {CanvasBuild::kTabWidth, 50}, {0, 26});
+        auto* label = SceneBuild::Anchored(tab, "Label", {0.5f, 0}, {CanvasBuild::kTabWidth, 50}, {0, 26});
         SceneBuild::Label(label, PresentationBuild::Text(s.titleTerm, s.title), 36, kLight,
                           engine::TextAnchor::MiddleCenter)
             ->setRaycastTarget(false);
         controller->uiButtons.emplace_back(button);
-        controller->uiButtonsBackground.emplace_back(RectOf(background));
+        controller->uiButtonsBackground.emplace_back(SceneBuild::RectOf(background));
         controller->uiButtonsIcons.emplace_back(icon->transform());
         controller->uiButtonsText.emplace_back(label->transform());
         controller->screensBackgrounds.emplace_back(image);
@@ -269,14 +250,15 @@ void BottomPanel(CanvasController* controller, engine::GameObject* meta, SFXProx
     auto* blockerImage = SceneBuild::Panel(blocker, engine::Color{0, 0, 0, 0.25f});
     controller->bottomUIBlocker = Button(blocker, blockerImage, nullptr);
 
-    auto* play = Box(meta, "PlayButton", {1, 0}, {300, 150}, {-36, CanvasBuild::kBottomPanelHeight + 36});
+    auto* play = SceneBuild::Anchored(meta, "PlayButton", {1, 0}, {300, 150},
+                                      {-36, CanvasBuild::kBottomPanelHeight + 36});
     auto* playImage = SceneBuild::Panel(play, engine::Color::white());
     playImage->setSprite(engine::Sprites::Get("Meta/PlayButton"));
     playImage->setType(engine::ImageType::Sliced);
     Caption(play, "Label", PresentationBuild::Text("UI/PLAY", "Play"), 64, kLight)
         ->setFontStyle(engine::FontStyle::Bold);
     controller->toBoardButton = Button(play, playImage, sfx);
-    controller->playButton = RectOf(play);
+    controller->playButton = SceneBuild::RectOf(play);
     controller->playButtonCanvasGroup = Group(play);
     play->AddComponent<TutorialTarget>()->targetID = kPlayButtonTarget;
 }
@@ -286,8 +268,8 @@ void BottomPanel(CanvasController* controller, engine::GameObject* meta, SFXProx
 TransitionView* Cover() {
     auto* root = SceneBuild::Node(nullptr, "TransitionCanvas");
     SceneBuild::RootCanvas(root, CanvasBuild::kCoverSortingOrder);
-    auto* window = Box(root, "Window", {0.5f, 0.5f}, {0, 0});
-    RectOf(window)->setPivot({0.5f, 0.5f});
+    auto* window = SceneBuild::Anchored(root, "Window", {0.5f, 0.5f}, {0, 0});
+    SceneBuild::RectOf(window)->setPivot({0.5f, 0.5f});
     struct Side {
         const char* name;
         engine::Vector2 anchorMin, anchorMax, offsetMin, offsetMax;
@@ -300,17 +282,17 @@ TransitionView* Cover() {
     };
     for (const Side& side : sides) {
         auto* panel = SceneBuild::Node(window, side.name, side.anchorMin, side.anchorMax);
-        RectOf(panel)->setOffsetMin(side.offsetMin);
-        RectOf(panel)->setOffsetMax(side.offsetMax);
+        SceneBuild::RectOf(panel)->setOffsetMin(side.offsetMin);
+        SceneBuild::RectOf(panel)->setOffsetMax(side.offsetMax);
         SceneBuild::Panel(panel, kCover);
     }
     auto* view = root->AddComponent<TransitionView>();
-    view->mainRectTransform = RectOf(window);
+    view->mainRectTransform = SceneBuild::RectOf(window);
     // Open just past the edges of a portrait screen, so the frame shows for most of each half.
     view->maxSize = {1400, 2400};
     view->animationCurve =
         std::make_shared<const engine::AnimationCurve>(engine::AnimationCurve::EaseInOut(0, 0, 1, 1));
-    RectOf(window)->setSizeDelta(view->maxSize);
+    SceneBuild::RectOf(window)->setSizeDelta(view->maxSize);
     return view;
 }
 
@@ -321,7 +303,7 @@ void CanvasBuild::AttachTopPanel(CanvasController* controller, engine::GameObjec
     // Above both sides, so it stays on the Home screen when the board screen's group hides.
     panel->transform()->SetParent(controller->transform(), false);
     panel->transform()->SetAsLastSibling();
-    auto* rect = RectOf(panel);
+    auto* rect = SceneBuild::RectOf(panel);
     controller->topPanel = rect;
     controller->currencyCanvasGroup = Group(panel);
     const engine::Vector2 shown = rect ? rect->anchoredPosition() : engine::Vector2{0, 0};
@@ -335,20 +317,20 @@ void CanvasBuild::GameCanvas(engine::GameObject* canvas) {
     canvas->AddComponent<CanvasControllerProxy>();
     canvas->AddComponent<TutorialClientProxy>()->id = kTutorialId;
     canvas->AddComponent<TutorialTriggerProxy>()->id = kTutorialId;
-    auto* sfx = FindIn<SFXProxy>("SFXController");
+    auto* sfx = SceneBuild::FindIn<SFXProxy>("SFXController");
     auto* services = engine::GameObject::Create("CanvasControllerServices");
     controller->analyticsConfig = GameAssets::DTDAnalytics();
-    controller->gameplayController = FindIn<GameplayController>("GameplayController");
+    controller->gameplayController = SceneBuild::FindIn<GameplayController>("GameplayController");
     // Its own forwarding component: a lookup by name can find the loading scene's controller,
     // which goes with that scene.
     controller->animationProxy = services->AddComponent<AnimationProxy>();
     controller->metaMapUIController = services->AddComponent<MetaMapUIController>();
     controller->itemDiscoveryProxy = services->AddComponent<ItemDiscoveryProxy>();
-    controller->economyProxy = FindIn<EconomyProxy>("EconomyController");
+    controller->economyProxy = SceneBuild::FindIn<EconomyProxy>("EconomyController");
     controller->leaderboardControllerProxy = services->AddComponent<LeaderboardControllerProxy>();
     controller->metaMapProxy = services->AddComponent<MetaMapProxy>();
     controller->commandBufferControllerProxy =
-        FindIn<CommandBufferControllerProxy>("CommandBufferController");
+        SceneBuild::FindIn<CommandBufferControllerProxy>("CommandBufferController");
     controller->floatingTextProxy = services->AddComponent<FloatingTextProxy>();
     controller->localizationProxy = services->AddComponent<LocalizationProxy>();
     controller->iapShopProxy = services->AddComponent<IAPShopProxy>();

@@ -52,12 +52,6 @@ constexpr const char* kEnergyCounterPath = "TopPanel/EnergyCounter";
 constexpr engine::Vector2 kEnergyCounterPlace{307.5f, -95};
 constexpr engine::Vector2 kGlowSize{255, 130};
 
-template <class T>
-T* FindIn(const char* object) {
-    engine::GameObject* go = engine::GameObject::Find(object);
-    return go ? go->GetComponent<T>() : nullptr;
-}
-
 // Components added to an inactive object wake once it is switched on, with their fields set.
 void Inactive(engine::GameObject* go, const std::function<void(engine::GameObject*)>& build) {
     go->SetActive(false);
@@ -136,7 +130,7 @@ void Popup(engine::GameObject* boardScreen, GameplayController* model, Animation
           PresentationBuild::Text("UI/OUT_OF_ENERGY_TITLE", "Out of energy"), 72);
     auto* counter = Label(window, "CurrentEnergyCounter", {0.2f, 0.72f}, {0.8f, 0.84f}, "", 56);
 
-    auto* sfx = FindIn<SFXProxy>("SFXController");
+    auto* sfx = SceneBuild::FindIn<SFXProxy>("SFXController");
     engine::Text* gemsReward = nullptr;
     engine::Text* videoReward = nullptr;
     auto* gems = Option(window, "ForDiamondsOption", {0.04f, 0.05f}, {0.48f, 0.68f},
@@ -177,12 +171,14 @@ void Popup(engine::GameObject* boardScreen, GameplayController* model, Animation
             PresentationBuild::PopupAnimation(window->transform(), group, false, 0.2f);
         c->gameplayController = model;
         engine::GameObject* adsObject = engine::GameObject::Find("AdsController");
-        c->adsProxy = adsObject ? adsObject->GetComponent<AdsProxy>() : FindIn<AdsProxy>("AdsProxy");
+        c->adsProxy =
+            adsObject ? adsObject->GetComponent<AdsProxy>() : SceneBuild::FindIn<AdsProxy>("AdsProxy");
         c->sfxProxy = sfx;
         c->analyticsProxy = go->AddComponent<AnalyticsProxy>();
         c->analyticsConfig = GameAssets::DTDAnalytics();
-        c->economyControllerProxy = FindIn<EconomyProxy>("EconomyController");
-        c->commandBufferControllerProxy = FindIn<CommandBufferControllerProxy>("CommandBufferController");
+        c->economyControllerProxy = SceneBuild::FindIn<EconomyProxy>("EconomyController");
+        c->commandBufferControllerProxy =
+            SceneBuild::FindIn<CommandBufferControllerProxy>("CommandBufferController");
         c->iapShopProxy = go->AddComponent<IAPShopProxy>();
         c->floatingTextProxy = boardScreen->GetComponent<FloatingTextProxy>();
         c->localizationProxy = go->AddComponent<LocalizationProxy>();
@@ -208,8 +204,8 @@ void Analytics(GameplayController* model) {
 }  // namespace
 
 void EnergyPopupBuild::EnergyPopup(engine::GameObject* boardScreen) {
-    auto* model = FindIn<GameplayController>("GameplayController");
-    Popup(boardScreen, model, FindIn<AnimationProxy>("AnimationController"));
+    auto* model = SceneBuild::FindIn<GameplayController>("GameplayController");
+    Popup(boardScreen, model, SceneBuild::FindIn<AnimationProxy>("AnimationController"));
     Analytics(model);
 }
 

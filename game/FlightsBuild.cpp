@@ -23,10 +23,6 @@ namespace tolvanne {
 
 namespace {
 
-engine::RectTransform* RectOf(engine::GameObject* go) {
-    return engine::RectTransform::From(go->transform());
-}
-
 // The first object of that name in the loaded scenes, active or not (the meta side and the popups
 // may be hidden while the scene is built).
 engine::GameObject* FindAny(engine::GameObject* go, const char* name) {
@@ -78,10 +74,10 @@ engine::RectTransform* FlightsBuild::TargetOrPlaceholder(engine::GameObject* pla
         // A wallet counter flies to and swells its icon.
         if (engine::Transform* icon = found->transform()->Find("Icon"))
             if (engine::RectTransform* rect = engine::RectTransform::From(icon)) return rect;
-        if (engine::RectTransform* rect = RectOf(found)) return rect;
+        if (engine::RectTransform* rect = SceneBuild::RectOf(found)) return rect;
     }
     auto* go = SceneBuild::Node(placeholders, name, {anchorX, anchorY}, {anchorX, anchorY});
-    auto* rect = RectOf(go);
+    auto* rect = SceneBuild::RectOf(go);
     rect->setSizeDelta({90, 90});
     if (hidden) go->SetActive(false);
     return rect;
@@ -102,7 +98,7 @@ RewardParticlesController* FlightsBuild::ParticleCanvas() {
 
     auto* flights = root->AddComponent<RewardParticlesController>();
     flights->LoadEditorState("Settings/RewardParticles");
-    flights->scaledCanvas = RectOf(root);
+    flights->scaledCanvas = SceneBuild::RectOf(root);
     flights->gameplayController = engine->FindObjectOfType<GameplayController>();
     flights->boardViewControllerProxy = engine->FindObjectOfType<BoardViewControllerProxy>();
     // The out-of-energy popup waits hidden: it is found among inactive objects too.

@@ -56,4 +56,18 @@ engine::Text* SceneBuild::Label(engine::GameObject* go, std::string text, int fo
     return label;
 }
 
+engine::GameObject* SceneBuild::Anchored(engine::GameObject* parent, const char* name, engine::Vector2 anchor,
+                                         engine::Vector2 size, engine::Vector2 offset) {
+    auto* go = Node(parent, name, anchor, anchor);
+    auto* rect = RectOf(go);
+    rect->setPivot(anchor);
+    rect->setSizeDelta(size);
+    rect->setAnchoredPosition(offset);
+    return go;
+}
+
+engine::RectTransform* SceneBuild::RectOf(engine::GameObject* go) {
+    return engine::RectTransform::From(go->transform());
+}
+
 }  // namespace tolvanne

@@ -1,13 +1,14 @@
 #pragma once
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/DrawList.h"
 
 namespace engine {
-class GameObject;
 class Text;
+class RectTransform;
 class Image;
 class Canvas;
 class Transform;
@@ -28,6 +29,16 @@ public:
     static engine::Image* Panel(engine::GameObject* go, engine::Color color);
     static engine::Text* Label(engine::GameObject* go, std::string text, int fontSize, engine::Color color,
                                engine::TextAnchor alignment);
+    // A rectangle of the given size whose pivot sits on an anchor point of its parent.
+    static engine::GameObject* Anchored(engine::GameObject* parent, const char* name, engine::Vector2 anchor,
+                                        engine::Vector2 size, engine::Vector2 offset = {0, 0});
+    static engine::RectTransform* RectOf(engine::GameObject* go);
+    // The component T on the active scene object of that name, or null.
+    template <class T>
+    static T* FindIn(const char* object) {
+        engine::GameObject* go = engine::GameObject::Find(object);
+        return go ? go->GetComponent<T>() : nullptr;
+    }
 };
 
 }  // namespace tolvanne
