@@ -24,20 +24,22 @@ CustomButton* Named(CanvasController& canvas, const ScriptCommand& c) {
 
 }  // namespace
 
+std::optional<engine::Vector2> ButtonCentre(const CustomButton* button) {
+    const auto* rect = button ? engine::RectTransform::From(button->transform()) : nullptr;
+    if (!rect) return std::nullopt;
+    const auto corners = rect->GetWorldCorners();
+    return engine::Vector2{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+}
+
 std::optional<engine::Vector2> CanvasButtonPoint(const ScriptCommand& c, std::string& problem) {
     CanvasController* canvas = CanvasController::Instance();
     if (!canvas) {
         problem = "there is no game canvas (the game scene is not loaded)";
         return std::nullopt;
     }
-    const CustomButton* button = Named(*canvas, c);
-    const auto* rect = button ? engine::RectTransform::From(button->transform()) : nullptr;
-    if (!rect) {
-        problem = "the canvas has no button " + c.text;
-        return std::nullopt;
-    }
-    const auto corners = rect->GetWorldCorners();
-    return engine::Vector2{(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+    const auto point = ButtonCentre(Named(*canvas, c));
+    if (!point) problem = "the canvas has no button " + c.text;
+    return point;
 }
 
 std::string RunCanvasCommand(const ScriptCommand& c) {

@@ -5,7 +5,14 @@
 #include "app/HostScript.h"
 #include "engine/math/Vector2.h"
 
+namespace tolvanne {
+class CustomButton;
+}
+
 namespace tolvanne::host {
+
+// The screen point at the centre of the button's rectangle; nothing without a button.
+std::optional<engine::Vector2> ButtonCentre(const CustomButton* button);
 
 // `canvas press BUTTON`: the screen point at the centre of the named button of the main canvas
 // (to-meta, to-meta-top, play, tab SCREEN), which the host then taps; nothing and a reason when

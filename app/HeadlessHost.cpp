@@ -34,6 +34,7 @@
 #include "app/PresentationDump.h"
 #include "app/SaveDump.h"
 #include "app/SceneDump.h"
+#include "app/SettingsDump.h"
 #include "app/StorageCommands.h"
 #include "app/TutorialCommands.h"
 #include "engine/diag/Debug.h"
@@ -293,9 +294,11 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             Frame();
             break;
         }
-        case K::CanvasPress: {
+        case K::CanvasPress:
+        case K::SettingsPress: {
             std::string problem;
-            const auto point = CanvasButtonPoint(c, problem);
+            const auto point = c.kind == K::CanvasPress ? CanvasButtonPoint(c, problem)
+                                                        : SettingsButtonPoint(c.text, problem);
             if (!point) {
                 std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
                 return false;
@@ -424,6 +427,9 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpFlights:
             WriteLine(nlohmann::json{{"flights", DumpFlights()}});
+            break;
+        case K::DumpSettings:
+            WriteLine(nlohmann::json{{"settings", DumpSettings()}});
             break;
         case K::DumpEnergyPopup:
             WriteLine(nlohmann::json{{"energyPopup", DumpEnergyPopup()}});

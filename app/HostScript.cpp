@@ -5,6 +5,7 @@
 #include <cmath>
 #include <sstream>
 
+#include "app/SettingsDump.h"
 #include "engine/core/Clock.h"
 #include "engine/platform/Input.h"
 
@@ -456,6 +457,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpEnergyPopup;
             else if (w[1] == "storage")
                 c.kind = K::DumpStorage;
+            else if (w[1] == "settings")
+                c.kind = K::DumpSettings;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -745,6 +748,16 @@ ParsedScript ParseScript(const std::string& text) {
             }
             if (w[2] != "Music" && w[2] != "Effect" && w[2] != "MergeEffect") {
                 fail("unknown sound type '" + w[2] + "' (Music, Effect or MergeEffect)");
+                continue;
+            }
+            c.text = w[2];
+        } else if (verb == "settings") {
+            c.kind = K::SettingsPress;
+            if (w.size() != 3 || w[1] != "press" || !IsSettingsButtonName(w[2])) {
+                fail(
+                    "expected settings press "
+                    "effects|music|vibration|contact|language|delete-account|close|confirm|"
+                    "cancel|exit");
                 continue;
             }
             c.text = w[2];

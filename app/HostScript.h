@@ -118,6 +118,8 @@ struct ScriptCommand {
         DevLevelUp,
         DevLevelDown,
         DevDelete,
+        DumpSettings,
+        SettingsPress,
         Quit
     };
     Kind kind = Kind::Quit;

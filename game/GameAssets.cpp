@@ -19,6 +19,7 @@
 #include "shell/orders/TasksDatabase.h"
 #include "shell/orders/TasksOverrideConfig.h"
 #include "shell/popups/PopupConfig.h"
+#include "shell/screens/SettingsScreenSettings.h"
 #include "shop/IAPShopConfig.h"
 
 namespace tolvanne {
@@ -72,6 +73,10 @@ VibrationsConfig* GameAssets::Vibrations() {
 
 FloatingTextSettings* GameAssets::FloatingTexts() {
     return FindOrRead<FloatingTextSettings>(FloatingTextSettings::kAssetName);
+}
+
+SettingsScreenSettings* GameAssets::SettingsScreen() {
+    return FindOrRead<SettingsScreenSettings>(SettingsScreenSettings::kAssetName);
 }
 
 std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {

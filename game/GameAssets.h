@@ -20,6 +20,7 @@ class LocalNotificationsConfig;
 class PopupConfig;
 class RateUsConfig;
 class SFXSettings;
+class SettingsScreenSettings;
 class TasksDatabase;
 class TasksOverrideConfig;
 class VibrationsConfig;
@@ -37,6 +38,8 @@ public:
     static VibrationsConfig* Vibrations();
     // The floating texts' cooldown (editor data, no remote value).
     static FloatingTextSettings* FloatingTexts();
+    // The settings screen's support page address (editor data, no remote value).
+    static SettingsScreenSettings* SettingsScreen();
     static LocalNotificationsConfig* LocalNotifications();
     static RateUsConfig* RateUs();
     // The popup queue's priorities, level thresholds and launch cap.

@@ -68,6 +68,7 @@
 #include "game/PresentationBuild.h"
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
+#include "game/SettingsBuild.h"
 #include "game/StoragePopupBuild.h"
 #include "game/TutorialBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
@@ -450,6 +451,7 @@ void GameScenes::BuildGameScene() {
         };
     TutorialBuild::GameScene();
     StoragePopupBuild::StoragePopup();
+    SettingsBuild::GameScene();
     DeveloperPanelBuild::DeveloperPanel();
 }
 

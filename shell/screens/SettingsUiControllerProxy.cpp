@@ -1,12 +1,19 @@
 #include "shell/screens/SettingsUiControllerProxy.h"
 
 #include "engine/diag/Debug.h"
+#include "shell/screens/SettingsUIController.h"
 
 namespace tolvanne {
 
-void SettingsUiControllerProxy::Show() {
-    ++showRequests_;
-    engine::Debug::Log("[Settings] Show requested (no settings screen yet)", this);
+void SettingsUiControllerProxy::Show() const {
+    if (SettingsUIController* settings = SettingsUIController::Instance())
+        settings->Show();
+    else
+        engine::Debug::LogWarning("[Settings] There is no settings screen to show", this);
+}
+
+void SettingsUiControllerProxy::Hide() const {
+    if (SettingsUIController* settings = SettingsUIController::Instance()) settings->Hide();
 }
 
 }  // namespace tolvanne

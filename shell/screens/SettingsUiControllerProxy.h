@@ -5,19 +5,13 @@
 
 namespace tolvanne {
 
-// The settings screen's forwarding component, until the settings screen exists: a request is
-// logged and counted.
+// Forwards to the scene's settings popup; without one a request is logged and dropped.
 class SettingsUiControllerProxy : public engine::Component {
 public:
-    void Show();
-
-    static int ShowRequests() { return showRequests_; }
-    static void ClearForTesting() { showRequests_ = 0; }
+    void Show() const;
+    void Hide() const;
 
     std::string typeName() const override { return "SettingsUiControllerProxy"; }
-
-private:
-    static inline int showRequests_ = 0;
 };
 
 }  // namespace tolvanne

@@ -57,6 +57,10 @@ TEST(HudHeadlessDeathTest, TheTopPanelFollowsTheWalletTheEnergyAndTheButtons) {
                                                 shot +
                                                 "\n"
                                                 "tap 1015 1825\n"
+                                                "dump settings\n"
+                                                "key Escape\n"
+                                                "wait 0.5\n"
+                                                "dump settings\n"
                                                 "tap 917 1825\n"
                                                 "wait 1.5\n"
                                                 "tap 917 1825\n"
@@ -120,10 +124,14 @@ TEST(HudHeadlessDeathTest, TheTopPanelFollowsTheWalletTheEnergyAndTheButtons) {
     EXPECT_TRUE(huds[7]["level"]["hintShown"].get<bool>());
     EXPECT_TRUE(std::filesystem::exists(shot));
 
-    // Settings asked for; the gems button on the board leaves for the meta screens first, then
-    // opens the gems section; off the board it opens it at once.
+    // The settings popup opens (the back key closes it again); the gems button on the board
+    // leaves for the meta screens first, then opens the gems section; off the board it opens it
+    // at once.
+    const auto settings = DumpsOf(lines, "settings");
+    ASSERT_EQ(settings.size(), 2u);
+    EXPECT_TRUE(settings[0]["shown"].get<bool>());
+    EXPECT_FALSE(settings[1]["shown"].get<bool>());
     const std::string log = LogOf(dir);
-    EXPECT_NE(log.find("[Settings] Show requested"), std::string::npos);
     std::size_t opened = 0;
     for (std::size_t at = log.find("[IAPShop] Open shop section 1"); at != std::string::npos;
          at = log.find("[IAPShop] Open shop section 1", at + 1))

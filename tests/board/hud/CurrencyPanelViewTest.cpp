@@ -16,6 +16,7 @@
 #include "framework/ui/CustomButton.h"
 #include "shell/CanvasController.h"
 #include "shell/screens/CanvasControllerProxy.h"
+#include "shell/screens/SettingsUIController.h"
 #include "shell/screens/SettingsUiControllerProxy.h"
 #include "shell/screens/TransitionView.h"
 #include "shop/IAPShopProxy.h"
@@ -39,9 +40,11 @@ CustomButton* MakeButton(engine::GameObject* parent, const char* name) {
 class CurrencyPanelViewTest : public boardtest::BoardFixture {
 protected:
     CurrencyPanelViewTest() {
-        tolvanne::SettingsUiControllerProxy::ClearForTesting();
         IAPShopProxy::ClearForTesting();
         e.BeginLifecycleBatch();
+        // The settings popup, bare: it hides itself at its start.
+        settingsPopup =
+            engine::GameObject::Create("SettingsPopup")->AddComponent<tolvanne::SettingsUIController>();
         canvas = engine::GameObject::Create("GameCanvas")->AddComponent<tolvanne::CanvasController>();
         // The switch takes a cover animation's time, as in the game scene.
         auto* cover = engine::GameObject::Create("Cover");
@@ -63,10 +66,7 @@ protected:
         e.EndLifecycleBatch();
         e.RunFrame(1.0 / 60);
     }
-    ~CurrencyPanelViewTest() override {
-        tolvanne::SettingsUiControllerProxy::ClearForTesting();
-        IAPShopProxy::ClearForTesting();
-    }
+    ~CurrencyPanelViewTest() override { IAPShopProxy::ClearForTesting(); }
 
     // Whether the energy, gems and settings buttons are up, in that order.
     std::string ButtonsUp() const {
@@ -78,11 +78,13 @@ protected:
 
     tolvanne::CanvasController* canvas = nullptr;
     CurrencyPanelView* view = nullptr;
+    tolvanne::SettingsUIController* settingsPopup = nullptr;
 };
 
 TEST_F(CurrencyPanelViewTest, TheSettingsButtonOpensTheSettingsScreen) {
+    EXPECT_FALSE(settingsPopup->IsShown());
     view->settingsButton->onClick.Invoke();
-    EXPECT_EQ(tolvanne::SettingsUiControllerProxy::ShowRequests(), 1);
+    EXPECT_TRUE(settingsPopup->IsShown());
     EXPECT_EQ(IAPShopProxy::OpenRequests(), 0);
 }
 
@@ -159,7 +161,7 @@ TEST_F(CurrencyPanelViewTest, ADestroyedPanelLeavesItsEventsAndDropsAWaitingShop
     EXPECT_EQ(tolvanne::CanvasControllerProxy::onTransitionBtweenMetaAndBoardEnded.count(), transitions);
     EXPECT_EQ(IAPShopProxy::OpenRequests(), 0);
     settings->onClick.Invoke();
-    EXPECT_EQ(tolvanne::SettingsUiControllerProxy::ShowRequests(), 0);
+    EXPECT_FALSE(settingsPopup->IsShown());
     LeaderboardEndEventPopup::OnLeaderbaordEndShow.Invoke();
     EXPECT_TRUE(settings->gameObject()->activeSelf());
 }
