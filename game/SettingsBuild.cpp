@@ -25,6 +25,8 @@
 #include "shell/screens/RestartTheGamePopup.h"
 #include "shell/screens/SettingsScreenSettings.h"
 #include "shell/screens/SettingsUIController.h"
+#include "shell/views/GetTranslation.h"
+#include "shell/views/LockitKeyReset.h"
 
 namespace tolvanne {
 
@@ -75,10 +77,11 @@ engine::GameObject* Root(const char* name, int sortingOrder, engine::Vector2 min
 
 // The labels that hold localization keys are translated whenever their popup opens.
 void Translate(engine::GameObject* root, const std::vector<engine::Text*>& labels) {
-    const auto* proxy = root->AddComponent<LocalizationProxy>();
+    auto* translation = root->AddComponent<GetTranslation>();
+    translation->proxy = root->AddComponent<LocalizationProxy>();
     for (engine::Text* label : labels) {
-        std::string translation;
-        if (proxy->TryGetTranslation(label->text(), translation)) label->setText(translation);
+        label->gameObject()->AddComponent<LockitKeyReset>();
+        translation->texts.emplace_back(label);
     }
 }
 
