@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -72,7 +71,10 @@ TEST(SettingsHeadlessTest, TogglesChangeTheLayersAndTheirSavesAreKeptAfterAResta
     EXPECT_FALSE(player.empty());
     EXPECT_EQ(shown["playerId"], "Player ID: \n" + player);
     const std::string version = shown["version"];
-    EXPECT_TRUE(std::regex_match(version, std::regex(R"(v 1\.0\.0 [0-9]+)"))) << version;
+    const std::string prefix = "v 1.0.0 ";
+    ASSERT_GT(version.size(), prefix.size()) << version;
+    EXPECT_EQ(version.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(version.find_first_not_of("0123456789", prefix.size()), std::string::npos) << version;
     EXPECT_EQ(audio[0]["volumes"]["Effect"], 1.0);
 
     // Effects off (both effect volumes) and vibration on, saved with the layers' own records.
