@@ -135,20 +135,20 @@ void SettingsUIController::SetSoundStates(std::span<const bool> soundStates) {
                                   this);
         return;
     }
-    SetButtonState(kMusic, soundStates[static_cast<std::size_t>(SoundType::Music)]);
-    SetButtonState(kEffects, soundStates[static_cast<std::size_t>(SoundType::Effect)]);
+    ShowButtonState(kMusic, soundStates[static_cast<std::size_t>(SoundType::Music)]);
+    ShowButtonState(kEffects, soundStates[static_cast<std::size_t>(SoundType::Effect)]);
 }
 
 void SettingsUIController::SetVibrationState(bool isActive) {
-    SetButtonState(kVibration, isActive);
+    ShowButtonState(kVibration, isActive);
 }
 
-void SettingsUIController::SetButtonState(int index, bool isActive) {
+bool SettingsUIController::ShowButtonState(int index, bool isActive) {
     if (index < 0 || static_cast<std::size_t>(index) >= settingsButtons.size() ||
         static_cast<std::size_t>(index) >= buttonStates.size()) {
         engine::Debug::LogWarning("[Settings] No settings toggle " + std::to_string(index) + "; ignored",
                                   this);
-        return;
+        return false;
     }
     const SettingsButton& entry = settingsButtons[static_cast<std::size_t>(index)];
     if (engine::Image* background = entry.buttonBackground.get())
@@ -160,6 +160,11 @@ void SettingsUIController::SetButtonState(int index, bool isActive) {
             Ext::Show(line);
     }
     buttonStates[static_cast<std::size_t>(index)] = isActive;
+    return true;
+}
+
+void SettingsUIController::SetButtonState(int index, bool isActive) {
+    if (!ShowButtonState(index, isActive)) return;
     const float volume = isActive ? 1.0f : 0.0f;
     switch (index) {
         case kVibration:

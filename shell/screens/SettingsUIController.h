@@ -79,9 +79,11 @@ public:
     void OnGoBackInputReceived() override { Hide(); }
 
     // Listeners of the loaded settings: the sound layer's on-flags by sound type (music, effects,
-    // ...) and the haptics layer's vibration flag. A shorter sound array is ignored with a warning.
+    // ...) and the haptics layer's vibration flag. The toggles follow them; the layers keep the
+    // volumes they loaded. A shorter sound array is ignored with a warning.
     void SetSoundStates(std::span<const bool> soundStates);
     void SetVibrationState(bool isActive);
+    // The toggle's look and state, and the layer's setting: volume 1 or 0, haptics muted or not.
     // An index outside the toggles is ignored with a warning.
     void SetButtonState(int index, bool isActive);
     void ToggleButtonState(int buttonID);
@@ -104,6 +106,8 @@ public:
 
 private:
     void OnSoundSettingsLoaded(SFXController::TypesOn states) { SetSoundStates(states); }
+    // The look and the state only; false (with a warning) for an index outside the toggles.
+    bool ShowButtonState(int index, bool isActive);
     void PlayClick() const;
 
     engine::ListenerToken vibrationLoaded_;

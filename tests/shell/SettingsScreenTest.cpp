@@ -80,12 +80,17 @@ TEST_F(SettingsScreenTest, StartsHiddenWithTheLoadedSettingsTheCloudIdAndTheVers
     EXPECT_EQ(Look(1), "on");
     EXPECT_EQ(settings->playerIDText->text(), "Player ID: \nSAVE-ID");
     EXPECT_EQ(settings->version->text().rfind("v " + engine::Application::version() + " ", 0), 0u);
-    // Loaded settings later (another record) move the toggles without a save.
+    // Loaded settings move the toggles; the layer keeps the volumes it loaded, and nothing is
+    // saved for it.
+    sfx->sfxCurrentTypeSettings[static_cast<int>(SoundType::Effect)].volume = 0.7f;
     tolvanne::SFXController::onSoundSettingsLoaded().Invoke({false, true, true});
     EXPECT_EQ(settings->buttonStates[0], true);
     EXPECT_EQ(settings->buttonStates[1], false);
     EXPECT_EQ(Look(1), "off");
-    EXPECT_EQ(Volume(SoundType::Music), 0.0f);
+    EXPECT_EQ(Volume(SoundType::Music), 1.0f);
+    EXPECT_EQ(Volume(SoundType::Effect), 0.7f);
+    settings->SetVibrationState(!VibrationsController::IsMuted());
+    EXPECT_FALSE(tolvanne::SaveLoadManager::LocalSaveRequested());
 }
 
 TEST_F(SettingsScreenTest, TheEffectsToggleSetsBothEffectVolumesAndLeavesTheMusic) {
@@ -104,7 +109,7 @@ TEST_F(SettingsScreenTest, TheEffectsToggleSetsBothEffectVolumesAndLeavesTheMusi
 }
 
 TEST_F(SettingsScreenTest, TheVibrationToggleMutesAndUnmutesHaptics) {
-    settings->SetVibrationState(true);
+    settings->SetButtonState(2, true);
     EXPECT_FALSE(VibrationsController::IsMuted());
     Click(2);
     EXPECT_FALSE(settings->buttonStates[2]);
