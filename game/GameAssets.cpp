@@ -20,6 +20,7 @@
 #include "shell/orders/TasksOverrideConfig.h"
 #include "shell/popups/PopupConfig.h"
 #include "shell/screens/SettingsScreenSettings.h"
+#include "shell/views/BalanceSheetConfig.h"
 #include "shop/IAPShopConfig.h"
 
 namespace tolvanne {
@@ -145,6 +146,10 @@ TasksOverrideConfig* GameAssets::TasksOverride() {
                                                asset.LoadEditorState(name);
                                                asset.tasksDatabase = Tasks();
                                            });
+}
+
+BalanceSheetConfig* GameAssets::BalanceSheet() {
+    return FindOrRead<BalanceSheetConfig>(BalanceSheetConfig::kAssetName);
 }
 
 }  // namespace tolvanne
