@@ -68,7 +68,7 @@ engine::GameObject* Root(const char* name, int sortingOrder, engine::Vector2 min
                          engine::GameObject** window, engine::CanvasGroup** group) {
     auto* root = SceneBuild::Node(nullptr, name);
     SceneBuild::RootCanvas(root, sortingOrder);
-    SceneBuild::Panel(SceneBuild::Node(root, "Dim"), kDim);
+    SceneBuild::FullScreenPanel(SceneBuild::Node(root, "Dim"), kDim);
     *window = SceneBuild::Node(root, "Window", min, max);
     SceneBuild::Panel(*window, kWindow);
     *group = (*window)->AddComponent<engine::CanvasGroup>();

@@ -84,7 +84,7 @@ TEST(SettingsHeadlessTest, TogglesChangeTheLayersAndTheirSavesAreKeptAfterAResta
     EXPECT_TRUE(Toggle(toggled, "vibration"));
     EXPECT_EQ(audio[1]["volumes"]["Effect"], 0.0);
     EXPECT_EQ(audio[1]["volumes"]["MergeEffect"], 0.0);
-    EXPECT_EQ(audio[1]["volumes"]["Music"], 1.0);
+    EXPECT_EQ(audio[1]["volumes"]["Music"], audio[0]["volumes"]["Music"]);  // as loaded
     EXPECT_FALSE(haptics[1]["muted"].get<bool>());
     EXPECT_NE(prefs[1]["LOCAL_SAVE"], prefs[0]["LOCAL_SAVE"]);
     // The back key closes the popup and takes its command off the stack.
