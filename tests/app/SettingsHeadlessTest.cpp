@@ -86,7 +86,8 @@ TEST(SettingsHeadlessTest, TogglesChangeTheLayersAndTheirSavesAreKeptAfterAResta
     EXPECT_EQ(audio[1]["volumes"]["MergeEffect"], 0.0);
     EXPECT_EQ(audio[1]["volumes"]["Music"], audio[0]["volumes"]["Music"]);  // as loaded
     EXPECT_FALSE(haptics[1]["muted"].get<bool>());
-    EXPECT_NE(prefs[1]["LOCAL_SAVE"], prefs[0]["LOCAL_SAVE"]);
+    ASSERT_TRUE(prefs[1].contains("LOCAL_SAVE"));
+    EXPECT_NE(prefs[1]["LOCAL_SAVE"], prefs[0].value("LOCAL_SAVE", nlohmann::json()));
     // The back key closes the popup and takes its command off the stack.
     EXPECT_FALSE(settings[3]["shown"].get<bool>());
     EXPECT_TRUE(DumpsOf(first, "backStack")[0]["commands"].empty());
