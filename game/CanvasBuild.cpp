@@ -138,7 +138,7 @@ engine::GameObject* Pages(CanvasController* controller, engine::GameObject* meta
         const float f = 1.0f / kMetaScreenCount;
         auto* page = SceneBuild::Node(content, s.name, {f * static_cast<float>(i), 0},
                                       {f * static_cast<float>(i + 1), 1});
-        auto* background = SceneBuild::Panel(SceneBuild::Node(page, "Background"), s.background);
+        auto* background = SceneBuild::FullScreenPanel(SceneBuild::Node(page, "Background"), s.background);
         if (i == static_cast<int>(MetaScreenId::Home)) {
             background->setSprite(engine::Sprites::Get("Meta/HomeScenery"));
             background->setColor(engine::Color::white());

@@ -123,7 +123,7 @@ void Popup(engine::GameObject* boardScreen, GameplayController* model, Animation
     auto* root = SceneBuild::Node(nullptr, "OutOfEnergyPopup");
     SceneBuild::RootCanvas(root, EnergyPopupBuild::kSortingOrder);
     auto* group = root->AddComponent<engine::CanvasGroup>();
-    SceneBuild::Panel(SceneBuild::Node(root, "Dim"), kDim);
+    SceneBuild::FullScreenPanel(SceneBuild::Node(root, "Dim"), kDim);
     auto* window = SceneBuild::Node(root, "Content", {0.06f, 0.3f}, {0.94f, 0.7f});
     SceneBuild::Panel(window, kWindow);
     Label(window, "Title", {0.05f, 0.84f}, {0.85f, 0.97f},

@@ -87,7 +87,7 @@ void RateUsPopup(engine::GameObject* canvas, AnimationProxy* animations) {
     auto* root = SceneBuild::Node(canvas, "RateUsPopup");
     auto* popup = SceneBuild::Node(root, "Popup");
     SceneBuild::OverlayCanvas(popup, 400);
-    SceneBuild::Panel(popup, engine::Color{0, 0, 0, 0.55f});
+    SceneBuild::FullScreenPanel(popup, engine::Color{0, 0, 0, 0.55f});
     auto* window = SceneBuild::Node(popup, "Window", {0.08f, 0.3f}, {0.92f, 0.7f});
     SceneBuild::Panel(window, kWindow);
     auto* group = window->AddComponent<engine::CanvasGroup>();

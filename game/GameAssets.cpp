@@ -19,6 +19,7 @@
 #include "shell/orders/TasksDatabase.h"
 #include "shell/orders/TasksOverrideConfig.h"
 #include "shell/popups/PopupConfig.h"
+#include "shell/views/BalanceSheetConfig.h"
 #include "shop/IAPShopConfig.h"
 
 namespace tolvanne {
@@ -140,6 +141,10 @@ TasksOverrideConfig* GameAssets::TasksOverride() {
                                                asset.LoadEditorState(name);
                                                asset.tasksDatabase = Tasks();
                                            });
+}
+
+BalanceSheetConfig* GameAssets::BalanceSheet() {
+    return FindOrRead<BalanceSheetConfig>(BalanceSheetConfig::kAssetName);
 }
 
 }  // namespace tolvanne

@@ -5,6 +5,7 @@ namespace tolvanne {
 
 class AdsConfig;
 class AdsInterstitialConfig;
+class BalanceSheetConfig;
 class BubbleConfig;
 class BaseScriptableConfig;
 class AssetBundleListConfig;
@@ -53,6 +54,8 @@ public:
     // The designed order pool and its remote overrides (read and kept only).
     static TasksDatabase* Tasks();
     static TasksOverrideConfig* TasksOverride();
+    // The balance spreadsheets' identifiers (editor data, no remote value; no game code reads them).
+    static BalanceSheetConfig* BalanceSheet();
 };
 
 }  // namespace tolvanne

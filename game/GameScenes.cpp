@@ -199,7 +199,7 @@ engine::GameObject* BuildLoadingCanvas(LoadingSequenceManager* sequence) {
     SceneBuild::RootCanvas(canvas, 100);
     auto* localization = canvas->AddComponent<LocalizationProxy>();
     auto* body = SceneBuild::Node(canvas, "Body");
-    SceneBuild::Panel(SceneBuild::Node(body, "Background"), kLoadingBackground);
+    SceneBuild::FullScreenPanel(SceneBuild::Node(body, "Background"), kLoadingBackground);
     SceneBuild::Label(SceneBuild::Node(body, "Title", {0.1f, 0.6f}, {0.9f, 0.75f}), "Tolvanne", 140, kLight,
                       engine::TextAnchor::MiddleCenter);
 
@@ -426,7 +426,7 @@ void GameScenes::BuildGameScene() {
     gameServices->AddComponent<Palvorn::GameServices::GameServicesControllerProxy>();
     auto* canvas = SceneBuild::Node(nullptr, "GameCanvas");
     SceneBuild::RootCanvas(canvas, 0);
-    SceneBuild::Panel(SceneBuild::Node(canvas, "Background"), kGameBackground);
+    SceneBuild::FullScreenPanel(SceneBuild::Node(canvas, "Background"), kGameBackground);
 
     // Developer panel: the backend player id, for support requests. A thin strip along the bottom
     // edge, clear of the top panel and of the buttons beside the board.

@@ -130,7 +130,7 @@ void ExitPopup(engine::GameObject* canvas, CommandBufferControllerProxy* command
                SFXProxy* sfx) {
     auto* popup = SceneBuild::Node(canvas, "ExitGamePopup");
     SceneBuild::OverlayCanvas(popup, 500);
-    SceneBuild::Panel(popup, engine::Color{0, 0, 0, 0.55f});
+    SceneBuild::FullScreenPanel(popup, engine::Color{0, 0, 0, 0.55f});
     auto* window = SceneBuild::Node(popup, "Window", {0.1f, 0.35f}, {0.9f, 0.65f});
     SceneBuild::Panel(window, kWindow);
     auto* group = window->AddComponent<engine::CanvasGroup>();

@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "shell/views/SetFullScreen.h"
 
 namespace tolvanne {
 
@@ -42,6 +43,15 @@ engine::Canvas* SceneBuild::OverlayCanvas(engine::GameObject* go, int sortingOrd
 engine::Image* SceneBuild::Panel(engine::GameObject* go, engine::Color color) {
     auto* image = go->AddComponent<engine::Image>();
     image->setColor(color);
+    return image;
+}
+
+engine::Image* SceneBuild::FullScreenPanel(engine::GameObject* go, engine::Color color) {
+    auto* image = Panel(go, color);
+    auto* fullScreen = go->AddComponent<SetFullScreen>();
+    fullScreen->background = image;
+    // Outside a lifecycle batch it has woken already, without its image.
+    if (fullScreen->isActiveAndEnabled()) fullScreen->Apply();
     return image;
 }
 

@@ -27,6 +27,8 @@ public:
     // A nested canvas drawn above its siblings' canvases.
     static engine::Canvas* OverlayCanvas(engine::GameObject* go, int sortingOrder);
     static engine::Image* Panel(engine::GameObject* go, engine::Color color);
+    // A panel that takes the screen's size when it is created: a full-screen background or dim.
+    static engine::Image* FullScreenPanel(engine::GameObject* go, engine::Color color);
     static engine::Text* Label(engine::GameObject* go, std::string text, int fontSize, engine::Color color,
                                engine::TextAnchor alignment);
     // A rectangle of the given size whose pivot sits on an anchor point of its parent.
