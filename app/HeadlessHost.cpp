@@ -26,6 +26,7 @@
 #include "app/HudDump.h"
 #include "app/InfoPanelDump.h"
 #include "app/InventoryCommands.h"
+#include "app/LanguageMenuDump.h"
 #include "app/LocalizationDump.h"
 #include "app/NativeDump.h"
 #include "app/OrdersCommands.h"
@@ -446,6 +447,18 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::Popups:
             StartPostLevelUpPopups();
             Frame();
+            break;
+        case K::LanguageMenu: {
+            const std::string problem = RunLanguageMenuCommand(c);
+            if (!problem.empty()) {
+                std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+                return false;
+            }
+            Frame();
+            break;
+        }
+        case K::DumpLanguageMenu:
+            WriteLine(nlohmann::json{{"languageMenu", DumpLanguageMenu()}});
             break;
         case K::Tutorial: {
             const std::string problem = RunTutorialCommand(c);

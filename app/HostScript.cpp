@@ -459,6 +459,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpStorage;
             else if (w[1] == "settings")
                 c.kind = K::DumpSettings;
+            else if (w[1] == "language-menu")
+                c.kind = K::DumpLanguageMenu;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -782,6 +784,15 @@ ParsedScript ParseScript(const std::string& text) {
             }
             c.text = w[1];
             c.value = w[2];
+        } else if (verb == "language-menu") {
+            c.kind = K::LanguageMenu;
+            const bool bare = w.size() == 2 && (w[1] == "open" || w[1] == "close");
+            if (!bare && !(w.size() >= 3 && w[1] == "choose")) {
+                fail("expected language-menu open, close or choose LANGUAGE");
+                continue;
+            }
+            c.text = w[1];
+            if (!bare) c.value = RestOfLine(line, 2);  // "Chinese Simplified"
         } else if (verb == "popups") {
             c.kind = K::Popups;
             if (w.size() != 2 || w[1] != "post-level-up") {

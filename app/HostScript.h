@@ -114,6 +114,8 @@ struct ScriptCommand {
         DumpTutorial,
         DumpAttribution,
         DumpStorage,
+        LanguageMenu,
+        DumpLanguageMenu,
         DevAddItem,
         DevLevelUp,
         DevLevelDown,

@@ -64,6 +64,7 @@
 #include "game/FloatingTextBuild.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"
+#include "game/LanguageBuild.h"
 #include "game/PopupsBuild.h"
 #include "game/PresentationBuild.h"
 #include "game/RemoteConfigServiceAdapter.h"
@@ -452,6 +453,7 @@ void GameScenes::BuildGameScene() {
     TutorialBuild::GameScene();
     StoragePopupBuild::StoragePopup();
     SettingsBuild::GameScene();
+    LanguageBuild::GameScene(animations);
     DeveloperPanelBuild::DeveloperPanel();
 }
 

@@ -23,8 +23,10 @@ std::string FindFontFile(const std::string& name) {
     std::vector<std::string> dirs;
     if (!Application::dataPath().empty()) dirs.push_back(Application::dataPath() + "/Fonts");
     dirs.push_back(TOLVANNE_FONT_DIR);
-    // Debian's CJK fallback font (fonts-droid-fallback).
+    // Debian's CJK fallback fonts (fonts-droid-fallback): the full one lacks most Hangul, which the
+    // package's other file draws.
     dirs.push_back("/usr/share/fonts/truetype/droid");
+    dirs.push_back("/usr/share/fonts-droid-fallback/truetype");
     const bool hasExtension = fs::path(name).has_extension();
     std::error_code ec;
     for (const auto& dir : dirs) {

@@ -616,6 +616,7 @@ private:
     struct Key {
         std::string text;
         const Font* font;
+        size_t fallbacks;  // the font's fallback list, which decides the glyphs too
         int size;
         std::array<float, 8> corners;
         std::array<float, 4> clip;
@@ -628,6 +629,7 @@ private:
             size_t h = std::hash<std::string>{}(k.text);
             auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2); };
             mix(std::hash<const void*>{}(k.font));
+            mix(k.fallbacks);
             mix(static_cast<size_t>(k.size));
             for (float c : k.corners) mix(std::hash<float>{}(c));
             for (float c : k.clip) mix(std::hash<float>{}(c));
@@ -640,6 +642,13 @@ private:
         GlyphRunPtr run;
         std::uint64_t lastUsed = 0;
     };
+    static size_t FallbacksOf(const Font* font) {
+        size_t h = font ? font->fallbacks.size() : 0;
+        if (font)
+            for (const auto& fb : font->fallbacks)
+                h ^= std::hash<const void*>{}(fb.get()) + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+        return h;
+    }
     static Key KeyOf(const DrawText& dt) {
         const auto& c = dt.corners;
         const RectF clip = dt.clipped ? dt.clip : RectF{};
@@ -649,6 +658,7 @@ private:
         // The font pointer stays valid while the entry lives: the run holds the font.
         return Key{dt.text,
                    dt.font ? dt.font.get() : nullptr,
+                   FallbacksOf(dt.font.get()),
                    dt.size,
                    {c[0].x, c[0].y, c[1].x, c[1].y, c[2].x, c[2].y, c[3].x, c[3].y},
                    {clip.x, clip.y, clip.width, clip.height},

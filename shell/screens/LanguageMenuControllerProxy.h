@@ -5,12 +5,12 @@
 
 namespace tolvanne {
 
-// The language menu's forwarding component, until the language menu exists: a request is logged
-// and counted.
+// Scene access to the language menu; without a menu in the scene a request is logged and dropped.
 class LanguageMenuControllerProxy : public engine::Component {
 public:
     void OpenLanguageMenu();
 
+    // Requests made through any proxy (dumps, tests).
     static int OpenRequests() { return openRequests_; }
     static void ClearForTesting() { openRequests_ = 0; }
 
