@@ -44,6 +44,7 @@ using engine::Vector3;
 constexpr float kSlotSize = 60;
 constexpr float kFakeItemSize = 110;
 const Color kCardColor{0.99f, 0.95f, 0.86f, 1};
+const Color kFrameColor{0.72f, 0.55f, 0.36f, 1};
 const Color kItemsColor{0.86f, 0.76f, 0.6f, 1};
 const Color kFoundColor{0.55f, 0.85f, 0.45f, 0};
 const Color kCollectColor{0.35f, 0.75f, 0.3f, 1};
@@ -170,28 +171,36 @@ void BuildCard(engine::GameObject& root) {
     rays->transform()->setLocalScale({0, 0, 0});
     raysGroup->SetActive(false);
 
-    SceneBuild::Panel(SceneBuild::Node(&root, "Background"), kCardColor)->setRaycastTarget(false);
+    // A framed background inset from the card's edges, so neighbouring cards stand apart.
+    engine::GameObject* frame = SceneBuild::Node(&root, "Frame");
+    SceneBuild::RectOf(frame)->setOffsetMin({5, 2});
+    SceneBuild::RectOf(frame)->setOffsetMax({-5, -2});
+    SceneBuild::Panel(frame, kFrameColor)->setRaycastTarget(false);
+    engine::GameObject* background = SceneBuild::Node(frame, "Background");
+    SceneBuild::RectOf(background)->setOffsetMin({3, 3});
+    SceneBuild::RectOf(background)->setOffsetMax({-3, -3});
+    SceneBuild::Panel(background, kCardColor)->setRaycastTarget(false);
 
     // The order giver.
-    engine::GameObject* portrait = SceneBuild::Anchored(&root, "Portrait", {0, 1}, {92, 92}, {6, -6});
+    engine::GameObject* portrait = SceneBuild::Anchored(&root, "Portrait", {0, 1}, {88, 88}, {12, -10});
     engine::GameObject* character = SceneBuild::Node(portrait, "Character");
     view->character = Picture(character, "Hud/None");
     view->characterJumpReadyAnimation = JumpAnimation(SceneBuild::RectOf(character), 22);
     view->characterJumpCompletedAnimation = JumpAnimation(SceneBuild::RectOf(character), 40);
 
     // The reward item and the prize.
-    engine::GameObject* reward = SceneBuild::Anchored(&root, "RewardItem", {1, 1}, {52, 52}, {-8, -8});
+    engine::GameObject* reward = SceneBuild::Anchored(&root, "RewardItem", {1, 1}, {50, 50}, {-14, -12});
     SceneBuild::Panel(reward, Color{1, 1, 1, 0.6f})->setRaycastTarget(false);
     view->rewardItemWrapper = reward;
     view->rewardItem = Picture(SceneBuild::Node(reward, "Icon", {0.06f, 0.06f}, {0.94f, 0.94f}), "Hud/None");
-    engine::GameObject* coin = SceneBuild::Anchored(&root, "CoinIcon", {1, 1}, {38, 38}, {-10, -66});
+    engine::GameObject* coin = SceneBuild::Anchored(&root, "CoinIcon", {1, 1}, {36, 36}, {-14, -68});
     Picture(coin, "Hud/Coins");
     view->coinIcon = SceneBuild::RectOf(coin);
-    engine::GameObject* prize = SceneBuild::Anchored(&root, "PrizeLabel", {1, 1}, {100, 38}, {-50, -66});
+    engine::GameObject* prize = SceneBuild::Anchored(&root, "PrizeLabel", {1, 1}, {100, 38}, {-52, -67});
     view->prizeAmountLabel = SceneBuild::Label(prize, "+0", 30, kInk, engine::TextAnchor::MiddleRight);
 
     // The wanted items.
-    engine::GameObject* itemsArea = SceneBuild::Node(&root, "TaskItems", {0.04f, 0.27f}, {0.96f, 0.56f});
+    engine::GameObject* itemsArea = SceneBuild::Node(&root, "TaskItems", {0.07f, 0.28f}, {0.93f, 0.56f});
     view->taskItemsCanvas = SceneBuild::RectOf(itemsArea);
     view->taskItemsBG = SceneBuild::Panel(SceneBuild::Node(itemsArea, "ItemsBackground"), kItemsColor);
     view->taskItemsBG->setRaycastTarget(false);
@@ -209,7 +218,7 @@ void BuildCard(engine::GameObject& root) {
 
     // The collect button with its light sweep, shown while ready.
     engine::GameObject* wrapper =
-        SceneBuild::Anchored(&root, "CollectButtonWrapper", {0.5f, 0}, {150, 50}, {0, 8});
+        SceneBuild::Anchored(&root, "CollectButtonWrapper", {0.5f, 0}, {150, 50}, {0, 10});
     view->collectButtonWrapper = SceneBuild::RectOf(wrapper);
     engine::GameObject* button = SceneBuild::Node(wrapper, "Collect");
     auto* buttonImage = SceneBuild::Panel(button, kCollectColor);
@@ -228,7 +237,7 @@ void BuildCard(engine::GameObject& root) {
     wrapper->SetActive(false);
 
     // The developer skip; the card shows it only when the developer tools allow skipping orders.
-    engine::GameObject* skip = SceneBuild::Anchored(&root, "DebugButton", {0, 0}, {46, 30}, {4, 4});
+    engine::GameObject* skip = SceneBuild::Anchored(&root, "DebugButton", {0, 0}, {46, 30}, {10, 8});
     auto* skipImage = SceneBuild::Panel(skip, Color{0.8f, 0.2f, 0.7f, 0.85f});
     view->debugButton = skip->AddComponent<engine::Button>();
     view->debugButton->setTargetGraphic(skipImage);
