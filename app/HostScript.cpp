@@ -456,6 +456,10 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpEnergyPopup;
             else if (w[1] == "storage")
                 c.kind = K::DumpStorage;
+            else if (w[1] == "tree-preview")
+                c.kind = K::DumpTreePreview;
+            else if (w[1] == "tap-particles")
+                c.kind = K::DumpTapParticles;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;

@@ -114,6 +114,8 @@ struct ScriptCommand {
         DumpTutorial,
         DumpAttribution,
         DumpStorage,
+        DumpTreePreview,
+        DumpTapParticles,
         DevAddItem,
         DevLevelUp,
         DevLevelDown,
