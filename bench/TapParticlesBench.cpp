@@ -10,9 +10,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/haptics/Haptics.h"
+#include "engine/haptics/HapticsVibration.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/EventSystem.h"
+#include "framework/services/haptics/VibrationsController.h"
+#include "framework/services/haptics/VibrationsProxy.h"
 #include "framework/services/input/CommandBufferController.h"
 #include "framework/services/input/CommandBufferControllerProxy.h"
 #include "game/CanvasBuild.h"
@@ -28,8 +31,10 @@ using namespace tolvanne;
 namespace {
 
 // The main canvas on its Home screen with the tap bursts over it; one iteration is one qualifying
-// tap's work: the UI raycast, the frame copy and the sample, and the burst with its haptic tick.
+// tap's work: the UI raycast, the frame copy and the sample, and the burst with its haptic tick
+// (argument 1; 0: haptics muted, as a player may set them).
 void BM_TapOnHome_Burst(benchmark::State& state) {
+    const bool haptics = state.range(0) != 0;
     engine::Debug::SetEchoToStderr(false);
     engine::Screen::SetSize(1080, 1920);
     engine::Engine e;
@@ -39,6 +44,10 @@ void BM_TapOnHome_Burst(benchmark::State& state) {
     engine::GameObject::Find("CommandBufferController")->AddComponent<CommandBufferControllerProxy>();
     engine::GameObject::Create("EconomyController")->AddComponent<EconomyProxy>();
     engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    auto* vibrations = engine::GameObject::Create("VibrationsController");
+    vibrations->AddComponent<VibrationsController>()->vibration =
+        vibrations->AddComponent<engine::HapticsVibration>();
+    vibrations->AddComponent<VibrationsProxy>();
     auto* root = SceneBuild::Node(nullptr, "GameCanvas");
     SceneBuild::RootCanvas(root, 0);
     auto* canvas = root->AddComponent<CanvasController>();
@@ -48,6 +57,7 @@ void BM_TapOnHome_Burst(benchmark::State& state) {
     TapParticles* tap = TapParticlesBuild::HomeScreen();
     e.EndLifecycleBatch();
     e.RunFrames(60);
+    VibrationsController::SetIsMuted(!haptics);
     ParticlesController* watcher = ParticlesController::Instance();
     // The host has drawn this frame.
     engine::RenderPipeline::Render(engine::Screen::width(), engine::Screen::height());
@@ -59,19 +69,20 @@ void BM_TapOnHome_Burst(benchmark::State& state) {
     };
     one();  // the first tap may size what the later ones reuse
     const long long copies = engine::RenderPipeline::readPixelsCount();
-    const std::uint64_t allocations = bench::AllocationCount();
+    std::uint64_t allocations = 0;
     std::int64_t taps = 0;
     for (auto _ : state) {
+        const std::uint64_t before = bench::AllocationCount();
         one();
+        allocations += bench::AllocationCount() - before;
         // The haptics stand-in keeps a record of its calls: emptied now and then, as a device keeps none.
         if ((++taps & 1023) == 0) engine::Haptics::ClearCalls();
     }
     state.counters["copies_per_tap"] =
         static_cast<double>(engine::RenderPipeline::readPixelsCount() - copies) / static_cast<double>(taps);
-    state.counters["allocations_per_tap"] =
-        static_cast<double>(bench::AllocationCount() - allocations) / static_cast<double>(taps);
+    state.counters["allocations_per_tap"] = static_cast<double>(allocations) / static_cast<double>(taps);
     state.counters["bursts"] = tap->burstsPlayed();
 }
-BENCHMARK(BM_TapOnHome_Burst)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TapOnHome_Burst)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
