@@ -37,6 +37,8 @@
 #include "app/SceneDump.h"
 #include "app/SettingsDump.h"
 #include "app/StorageCommands.h"
+#include "app/TapParticlesDump.h"
+#include "app/TreePreviewDump.h"
 #include "app/TutorialCommands.h"
 #include "engine/diag/Debug.h"
 #include "engine/native/NativeBridge.h"
@@ -440,6 +442,12 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
             break;
         case K::DumpFloatingTexts:
             WriteLine(nlohmann::json{{"floatingTexts", DumpFloatingTexts()}});
+            break;
+        case K::DumpTreePreview:
+            WriteLine(nlohmann::json{{"treePreview", DumpTreePreview()}});
+            break;
+        case K::DumpTapParticles:
+            WriteLine(nlohmann::json{{"tapParticles", DumpTapParticles()}});
             break;
         case K::DumpPopups:
             WriteLine(nlohmann::json{{"popups", DumpPopups()}});

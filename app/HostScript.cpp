@@ -461,6 +461,10 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpSettings;
             else if (w[1] == "language-menu")
                 c.kind = K::DumpLanguageMenu;
+            else if (w[1] == "tree-preview")
+                c.kind = K::DumpTreePreview;
+            else if (w[1] == "tap-particles")
+                c.kind = K::DumpTapParticles;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;

@@ -116,6 +116,8 @@ struct ScriptCommand {
         DumpStorage,
         LanguageMenu,
         DumpLanguageMenu,
+        DumpTreePreview,
+        DumpTapParticles,
         DevAddItem,
         DevLevelUp,
         DevLevelDown,

@@ -71,6 +71,8 @@
 #include "game/SceneBuild.h"
 #include "game/SettingsBuild.h"
 #include "game/StoragePopupBuild.h"
+#include "game/TapParticlesBuild.h"
+#include "game/TreePreviewBuild.h"
 #include "game/TutorialBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "meta/MetaMapProxy.h"
@@ -427,7 +429,9 @@ void GameScenes::BuildGameScene() {
     gameServices->AddComponent<Palvorn::GameServices::GameServicesControllerProxy>();
     auto* canvas = SceneBuild::Node(nullptr, "GameCanvas");
     SceneBuild::RootCanvas(canvas, 0);
-    SceneBuild::FullScreenPanel(SceneBuild::Node(canvas, "Background"), kGameBackground);
+    // Behind both sides; taps on open scenery go through to the Home screen's tap bursts.
+    SceneBuild::FullScreenPanel(SceneBuild::Node(canvas, "Background"), kGameBackground)
+        ->setRaycastTarget(false);
 
     // Developer panel: the backend player id, for support requests. A thin strip along the bottom
     // edge, clear of the top panel and of the buttons beside the board.
@@ -439,7 +443,9 @@ void GameScenes::BuildGameScene() {
     AnimationProxy* animations = PresentationBuild::GameScene(canvas);
     EngagementBuild::GameScene(canvas, animations);
     BoardScreenBuild::BoardScreen(canvas);
+    TreePreviewBuild::BoardPreview();
     CanvasBuild::GameCanvas(canvas);
+    TapParticlesBuild::HomeScreen();
     auto* canvasController = canvas->GetComponent<CanvasController>();
     CanvasBuild::AttachTopPanel(canvasController, engine::GameObject::Find("TopPanel"));
     FloatingTextBuild::GameScene();

@@ -4,11 +4,13 @@
 
 namespace engine {
 
-Texture::Texture(std::string name, int width, int height)
+Texture::Texture(std::string name, int width, int height, TextureFormat format)
     : name_(std::move(name)),
       width_(std::max(0, width)),
       height_(std::max(0, height)),
-      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{0, 0, 0, 0}) {}
+      format_(format),
+      pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_),
+              Color32{0, 0, 0, static_cast<std::uint8_t>(format == TextureFormat::RGB24 ? 255 : 0)}) {}
 
 Color32 Texture::GetPixel(int x, int y) const {
     if (width_ == 0 || height_ == 0) return Color32{0, 0, 0, 0};
@@ -20,10 +22,12 @@ Color32 Texture::GetPixel(int x, int y) const {
 
 void Texture::SetPixel(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    if (format_ == TextureFormat::RGB24) c.a = 255;
     pixels_[static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
 }
 
 void Texture::Fill(Color32 c) {
+    if (format_ == TextureFormat::RGB24) c.a = 255;
     std::fill(pixels_.begin(), pixels_.end(), c);
 }
 

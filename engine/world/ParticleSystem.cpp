@@ -110,6 +110,7 @@ void ParticleSystem::Simulate(float dt) {
 }
 
 void ParticleSystem::EmitWorld(const Camera& camera, std::vector<WorldDrawItem>& out) const {
+    if (!drawInWorld) return;
     for (const auto& p : particles_) {
         Color c = p.color;
         if (fadeOut) c.a *= 1.f - std::clamp(p.age / p.lifetime, 0.f, 1.f);

@@ -45,6 +45,8 @@ public:
     int sortingLayer = 0;
     int sortingOrder = 0;
     std::uint32_t randomSeed = 0;  // 0: a new seed for every play
+    // Off when a canvas draws the particles instead (UiParticleRenderer).
+    bool drawInWorld = true;
 
     void Play();
     // Ends emission; particles already out live on unless clear is set.
