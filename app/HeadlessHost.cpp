@@ -336,8 +336,9 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::DumpTimeText:
             WriteLine(nlohmann::json{{"timeText", DumpTimeText(c.number)}});
             break;
-        case K::OrdersCollect: {
-            const std::string problem = RunOrdersCommand(c);
+        case K::OrdersCollect:
+        case K::OrdersRow: {
+            const std::string problem = c.kind == K::OrdersRow ? RunOrdersRowCommand(c) : RunOrdersCommand(c);
             if (!problem.empty()) {
                 std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
                 return false;

@@ -364,6 +364,19 @@ ParsedScript ParseScript(const std::string& text) {
                 fail("expected dump time-text SECONDS (a 32-bit whole number)");
                 continue;
             }
+        } else if (verb == "orders" && w.size() >= 2 && w[1] != "collect") {
+            // The orders row: its developer tool, the flash sale's offer and its tutorial procedures.
+            c.kind = K::OrdersRow;
+            c.text = w[1];
+            c.value = RestOfLine(line, 2);
+            const bool known =
+                (w[1] == "skip-all" && w.size() == 3 && ToInt(w[2], c.number) && c.number > 0) ||
+                (w[1] == "sale" && w.size() >= 3) || (w[1] == "procedure" && w.size() == 3);
+            if (!known) {
+                fail(
+                    "expected orders skip-all COUNT, orders sale off|TREE:LEVEL... or orders procedure NAME");
+                continue;
+            }
         } else if (verb == "orders") {
             c.kind = K::OrdersCollect;
             if (w.size() != 3 || w[1] != "collect" || !ToInt(w[2], c.number) || c.number < 0) {

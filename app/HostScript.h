@@ -73,6 +73,7 @@ struct ScriptCommand {
         DumpBoard,
         DumpOrders,
         OrdersCollect,
+        OrdersRow,
         DumpRewards,
         DumpTimeText,
         DumpBoardView,

@@ -1,14 +1,24 @@
 #include "app/OrdersCommands.h"
 
+#include <charconv>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <vector>
 
+#include "app/BoardViewDump.h"
 #include "board/model/GameplayController.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/ScrollRect.h"
 #include "framework/save/SaveLoadProxy.h"
+#include "shell/orders/TaskItemsAnimationController.h"
+#include "shell/orders/TaskView.h"
+#include "shell/orders/TaskViewController.h"
 #include "shell/orders/TasksController.h"
 #include "shell/utilities/StringToItem.h"
 #include "shell/utilities/TimeHelper.h"
 #include "shell/utilities/TimerFormater.h"
+#include "shop/FlashSaleProxy.h"
 
 namespace tolvanne::host {
 
@@ -18,7 +28,101 @@ nlohmann::json Item(Vector2i item) {
     return {{"tree", item.x}, {"level", item.y}};
 }
 
+TaskViewController* Row() {
+    engine::Engine* engine = engine::Engine::Current();
+    return engine ? engine->FindObjectOfType<TaskViewController>(true) : nullptr;
+}
+
+nlohmann::json Card(const TaskView& card, const nlohmann::json& position) {
+    const bool buttonShown =
+        card.collectButtonWrapper && card.collectButtonWrapper->gameObject()->activeInHierarchy();
+    return {{"ID", card.id()},
+            {"position", position},
+            {"childIndex", card.transform()->GetSiblingIndex()},
+            {"ready", card.IsCompleted()},
+            {"collecting", card.IsCompletionAnimationPlaying()},
+            {"portrait", card.characterIndex()},
+            {"nextMap", card.IsTaskFromNextMap()},
+            {"saleBadges", card.SaleBadgesShown()},
+            {"collectRect",
+             buttonShown ? ScreenRect(card.collect ? static_cast<const engine::Component*>(card.collect.get())
+                                                   : card.collectButtonWrapper.get())
+                         : nlohmann::json()}};
+}
+
+nlohmann::json DumpRow() {
+    TaskViewController* row = Row();
+    if (!row) return nullptr;
+    nlohmann::json cards = nlohmann::json::array();
+    const auto& views = row->taskViews();
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (const TaskView* card = views[i].get())
+            cards.push_back(Card(*card, i));
+        else
+            cards.push_back(nullptr);
+    }
+    nlohmann::json collecting = nlohmann::json::array();
+    for (const auto& view : row->taskViewsInCompletionAnimation())
+        if (const TaskView* card = view.get()) collecting.push_back(Card(*card, nullptr));
+    nlohmann::json portraits = nlohmann::json::array();
+    for (const auto& [taskId, character] : row->taskCharacters())
+        portraits.push_back({{"ID", taskId}, {"character", character.index}});
+    nlohmann::json sale = nlohmann::json::array();
+    for (const Vector2i& item : row->flashSaleItems()) sale.push_back(Item(item));
+    const TaskItemsAnimationController* flights = row->taskItemsAnimationController.get();
+    engine::ScrollRect* scroll = row->taskScrollRect.get();
+    return {{"cards", std::move(cards)},
+            {"collecting", std::move(collecting)},
+            {"portraits", std::move(portraits)},
+            {"flashSaleItems", std::move(sale)},
+            {"nextMapPresent", row->taskFromNextMapPresent()},
+            {"itemTapsOpenTree", row->noTaskToCollect()},
+            {"adsCounter", row->adsCounter()},
+            {"itemsInAir", flights ? flights->flightsInAir() : 0},
+            {"scroll", scroll ? scroll->horizontalNormalizedPosition() : 0.0f},
+            {"scrolling", row->scrolling()},
+            {"tutorialTarget", row->tutorialTargetRunning()}};
+}
+
 }  // namespace
+
+std::string RunOrdersRowCommand(const ScriptCommand& c) {
+    TaskViewController* row = Row();
+    if (!row) return "the orders row is not in the scene";
+    if (c.text == "skip-all") {
+        row->CollectAllTaskWithoutItem(static_cast<std::int32_t>(c.number));
+        return {};
+    }
+    if (c.text == "procedure") {
+        ITutorialClient::Procedures procedures;
+        row->GetTutorialProcedures(procedures);
+        const auto found = procedures.find(c.value);
+        if (found == procedures.end()) return "the orders row has no procedure " + c.value;
+        found->second();
+        return {};
+    }
+    // sale off | sale TREE:LEVEL ...: the flash sale's offer, as the flash sale will raise it.
+    if (c.value == "off") {
+        FlashSaleProxy::SetOfferForTesting(false, {});
+        return {};
+    }
+    FlashSaleProxy::Items items;
+    std::istringstream words(c.value);
+    for (std::string word; words >> word;) {
+        FlashSaleItemRuntimeData item;
+        const char* end = word.data() + word.size();
+        const auto tree = std::from_chars(word.data(), end, item.itemDefinition.x);
+        const bool colon = tree.ec == std::errc() && tree.ptr != end && *tree.ptr == ':';
+        const auto level = colon ? std::from_chars(tree.ptr + 1, end, item.itemDefinition.y)
+                                 : std::from_chars_result{end, std::errc::invalid_argument};
+        if (!colon || level.ec != std::errc() || level.ptr != end) return "expected TREE:LEVEL, not " + word;
+        item.id = static_cast<std::int32_t>(items.size()) + 1;
+        item.currentAvailableAmount = 1;
+        items.push_back(item);
+    }
+    FlashSaleProxy::SetOfferForTesting(true, std::move(items));
+    return {};
+}
 
 std::string RunOrdersCommand(const ScriptCommand& c) {
     TasksController* orders = TasksController::instance();
@@ -94,7 +198,8 @@ nlohmann::json DumpOrders() {
         {"pastPool", !orders->WithinPool()},
         {"firstTaskComplete", TasksController::IsFirstTaskComplete()},
         {"anyReady", TasksController::IsAnyTaskReadyToBeCompleted()},
-        {"matching", std::move(matching)}};
+        {"matching", std::move(matching)},
+        {"row", DumpRow()}};
 }
 
 nlohmann::json DumpRewards(const std::string& text) {

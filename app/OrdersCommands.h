@@ -11,8 +11,13 @@ namespace tolvanne::host {
 // collect, as the orders row does; an empty text when done, else why not (a script error).
 std::string RunOrdersCommand(const ScriptCommand& c);
 
-// The slots with their orders, the indices and the matches of the last board check; null without
-// the orders model.
+// orders skip-all COUNT | sale off | sale TREE:LEVEL... | procedure NAME: the orders row's developer
+// tool, the flash sale's offer (set by hand until the flash sale exists) and the row's tutorial
+// procedures; an empty text when done, else why not (a script error).
+std::string RunOrdersRowCommand(const ScriptCommand& c);
+
+// The slots with their orders, the indices, the matches of the last board check and the row's cards; null
+// without the orders model.
 nlohmann::json DumpOrders();
 // The rewards a reward string reads, with their icon and sprite names.
 nlohmann::json DumpRewards(const std::string& text);

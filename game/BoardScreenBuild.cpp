@@ -35,6 +35,7 @@
 #include "game/GameAssets.h"
 #include "game/InfoPanelBuild.h"
 #include "game/SceneBuild.h"
+#include "game/TaskRowBuild.h"
 #include "game/TopPanelBuild.h"
 #include "shell/BlockedAreaView.h"
 #include "shell/BlockedAreaViewPool.h"
@@ -279,6 +280,7 @@ void BoardScreenBuild::BoardScreen(engine::GameObject* canvas) {
     BoardItemViewBuild::Reactions(board, BoardItemViewBuild::MergeEffect(effects));
     board->tutorialController = Tutorial(screen, effects);
     go->AddComponent<BoardViewControllerProxy>();
+    TaskRowBuild::TaskRow(screen);
     TopPanelBuild::TopPanel(screen);
     InfoPanelBuild::InfoPanel(screen);
     EnergyPopupBuild::EnergyPopup(screen);

@@ -10,9 +10,9 @@ namespace tolvanne {
 // frame, the locked areas, the tutorial's targets, the storage button and the inventory button.
 class BoardScreenBuild {
 public:
-    // Editor values: the board fills the reference width between the top panel's 250 units and
-    // the info panel's 290 units.
-    static constexpr float kTopMargin = 250;
+    // Editor values: the board stands between the top panel's 250 units with the orders row's 240
+    // under it, and the info panel's 290 units.
+    static constexpr float kTopMargin = 490;
     static constexpr float kBottomMargin = 290;
     static constexpr int kBoardPadding = 16;
     static constexpr float kSelectorScale = 1.12f;

@@ -17,6 +17,7 @@
 #include "game/SceneBuild.h"
 #include "game/TopPanelBuild.h"
 #include "shell/effects/RewardParticlesController.h"
+#include "shell/orders/TaskViewController.h"
 #include "shop/PiggyBankProxy.h"
 
 namespace tolvanne {
@@ -101,6 +102,7 @@ RewardParticlesController* FlightsBuild::ParticleCanvas() {
     flights->scaledCanvas = SceneBuild::RectOf(root);
     flights->gameplayController = engine->FindObjectOfType<GameplayController>();
     flights->boardViewControllerProxy = engine->FindObjectOfType<BoardViewControllerProxy>();
+    flights->taskViewController = engine->FindObjectOfType<TaskViewController>();
     // The out-of-energy popup waits hidden: it is found among inactive objects too.
     flights->outOfEnergyController = engine->FindObjectOfType<OutOfEnergyController>(true);
     flights->piggyBankProxy = root->AddComponent<PiggyBankProxy>();

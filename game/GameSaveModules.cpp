@@ -21,6 +21,7 @@ const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
         {"IAPController", Kind::Cloud, 161, 20, true},         // the purchases made
         // The orders after the board: their restore checks the board's items.
         {"TasksController", Kind::Cloud, 171, 30, true},
+        {"TaskViewController", Kind::Local, 175, 30, true},    // the portrait of each order shown
         {"TutorialController", Kind::Cloud, 181, 10, true},    // the tutorial's position and done steps
         {"SFXController", Kind::Local, 31, 0, true},           // sound volumes per type
         {"VibrationsController", Kind::Local, 32, 0, true},    // the haptics switch

@@ -38,6 +38,14 @@ def sweep(f0, f1, seconds, volume=0.3):
     return out
 
 
+def chime():
+    # Three rising notes, each ringing into the next: an order collected.
+    out = []
+    for f in (659.25, 783.99, 1046.5):
+        out += tone([f, f * 2], 0.12, volume=0.3, release=0.04)
+    return out + tone([1046.5, 1568.0], 0.25, volume=0.25, release=0.2)
+
+
 def music():
     # Four bars of a slow arpeggio; starts and ends at silence so it loops without a click.
     notes = [261.63, 329.63, 392.00, 523.25, 392.00, 329.63, 293.66, 349.23]
@@ -60,6 +68,7 @@ CLIPS = {
     "Spawn": lambda: sweep(660.0, 330.0, 0.25),
     "Sell": lambda: tone([1318.5, 1975.5], 0.18, volume=0.3, release=0.1),
     "GemSpend": lambda: sweep(990.0, 1480.0, 0.2, volume=0.25),
+    "TaskComplete": chime,
 }
 
 

@@ -17,6 +17,7 @@
 #include "engine/math/Quaternion.h"
 #include "framework/services/animation/AnimationProxy.h"
 #include "framework/utilities/pools/UIImagePool.h"
+#include "shell/orders/TaskViewController.h"
 #include "shop/PiggyBankProxy.h"
 
 namespace tolvanne {
@@ -141,6 +142,11 @@ void RewardParticlesController::Awake() {
         outOfEnergyController->onEnergyAdded.Add(this, &RewardParticlesController::OnEnergyAdded);
         subscribedEnergy_ = outOfEnergyController;
     }
+    // The meta map view's onQuestCompleted joins here once the meta map exists.
+    if (!subscribedRow_ && taskViewController) {
+        taskViewController->onTaskCompleted.Add(this, &RewardParticlesController::OnTaskCompleted);
+        subscribedRow_ = taskViewController;
+    }
     UpdateScreenDimentions();
 }
 
@@ -154,6 +160,9 @@ void RewardParticlesController::OnDestroy() {
     if (OutOfEnergyController* energy = subscribedEnergy_.get())
         energy->onEnergyAdded.Remove(this, &RewardParticlesController::OnEnergyAdded);
     subscribedEnergy_ = nullptr;
+    if (TaskViewController* row = subscribedRow_.get())
+        row->onTaskCompleted.Remove(this, &RewardParticlesController::OnTaskCompleted);
+    subscribedRow_ = nullptr;
     StopPulse();
     if (instance_.get() == this) instance_ = nullptr;
 }

@@ -28,6 +28,7 @@ class BoardViewControllerProxy;
 class GameplayController;
 class OutOfEnergyController;
 class PiggyBankProxy;
+class TaskViewController;
 class UIImagePool;
 
 // What started a flight.
@@ -79,6 +80,7 @@ public:
     engine::Ref<engine::RectTransform> scaledCanvas;  // the scaled UI canvas's rectangle
     engine::Ref<GameplayController> gameplayController;
     engine::Ref<BoardViewControllerProxy> boardViewControllerProxy;
+    engine::Ref<TaskViewController> taskViewController;
     engine::Ref<OutOfEnergyController> outOfEnergyController;
     engine::Ref<PiggyBankProxy> piggyBankProxy;
     engine::Ref<AnimationProxy> animationProxy;
@@ -198,6 +200,7 @@ private:
     std::vector<std::shared_ptr<RewardFlight>> flights_;
     bool subscribed_ = false;
     engine::Ref<OutOfEnergyController> subscribedEnergy_;
+    engine::Ref<TaskViewController> subscribedRow_;
 };
 
 }  // namespace tolvanne

@@ -13,13 +13,14 @@
 
 namespace {
 
-// The sample board on the 1080 x 1920 headless screen: 7 cells of (1080 - 32) / 7 under a 250-unit
-// top margin and a 16-unit padding; rows count down from the top.
-constexpr double kCell = (1080.0 - 32) / 7;
+// The sample board on the 1080 x 1920 headless screen: 9 rows of (1920 - 490 - 290 - 32) / 9 between
+// the 490-unit top margin (the top panel and the orders row) and the 290-unit bottom one, with a
+// 16-unit padding; rows count down from the top.
+constexpr double kCell = (1920.0 - 490 - 290 - 32) / 9;
 
 std::string Point(int x, int y) {
     std::ostringstream s;
-    s << 540 - 3.5 * kCell + (x + 0.5) * kCell << " " << 1920 - 250 - 16 - (y + 0.5) * kCell;
+    s << 540 - 3.5 * kCell + (x + 0.5) * kCell << " " << 1920 - 490 - 16 - (y + 0.5) * kCell;
     return s.str();
 }
 

@@ -19,12 +19,12 @@ using hosttest::DataDir;
 using hosttest::DumpsOf;
 using hosttest::RunHeadlessGame;
 
-// The board's cells on the 1080 x 1920 screen (origin bottom left) under the 250-unit top margin.
-constexpr double kCell = (1080.0 - 32) / 7;
+// The board's cells on the 1080 x 1920 screen (origin bottom left) under the 490-unit top margin.
+constexpr double kCell = (1920.0 - 490 - 290 - 32) / 9;
 
 std::string Point(int x, int y) {
     std::ostringstream s;
-    s << 540 - 3.5 * kCell + (x + 0.5) * kCell << " " << 1920 - 250 - 16 - (y + 0.5) * kCell;
+    s << 540 - 3.5 * kCell + (x + 0.5) * kCell << " " << 1920 - 490 - 16 - (y + 0.5) * kCell;
     return s.str();
 }
 

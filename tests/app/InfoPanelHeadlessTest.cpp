@@ -16,11 +16,11 @@
 namespace {
 
 // The board's cells on the 1080 x 1920 headless screen (as the board view lays them out).
-constexpr double kCell = (1080.0 - 32) / 7;
+constexpr double kCell = (1920.0 - 490 - 290 - 32) / 9;
 
 std::string Cell(int x, int y) {
     std::ostringstream s;
-    s << "tap " << 540 - 3.5 * kCell + (x + 0.5) * kCell << " " << 1920 - 250 - 16 - (y + 0.5) * kCell
+    s << "tap " << 540 - 3.5 * kCell + (x + 0.5) * kCell << " " << 1920 - 490 - 16 - (y + 0.5) * kCell
       << "\n";
     return s.str();
 }
