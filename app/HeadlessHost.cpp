@@ -35,6 +35,7 @@
 #include "app/SaveDump.h"
 #include "app/SceneDump.h"
 #include "app/StorageCommands.h"
+#include "app/TreePopupDump.h"
 #include "app/TutorialCommands.h"
 #include "engine/diag/Debug.h"
 #include "engine/native/NativeBridge.h"
@@ -359,6 +360,19 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::DumpStorage:
             WriteLine(nlohmann::json{{"storage", DumpStorage()}});
             break;
+        case K::DumpTreePopup:
+            WriteLine(nlohmann::json{{"treePopup", DumpTreePopup()}});
+            break;
+        case K::TreePopup:
+        case K::FlashSale: {
+            const std::string problem = RunTreePopupCommand(c);
+            if (!problem.empty()) {
+                std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+                return false;
+            }
+            Frame();
+            break;
+        }
         case K::DevAddItem:
         case K::DevLevelUp:
         case K::DevLevelDown:

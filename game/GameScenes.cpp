@@ -69,6 +69,7 @@
 #include "game/RemoteConfigServiceAdapter.h"
 #include "game/SceneBuild.h"
 #include "game/StoragePopupBuild.h"
+#include "game/TreePopupBuild.h"
 #include "game/TutorialBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "meta/MetaMapProxy.h"
@@ -450,6 +451,7 @@ void GameScenes::BuildGameScene() {
         };
     TutorialBuild::GameScene();
     StoragePopupBuild::StoragePopup();
+    TreePopupBuild::GameScene();
     DeveloperPanelBuild::DeveloperPanel();
 }
 
