@@ -113,6 +113,8 @@ void TreeViewPopup::Initialize(Vector2i newItemDefinition, const std::vector<Vec
     if (&newFlashSaleItems != &flashSaleItems)
         flashSaleItems.assign(newFlashSaleItems.begin(), newFlashSaleItems.end());
 
+    // A preview shown at an earlier opening moved the cell panel: it starts at the centre again.
+    Place(treeView, treeViewPositionCenter);
     // The basket list goes back to the canvas's centre line, where it rests; x and z kept.
     if (engine::Transform* basketList = parentContentListBasket.get()) {
         engine::Vector3 p = basketList->position();
@@ -130,8 +132,6 @@ void TreeViewPopup::Initialize(Vector2i newItemDefinition, const std::vector<Vec
     if (const AnimationProxy* animations = animationProxy.get())
         opening_ = animations->Play(openPopupInfoAnimationData);
     Place(popupContainer, treeViewPositionCenter);
-    // A preview shown at an earlier opening moved the cell panel: it starts at the centre again.
-    Place(treeView, treeViewPositionCenter);
 
     const ItemTree& itemTree = design->itemTrees[static_cast<std::size_t>(tree)];
     const std::int32_t levels = itemTree.Length();
@@ -289,8 +289,9 @@ void TreeViewPopup::ResetGrid() {
 void TreeViewPopup::UpdateFlashSaleItems(const std::vector<Vector2i>& newFlashSaleItems) {
     ResetGrid();
     SetShown(BoosterInfoBackground.get(), false);
-    const engine::CanvasGroup* group = treeViewCanvasGroup.get();
-    if (group && std::nearbyint(group->alpha()) == 1.0f) {
+    // Rebuilt while it is open and not closing, whatever its fade shows: mid-fade, a popup opening
+    // would otherwise stay open with its cells cleared, and a closing one would open again.
+    if (!canBeOpened && !closing_) {
         ResetGrid();
         canBeOpened = true;
         Initialize(itemDefinition, newFlashSaleItems);

@@ -504,6 +504,21 @@ TEST_F(TreeViewPopupTest, OfferChangesLeaveAClosedPopupClosedAndRebuildAnOpenOne
     EXPECT_FALSE(below->IsOpen());
     Settle();
     EXPECT_EQ(above->treeViewCanvasGroup->alpha(), 1);
+
+    // Mid-fade: an opening popup keeps its cells, a closing one closes.
+    above->HidePopup();
+    Settle();
+    TreeViewController::Initialize({1, 0}, PopupType::AboveShop);
+    Step(4);
+    tolvanne::FlashSaleProxy::SetOfferForTesting(true, {{1, 3, {1, 2}, 20, false}});
+    EXPECT_EQ(Views(above).size(), 10u);
+    above->HidePopup();
+    Step(4);
+    tolvanne::FlashSaleProxy::SetOfferForTesting(true, {{1, 3, {1, 3}, 20, false}});
+    EXPECT_TRUE(above->treeViews.empty());
+    Settle();
+    EXPECT_FALSE(above->IsOpen());
+    EXPECT_EQ(above->treeViewCanvasGroup->alpha(), 0);
 }
 
 TEST_F(TreeViewPopupTest, AnOpeningDuringTheCloseIsIgnoredAndTheOtherPopupStillOpens) {
