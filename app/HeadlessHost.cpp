@@ -38,6 +38,7 @@
 #include "app/SettingsDump.h"
 #include "app/StorageCommands.h"
 #include "app/TapParticlesDump.h"
+#include "app/TreePopupDump.h"
 #include "app/TreePreviewDump.h"
 #include "app/TutorialCommands.h"
 #include "engine/diag/Debug.h"
@@ -366,6 +367,19 @@ bool HeadlessHost::Execute(const ScriptCommand& c) {
         case K::DumpStorage:
             WriteLine(nlohmann::json{{"storage", DumpStorage()}});
             break;
+        case K::DumpTreePopup:
+            WriteLine(nlohmann::json{{"treePopup", DumpTreePopup()}});
+            break;
+        case K::TreePopup:
+        case K::FlashSale: {
+            const std::string problem = RunTreePopupCommand(c);
+            if (!problem.empty()) {
+                std::cerr << "tolvanne: line " << c.line << ": " << problem << "\n";
+                return false;
+            }
+            Frame();
+            break;
+        }
         case K::DevAddItem:
         case K::DevLevelUp:
         case K::DevLevelDown:

@@ -478,6 +478,8 @@ ParsedScript ParseScript(const std::string& text) {
                 c.kind = K::DumpTreePreview;
             else if (w[1] == "tap-particles")
                 c.kind = K::DumpTapParticles;
+            else if (w[1] == "tree-popup")
+                c.kind = K::DumpTreePopup;
             else {
                 fail("unknown dump '" + w[1] + "'");
                 continue;
@@ -699,6 +701,30 @@ ParsedScript ParseScript(const std::string& text) {
             }
         } else if (verb == "canvas") {
             if (!ParseCanvas(w, c, fail)) continue;
+        } else if (verb == "tree-popup") {
+            // tree-popup show TREE LEVEL [BelowShop|AboveShop]
+            c.kind = K::TreePopup;
+            if (w.size() < 4 || w.size() > 5 || w[1] != "show") {
+                fail("expected tree-popup show TREE LEVEL [BelowShop|AboveShop]");
+                continue;
+            }
+            if (!ToIntegers(w, 2, 2, c.numbers, fail)) continue;
+            c.text = w.size() == 5 ? w[4] : "BelowShop";
+            if (c.text != "BelowShop" && c.text != "AboveShop") {
+                fail("expected BelowShop or AboveShop");
+                continue;
+            }
+        } else if (verb == "flash-sale") {
+            // flash-sale offer TREE LEVEL [TREE LEVEL ...], flash-sale off
+            c.kind = K::FlashSale;
+            const bool off = w.size() == 2 && w[1] == "off";
+            const bool offer = w.size() >= 4 && w[1] == "offer" && w.size() % 2 == 0;
+            if (!off && !offer) {
+                fail("expected flash-sale offer TREE LEVEL [TREE LEVEL ...] or flash-sale off");
+                continue;
+            }
+            c.text = w[1];
+            if (offer && !ToIntegers(w, 2, w.size() - 2, c.numbers, fail)) continue;
         } else if (verb == "board-leave") {
             c.kind = K::BoardLeave;
             if (!argCount(0)) continue;

@@ -72,6 +72,7 @@
 #include "game/SettingsBuild.h"
 #include "game/StoragePopupBuild.h"
 #include "game/TapParticlesBuild.h"
+#include "game/TreePopupBuild.h"
 #include "game/TreePreviewBuild.h"
 #include "game/TutorialBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
@@ -460,6 +461,7 @@ void GameScenes::BuildGameScene() {
     StoragePopupBuild::StoragePopup();
     SettingsBuild::GameScene();
     LanguageBuild::GameScene(animations);
+    TreePopupBuild::GameScene();
     DeveloperPanelBuild::DeveloperPanel();
 }
 

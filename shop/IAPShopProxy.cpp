@@ -12,6 +12,11 @@ void IAPShopProxy::OpenShopSection(int sectionID) {
     engine::Debug::Log("[IAPShop] Open shop section " + std::to_string(sectionID) + " (no shop yet)", this);
 }
 
+void IAPShopProxy::OpenFlashSaleSection() {
+    ++flashSaleRequests_;
+    engine::Debug::Log("[IAPShop] Open the flash-sale section (no shop yet)", this);
+}
+
 void IAPShopProxy::AddListenerOnIndicatorStateChange(const std::function<void(bool)>& /*listener*/) {}
 
 void IAPShopProxy::RemoveListenerOnIndicatorStateChange(const std::function<void(bool)>& /*listener*/) {}

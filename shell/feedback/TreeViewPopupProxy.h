@@ -9,8 +9,8 @@
 
 namespace tolvanne {
 
-// The item-tree popup's forwarding component, until the item tree exists: each request is logged
-// and the last few are kept for dumps and tests.
+// Forwards item-tree requests to the item-tree controller. The last few requests are kept for
+// dumps and tests.
 class TreeViewPopupProxy : public engine::Component {
 public:
     struct Request {
