@@ -21,6 +21,7 @@
 #include "framework/services/input/CommandBufferController.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "meta/MetaMapController.h"
+#include "support/FadeAnimation.h"
 
 using namespace tolvanne;
 
@@ -97,17 +98,7 @@ protected:
         return go->AddComponent<CustomButton>();
     }
     static AnimationData Fade(engine::CanvasGroup* group, float from, float to) {
-        AnimationUnit unit;
-        unit.animationTarget = AnimationTarget::Alpha;
-        unit.canvasGroupTarget = group;
-        unit.duration = 0.2f;
-        unit.fromFloat = from;
-        unit.toFloat = to;
-        AnimationStage stage;
-        stage.units = {unit};
-        AnimationData data;
-        data.stages = {stage};
-        return data;
+        return testsupport::FadeAnimation(group, from, to, 0.2f);
     }
 
     OutOfEnergyController* BuildPopup(CommandBufferControllerProxy* commandsProxy,

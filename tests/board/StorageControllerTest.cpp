@@ -38,6 +38,7 @@
 #include "shell/FloatingTextProxy.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
 #include "shop/IAPShopProxy.h"
+#include "support/FadeAnimation.h"
 
 namespace boardtest {
 namespace {
@@ -195,17 +196,7 @@ protected:
     }
 
     tolvanne::AnimationData Fade(bool show) const {
-        tolvanne::AnimationUnit fade;
-        fade.animationTarget = tolvanne::AnimationTarget::Alpha;
-        fade.canvasGroupTarget = windowGroup;
-        fade.duration = 0.5f;
-        fade.fromFloat = show ? 0.0f : 1.0f;
-        fade.toFloat = show ? 1.0f : 0.0f;
-        tolvanne::AnimationStage stage;
-        stage.units = {fade};
-        tolvanne::AnimationData data;
-        data.stages = {stage};
-        return data;
+        return testsupport::FadeAnimation(windowGroup, show ? 0.0f : 1.0f, show ? 1.0f : 0.0f, 0.5f);
     }
 
     FakeAdsProvider& provider() { return *providers.front(); }

@@ -13,6 +13,7 @@
 #include "framework/save/SaveLoadProxy.h"
 #include "game/TaskRowBuild.h"
 #include "meta/MetaMapViewController.h"
+#include "shell/OrdersFixture.h"
 #include "shell/orders/TaskItemsAnimationController.h"
 #include "shell/orders/TaskView.h"
 #include "shell/orders/TaskViewController.h"
@@ -33,12 +34,7 @@ inline tolvanne::TaskData Order(std::vector<tolvanne::Vector2i> wanted, std::int
     return data;
 }
 
-inline tolvanne::TaskBatch Batch(std::int32_t slots, std::vector<tolvanne::TaskData> orders) {
-    tolvanne::TaskBatch batch;
-    batch.maximumTasksVisibleTogether = slots;
-    batch.tasks = std::move(orders);
-    return batch;
-}
+using orderstest::Batch;
 
 // The board screen (see BoardViewFixture) with the orders model over a pool the test gives and the
 // orders row built as the game scene builds it, its cards from the game's card template. The board

@@ -31,6 +31,7 @@
 #include "shell/screens/LanguageMenuControllerProxy.h"
 #include "shell/screens/LanguageMenuItemView.h"
 #include "shell/screens/LanguageMenuPool.h"
+#include "support/FadeAnimation.h"
 
 using namespace tolvanne;
 namespace fs = std::filesystem;
@@ -128,17 +129,7 @@ protected:
     }
 
     AnimationData Fade(bool show) const {
-        AnimationUnit unit;
-        unit.animationTarget = AnimationTarget::Alpha;
-        unit.duration = 0.2f;
-        unit.canvasGroupTarget = windowGroup;
-        unit.fromFloat = show ? 0.f : 1.f;
-        unit.toFloat = show ? 1.f : 0.f;
-        AnimationStage stage;
-        stage.units = {unit};
-        AnimationData data;
-        data.stages = {stage};
-        return data;
+        return testsupport::FadeAnimation(windowGroup, show ? 0.f : 1.f, show ? 1.f : 0.f, 0.2f);
     }
 
     struct Row {

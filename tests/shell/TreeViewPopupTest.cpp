@@ -46,6 +46,7 @@
 #include "shell/screens/CanvasControllerProxy.h"
 #include "shop/FlashSaleProxy.h"
 #include "shop/IAPShopProxy.h"
+#include "support/FadeAnimation.h"
 
 namespace {
 
@@ -215,17 +216,7 @@ protected:
     }
 
     tolvanne::AnimationData Fade(engine::CanvasGroup* group, bool show) const {
-        tolvanne::AnimationUnit fade;
-        fade.animationTarget = tolvanne::AnimationTarget::Alpha;
-        fade.canvasGroupTarget = group;
-        fade.duration = 0.25f;
-        fade.fromFloat = show ? 0.0f : 1.0f;
-        fade.toFloat = show ? 1.0f : 0.0f;
-        tolvanne::AnimationStage stage;
-        stage.units = {fade};
-        tolvanne::AnimationData data;
-        data.stages = {stage};
-        return data;
+        return testsupport::FadeAnimation(group, show ? 0.0f : 1.0f, show ? 1.0f : 0.0f, 0.25f);
     }
 
     TreeViewPopup* MakePopup(const std::string& name, float listWidth = 400) {
