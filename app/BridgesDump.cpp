@@ -25,7 +25,7 @@
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
 #include "services/core/model/IRemoteConfigHandler.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/json/Json.h"
 #include "services/utilities/ReflectionUtility.h"
 

@@ -10,7 +10,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
-#include "framework/services/input/CommandBufferController.h"
+#include "framework/presentation/input/CommandBufferController.h"
 #include "framework/ui/CustomButton.h"
 #include "shell/CanvasController.h"
 #include "shell/screens/TransitionView.h"

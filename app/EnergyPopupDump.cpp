@@ -7,7 +7,7 @@
 
 #include "board/economy/OutOfEnergyController.h"
 #include "engine/ui/Text.h"
-#include "framework/services/input/CommandBufferController.h"
+#include "framework/presentation/input/CommandBufferController.h"
 #include "framework/utilities/extensions/Ext.h"
 
 namespace tolvanne::host {

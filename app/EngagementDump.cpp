@@ -8,8 +8,8 @@
 #include "engine/notifications/NotificationCenter.h"
 #include "engine/storepage/StorePage.h"
 #include "framework/analytics/PlayDaysController.h"
-#include "framework/services/notifications/DailyPushNotification.h"
-#include "framework/services/rateus/RateUsController.h"
+#include "framework/presentation/notifications/DailyPushNotification.h"
+#include "framework/presentation/rateus/RateUsController.h"
 #include "shell/popups/PopupController.h"
 #include "shell/popups/PopupProxy.h"
 

@@ -9,7 +9,7 @@
 #include "engine/render/Font.h"
 #include "engine/ui/Text.h"
 #include "framework/services/LocalizationController.h"
-#include "framework/services/input/CommandBufferController.h"
+#include "framework/presentation/input/CommandBufferController.h"
 #include "shell/screens/LanguageInitController.h"
 #include "shell/screens/LanguageMenuController.h"
 #include "shell/screens/LanguageMenuControllerProxy.h"

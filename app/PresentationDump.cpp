@@ -8,11 +8,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/haptics/DeviceVibrator.h"
 #include "engine/haptics/Haptics.h"
-#include "framework/services/animation/AnimationController.h"
-#include "framework/services/haptics/VibrationsController.h"
-#include "framework/services/input/CommandBufferController.h"
-#include "framework/services/input/ExitGamePopupViewController.h"
-#include "framework/services/sound/SFXController.h"
+#include "framework/presentation/animation/AnimationController.h"
+#include "framework/presentation/haptics/VibrationsController.h"
+#include "framework/presentation/input/CommandBufferController.h"
+#include "framework/presentation/input/ExitGamePopupViewController.h"
+#include "framework/presentation/sound/SFXController.h"
 
 namespace tolvanne::host {
 

@@ -15,7 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "framework/services/input/CommandBufferController.h"
+#include "framework/presentation/input/CommandBufferController.h"
 #include "framework/ui/CustomButton.h"
 #include "shell/feedback/TreeView.h"
 #include "shell/feedback/TreeViewController.h"

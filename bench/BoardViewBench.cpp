@@ -24,8 +24,8 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/services/animation/AnimationController.h"
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationController.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 #include "game/BoardItemViewBuild.h"
 
 using namespace tolvanne;

@@ -9,7 +9,7 @@
 #include "engine/render/Font.h"
 #include "services/consent/ServiceLookup.h"
 #include "services/core/config/Config.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/localization/LocalizationService.h"
 #include "services/localization/LocalizationTypeRegistration.h"
 #include "services/localization/LocalizedLabelController.h"

@@ -10,8 +10,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/services/animation/AnimationController.h"
-#include "framework/services/sound/SFXController.h"
+#include "framework/presentation/animation/AnimationController.h"
+#include "framework/presentation/sound/SFXController.h"
 #include "framework/ui/ExtendedGridLayoutGroup.h"
 #include "shell/AudioSourcePool.h"
 

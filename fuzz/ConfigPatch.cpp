@@ -10,7 +10,7 @@
 #include "FuzzSupport.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/json/Json.h"
 
 using Palvorn::Config;

@@ -7,7 +7,7 @@
 #include "FuzzSupport.h"
 #include "services/core/CoreTypeRegistration.h"
 #include "services/core/config/ServicesFacadeConfigNode.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/json/Json.h"
 #include "services/utilities/ReflectionUtility.h"
 

@@ -12,7 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "events/MergeFeverController.h"
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/utilities/pools/UIImagePool.h"
 #include "game/SceneBuild.h"
 #include "game/TopPanelBuild.h"

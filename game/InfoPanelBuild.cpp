@@ -22,7 +22,7 @@
 #include "framework/analytics/AnalyticsProxy.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/services/LocalizationProxy.h"
-#include "framework/services/sound/SFXProxy.h"
+#include "framework/presentation/sound/SFXProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "game/GameAssets.h"
 #include "game/SceneBuild.h"

@@ -3,7 +3,7 @@
 
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
-#include "framework/services/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationData.h"
 
 namespace engine {
 class CanvasGroup;

@@ -12,7 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 #include "game/GameAssets.h"
 #include "game/SceneBuild.h"
 #include "shell/feedback/TreePreviewItemView.h"

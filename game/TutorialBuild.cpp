@@ -14,7 +14,7 @@
 #include "framework/analytics/AnalyticsProxy.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/save/SaveLoadProxy.h"
-#include "framework/services/input/CommandBufferController.h"
+#include "framework/presentation/input/CommandBufferController.h"
 #include "framework/ui/CustomButton.h"
 #include "game/GameAssets.h"
 #include "game/GameSaveModules.h"

@@ -53,9 +53,9 @@ UPWARD = {
 # services/ not listed here (new services) stand above the whole stack.
 SERVICES_STACK = [
     "services/utilities",
-    "services/core/base",
+    "services/base",
     "services/logging",
-    "services/core/properties",
+    "services/properties",
     "services/json",
     "services/core/config",
     "services/core/model",
@@ -187,7 +187,7 @@ def self_test():
         "services/json/E.h": ('#include "services/core/Core.h"', True),
         "services/utilities/F.cpp": ('#include "services/logging/Log.h"', False),
         "services/consent/G.cpp": ('#include "services/core/Core.h"', False),
-        "services/core/properties/H.h": ('#include "services/consent/G.h"', True),
+        "services/properties/H.h": ('#include "services/consent/G.h"', True),
         "game/I.cpp": ('#include "app/Main.h"', True),
     }
     with tempfile.TemporaryDirectory() as root:

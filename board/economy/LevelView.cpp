@@ -3,7 +3,7 @@
 #include "board/economy/ExperienceProxy.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Text.h"
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 
 namespace tolvanne {
 

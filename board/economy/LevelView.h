@@ -5,8 +5,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "framework/services/animation/AnimationData.h"
-#include "framework/services/animation/AnimationRoutine.h"
+#include "framework/presentation/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationRoutine.h"
 
 namespace engine {
 class GameObject;

@@ -8,7 +8,7 @@
 #include "engine/analytics/DTDAnalytics.h"
 #include "engine/diag/Debug.h"
 #include "framework/analytics/DTDSendAnalytics.h"
-#include "framework/services/sound/SoundType.h"
+#include "framework/presentation/sound/SoundType.h"
 #include "framework/utilities/extensions/BehaviourExtensions.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "meta/MetaMapController.h"

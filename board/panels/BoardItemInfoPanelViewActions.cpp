@@ -20,7 +20,7 @@
 #include "framework/analytics/AnalyticsStrings.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
-#include "framework/services/sound/SFXProxy.h"
+#include "framework/presentation/sound/SFXProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "shell/FloatingTextProxy.h"
 #include "shop/IAPShopProxy.h"

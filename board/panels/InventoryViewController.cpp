@@ -10,7 +10,7 @@
 #include "engine/diag/Debug.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/services/LocalizationProxy.h"
-#include "framework/services/haptics/VibrationsProxy.h"
+#include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "shell/FloatingTextProxy.h"
 

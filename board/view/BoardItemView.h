@@ -23,9 +23,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/services/animation/AnimationData.h"
-#include "framework/services/animation/AnimationProxy.h"
-#include "framework/services/animation/AnimationRoutine.h"
+#include "framework/presentation/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationRoutine.h"
 #include "framework/ui/RelativeSizeSetter.h"
 
 namespace tolvanne {

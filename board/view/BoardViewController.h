@@ -23,8 +23,8 @@
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Sprite.h"
-#include "framework/services/animation/AnimationData.h"
-#include "framework/services/animation/AnimationRoutine.h"
+#include "framework/presentation/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationRoutine.h"
 #include "framework/utilities/grid/Vector2i.h"
 
 namespace engine {

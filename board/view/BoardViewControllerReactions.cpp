@@ -16,9 +16,9 @@
 #include "engine/render/Sprites.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/world/ParticleSystem.h"
-#include "framework/services/haptics/VibrationsConfig.h"
-#include "framework/services/haptics/VibrationsProxy.h"
-#include "framework/services/sound/SFXProxy.h"
+#include "framework/presentation/haptics/VibrationsConfig.h"
+#include "framework/presentation/haptics/VibrationsProxy.h"
+#include "framework/presentation/sound/SFXProxy.h"
 #include "framework/utilities/extensions/BehaviourExtensions.h"
 #include "shell/CanvasController.h"
 

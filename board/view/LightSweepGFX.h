@@ -3,9 +3,9 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "framework/services/animation/AnimationData.h"
-#include "framework/services/animation/AnimationProxy.h"
-#include "framework/services/animation/AnimationRoutine.h"
+#include "framework/presentation/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationRoutine.h"
 
 namespace tolvanne {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 
 namespace tolvanne {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Routine.h"
 #include "engine/math/Vector3.h"
 #include "engine/ui/Button.h"
-#include "framework/services/sound/SFXProxy.h"
+#include "framework/presentation/sound/SFXProxy.h"
 #include "framework/ui/ButtonAnimation.h"
 #include "framework/ui/UIRaycastTarget.h"
 

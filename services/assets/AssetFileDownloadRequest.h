@@ -8,7 +8,7 @@
 
 #include "services/assets/FileDownloadRequest.h"
 #include "services/assets/IAssetFileDownloadRequest.h"
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 
 namespace Palvorn::Assets {
 

@@ -12,7 +12,7 @@
 #include "services/assets/TextureRequest.h"
 #include "services/consent/ServiceLookup.h"
 #include "services/core/Core.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/properties/Exceptions.h"
 #include "services/core/roles/IEngineHostService.h"
 #include "services/logging/Log.h"
 #include "services/utilities/FileUtility.h"

@@ -15,7 +15,7 @@
 #include "services/assets/TextureRequest.h"
 #include "services/consent/ServiceLookup.h"
 #include "services/core/config/Config.h"
-#include "services/core/properties/ArgumentError.h"
+#include "services/properties/ArgumentError.h"
 #include "services/logging/Log.h"
 #include "services/utilities/FileUtility.h"
 

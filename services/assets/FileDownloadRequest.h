@@ -5,7 +5,7 @@
 #include <string>
 
 #include "services/assets/CoreWebClient.h"
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 #include "services/utilities/TargetDirectory.h"
 
 namespace Palvorn::Assets {

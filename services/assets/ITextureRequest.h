@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "services/assets/IAssetRequest.h"
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 
 namespace engine {
 class Texture;

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "services/assets/AssetRequest.h"
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 
 namespace Palvorn::Assets {
 

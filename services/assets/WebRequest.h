@@ -11,7 +11,7 @@
 
 #include "services/assets/IWebRequestPayload.h"
 #include "services/assets/WebResponse.h"
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 
 namespace Palvorn::Assets {
 

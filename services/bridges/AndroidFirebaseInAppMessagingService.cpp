@@ -3,7 +3,7 @@
 #include "engine/native/JavaException.h"
 #include "services/bridges/LogMasking.h"
 #include "services/bridges/MessageJson.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/json/Json.h"
 #include "services/logging/Log.h"
 #include "services/utilities/NativeProxyUtility.h"

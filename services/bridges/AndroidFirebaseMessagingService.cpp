@@ -4,7 +4,7 @@
 #include "engine/native/JavaObject.h"
 #include "services/bridges/LogMasking.h"
 #include "services/bridges/MessageJson.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/json/Json.h"
 #include "services/logging/Log.h"
 #include "services/utilities/NativeProxyUtility.h"

@@ -9,7 +9,7 @@
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
 #include "services/core/config/ServicesFacadeConfigNode.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/properties/Exceptions.h"
 #include "services/logging/Log.h"
 
 namespace Palvorn::Firebase {

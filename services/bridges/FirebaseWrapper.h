@@ -4,7 +4,7 @@
 
 #include "services/bridges/IFirebase.h"
 #include "services/bridges/IFirebaseRemoteConfig.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/properties/Exceptions.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ReflectionUtility.h"
 

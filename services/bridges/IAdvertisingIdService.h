@@ -1,6 +1,6 @@
 #pragma once
 #include "services/bridges/AdvertisingIdInfo.h"
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 #include "services/core/model/ICoreService.h"
 #include "services/utilities/Task.h"
 

@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 
 namespace Palvorn::Firebase {
 

@@ -2,7 +2,7 @@
 #include <functional>
 #include <string>
 
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 #include "services/core/model/ICoreService.h"
 
 namespace Palvorn::GameServices {

@@ -6,7 +6,7 @@
 #include "services/consent/ConsentStatus.h"
 #include "services/consent/ConsentType.h"
 #include "services/consent/IConsentStatusData.h"
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 #include "services/utilities/Task.h"
 
 namespace Palvorn::AdvertisingId {

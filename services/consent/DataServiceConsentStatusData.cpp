@@ -4,7 +4,7 @@
 
 #include "services/consent/ConsentStatusDataUtility.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/properties/Exceptions.h"
 #include "services/core/roles/IDataService.h"
 #include "services/logging/Log.h"
 

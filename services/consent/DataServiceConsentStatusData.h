@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "services/consent/IConsentStatusData.h"
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 
 namespace Palvorn {
 class IDataService;

@@ -2,7 +2,7 @@
 #include "services/consent/ConsentStatus.h"
 #include "services/consent/ConsentType.h"
 #include "services/consent/ConsentViewResult.h"
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 #include "services/core/model/ICoreService.h"
 #include "services/utilities/Task.h"
 

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "engine/core/Scene.h"
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 #include "services/core/model/CoreFacade.h"
 #include "services/core/model/CoreInitializer.h"
 

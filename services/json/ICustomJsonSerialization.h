@@ -1,7 +1,7 @@
 #pragma once
 #include <memory>
 
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 
 namespace Palvorn::Serialization {
 

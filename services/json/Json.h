@@ -4,7 +4,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/json/DeserializationArgs.h"
 #include "services/json/JsonDeserializer.h"
 #include "services/utilities/Instance.h"

@@ -3,8 +3,8 @@
 #include <string>
 #include <string_view>
 
-#include "services/core/properties/JsonObjectType.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/JsonObjectType.h"
+#include "services/properties/PropertyTree.h"
 #include "services/json/DeserializationArgs.h"
 #include "services/utilities/FieldInfo.h"
 #include "services/utilities/Instance.h"

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "engine/text/Utf8.h"
-#include "services/core/properties/JsonProperty.h"
+#include "services/properties/JsonProperty.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
 #include "services/json/JsonUtility.h"

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 
 namespace Palvorn::Serialization {
 

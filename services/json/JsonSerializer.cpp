@@ -9,7 +9,7 @@
 #include "engine/text/NumberFormat.h"
 #include "engine/text/TimeSpan.h"
 #include "services/core/config/ConfigurationTypeRegistration.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/json/ArrayShape.h"
 #include "services/json/ICustomJsonSerialization.h"
 #include "services/json/Json.h"

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/localization/LanguageTranslations.h"
 
 namespace Palvorn::Localization {

@@ -8,7 +8,7 @@
 #include "engine/platform/Application.h"
 #include "engine/text/Utf8.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/properties/Exceptions.h"
 #include "services/core/roles/IDataService.h"
 #include "services/json/Json.h"
 #include "services/localization/LanguageTranslationsCollection.h"

@@ -9,7 +9,7 @@
 #include "engine/text/Format.h"
 #include "engine/text/Utf8.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/properties/Exceptions.h"
 #include "services/core/roles/ILocalizationService.h"
 #include "services/localization/LocalizationService.h"
 #include "services/logging/Log.h"

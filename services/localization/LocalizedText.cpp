@@ -4,7 +4,7 @@
 
 #include "engine/text/Format.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/properties/Exceptions.h"
 #include "services/core/roles/ILocalizationService.h"
 #include "services/logging/Log.h"
 #include "services/utilities/Application.h"

@@ -2,7 +2,7 @@
 #include <functional>
 #include <memory>
 
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 #include "services/logging/ILoggerOutputConfig.h"
 
 namespace Palvorn::FilteredLogger {

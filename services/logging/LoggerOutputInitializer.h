@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 #include "services/logging/ILoggerOutputConfigLoader.h"
 
 namespace Palvorn::FilteredLogger {

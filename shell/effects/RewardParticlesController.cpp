@@ -15,7 +15,7 @@
 #include "engine/io/Resources.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Quaternion.h"
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/utilities/pools/UIImagePool.h"
 #include "shell/orders/TaskViewController.h"
 #include "shop/PiggyBankProxy.h"

@@ -17,7 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/services/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationData.h"
 #include "shell/effects/CurrencyTargets.h"
 #include "shell/effects/RewardParticlesTuning.h"
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "engine/core/Transform.h"
-#include "framework/services/haptics/VibrationsConfig.h"
-#include "framework/services/haptics/VibrationsProxy.h"
+#include "framework/presentation/haptics/VibrationsConfig.h"
+#include "framework/presentation/haptics/VibrationsProxy.h"
 #include "shell/effects/ParticlesController.h"
 
 namespace tolvanne {

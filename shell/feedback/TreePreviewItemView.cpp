@@ -1,6 +1,6 @@
 #include "shell/feedback/TreePreviewItemView.h"
 
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 
 namespace tolvanne {
 

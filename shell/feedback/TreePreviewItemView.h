@@ -7,8 +7,8 @@
 #include "engine/math/Color.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
-#include "framework/services/animation/AnimationData.h"
-#include "framework/services/animation/AnimationRoutine.h"
+#include "framework/presentation/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationRoutine.h"
 
 namespace tolvanne {
 

@@ -6,7 +6,7 @@
 #include "engine/render/Sprites.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 
 namespace tolvanne {
 

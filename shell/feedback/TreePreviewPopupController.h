@@ -6,8 +6,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "framework/services/animation/AnimationData.h"
-#include "framework/services/animation/AnimationRoutine.h"
+#include "framework/presentation/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationRoutine.h"
 #include "shell/feedback/TreePreviewItemView.h"
 
 namespace tolvanne {

@@ -13,8 +13,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "framework/services/haptics/VibrationsConfig.h"
-#include "framework/services/haptics/VibrationsProxy.h"
+#include "framework/presentation/haptics/VibrationsConfig.h"
+#include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "shell/effects/RewardParticlesController.h"
 

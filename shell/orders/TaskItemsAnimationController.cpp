@@ -8,7 +8,7 @@
 #include "engine/diag/Debug.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 
 namespace tolvanne {
 

@@ -10,7 +10,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
-#include "framework/services/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationData.h"
 #include "shell/orders/FakeTaskItemData.h"
 #include "shell/orders/FakeTaskItemView.h"
 

@@ -15,8 +15,8 @@
 #include "engine/render/Sprites.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
-#include "framework/services/animation/AnimationProxy.h"
-#include "framework/services/sound/SFXProxy.h"
+#include "framework/presentation/animation/AnimationProxy.h"
+#include "framework/presentation/sound/SFXProxy.h"
 #include "framework/utilities/formatting/CurrencyFormatter.h"
 #include "shop/FlashSaleProxy.h"
 

@@ -20,7 +20,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "framework/services/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationData.h"
 #include "framework/utilities/grid/Vector2i.h"
 #include "shell/orders/Task.h"
 #include "shell/orders/TaskViewTuning.h"

@@ -9,7 +9,7 @@
 #include "engine/render/Font.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "framework/services/sound/SFXProxy.h"
+#include "framework/presentation/sound/SFXProxy.h"
 #include "framework/ui/CustomButton.h"
 
 namespace tolvanne {

@@ -1,9 +1,9 @@
 #pragma once
 #include "engine/core/Event.h"
 #include "engine/core/GameObject.h"
-#include "framework/services/animation/AnimationData.h"
-#include "framework/services/animation/AnimationProxy.h"
-#include "framework/services/animation/AnimationRoutine.h"
+#include "framework/presentation/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationRoutine.h"
 
 namespace tolvanne {
 

@@ -6,10 +6,10 @@
 #include "engine/core/Event.h"
 #include "engine/core/MonoSingleton.h"
 #include "engine/core/Ref.h"
-#include "framework/services/animation/AnimationData.h"
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/ui/CustomButton.h"
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 #include "shell/screens/PopupAnimationPlayer.h"
 
 namespace tolvanne {

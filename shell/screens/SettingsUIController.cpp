@@ -7,7 +7,7 @@
 #include "engine/diag/Debug.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/Application.h"
-#include "framework/services/sound/SoundType.h"
+#include "framework/presentation/sound/SoundType.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "shell/screens/RemoveAccountConfirmationPopup.h"
 

@@ -13,7 +13,7 @@
 #include "engine/io/PlayerPrefs.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/json/Json.h"
 #include "services/utilities/CryptographyUtility.h"
 

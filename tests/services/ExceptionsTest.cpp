@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/diag/Debug.h"
-#include "services/core/properties/Exceptions.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/Exceptions.h"
+#include "services/properties/PropertyTree.h"
 #include "services/json/Json.h"
 
 using Palvorn::Utilities::Exceptions;

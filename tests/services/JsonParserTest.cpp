@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "services/JsonTestSupport.h"
-#include "services/core/properties/JsonProperty.h"
+#include "services/properties/JsonProperty.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
 #include "services/json/JsonParser.h"

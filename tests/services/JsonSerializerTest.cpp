@@ -6,7 +6,7 @@
 
 #include "services/JsonTestSupport.h"
 #include "services/JsonTestTypes.h"
-#include "services/core/properties/JsonProperty.h"
+#include "services/properties/JsonProperty.h"
 #include "services/json/Json.h"
 #include "services/json/JsonMarkers.h"
 #include "services/json/JsonSerializer.h"

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "services/core/properties/JsonProperty.h"
+#include "services/properties/JsonProperty.h"
 #include "services/json/JsonMarkers.h"
 #include "services/utilities/ReflectionUtility.h"
 

@@ -11,7 +11,7 @@
 #include "engine/text/TimeSpan.h"
 #include "services/core/config/ConfigNode.h"
 #include "services/core/config/JsonConfigNode.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/json/ICustomJsonSerialization.h"
 #include "services/json/MultiDimensionalArray.h"
 #include "services/utilities/Array.h"

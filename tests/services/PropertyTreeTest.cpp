@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "services/JsonTestSupport.h"
-#include "services/core/properties/JsonProperty.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/JsonProperty.h"
+#include "services/properties/PropertyTree.h"
 #include "services/json/Json.h"
 
 using namespace Palvorn;

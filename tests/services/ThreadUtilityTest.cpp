@@ -14,8 +14,8 @@
 
 #include "ServiceCoreTestSupport.h"
 #include "engine/diag/Debug.h"
-#include "services/core/base/TaskCanceledException.h"
-#include "services/core/base/ThreadAbortException.h"
+#include "services/base/TaskCanceledException.h"
+#include "services/base/ThreadAbortException.h"
 #include "services/core/host/ThreadUtility.h"
 
 using Palvorn::Utilities::TaskCanceledException;

@@ -15,7 +15,7 @@
 #include "engine/render/Sprites.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/services/animation/AnimationController.h"
+#include "framework/presentation/animation/AnimationController.h"
 #include "framework/utilities/pools/UIImagePool.h"
 #include "shell/effects/RewardParticlesController.h"
 #include "shop/PiggyBankProxy.h"

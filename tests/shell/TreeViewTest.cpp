@@ -16,9 +16,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "framework/services/haptics/VibrationsConfig.h"
-#include "framework/services/haptics/VibrationsController.h"
-#include "framework/services/haptics/VibrationsProxy.h"
+#include "framework/presentation/haptics/VibrationsConfig.h"
+#include "framework/presentation/haptics/VibrationsController.h"
+#include "framework/presentation/haptics/VibrationsProxy.h"
 #include "shell/feedback/TreeView.h"
 
 namespace flightstest {

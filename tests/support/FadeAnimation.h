@@ -1,9 +1,9 @@
 #pragma once
 #include "engine/core/Ref.h"
 #include "engine/ui/CanvasGroup.h"
-#include "framework/services/animation/AnimationData.h"
-#include "framework/services/animation/AnimationStage.h"
-#include "framework/services/animation/AnimationUnit.h"
+#include "framework/presentation/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationStage.h"
+#include "framework/presentation/animation/AnimationUnit.h"
 
 namespace testsupport {
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "services/core/config/JsonConfigNode.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/utilities/Instance.h"
 #include "services/utilities/Type.h"
 #include "services/utilities/TypeOf.h"

@@ -6,7 +6,7 @@
 
 #include "services/core/config/IExternalUpdateController.h"
 #include "services/core/config/IExternalUpdateNotifier.h"
-#include "services/core/properties/JsonProperty.h"
+#include "services/properties/JsonProperty.h"
 #include "services/json/ArrayShape.h"
 #include "services/json/Json.h"
 #include "services/json/JsonDeserializer.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 #include "services/utilities/Instance.h"
 #include "services/utilities/Type.h"
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "services/core/config/ConfigNode.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/PropertyTree.h"
 
 namespace Palvorn {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/diag/Debug.h"
-#include "services/core/base/TaskCanceledException.h"
-#include "services/core/base/ThreadAbortException.h"
+#include "services/base/TaskCanceledException.h"
+#include "services/base/ThreadAbortException.h"
 #include "services/logging/Log.h"
 
 namespace Palvorn::Utilities {

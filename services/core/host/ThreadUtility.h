@@ -4,7 +4,7 @@
 #include <string>
 #include <thread>
 
-#include "services/core/base/Action.h"
+#include "services/base/Action.h"
 
 namespace Palvorn::Utilities {
 

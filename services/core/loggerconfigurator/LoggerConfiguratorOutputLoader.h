@@ -2,7 +2,7 @@
 #include <memory>
 
 #include "engine/core/Event.h"
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 #include "services/core/loggerconfigurator/LoggerConfiguratorConfigNode.h"
 #include "services/logging/ILoggerOutputConfigLoader.h"
 

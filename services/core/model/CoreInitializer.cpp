@@ -13,7 +13,7 @@
 #include "services/core/model/ServiceAttributes.h"
 #include "services/core/model/TypeConfigurableCoreServiceInitializer.h"
 #include "services/core/model/TypeCoreServiceInitializer.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/properties/Exceptions.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ExtensionMethods.h"
 #include "services/utilities/ReflectionUtility.h"

@@ -6,7 +6,7 @@
 
 #include "services/core/model/IAsyncCoreService.h"
 #include "services/core/model/ServiceAttributes.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/properties/Exceptions.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ReflectionUtility.h"
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 
 #include "services/core/model/ServiceAttributes.h"
-#include "services/core/properties/Exceptions.h"
-#include "services/core/properties/PropertyTree.h"
+#include "services/properties/Exceptions.h"
+#include "services/properties/PropertyTree.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ReflectionUtility.h"
 

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 #include "services/core/model/ICoreService.h"
-#include "services/core/properties/ISmartProperty.h"
+#include "services/properties/ISmartProperty.h"
 #include "services/utilities/Instance.h"
 
 namespace Palvorn {

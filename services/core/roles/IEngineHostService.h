@@ -3,7 +3,7 @@
 
 #include "engine/core/Event.h"
 #include "engine/core/Routine.h"
-#include "services/core/base/Action.h"
+#include "services/base/Action.h"
 #include "services/core/model/ICoreService.h"
 
 namespace Palvorn {

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "services/core/base/AtomicEvent.h"
+#include "services/base/AtomicEvent.h"
 #include "services/core/model/ICoreService.h"
 
 namespace engine {

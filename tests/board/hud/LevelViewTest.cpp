@@ -11,8 +11,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/analytics/AnalyticsProxy.h"
-#include "framework/services/animation/AnimationController.h"
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationController.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 #include "meta/MetaMapProxy.h"
 
 namespace {

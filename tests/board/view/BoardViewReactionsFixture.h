@@ -15,10 +15,10 @@
 #include "engine/world/ParticleSystem.h"
 #include "framework/save/SaveLoadManager.h"
 #include "framework/save/SaveLoadProxy.h"
-#include "framework/services/haptics/VibrationsController.h"
-#include "framework/services/sound/SFXController.h"
-#include "framework/services/sound/SFXProxy.h"
-#include "framework/services/sound/SFXSettings.h"
+#include "framework/presentation/haptics/VibrationsController.h"
+#include "framework/presentation/sound/SFXController.h"
+#include "framework/presentation/sound/SFXProxy.h"
+#include "framework/presentation/sound/SFXSettings.h"
 #include "shell/AudioSourcePool.h"
 
 namespace boardviewtest {

@@ -19,7 +19,7 @@
 #include "framework/ads/AdsProxy.h"
 #include "framework/ads/FakeAdsProvider.h"
 #include "framework/analytics/AnalyticsProxy.h"
-#include "framework/services/sound/SFXProxy.h"
+#include "framework/presentation/sound/SFXProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "meta/MetaMapController.h"
 #include "shell/FloatingTextProxy.h"

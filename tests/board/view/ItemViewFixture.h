@@ -15,8 +15,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/services/animation/AnimationController.h"
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationController.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 
 namespace boardviewtest {
 

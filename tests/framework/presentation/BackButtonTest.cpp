@@ -8,13 +8,13 @@
 #include "engine/diag/Debug.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/InputHook.h"
-#include "framework/services/animation/AnimationController.h"
-#include "framework/services/animation/AnimationProxy.h"
-#include "framework/services/input/CommandBufferController.h"
-#include "framework/services/input/CommandBufferControllerProxy.h"
-#include "framework/services/input/ExitGamePopupViewController.h"
-#include "framework/services/input/OsInputController.h"
-#include "framework/services/input/OsInputControllerProxy.h"
+#include "framework/presentation/animation/AnimationController.h"
+#include "framework/presentation/animation/AnimationProxy.h"
+#include "framework/presentation/input/CommandBufferController.h"
+#include "framework/presentation/input/CommandBufferControllerProxy.h"
+#include "framework/presentation/input/ExitGamePopupViewController.h"
+#include "framework/presentation/input/OsInputController.h"
+#include "framework/presentation/input/OsInputControllerProxy.h"
 
 using namespace tolvanne;
 

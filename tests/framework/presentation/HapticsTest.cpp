@@ -10,10 +10,10 @@
 #include "engine/haptics/Haptics.h"
 #include "framework/save/SaveLoadManager.h"
 #include "framework/save/SaveLoadProxy.h"
-#include "framework/services/haptics/Vibrate.h"
-#include "framework/services/haptics/VibrationsConfig.h"
-#include "framework/services/haptics/VibrationsController.h"
-#include "framework/services/haptics/VibrationsProxy.h"
+#include "framework/presentation/haptics/Vibrate.h"
+#include "framework/presentation/haptics/VibrationsConfig.h"
+#include "framework/presentation/haptics/VibrationsController.h"
+#include "framework/presentation/haptics/VibrationsProxy.h"
 
 using namespace tolvanne;
 using T = TapticsVibrationType;

@@ -10,9 +10,9 @@
 #include "engine/diag/Debug.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/ui/Image.h"
-#include "framework/services/animation/AnimationController.h"
-#include "framework/services/animation/AnimationExtensions.h"
-#include "framework/services/animation/AnimationProxy.h"
+#include "framework/presentation/animation/AnimationController.h"
+#include "framework/presentation/animation/AnimationExtensions.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 
 using namespace tolvanne;
 using engine::Vector3;

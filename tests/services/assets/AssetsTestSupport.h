@@ -30,7 +30,7 @@
 #include "services/core/config/Config.h"
 #include "services/core/host/EngineHostService.h"
 #include "services/core/host/ThreadUtility.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/properties/Exceptions.h"
 #include "services/json/Json.h"
 #include "services/utilities/Application.h"
 

@@ -11,7 +11,7 @@
 #include "services/bridges/AndroidFirebase.h"
 #include "services/bridges/BridgesTestSupport.h"
 #include "services/bridges/FirebaseService.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/properties/Exceptions.h"
 #include "services/json/Json.h"
 #include "services/utilities/TypeRegistrar.h"
 

@@ -14,8 +14,8 @@
 #include "services/consent/ConsentTestSupport.h"
 #include "services/consent/DataServiceConsentStatusData.h"
 #include "services/consent/PlayerPrefsConsentStatusData.h"
-#include "services/core/properties/Exceptions.h"
-#include "services/core/properties/SmartProperty.h"
+#include "services/properties/Exceptions.h"
+#include "services/properties/SmartProperty.h"
 #include "services/core/roles/IDataService.h"
 
 using namespace consenttest;

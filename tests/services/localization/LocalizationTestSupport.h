@@ -9,7 +9,7 @@
 #include "services/ServiceCoreTestSupport.h"
 #include "services/consent/ServiceLookup.h"
 #include "services/core/config/Config.h"
-#include "services/core/properties/Exceptions.h"
+#include "services/properties/Exceptions.h"
 #include "services/json/Json.h"
 #include "services/localization/ILanguageChangeObserver.h"
 #include "services/localization/LocalizationService.h"

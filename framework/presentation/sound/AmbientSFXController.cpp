@@ -1,0 +1,45 @@
+#include "framework/presentation/sound/AmbientSFXController.h"
+
+namespace tolvanne {
+
+void AmbientSFXController::Awake() {
+    if (engine::Button* b = toBoardButton.get())
+        b->onClick.Add(this, &AmbientSFXController::AdjustAmbientSound);
+    if (engine::Button* b = toMetaButton.get())
+        b->onClick.Add(this, &AmbientSFXController::AdjustAmbientSound);
+    SFXController::onSoundSettingsLoaded().Add(this, &AmbientSFXController::StartAmbientSound);
+}
+
+void AmbientSFXController::OnDestroy() {
+    if (engine::Button* b = toBoardButton.get())
+        b->onClick.Remove(this, &AmbientSFXController::AdjustAmbientSound);
+    if (engine::Button* b = toMetaButton.get())
+        b->onClick.Remove(this, &AmbientSFXController::AdjustAmbientSound);
+    SFXController::onSoundSettingsLoaded().Remove(this, &AmbientSFXController::StartAmbientSound);
+}
+
+bool AmbientSFXController::OnBoard() const {
+    const CanvasController* canvas = canvasController.get();
+    return !canvas || canvas->currentlyOnBoard;
+}
+
+// Once: a muted type still starts, at volume 0.
+void AmbientSFXController::StartAmbientSound(SFXController::TypesOn) {
+    SFXController::onSoundSettingsLoaded().Remove(this, &AmbientSFXController::StartAmbientSound);
+    const SFXProxy* sfx = sfxProxy.get();
+    if (!sfx) return;
+    sfx->PlaySound(music, SoundType::Music, 1, true);
+    if (!OnBoard()) sfx->PlaySound(cityBackground, SoundType::Effect, 1, false);
+}
+
+// The canvas still tells the screen being left.
+void AmbientSFXController::AdjustAmbientSound() {
+    const SFXProxy* sfx = sfxProxy.get();
+    if (!sfx) return;
+    if (OnBoard())
+        sfx->PlaySound(cityBackground, SoundType::Effect, 1, false);
+    else if (cityBackground)
+        sfx->StopAllSoundInstances(cityBackground->GetInstanceID());
+}
+
+}  // namespace tolvanne

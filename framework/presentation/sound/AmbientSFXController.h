@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
+#include "framework/presentation/sound/SFXProxy.h"
+#include "shell/CanvasController.h"
+
+namespace tolvanne {
+
+// Background music, and the city ambience while the meta map shows.
+class AmbientSFXController : public engine::Component {
+public:
+    engine::Ref<CanvasController> canvasController;
+    engine::Ref<SFXProxy> sfxProxy;
+    engine::Ref<engine::Button> toMetaButton;
+    engine::Ref<engine::Button> toBoardButton;
+    engine::AudioClipPtr music;
+    engine::AudioClipPtr cityBackground;
+
+    void Awake() override;
+    void OnDestroy() override;
+    std::string typeName() const override { return "AmbientSFXController"; }
+
+    void StartAmbientSound(SFXController::TypesOn typesOn);
+    void AdjustAmbientSound();
+
+private:
+    bool OnBoard() const;
+};
+
+}  // namespace tolvanne
