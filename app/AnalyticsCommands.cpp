@@ -8,7 +8,7 @@
 #include "framework/analytics/AnalyticsController.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
-#include "game/GameAssets.h"
+#include "game/adapters/GameAssets.h"
 
 namespace tolvanne::host {
 namespace {

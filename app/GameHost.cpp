@@ -26,7 +26,7 @@
 #include "framework/ads/ConfigurableInterstitial.h"
 #include "framework/ads/IAPController.h"
 #include "framework/services/AssetBundleController.h"
-#include "game/GameScenes.h"
+#include "game/scenes/GameScenes.h"
 #include "sdk/facade/ZKSDK.h"
 #include "services/assets/AssetFileDownloadRequest.h"
 #include "services/assets/FileDownloadProcessor.h"

@@ -7,8 +7,8 @@
 #include "framework/remoteconfig/FirebaseRemoteConfigManager.h"
 #include "framework/remoteconfig/RemoteConfigController.h"
 #include "framework/save/SaveLoadManager.h"
-#include "game/GameAssets.h"
-#include "game/GameSaveModules.h"
+#include "game/adapters/GameAssets.h"
+#include "game/adapters/GameSaveModules.h"
 
 namespace tolvanne::host {
 

@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/extensions/Ext.h"
-#include "game/DeveloperPanelBuild.h"
+#include "game/scenes/DeveloperPanelBuild.h"
 
 namespace tolvanne::host {
 

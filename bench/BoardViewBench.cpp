@@ -26,7 +26,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/presentation/animation/AnimationController.h"
 #include "framework/presentation/animation/AnimationProxy.h"
-#include "game/BoardItemViewBuild.h"
+#include "game/scenes/BoardItemViewBuild.h"
 
 using namespace tolvanne;
 

@@ -35,7 +35,7 @@
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/presentation/sound/SFXSettings.h"
 #include "framework/utilities/pools/RectTransformPool.h"
-#include "game/BoardItemViewBuild.h"
+#include "game/scenes/BoardItemViewBuild.h"
 #include "shell/AudioSourcePool.h"
 #include "shell/BlockedAreaView.h"
 #include "shell/BlockedAreaViewPool.h"

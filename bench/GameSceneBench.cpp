@@ -20,7 +20,7 @@
 #include "engine/platform/Application.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/TextureFile.h"
-#include "game/GameScenes.h"
+#include "game/scenes/GameScenes.h"
 
 extern char** environ;
 

@@ -23,9 +23,9 @@
 #include "framework/services/LocalizationProxy.h"
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
-#include "game/GameAssets.h"
-#include "game/InfoPanelBuild.h"
-#include "game/SceneBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/scenes/InfoPanelBuild.h"
+#include "game/scenes/SceneBuild.h"
 
 using namespace tolvanne;
 

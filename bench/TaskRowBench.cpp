@@ -18,7 +18,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/RectTransform.h"
-#include "game/TaskRowBuild.h"
+#include "game/scenes/TaskRowBuild.h"
 #include "shell/orders/TaskViewController.h"
 #include "shell/orders/TasksController.h"
 #include "shell/orders/TasksDatabase.h"

@@ -14,8 +14,8 @@
 #include "engine/platform/Application.h"
 #include "engine/render/DrawList.h"
 #include "engine/ui/UiSystem.h"
-#include "game/GameAssets.h"
-#include "game/TreePopupBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/scenes/TreePopupBuild.h"
 #include "shell/feedback/TreeViewController.h"
 #include "shell/feedback/TreeViewPopup.h"
 

@@ -8,8 +8,8 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "game/CanvasBuild.h"
 #include "game/CanvasFixture.h"
+#include "game/scenes/CanvasBuild.h"
 
 using namespace tolvanne;
 using canvastest::CanvasFixture;

@@ -12,7 +12,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "game/CanvasFixture.h"
-#include "game/SceneBuild.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/ITutorialTrigger.h"
 #include "shell/tutorial/TutorialStep.h"
 

@@ -9,7 +9,7 @@
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
 #include "framework/services/LocalizationAsset.h"
-#include "game/LanguageBuild.h"
+#include "game/scenes/LanguageBuild.h"
 #include "shell/utilities/TimeHelper.h"
 
 using namespace tolvanne;

@@ -15,9 +15,9 @@
 #include "engine/remoteconfig/RemoteConfigClass.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/save/SaveLoadManager.h"
-#include "game/GameAssets.h"
-#include "game/GameSaveModules.h"
-#include "game/GameScenes.h"
+#include "game/adapters/GameAssets.h"
+#include "game/adapters/GameSaveModules.h"
+#include "game/scenes/GameScenes.h"
 #include "support/LocalBackend.h"
 
 using namespace tolvanne;

@@ -20,8 +20,8 @@
 #include "engine/ui/Text.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/services/AssetBundleController.h"
-#include "game/GameAssets.h"
-#include "game/GameScenes.h"
+#include "game/adapters/GameAssets.h"
+#include "game/scenes/GameScenes.h"
 #include "meta/MapConfig.h"
 #include "support/LocalBackend.h"
 

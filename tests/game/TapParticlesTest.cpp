@@ -14,7 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "framework/presentation/haptics/VibrationsController.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
-#include "game/TapParticlesBuild.h"
+#include "game/scenes/TapParticlesBuild.h"
 #include "shell/effects/ParticlesController.h"
 #include "shell/effects/TapParticles.h"
 

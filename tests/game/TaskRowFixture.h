@@ -11,7 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/save/SaveLoadProxy.h"
-#include "game/TaskRowBuild.h"
+#include "game/scenes/TaskRowBuild.h"
 #include "meta/MetaMapViewController.h"
 #include "shell/OrdersFixture.h"
 #include "shell/orders/TaskItemsAnimationController.h"

@@ -1,4 +1,4 @@
-#include "game/CanvasBuild.h"
+#include "game/scenes/CanvasBuild.h"
 
 #include <array>
 #include <memory>
@@ -20,14 +20,14 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "events/LeaderboardControllerProxy.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
-#include "game/GameAssets.h"
-#include "game/PresentationBuild.h"
-#include "game/SceneBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/scenes/PresentationBuild.h"
+#include "game/scenes/SceneBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "meta/MetaMapProxy.h"
 #include "meta/MetaMapUIController.h"

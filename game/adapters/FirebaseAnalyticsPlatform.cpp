@@ -1,4 +1,4 @@
-#include "game/FirebaseAnalyticsPlatform.h"
+#include "game/adapters/FirebaseAnalyticsPlatform.h"
 
 #include "services/bridges/IFirebaseService.h"
 #include "services/core/Core.h"

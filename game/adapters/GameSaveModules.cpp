@@ -1,4 +1,4 @@
-#include "game/GameSaveModules.h"
+#include "game/adapters/GameSaveModules.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"

@@ -1,4 +1,4 @@
-#include "game/FloatingTextBuild.h"
+#include "game/scenes/FloatingTextBuild.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
@@ -6,8 +6,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "game/GameAssets.h"
-#include "game/SceneBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/effects/FloatingText.h"
 #include "shell/effects/FloatingTextController.h"
 #include "shell/effects/FloatingTextPool.h"

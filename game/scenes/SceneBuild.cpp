@@ -1,4 +1,4 @@
-#include "game/SceneBuild.h"
+#include "game/scenes/SceneBuild.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Font.h"

@@ -1,4 +1,4 @@
-#include "game/SettingsBuild.h"
+#include "game/scenes/SettingsBuild.h"
 
 #include <string>
 #include <vector>
@@ -10,16 +10,16 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "framework/save/SaveLoadProxy.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/save/SaveLoadProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
-#include "game/GameAssets.h"
-#include "game/PresentationBuild.h"
-#include "game/SceneBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/scenes/PresentationBuild.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/screens/LanguageMenuControllerProxy.h"
 #include "shell/screens/RemoveAccountConfirmationPopup.h"
 #include "shell/screens/RestartTheGamePopup.h"

@@ -1,4 +1,4 @@
-#include "game/FlightsBuild.h"
+#include "game/scenes/FlightsBuild.h"
 
 #include <memory>
 
@@ -14,8 +14,8 @@
 #include "events/MergeFeverController.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/utilities/pools/UIImagePool.h"
-#include "game/SceneBuild.h"
-#include "game/TopPanelBuild.h"
+#include "game/scenes/SceneBuild.h"
+#include "game/scenes/TopPanelBuild.h"
 #include "shell/effects/RewardParticlesController.h"
 #include "shell/orders/TaskViewController.h"
 #include "shop/PiggyBankProxy.h"

@@ -1,4 +1,4 @@
-#include "game/PresentationBuild.h"
+#include "game/scenes/PresentationBuild.h"
 
 #include <string>
 
@@ -12,8 +12,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/ads/AdsProxy.h"
-#include "framework/save/SaveLoadProxy.h"
-#include "framework/services/LocalizationController.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/haptics/Vibrate.h"
 #include "framework/presentation/haptics/VibrationsController.h"
@@ -27,12 +25,14 @@
 #include "framework/presentation/sound/PlayOnClickButtonSFX.h"
 #include "framework/presentation/sound/SFXController.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/save/SaveLoadProxy.h"
+#include "framework/services/LocalizationController.h"
 #include "framework/startup/ConnectionFailurePopup.h"
 #include "framework/ui/CustomButton.h"
 #include "framework/ui/UIRaycastTarget.h"
-#include "game/GameAssets.h"
-#include "game/GameSaveModules.h"
-#include "game/SceneBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/adapters/GameSaveModules.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/AudioSourcePool.h"
 #include "shell/CanvasController.h"
 

@@ -1,4 +1,4 @@
-#include "game/DeveloperPanelBuild.h"
+#include "game/scenes/DeveloperPanelBuild.h"
 
 #include <string>
 
@@ -11,8 +11,8 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "framework/ui/CustomButton.h"
-#include "game/PresentationBuild.h"
-#include "game/SceneBuild.h"
+#include "game/scenes/PresentationBuild.h"
+#include "game/scenes/SceneBuild.h"
 
 namespace tolvanne {
 

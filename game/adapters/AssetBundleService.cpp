@@ -1,4 +1,4 @@
-#include "game/AssetBundleService.h"
+#include "game/adapters/AssetBundleService.h"
 
 #include "services/assets/AssetsTypeRegistration.h"
 #include "services/core/model/ServiceAttributes.h"

@@ -1,4 +1,4 @@
-#include "game/TapParticlesBuild.h"
+#include "game/scenes/TapParticlesBuild.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -9,8 +9,8 @@
 #include "engine/world/ParticleSystem.h"
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
-#include "game/GameAssets.h"
-#include "game/SceneBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/effects/ParticlesController.h"
 #include "shell/effects/TapParticles.h"
 #include "shell/screens/CanvasControllerProxy.h"

@@ -1,4 +1,4 @@
-#include "game/PopupsBuild.h"
+#include "game/scenes/PopupsBuild.h"
 
 #include <string>
 
@@ -6,7 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/ui/CanvasGroup.h"
-#include "game/GameAssets.h"
+#include "game/adapters/GameAssets.h"
 #include "shell/popups/PopupController.h"
 #include "shell/tutorial/TutorialTriggerProxy.h"
 

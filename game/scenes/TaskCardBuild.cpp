@@ -1,4 +1,4 @@
-#include "game/TaskCardBuild.h"
+#include "game/scenes/TaskCardBuild.h"
 
 #include <algorithm>
 #include <memory>
@@ -22,12 +22,12 @@
 #include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
-#include "game/GameAssets.h"
-#include "game/PresentationBuild.h"
-#include "game/SceneBuild.h"
+#include "framework/remoteconfig/devtools/DevToolsConfig.h"
+#include "game/adapters/GameAssets.h"
+#include "game/scenes/PresentationBuild.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/orders/TaskItemsAnimationController.h"
 #include "shell/orders/TaskView.h"
 #include "shell/orders/TaskViewPool.h"

@@ -1,4 +1,4 @@
-#include "game/AdsBuild.h"
+#include "game/scenes/AdsBuild.h"
 
 #include <memory>
 
@@ -15,9 +15,9 @@
 #include "framework/ads/IAPRestorePurchasesView.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/time/UnifiedTime.h"
-#include "game/GameAssets.h"
-#include "game/GameSaveModules.h"
-#include "game/SceneBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/adapters/GameSaveModules.h"
+#include "game/scenes/SceneBuild.h"
 #include "meta/MetaMapProxy.h"
 #include "sdk/adapters/ZKSDKAdsProvider.h"
 #include "sdk/adapters/ZKSDKIAPManager.h"

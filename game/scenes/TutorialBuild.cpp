@@ -1,4 +1,4 @@
-#include "game/TutorialBuild.h"
+#include "game/scenes/TutorialBuild.h"
 
 #include <string>
 #include <type_traits>
@@ -13,11 +13,11 @@
 #include "engine/diag/Debug.h"
 #include "framework/analytics/AnalyticsProxy.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
-#include "framework/save/SaveLoadProxy.h"
 #include "framework/presentation/input/CommandBufferController.h"
+#include "framework/save/SaveLoadProxy.h"
 #include "framework/ui/CustomButton.h"
-#include "game/GameAssets.h"
-#include "game/GameSaveModules.h"
+#include "game/adapters/GameAssets.h"
+#include "game/adapters/GameSaveModules.h"
 #include "shell/tutorial/TutorialClientProxy.h"
 #include "shell/tutorial/TutorialController.h"
 #include "shell/tutorial/TutorialStep.h"

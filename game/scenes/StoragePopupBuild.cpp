@@ -1,4 +1,4 @@
-#include "game/StoragePopupBuild.h"
+#include "game/scenes/StoragePopupBuild.h"
 
 #include <string>
 
@@ -20,17 +20,17 @@
 #include "framework/ads/AdsProxy.h"
 #include "framework/analytics/AnalyticsProxy.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
-#include "game/GameAssets.h"
-#include "game/GameSaveModules.h"
-#include "game/PresentationBuild.h"
-#include "game/SceneBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/adapters/GameSaveModules.h"
+#include "game/scenes/PresentationBuild.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/FloatingTextProxy.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
 #include "shell/tutorial/TutorialClientProxy.h"

@@ -1,4 +1,4 @@
-#include "game/EnergyPopupBuild.h"
+#include "game/scenes/EnergyPopupBuild.h"
 
 #include <functional>
 #include <string>
@@ -19,14 +19,14 @@
 #include "engine/ui/Text.h"
 #include "framework/ads/AdsProxy.h"
 #include "framework/analytics/AnalyticsProxy.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
-#include "game/GameAssets.h"
-#include "game/PresentationBuild.h"
-#include "game/SceneBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/scenes/PresentationBuild.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/FloatingTextProxy.h"
 #include "shell/tutorial/TutorialClientProxy.h"
 #include "shell/tutorial/TutorialTriggerProxy.h"

@@ -1,4 +1,4 @@
-#include "game/InfoPanelBuild.h"
+#include "game/scenes/InfoPanelBuild.h"
 
 #include <string>
 
@@ -21,11 +21,11 @@
 #include "framework/ads/AdsProxy.h"
 #include "framework/analytics/AnalyticsProxy.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
-#include "game/GameAssets.h"
-#include "game/SceneBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/FloatingTextProxy.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
 #include "shell/tutorial/TutorialClientProxy.h"

@@ -1,4 +1,4 @@
-#include "game/TreePreviewBuild.h"
+#include "game/scenes/TreePreviewBuild.h"
 
 #include <memory>
 #include <string>
@@ -13,8 +13,8 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/presentation/animation/AnimationProxy.h"
-#include "game/GameAssets.h"
-#include "game/SceneBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/feedback/TreePreviewItemView.h"
 #include "shell/feedback/TreePreviewPopupController.h"
 #include "shell/feedback/TreePreviewTutorial.h"

@@ -1,4 +1,4 @@
-#include "game/BoardItemViewBuild.h"
+#include "game/scenes/BoardItemViewBuild.h"
 
 #include <memory>
 #include <string>
@@ -17,7 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/world/ParticleSystem.h"
 #include "framework/ui/RelativeSizeSetter.h"
-#include "game/SceneBuild.h"
+#include "game/scenes/SceneBuild.h"
 
 namespace tolvanne {
 

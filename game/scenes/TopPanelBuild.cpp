@@ -1,4 +1,4 @@
-#include "game/TopPanelBuild.h"
+#include "game/scenes/TopPanelBuild.h"
 
 #include <string>
 
@@ -21,8 +21,8 @@
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/ui/CustomButton.h"
-#include "game/PresentationBuild.h"
-#include "game/SceneBuild.h"
+#include "game/scenes/PresentationBuild.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/CanvasController.h"
 #include "shell/screens/CanvasControllerProxy.h"
 #include "shell/screens/SettingsUiControllerProxy.h"

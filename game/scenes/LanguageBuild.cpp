@@ -1,4 +1,4 @@
-#include "game/LanguageBuild.h"
+#include "game/scenes/LanguageBuild.h"
 
 #include <string>
 
@@ -11,14 +11,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
-#include "framework/save/SaveLoadProxy.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/save/SaveLoadProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
-#include "game/PresentationBuild.h"
-#include "game/SceneBuild.h"
+#include "game/scenes/PresentationBuild.h"
+#include "game/scenes/SceneBuild.h"
 #include "services/utilities/FontUtility.h"
 #include "shell/screens/LanguageInitController.h"
 #include "shell/screens/LanguageMenuController.h"

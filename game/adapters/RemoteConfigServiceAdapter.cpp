@@ -1,4 +1,4 @@
-#include "game/RemoteConfigServiceAdapter.h"
+#include "game/adapters/RemoteConfigServiceAdapter.h"
 
 #include "services/bridges/IFirebaseRemoteConfigService.h"
 #include "services/bridges/IFirebaseService.h"

@@ -1,4 +1,4 @@
-#include "game/TreePopupBuild.h"
+#include "game/scenes/TreePopupBuild.h"
 
 #include <array>
 #include <string>
@@ -17,17 +17,17 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/extensions/Ext.h"
-#include "game/GameAssets.h"
-#include "game/PresentationBuild.h"
-#include "game/SceneBuild.h"
+#include "game/adapters/GameAssets.h"
+#include "game/scenes/PresentationBuild.h"
+#include "game/scenes/SceneBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "shell/feedback/TreeView.h"
 #include "shell/feedback/TreeViewController.h"
