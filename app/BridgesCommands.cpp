@@ -10,10 +10,10 @@
 #include "engine/inappmessaging/InAppMessagingClass.h"
 #include "engine/push/PushMessagingClass.h"
 #include "engine/remoteconfig/RemoteConfigClass.h"
-#include "services/bridges/GameServicesController.h"
-#include "services/bridges/IFirebaseInAppMessagingService.h"
-#include "services/bridges/IFirebaseRemoteConfigService.h"
-#include "services/bridges/IFirebaseService.h"
+#include "services/bridges/services/GameServicesController.h"
+#include "services/bridges/services/IFirebaseInAppMessagingService.h"
+#include "services/bridges/services/IFirebaseRemoteConfigService.h"
+#include "services/bridges/services/IFirebaseService.h"
 #include "services/core/Core.h"
 
 namespace tolvanne::host {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "app/HostScript.h"
-#include "services/bridges/FirebaseEventParameter.h"
+#include "services/bridges/services/FirebaseEventParameter.h"
 
 namespace tolvanne::host {
 

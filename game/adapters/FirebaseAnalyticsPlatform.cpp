@@ -1,6 +1,6 @@
 #include "game/adapters/FirebaseAnalyticsPlatform.h"
 
-#include "services/bridges/IFirebaseService.h"
+#include "services/bridges/services/IFirebaseService.h"
 #include "services/core/Core.h"
 
 namespace tolvanne {

@@ -1,7 +1,7 @@
 #include "game/adapters/RemoteConfigServiceAdapter.h"
 
-#include "services/bridges/IFirebaseRemoteConfigService.h"
-#include "services/bridges/IFirebaseService.h"
+#include "services/bridges/services/IFirebaseRemoteConfigService.h"
+#include "services/bridges/services/IFirebaseService.h"
 #include "services/core/Core.h"
 
 namespace tolvanne {

@@ -1,7 +1,7 @@
 #include "services/consent/ConsentStatusController.h"
 
 #include "engine/core/Engine.h"
-#include "services/bridges/IAdvertisingIdService.h"
+#include "services/bridges/services/IAdvertisingIdService.h"
 #include "services/consent/ServiceLookup.h"
 #include "services/logging/Log.h"
 #include "services/utilities/ReflectionUtility.h"

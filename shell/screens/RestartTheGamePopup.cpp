@@ -6,7 +6,7 @@
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
 #include "framework/save/SaveLoadManager.h"
-#include "services/bridges/GameServicesController.h"
+#include "services/bridges/services/GameServicesController.h"
 
 namespace tolvanne {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "services/bridges/GameServicesController.h"
-#include "services/bridges/IGameServicesService.h"
+#include "services/bridges/services/GameServicesController.h"
+#include "services/bridges/services/IGameServicesService.h"
 #include "shell/SettingsFixture.h"
 #include "shell/screens/RemoveAccountConfirmationPopup.h"
 #include "shell/screens/RestartTheGamePopup.h"

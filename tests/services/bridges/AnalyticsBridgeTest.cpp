@@ -8,11 +8,11 @@
 #include "engine/analytics/AnalyticsClass.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
-#include "services/bridges/AndroidFirebase.h"
 #include "services/bridges/BridgesTestSupport.h"
-#include "services/bridges/FirebaseService.h"
-#include "services/properties/Exceptions.h"
+#include "services/bridges/native/AndroidFirebase.h"
+#include "services/bridges/services/FirebaseService.h"
 #include "services/json/Json.h"
+#include "services/properties/Exceptions.h"
 #include "services/utilities/TypeRegistrar.h"
 
 using namespace bridgestest;

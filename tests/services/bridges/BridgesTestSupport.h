@@ -14,7 +14,7 @@
 #include "engine/native/NativeDevice.h"
 #include "services/ServiceCoreTestSupport.h"
 #include "services/bridges/BridgesTypeRegistration.h"
-#include "services/bridges/FirebaseWrapper.h"
+#include "services/bridges/native/FirebaseWrapper.h"
 #include "services/consent/IConsentService.h"
 #include "services/consent/ServiceLookup.h"
 #include "services/core/host/ThreadUtility.h"

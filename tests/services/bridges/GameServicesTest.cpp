@@ -4,9 +4,9 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/gameservices/PlayGamesPlatform.h"
-#include "services/bridges/AndroidGameServicesService.h"
 #include "services/bridges/BridgesTestSupport.h"
-#include "services/bridges/GameServicesController.h"
+#include "services/bridges/native/AndroidGameServicesService.h"
+#include "services/bridges/services/GameServicesController.h"
 #include "services/core/config/ConfigTools.h"
 
 using namespace bridgestest;

@@ -8,11 +8,11 @@
 #include "engine/crash/CrashlyticsClass.h"
 #include "engine/inappmessaging/InAppMessagingClass.h"
 #include "engine/push/PushMessagingClass.h"
-#include "services/bridges/AndroidFirebaseCrashlyticsService.h"
-#include "services/bridges/AndroidFirebaseInAppMessagingService.h"
-#include "services/bridges/AndroidFirebaseMessagingService.h"
 #include "services/bridges/BridgesTestSupport.h"
-#include "services/bridges/FirebaseCloudMessagingConfigNode.h"
+#include "services/bridges/native/AndroidFirebaseCrashlyticsService.h"
+#include "services/bridges/native/AndroidFirebaseInAppMessagingService.h"
+#include "services/bridges/native/AndroidFirebaseMessagingService.h"
+#include "services/bridges/services/FirebaseCloudMessagingConfigNode.h"
 
 using namespace bridgestest;
 using Palvorn::Firebase::Messaging::AndroidFirebaseMessagingService;

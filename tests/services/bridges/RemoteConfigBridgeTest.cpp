@@ -4,10 +4,10 @@
 
 #include "engine/io/PlayerPrefs.h"
 #include "engine/remoteconfig/RemoteConfigClass.h"
-#include "services/bridges/AndroidFirebaseRemoteConfig.h"
 #include "services/bridges/BridgesTestSupport.h"
-#include "services/bridges/FirebaseRemoteConfigHandler.h"
-#include "services/bridges/FirebaseWrapper.h"
+#include "services/bridges/native/AndroidFirebaseRemoteConfig.h"
+#include "services/bridges/native/FirebaseWrapper.h"
+#include "services/bridges/services/FirebaseRemoteConfigHandler.h"
 #include "services/core/Core.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"

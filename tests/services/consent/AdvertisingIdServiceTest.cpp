@@ -9,9 +9,9 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
 #include "services/ServiceCoreTestSupport.h"
-#include "services/bridges/AdvertisementsService.h"
-#include "services/bridges/AndroidAdvertisingIdNativeProxy.h"
-#include "services/bridges/AndroidAdvertisingIdService.h"
+#include "services/bridges/native/AndroidAdvertisingIdNativeProxy.h"
+#include "services/bridges/native/AndroidAdvertisingIdService.h"
+#include "services/bridges/services/AdvertisementsService.h"
 #include "services/consent/ConsentTestSupport.h"
 #include "services/core/host/ThreadUtility.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "services/bridges/BridgesTypeRegistration.h"
-#include "services/bridges/IAdvertisingIdService.h"
+#include "services/bridges/services/IAdvertisingIdService.h"
 #include "services/consent/IConsentStatusData.h"
 #include "services/consent/IConsentView.h"
 #include "services/consent/ServiceLookup.h"
