@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "MediaTestSupport.h"
+#include "engine/MediaTestSupport.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "TempFolder.h"
+#include "engine/TempFolder.h"
 #include "engine/backend/BackendClient.h"
 #include "engine/backend/BackendServer.h"
 

@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "TempFolder.h"
+#include "engine/TempFolder.h"
 #include "engine/backend/BackendServer.h"
 #include "engine/net/HttpClient.h"
 

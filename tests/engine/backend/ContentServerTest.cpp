@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "TempFolder.h"
+#include "engine/TempFolder.h"
 #include "engine/backend/BackendServer.h"
 #include "engine/bundles/BundleName.h"
 #include "engine/net/HttpClient.h"

@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "TempFolder.h"
+#include "engine/TempFolder.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/bundles/AssetBundleCreateRequest.h"
 #include "engine/bundles/AssetBundleUnloadOperation.h"

@@ -1,5 +1,5 @@
 // Multicast events: duplicate adds, last-occurrence removal, raise snapshots, bound members.
-#include "CoreTestSupport.h"
+#include "engine/CoreTestSupport.h"
 
 using namespace engine;
 using coretest::CoreTest;

@@ -2,7 +2,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "CoreTestSupport.h"
+#include "engine/CoreTestSupport.h"
 
 using namespace engine;
 using coretest::CoreTest;

@@ -1,5 +1,5 @@
 // Object tree, component queries, lookups by name and path, weak handles and data assets.
-#include "CoreTestSupport.h"
+#include "engine/CoreTestSupport.h"
 
 using namespace engine;
 using coretest::CoreTest;

@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <utility>
 
-#include "CoreTestSupport.h"
+#include "engine/CoreTestSupport.h"
 
 using namespace engine;
 using coretest::CoreTest;

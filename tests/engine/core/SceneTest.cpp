@@ -2,7 +2,7 @@
 // survivors of scene loads, the active scene and the runtime hooks.
 #include <stdexcept>
 
-#include "CoreTestSupport.h"
+#include "engine/CoreTestSupport.h"
 
 using namespace engine;
 using coretest::CoreTest;

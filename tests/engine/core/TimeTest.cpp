@@ -3,7 +3,7 @@
 #include <ctime>
 #include <optional>
 
-#include "CoreTestSupport.h"
+#include "engine/CoreTestSupport.h"
 
 using namespace engine;
 using coretest::CoreTest;

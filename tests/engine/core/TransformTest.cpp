@@ -1,5 +1,5 @@
 // Transform world values through parents, and reparenting.
-#include "CoreTestSupport.h"
+#include "engine/CoreTestSupport.h"
 
 using namespace engine;
 using coretest::CoreTest;

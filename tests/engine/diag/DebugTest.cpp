@@ -8,7 +8,7 @@
 #include <sstream>
 #include <thread>
 
-#include "CoreTestSupport.h"
+#include "engine/CoreTestSupport.h"
 
 using namespace engine;
 using coretest::CoreTest;

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <random>
 
-#include "JsonRecordTestTypes.h"
+#include "engine/io/JsonRecordTestTypes.h"
 
 // ---- Reading ----------------------------------------------------------------------------
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <thread>
 
-#include "TempFolder.h"
+#include "engine/TempFolder.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/PreferenceStore.h"
 

@@ -7,7 +7,7 @@
 #include <limits>
 #include <sstream>
 
-#include "TempFolder.h"
+#include "engine/TempFolder.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/PreferenceStore.h"

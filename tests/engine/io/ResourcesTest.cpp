@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "TempFolder.h"
+#include "engine/TempFolder.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/Application.h"

@@ -1,8 +1,8 @@
 // Reading the drawn frame back into a texture, and particle systems drawn by a canvas over the UI.
 #include <gtest/gtest.h>
 
-#include "MediaTestSupport.h"
-#include "UiTestSupport.h"
+#include "engine/MediaTestSupport.h"
+#include "engine/UiTestSupport.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/UiParticleRenderer.h"
 #include "engine/world/ParticleSystem.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "MediaTestSupport.h"
+#include "engine/MediaTestSupport.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/render/Sprites.h"
 

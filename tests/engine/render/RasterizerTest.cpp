@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "MediaTestSupport.h"
+#include "engine/MediaTestSupport.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/render/Sprites.h"
 

@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "MediaTestSupport.h"
+#include "engine/MediaTestSupport.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/TextureFile.h"

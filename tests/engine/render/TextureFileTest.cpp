@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "MediaTestSupport.h"
+#include "engine/MediaTestSupport.h"
 #include "engine/render/TextureFile.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "UiTestSupport.h"
+#include "engine/UiTestSupport.h"
 #include "engine/ui/Button.h"
 
 using namespace engine;

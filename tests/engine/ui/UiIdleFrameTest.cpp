@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
+#include "engine/UiTestSupport.h"
 #include "engine/ui/EventHandlers.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
+#include "engine/UiTestSupport.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "UiTestSupport.h"
+#include "engine/UiTestSupport.h"
 #include "engine/ui/AspectRatioFitter.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "MediaTestSupport.h"
+#include "engine/MediaTestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/world/Camera.h"
