@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "board/AnalyticsLines.h"
 #include "board/BoardModelFixture.h"
+#include "board/economy/AnalyticsLines.h"
 #include "board/economy/OutOfEnergyController.h"
 #include "board/economy/OutOfEnergyControllerProxy.h"
 #include "engine/analytics/DTDAnalytics.h"
@@ -16,9 +16,9 @@
 #include "framework/ads/AdsConfig.h"
 #include "framework/ads/AdsController.h"
 #include "framework/ads/FakeAdsProvider.h"
-#include "framework/services/LocalizationController.h"
 #include "framework/presentation/animation/AnimationController.h"
 #include "framework/presentation/input/CommandBufferController.h"
+#include "framework/services/LocalizationController.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "meta/MetaMapController.h"
 #include "support/FadeAnimation.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "board/AnalyticsLines.h"
 #include "board/BoardModelFixture.h"
+#include "board/economy/AnalyticsLines.h"
 #include "board/economy/GameplayAnalyticsManager.h"
 #include "engine/analytics/DTDAnalytics.h"
 #include "framework/analytics/AnalyticsProxy.h"

@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "board/view/InfoPanelFixture.h"
+#include "board/panels/InfoPanelFixture.h"
 #include "engine/analytics/DTDAnalytics.h"
 #include "framework/time/Timer.h"
 #include "framework/utilities/formatting/TimeFormatter.h"
