@@ -36,36 +36,30 @@ Vector2 Lerp(const Vector2& from, const Vector2& to, float t) {
 
 // Where a value type's start and end sit among the captured values and the unit's own.
 template <class V>
-struct Slots;
-template <>
-struct Slots<Vector3> {
-    static constexpr auto initial = &InitialValues::initialVector3;
-    static constexpr auto from = &AnimationUnit::fromVector3;
-    static constexpr auto to = &AnimationUnit::toVector3;
+struct Slots {
+    V InitialValues::*initial;
+    V AnimationUnit::*from;
+    V AnimationUnit::*to;
 };
+template <class V>
+constexpr Slots<V> kSlots{};
 template <>
-struct Slots<Vector2> {
-    static constexpr auto initial = &InitialValues::initialVector2;
-    static constexpr auto from = &AnimationUnit::fromVector2;
-    static constexpr auto to = &AnimationUnit::toVector2;
-};
+constexpr Slots<Vector3> kSlots<Vector3>{&InitialValues::initialVector3, &AnimationUnit::fromVector3,
+                                         &AnimationUnit::toVector3};
 template <>
-struct Slots<float> {
-    static constexpr auto initial = &InitialValues::initialFloat;
-    static constexpr auto from = &AnimationUnit::fromFloat;
-    static constexpr auto to = &AnimationUnit::toFloat;
-};
+constexpr Slots<Vector2> kSlots<Vector2>{&InitialValues::initialVector2, &AnimationUnit::fromVector2,
+                                         &AnimationUnit::toVector2};
 template <>
-struct Slots<Color> {
-    static constexpr auto initial = &InitialValues::initialColor;
-    static constexpr auto from = &AnimationUnit::fromColor;
-    static constexpr auto to = &AnimationUnit::toColor;
-};
+constexpr Slots<float> kSlots<float>{&InitialValues::initialFloat, &AnimationUnit::fromFloat,
+                                     &AnimationUnit::toFloat};
+template <>
+constexpr Slots<Color> kSlots<Color>{&InitialValues::initialColor, &AnimationUnit::fromColor,
+                                     &AnimationUnit::toColor};
 
 // The start value: the captured one when the unit starts from the current value.
 template <class V>
 V From(const AnimationUnit& u, const InitialValues& initial) {
-    return u.startFromCurrentValue ? initial.*Slots<V>::initial : u.*Slots<V>::from;
+    return u.startFromCurrentValue ? initial.*kSlots<V>.initial : u.*kSlots<V>.from;
 }
 
 // One property of the unit's target, read as it starts and lerped from the start to the end value.
@@ -73,12 +67,12 @@ template <class Target, class V>
 AnimationKind Property(engine::Ref<Target> AnimationUnit::*target, V (*read)(Target&),
                        void (*write)(Target&, const V&)) {
     return {[target, read](const AnimationUnit& u, InitialValues& v) {
-                if (Target* t = (u.*target).get()) v.*Slots<V>::initial = read(*t);
+                if (Target* t = (u.*target).get()) v.*kSlots<V>.initial = read(*t);
             },
             [target, write](const AnimationUnit& u, const InitialValues& initial, float t) {
                 Target* object = (u.*target).get();
                 if (!object) return false;
-                write(*object, Lerp(From<V>(u, initial), u.*Slots<V>::to, t));
+                write(*object, Lerp(From<V>(u, initial), u.*kSlots<V>.to, t));
                 return true;
             }};
 }
