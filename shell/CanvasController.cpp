@@ -156,10 +156,8 @@ void CanvasController::OnDestroy() {
             shop->RemoveListenerOnIndicatorStateChange(shopIndicatorListener_);
         EconomyController::onCurrencyAmountChanged().Remove(currencyToken_);
     }
-    if (TransitionView* cover = transitionView.get()) {
-        cover->onTransitionShown.Remove(this, &CanvasController::TransitionSequenceEnd);
-        cover->onTransitionHidden.Remove(this, &CanvasController::OnTransitionEnd);
-    }
+    transitionShown_.Release();
+    transitionHidden_.Release();
     for (const TutorialListener& entry : tutorialListeners_) {
         onToBoardButtonClicked.Remove(entry.token);
         onToMetaButtonClicked.Remove(entry.token);

@@ -245,6 +245,8 @@ private:
     std::function<void(bool)> shopIndicatorListener_;
     std::vector<TutorialListener> tutorialListeners_;
     engine::Subscriptions subscriptions_;
+    engine::Subscription transitionShown_;
+    engine::Subscription transitionHidden_;
 };
 
 }  // namespace tolvanne
