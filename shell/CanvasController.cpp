@@ -18,10 +18,10 @@
 #include "framework/ads/InterstitialList.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
-#include "framework/services/LocalizationController.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
+#include "framework/services/LocalizationController.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/Math.h"
 #include "framework/utilities/extensions/Ext.h"
@@ -61,16 +61,17 @@ void CanvasController::Awake() {
     awoken_ = true;
     // The item-discovery "game fully loaded" announcement joins here once item discovery exists.
     if (GameplayController* gameplay = gameplayController.get())
-        gameplay->onRewardInCollection.Add(this, &CanvasController::CheckForWarningIndicators);
+        subscriptions_.Add(gameplay->onRewardInCollection, this,
+                           &CanvasController::CheckForWarningIndicators);
     unfoldBottomPanelAnimation.onAnimationEnded.Add(this, &CanvasController::ResetValuesAfterAnimation);
 
     uiButtonIconPosition_.assign(uiButtonsIcons.size(), engine::Vector3{});
     uiButtonIconPositionTop_.assign(uiButtonsIcons.size(), engine::Vector3{});
 
     if (CustomButton* toBoard = toBoardButton.get())
-        toBoard->onClick.Add(this, &CanvasController::TransitionSequenceStart);
+        subscriptions_.Add(toBoard->onClick, this, &CanvasController::TransitionSequenceStart);
     if (CustomButton* toMeta = toMetaButton.get()) {
-        toMeta->onClick.Add(this, &CanvasController::OnTransitionToHome);
+        subscriptions_.Add(toMeta->onClick, this, &CanvasController::OnTransitionToHome);
         engine::Ref<LeaderboardControllerProxy> leaderboard = leaderboardControllerProxy;
         toMetaCloseBoardToken_ = toMeta->onClick.Add([leaderboard] {
             if (const LeaderboardControllerProxy* proxy = leaderboard.get()) proxy->OnCloseBoard();
@@ -143,12 +144,8 @@ engine::Routine CanvasController::InitTopPanelAfterFrames() {
 
 void CanvasController::OnDestroy() {
     if (!awoken_) return;
-    if (GameplayController* gameplay = gameplayController.get())
-        gameplay->onRewardInCollection.Remove(this, &CanvasController::CheckForWarningIndicators);
-    if (CustomButton* toBoard = toBoardButton.get())
-        toBoard->onClick.Remove(this, &CanvasController::TransitionSequenceStart);
+    subscriptions_.Clear();
     if (CustomButton* toMeta = toMetaButton.get()) {
-        toMeta->onClick.Remove(this, &CanvasController::OnTransitionToHome);
         toMeta->onClick.Remove(toMetaCloseBoardToken_);
         toMeta->onClick.Remove(toMetaInterstitialToken_);
     }
@@ -159,10 +156,8 @@ void CanvasController::OnDestroy() {
             shop->RemoveListenerOnIndicatorStateChange(shopIndicatorListener_);
         EconomyController::onCurrencyAmountChanged().Remove(currencyToken_);
     }
-    if (TransitionView* cover = transitionView.get()) {
-        cover->onTransitionShown.Remove(this, &CanvasController::TransitionSequenceEnd);
-        cover->onTransitionHidden.Remove(this, &CanvasController::OnTransitionEnd);
-    }
+    transitionShown_.Release();
+    transitionHidden_.Release();
     for (const TutorialListener& entry : tutorialListeners_) {
         onToBoardButtonClicked.Remove(entry.token);
         onToMetaButtonClicked.Remove(entry.token);

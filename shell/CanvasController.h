@@ -9,6 +9,7 @@
 #include "engine/core/MonoSingleton.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Sprite.h"
@@ -243,6 +244,9 @@ private:
     engine::ListenerToken toMetaInterstitialToken_;
     std::function<void(bool)> shopIndicatorListener_;
     std::vector<TutorialListener> tutorialListeners_;
+    engine::Subscriptions subscriptions_;
+    engine::Subscription transitionShown_;
+    engine::Subscription transitionHidden_;
 };
 
 }  // namespace tolvanne

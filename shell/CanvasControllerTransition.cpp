@@ -36,7 +36,7 @@ void CanvasController::TransitionSequenceStart() {
         TransitionSequenceEnd();
         return;
     }
-    cover->onTransitionShown.Add(this, &CanvasController::TransitionSequenceEnd);
+    transitionShown_ = cover->onTransitionShown.Subscribe(this, &CanvasController::TransitionSequenceEnd);
     cover->ShowTransition(transitionTimeInSeconds);
 }
 
@@ -47,7 +47,7 @@ void CanvasController::OnTransitionToHome() {
 
 void CanvasController::TransitionSequenceEnd() {
     TransitionView* cover = transitionView.get();
-    if (cover) cover->onTransitionShown.Remove(this, &CanvasController::TransitionSequenceEnd);
+    transitionShown_.Release();
     if (currentlyOnBoard) {
         RemoveBackCommand();
         OnToMetaButtonClicked();
@@ -60,7 +60,7 @@ void CanvasController::TransitionSequenceEnd() {
         if (config && config->Data().play_click) DTDSendAnalytics::SendAnalytics(EventTable::play_click);
     }
     if (cover) {
-        cover->onTransitionHidden.Add(this, &CanvasController::OnTransitionEnd);
+        transitionHidden_ = cover->onTransitionHidden.Subscribe(this, &CanvasController::OnTransitionEnd);
         cover->HideTransition(transitionTimeInSeconds);
     }
     RaiseTransitionEnded();
@@ -76,8 +76,7 @@ void CanvasController::RaiseTransitionEnded() {
 }
 
 void CanvasController::OnTransitionEnd() {
-    if (TransitionView* cover = transitionView.get())
-        cover->onTransitionHidden.Remove(this, &CanvasController::OnTransitionEnd);
+    transitionHidden_.Release();
     transitionBlocked = false;
     if (fireAfterTransition_) {
         fireAfterTransition_ = false;

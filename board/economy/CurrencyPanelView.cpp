@@ -12,11 +12,11 @@ namespace tolvanne {
 
 void CurrencyPanelView::Start() {
     if (CustomButton* b = settingsButton.get())
-        b->onClick.Add(this, &CurrencyPanelView::OnSettingsButtonClicked);
+        subscriptions_.Add(b->onClick, this, &CurrencyPanelView::OnSettingsButtonClicked);
     if (CustomButton* b = energyShopButton.get())
-        b->onClick.Add(this, &CurrencyPanelView::OnEnergyButtonClicked);
+        subscriptions_.Add(b->onClick, this, &CurrencyPanelView::OnEnergyButtonClicked);
     if (CustomButton* b = diamondsShopButton.get())
-        b->onClick.Add(this, &CurrencyPanelView::OnDiamondsButtonClicked);
+        subscriptions_.Add(b->onClick, this, &CurrencyPanelView::OnDiamondsButtonClicked);
     leaderboardEndReward_ =
         LeaderboardEndEventPopup::AddOnLeaderboardEndRewardPopup([this] { EnableButtons(); });
     leaderboardEndShow_ = LeaderboardEndEventPopup::AddOnLeaderbaordEndShow([this] { DisableButtons(); });
@@ -25,12 +25,7 @@ void CurrencyPanelView::Start() {
 
 void CurrencyPanelView::OnDestroy() {
     if (!started_) return;
-    if (CustomButton* b = settingsButton.get())
-        b->onClick.Remove(this, &CurrencyPanelView::OnSettingsButtonClicked);
-    if (CustomButton* b = energyShopButton.get())
-        b->onClick.Remove(this, &CurrencyPanelView::OnEnergyButtonClicked);
-    if (CustomButton* b = diamondsShopButton.get())
-        b->onClick.Remove(this, &CurrencyPanelView::OnDiamondsButtonClicked);
+    subscriptions_.Clear();
     LeaderboardEndEventPopup::RemoveOnLeaderboardEndRewardPopup(leaderboardEndReward_);
     LeaderboardEndEventPopup::RemoveOnLeaderbaordEndShow(leaderboardEndShow_);
     // A shop still waiting for the switch to end would open for a panel that is gone.

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 
 namespace tolvanne {
 
@@ -50,6 +51,7 @@ private:
     engine::ListenerToken leaderboardEndReward_;
     engine::ListenerToken transitionEnded_;
     bool started_ = false;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

@@ -63,36 +63,22 @@ void GameplayAnalyticsManager::Awake() {
     }
     GameplayController* board = controller.get();
     if (!board) return;
-    board->onItemsMerged.Add(this, &GameplayAnalyticsManager::OnItemsMerged);
-    board->onItemSpawnedFromSpawner.Add(this, &GameplayAnalyticsManager::OnItemSpawnedFromSpawner);
-    board->onBoardFull.Add(this, &GameplayAnalyticsManager::OnBoardFull);
-    board->onItemMovedToAdditionalStorage.Add(this,
-                                              &GameplayAnalyticsManager::OnItemMovedToAdditionalStorage);
-    board->onItemRemovedFromAdditionalStorage.Add(
-        this, &GameplayAnalyticsManager::OnItemRemovedFromAdditionalStorage);
-    board->onItemConsumed.Add(this, &GameplayAnalyticsManager::OnItemConsumed);
-    board->onItemSold.Add(this, &GameplayAnalyticsManager::OnItemSold);
-    board->onItemSoldUndo.Add(this, &GameplayAnalyticsManager::OnItemSoldUndo);
-    board->onChestUnlockFinished.Add(this, &GameplayAnalyticsManager::OnChestUnlockFinished);
-    joined_ = true;
+    subscriptions_.Add(board->onItemsMerged, this, &GameplayAnalyticsManager::OnItemsMerged);
+    subscriptions_.Add(board->onItemSpawnedFromSpawner, this,
+                       &GameplayAnalyticsManager::OnItemSpawnedFromSpawner);
+    subscriptions_.Add(board->onBoardFull, this, &GameplayAnalyticsManager::OnBoardFull);
+    subscriptions_.Add(board->onItemMovedToAdditionalStorage, this,
+                       &GameplayAnalyticsManager::OnItemMovedToAdditionalStorage);
+    subscriptions_.Add(board->onItemRemovedFromAdditionalStorage, this,
+                       &GameplayAnalyticsManager::OnItemRemovedFromAdditionalStorage);
+    subscriptions_.Add(board->onItemConsumed, this, &GameplayAnalyticsManager::OnItemConsumed);
+    subscriptions_.Add(board->onItemSold, this, &GameplayAnalyticsManager::OnItemSold);
+    subscriptions_.Add(board->onItemSoldUndo, this, &GameplayAnalyticsManager::OnItemSoldUndo);
+    subscriptions_.Add(board->onChestUnlockFinished, this, &GameplayAnalyticsManager::OnChestUnlockFinished);
 }
 
 void GameplayAnalyticsManager::OnDestroy() {
-    if (!joined_) return;
-    joined_ = false;
-    GameplayController* board = controller.get();
-    if (!board) return;
-    board->onItemsMerged.Remove(this, &GameplayAnalyticsManager::OnItemsMerged);
-    board->onItemSpawnedFromSpawner.Remove(this, &GameplayAnalyticsManager::OnItemSpawnedFromSpawner);
-    board->onBoardFull.Remove(this, &GameplayAnalyticsManager::OnBoardFull);
-    board->onItemMovedToAdditionalStorage.Remove(this,
-                                                 &GameplayAnalyticsManager::OnItemMovedToAdditionalStorage);
-    board->onItemRemovedFromAdditionalStorage.Remove(
-        this, &GameplayAnalyticsManager::OnItemRemovedFromAdditionalStorage);
-    board->onItemConsumed.Remove(this, &GameplayAnalyticsManager::OnItemConsumed);
-    board->onItemSold.Remove(this, &GameplayAnalyticsManager::OnItemSold);
-    board->onItemSoldUndo.Remove(this, &GameplayAnalyticsManager::OnItemSoldUndo);
-    board->onChestUnlockFinished.Remove(this, &GameplayAnalyticsManager::OnChestUnlockFinished);
+    subscriptions_.Clear();
 }
 
 DTDData GameplayAnalyticsManager::Switches() const {

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "framework/analytics/AnalyticsController.h"
 #include "framework/analytics/AnalyticsProxy.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
@@ -59,7 +60,7 @@ private:
                          const std::string& type, const char* vector, const char* source) const;
     void Log(const AnalyticsController::NodePtr& node) const;
 
-    bool joined_ = false;
+    engine::Subscriptions subscriptions_;
     AnalyticsController::NodePtr mergeTree;
     AnalyticsController::NodePtr boardFullTree;
     AnalyticsController::NodePtr movedToAdditionalStorageTree;

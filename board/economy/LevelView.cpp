@@ -21,7 +21,7 @@ void LevelView::OnDestroy() {
         experience->RemoveOnExperienceDataLoadedListener(dataLoaded_);
         experience->RemoveOnExperienceAddedListener(experienceAdded_);
     }
-    if (hintEndJoined_) xpHintBubbleAnimation.onAnimationEnded.Remove(this, &LevelView::TurnHintOff);
+    hintEnded_.Release();
 }
 
 void LevelView::Refresh(ExperienceState state) {
@@ -45,8 +45,8 @@ void LevelView::ToggleHintBubble() {
     if (engine::GameObject* bubble = xpHintBubble.get()) bubble->SetActive(true);
     isHintOn_ = true;
     // Joined before playing: the play copies the record with the listeners it has.
-    if (!hintEndJoined_) xpHintBubbleAnimation.onAnimationEnded.Add(this, &LevelView::TurnHintOff);
-    hintEndJoined_ = true;
+    if (!hintEnded_)
+        hintEnded_ = xpHintBubbleAnimation.onAnimationEnded.Subscribe(this, &LevelView::TurnHintOff);
     if (const AnimationProxy* animations = animationProxy.get())
         hintAnimation = animations->Play(xpHintBubbleAnimation);
 }
@@ -54,8 +54,7 @@ void LevelView::ToggleHintBubble() {
 void LevelView::TurnHintOff() {
     isHintOn_ = false;
     if (engine::GameObject* bubble = xpHintBubble.get()) bubble->SetActive(false);
-    if (hintEndJoined_) xpHintBubbleAnimation.onAnimationEnded.Remove(this, &LevelView::TurnHintOff);
-    hintEndJoined_ = false;
+    hintEnded_.Release();
 }
 
 }  // namespace tolvanne

@@ -5,6 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscription.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/animation/AnimationRoutine.h"
 
@@ -47,7 +48,7 @@ private:
     engine::ListenerToken dataLoaded_;
     engine::ListenerToken experienceAdded_;
     bool isHintOn_ = false;
-    bool hintEndJoined_ = false;
+    engine::Subscription hintEnded_;
 };
 
 }  // namespace tolvanne

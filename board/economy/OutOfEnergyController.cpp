@@ -31,9 +31,11 @@ void OutOfEnergyController::Awake() {
     awakened_ = true;
 
     if (CustomButton* b = forDiamondsButton.get())
-        b->onClick.Add(this, &OutOfEnergyController::AddEnergyForDiamonds);
-    if (CustomButton* b = forAdsButton.get()) b->onClick.Add(this, &OutOfEnergyController::AddEnergyForAds);
-    if (CustomButton* b = exitButton.get()) b->onClick.Add(this, &OutOfEnergyController::Exit);
+        subscriptions_.Add(b->onClick, this, &OutOfEnergyController::AddEnergyForDiamonds);
+    if (CustomButton* b = forAdsButton.get())
+        subscriptions_.Add(b->onClick, this, &OutOfEnergyController::AddEnergyForAds);
+    if (CustomButton* b = exitButton.get())
+        subscriptions_.Add(b->onClick, this, &OutOfEnergyController::Exit);
 
     FetchTranslations();
     if (const LocalizationProxy* localization = localizationProxy.get())
@@ -82,11 +84,7 @@ void OutOfEnergyController::OnDestroy() {
     StopPopupAnimations();
     if (glowRunning_) glowRunning_->Stop();
     glowRunning_.reset();
-    if (CustomButton* b = forDiamondsButton.get())
-        b->onClick.Remove(this, &OutOfEnergyController::AddEnergyForDiamonds);
-    if (CustomButton* b = forAdsButton.get())
-        b->onClick.Remove(this, &OutOfEnergyController::AddEnergyForAds);
-    if (CustomButton* b = exitButton.get()) b->onClick.Remove(this, &OutOfEnergyController::Exit);
+    subscriptions_.Clear();
     onEnergyAdded.Remove(boardEnergyListener_);
     // The events are static and outlive the proxies, which may go first when the scene unloads.
     LocalizationController::RemoveOnLanguageChangedListener(this, &OutOfEnergyController::OnLanguageChanged);

@@ -12,6 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoSingleton.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -21,12 +22,12 @@
 #include "framework/analytics/AnalyticsController.h"
 #include "framework/analytics/AnalyticsProxy.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/input/IGoBackCommand.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "shell/FloatingTextProxy.h"
 #include "shell/ITutorialClient.h"
@@ -175,6 +176,7 @@ private:
     AnimationRoutinePtr glowRunning_;
     // The tutorial's listeners joined to onEnergyAddedForDiamonds, by the listener's address.
     std::vector<std::pair<const void*, engine::ListenerToken>> tutorialListeners_;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

@@ -18,12 +18,12 @@
 #include "framework/analytics/AnalyticsStrings.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
-#include "framework/save/SaveLoadProxy.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
+#include "framework/save/SaveLoadProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "meta/MetaMapController.h"
@@ -70,20 +70,18 @@ void StorageController::Awake() {
 
 void StorageController::Start() {
     if (StoragePool* pool = storagePool.get()) pool->Initialize();
-    if (CustomButton* b = exitButton.get()) b->onClick.Add(this, &StorageController::Exit);
-    if (CustomButton* b = storageOpenButton.get()) b->onClick.Add(this, &StorageController::SetStorageUp);
+    if (CustomButton* b = exitButton.get()) subscriptions_.Add(b->onClick, this, &StorageController::Exit);
+    if (CustomButton* b = storageOpenButton.get())
+        subscriptions_.Add(b->onClick, this, &StorageController::SetStorageUp);
     if (CustomButton* b = getSlotButton.get())
-        b->onClick.Add(this, &StorageController::OnUnlockSlotButtonClicked);
+        unlockSlotClicked_ = b->onClick.Subscribe(this, &StorageController::OnUnlockSlotButtonClicked);
     HidePopup();
 }
 
 void StorageController::OnDestroy() {
-    if (CustomButton* b = exitButton.get()) b->onClick.Remove(this, &StorageController::Exit);
-    if (CustomButton* b = storageOpenButton.get()) b->onClick.Remove(this, &StorageController::SetStorageUp);
-    if (CustomButton* b = getSlotButton.get()) {
-        b->onClick.Remove(this, &StorageController::OnUnlockSlotButtonClicked);
-        b->onClick.Remove(this, &StorageController::RequestStorageExtensionForDiamonds);
-    }
+    subscriptions_.Clear();
+    unlockSlotClicked_.Release();
+    buyForGemsClicked_.Release();
     LocalizationController::RemoveOnLanguageChangedListener(this, &StorageController::OnLanguageChanged);
     popupOff.onAnimationEnded.Remove(popupOffEnded_);
     if (opening_) opening_->Stop();
@@ -180,13 +178,14 @@ void StorageController::SetStorageUp() {
         if (i == unlocked && !slotsAdsCost.contains(unlocked)) {
             // A gem slot: the button buys it.
             if (CustomButton* button = getSlotButton.get()) {
-                button->onClick.Remove(this, &StorageController::RequestStorageExtensionForDiamonds);
+                buyForGemsClicked_.Release();
                 if (const AdsProxy* ads = adsProxy.get())
                     ads->RemoveOnRewardedVideoAdRewardedListener(this,
                                                                  &StorageController::RequestStorageExtension);
                 button->gameObject()->SetActive(true);
-                button->onClick.Remove(this, &StorageController::OnUnlockSlotButtonClicked);
-                button->onClick.Add(this, &StorageController::RequestStorageExtensionForDiamonds);
+                unlockSlotClicked_.Release();
+                buyForGemsClicked_ =
+                    button->onClick.Subscribe(this, &StorageController::RequestStorageExtensionForDiamonds);
             }
             if (engine::Text* price = removeForHardCurrencyText.get())
                 price->setText(std::to_string(slotCostInDiamonds));
@@ -315,8 +314,7 @@ void StorageController::RequestStorageExtensionForDiamonds() {
         return;
     }
     const std::int32_t slot = UnlockedSlots();
-    if (CustomButton* button = getSlotButton.get())
-        button->onClick.Remove(this, &StorageController::RequestStorageExtensionForDiamonds);
+    if (getSlotButton) buyForGemsClicked_.Release();
     const std::string& gems = EconomyController::AnalyticsName(CurrencyType::Gems);
     if (AnalyticsProxy* analytics = analyticsProxy.get()) {
         auto tree = analytics->CreateNewTree(EventType::gameplay_buy_backpack_slot,

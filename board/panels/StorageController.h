@@ -11,13 +11,14 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/io/JsonRecord.h"
 #include "engine/render/Sprite.h"
 #include "framework/ads/AdSpotData.h"
-#include "framework/save/ISaveLoadingClientCloud.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/animation/AnimationRoutine.h"
 #include "framework/presentation/input/IGoBackCommand.h"
+#include "framework/save/ISaveLoadingClientCloud.h"
 #include "framework/utilities/grid/Vector2i.h"
 #include "shell/ITutorialClient.h"
 #include "shell/ITutorialTrigger.h"
@@ -175,6 +176,9 @@ private:
     engine::ListenerToken popupOffEnded_;
     // The tutorial's listeners on onOpenPopup, by the listener's address.
     std::vector<std::pair<const void*, engine::ListenerToken>> tutorialListeners_;
+    engine::Subscriptions subscriptions_;
+    engine::Subscription unlockSlotClicked_;
+    engine::Subscription buyForGemsClicked_;
 };
 
 }  // namespace tolvanne

@@ -17,11 +17,11 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/utilities/extensions/VectorExtensions.h"
 #include "framework/utilities/formatting/TimeFormatter.h"
 #include "framework/utilities/grid/GridBFS.h"
@@ -257,51 +257,34 @@ engine::Routine BoardViewController::AfterFirstFrame() {
 void BoardViewController::SubscribeToModel() {
     if (controller) {
         GameplayController* model = controller.get();
-        model->onItemSpawned.Add(this, &BoardViewController::SpawnItem);
-        model->onItemSpawnedFromSpawner.Add(this, &BoardViewController::SpawnItemFromSpawner);
-        model->onItemConsumed.Add(this, &BoardViewController::ConsumeItem);
-        model->onItemsMerged.Add(this, &BoardViewController::OnItemMerge);
-        model->onItemsSwapped.Add(this, &BoardViewController::OnItemsSwapped);
-        model->onItemRemovedFromBoard.Add(this, &BoardViewController::OnItemRemovedFromBoard);
-        model->onBlockedAreaStateChanged.Add(this, &BoardViewController::OnBlockedAreaStateChanged);
-        model->onBubbleRemovedFromItem.Add(this, &BoardViewController::OnBubbleRemovedFromItem);
-        model->onGameStateFullyLoaded.Add(this, &BoardViewController::OnGameStateFullyLoaded);
-        model->onSlotDataUpdated.Add(this, &BoardViewController::OnSlotDataUpdated);
-        model->onBoardFull.Add(this, &BoardViewController::OnBoardFull);
-        model->onItemSellUndo.Add(this, &BoardViewController::OnItemSellUndo);
-        model->onChestUnlockUpdate.Add(this, &BoardViewController::OnTimerUpdate);
-        model->onSpawnerRechargeUpdate.Add(this, &BoardViewController::OnTimerUpdate);
-        model->onSpawnerStartedRecharging.Add(this, &BoardViewController::OnSpawnerStartedRecharging);
-        model->onSpawningItemFromSlotFailed.Add(this, &BoardViewController::OnSpawningItemFromSlotFailed);
+        subscriptions_.Add(model->onItemSpawned, this, &BoardViewController::SpawnItem);
+        subscriptions_.Add(model->onItemSpawnedFromSpawner, this, &BoardViewController::SpawnItemFromSpawner);
+        subscriptions_.Add(model->onItemConsumed, this, &BoardViewController::ConsumeItem);
+        subscriptions_.Add(model->onItemsMerged, this, &BoardViewController::OnItemMerge);
+        subscriptions_.Add(model->onItemsSwapped, this, &BoardViewController::OnItemsSwapped);
+        subscriptions_.Add(model->onItemRemovedFromBoard, this, &BoardViewController::OnItemRemovedFromBoard);
+        subscriptions_.Add(model->onBlockedAreaStateChanged, this,
+                           &BoardViewController::OnBlockedAreaStateChanged);
+        subscriptions_.Add(model->onBubbleRemovedFromItem, this,
+                           &BoardViewController::OnBubbleRemovedFromItem);
+        subscriptions_.Add(model->onGameStateFullyLoaded, this, &BoardViewController::OnGameStateFullyLoaded);
+        subscriptions_.Add(model->onSlotDataUpdated, this, &BoardViewController::OnSlotDataUpdated);
+        subscriptions_.Add(model->onBoardFull, this, &BoardViewController::OnBoardFull);
+        subscriptions_.Add(model->onItemSellUndo, this, &BoardViewController::OnItemSellUndo);
+        subscriptions_.Add(model->onChestUnlockUpdate, this, &BoardViewController::OnTimerUpdate);
+        subscriptions_.Add(model->onSpawnerRechargeUpdate, this, &BoardViewController::OnTimerUpdate);
+        subscriptions_.Add(model->onSpawnerStartedRecharging, this,
+                           &BoardViewController::OnSpawnerStartedRecharging);
+        subscriptions_.Add(model->onSpawningItemFromSlotFailed, this,
+                           &BoardViewController::OnSpawningItemFromSlotFailed);
     }
     if (canvasController)
-        canvasController->onToMetaButtonClicked.Add(this, &BoardViewController::OnToMetaButtonClicked);
-    subscribed_ = true;
+        subscriptions_.Add(canvasController->onToMetaButtonClicked, this,
+                           &BoardViewController::OnToMetaButtonClicked);
 }
 
 void BoardViewController::UnsubscribeFromModel() {
-    if (!subscribed_) return;
-    subscribed_ = false;
-    if (GameplayController* model = controller.get()) {
-        model->onItemSpawned.Remove(this, &BoardViewController::SpawnItem);
-        model->onItemSpawnedFromSpawner.Remove(this, &BoardViewController::SpawnItemFromSpawner);
-        model->onItemConsumed.Remove(this, &BoardViewController::ConsumeItem);
-        model->onItemsMerged.Remove(this, &BoardViewController::OnItemMerge);
-        model->onItemsSwapped.Remove(this, &BoardViewController::OnItemsSwapped);
-        model->onItemRemovedFromBoard.Remove(this, &BoardViewController::OnItemRemovedFromBoard);
-        model->onBlockedAreaStateChanged.Remove(this, &BoardViewController::OnBlockedAreaStateChanged);
-        model->onBubbleRemovedFromItem.Remove(this, &BoardViewController::OnBubbleRemovedFromItem);
-        model->onGameStateFullyLoaded.Remove(this, &BoardViewController::OnGameStateFullyLoaded);
-        model->onSlotDataUpdated.Remove(this, &BoardViewController::OnSlotDataUpdated);
-        model->onBoardFull.Remove(this, &BoardViewController::OnBoardFull);
-        model->onItemSellUndo.Remove(this, &BoardViewController::OnItemSellUndo);
-        model->onChestUnlockUpdate.Remove(this, &BoardViewController::OnTimerUpdate);
-        model->onSpawnerRechargeUpdate.Remove(this, &BoardViewController::OnTimerUpdate);
-        model->onSpawnerStartedRecharging.Remove(this, &BoardViewController::OnSpawnerStartedRecharging);
-        model->onSpawningItemFromSlotFailed.Remove(this, &BoardViewController::OnSpawningItemFromSlotFailed);
-    }
-    if (CanvasController* canvas = canvasController.get())
-        canvas->onToMetaButtonClicked.Remove(this, &BoardViewController::OnToMetaButtonClicked);
+    subscriptions_.Clear();
 }
 
 void BoardViewController::OnDestroy() {

@@ -20,6 +20,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/render/Sprite.h"
@@ -240,7 +241,7 @@ private:
 
     static inline engine::Ref<BoardViewController> instance_;
     bool boardValid_ = false;
-    bool subscribed_ = false;
+    engine::Subscriptions subscriptions_;
     engine::ListenerToken toMetaListener_;
 };
 

@@ -24,12 +24,11 @@ bool ParseInt32(std::string_view text, std::int32_t& out) {
 
 void DebugAddItemController::Awake() {
     if (CustomButton* button = addItemButton.get())
-        button->onClick.Add(this, &DebugAddItemController::OnAddItemButtonClick);
+        subscriptions_.Add(button->onClick, this, &DebugAddItemController::OnAddItemButtonClick);
 }
 
 void DebugAddItemController::OnDestroy() {
-    if (CustomButton* button = addItemButton.get())
-        button->onClick.Remove(this, &DebugAddItemController::OnAddItemButtonClick);
+    subscriptions_.Clear();
 }
 
 void DebugAddItemController::OnAddItemButtonClick() {

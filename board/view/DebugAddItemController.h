@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "framework/utilities/grid/Vector2i.h"
 
 namespace engine {
@@ -37,6 +38,9 @@ public:
     void Update() override;
     void OnDestroy() override;
     std::string typeName() const override { return "DebugAddItemController"; }
+
+private:
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

@@ -8,6 +8,8 @@
 #include <typeinfo>
 #include <vector>
 
+#include "engine/core/Subscription.h"
+
 namespace engine {
 
 class Object;
@@ -30,12 +32,33 @@ std::weak_ptr<void> LifetimeOf(const Object* o);
 // - Remove drops the last matching occurrence; removing an absent listener does nothing;
 // - Invoke calls the listeners present when it began, so listeners may add or remove during it;
 // - (object, member function) listeners compare equal; lambdas are removed by their token;
-// - a member listener whose engine object was destroyed is never called.
+// - a member listener whose engine object was destroyed is never called;
+// - Subscribe returns a Subscription that leaves the event when it goes, whichever goes first.
 // Main-thread type: the listener list is copy-on-write, so a raise costs one reference count.
 template <class... Args>
 class Event {
 public:
     using Function = std::function<void(Args...)>;
+
+    Event() = default;
+    // A copy takes the listeners but not the subscriptions: those stay with the event they joined.
+    Event(const Event& other) : list_(other.list_) {}
+    Event& operator=(const Event& other) {
+        list_ = other.list_;
+        return *this;
+    }
+    Event(Event&& other) noexcept : list_(std::move(other.list_)), anchor_(std::move(other.anchor_)) {
+        if (anchor_) anchor_->event = this;
+    }
+    Event& operator=(Event&& other) noexcept {
+        if (this != &other) {
+            list_ = std::move(other.list_);
+            anchor_ = std::move(other.anchor_);
+            if (anchor_) anchor_->event = this;
+        }
+        return *this;
+    }
+    ~Event() = default;
 
     ListenerToken Add(Function fn) {
         Entry e;
@@ -48,17 +71,14 @@ public:
 
     template <class T>
     void Add(T* obj, void (T::*method)(Args...)) {
-        Entry e;
-        e.token = ListenerToken{detail::NextListenerId()};
-        e.target = obj;
-        e.method = Key(method);
-        e.methodType = &typeid(method);
-        if constexpr (std::is_base_of_v<Object, T>) {
-            e.life = detail::LifetimeOf(obj);
-            e.tracked = true;
-        }
-        e.fn = [obj, method](Args... args) { (obj->*method)(std::forward<Args>(args)...); };
-        Append(std::move(e));
+        AddMember(obj, method);
+    }
+
+    [[nodiscard]] Subscription Subscribe(Function fn) { return SubscriptionOf(Add(std::move(fn))); }
+
+    template <class T>
+    [[nodiscard]] Subscription Subscribe(T* obj, void (T::*method)(Args...)) {
+        return SubscriptionOf(AddMember(obj, method));
     }
 
     void Remove(ListenerToken token) {
@@ -109,6 +129,35 @@ private:
         bool tracked = false;
     };
 
+    template <class T>
+    ListenerToken AddMember(T* obj, void (T::*method)(Args...)) {
+        Entry e;
+        e.token = ListenerToken{detail::NextListenerId()};
+        e.target = obj;
+        e.method = Key(method);
+        e.methodType = &typeid(method);
+        if constexpr (std::is_base_of_v<Object, T>) {
+            e.life = detail::LifetimeOf(obj);
+            e.tracked = true;
+        }
+        e.fn = [obj, method](Args... args) { (obj->*method)(std::forward<Args>(args)...); };
+        const ListenerToken t = e.token;
+        Append(std::move(e));
+        return t;
+    }
+
+    Subscription SubscriptionOf(ListenerToken token) {
+        if (!anchor_) {
+            anchor_ = std::make_shared<detail::EventAnchor>();
+            anchor_->event = this;
+            anchor_->remove = [](void* event, std::uint64_t id) {
+                static_cast<Event*>(event)->RemoveLastIf(
+                    [&](const Entry& e) { return e.token == ListenerToken{id}; });
+            };
+        }
+        return Subscription(anchor_, token.id);
+    }
+
     void Append(Entry e) {
         auto next =
             list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
@@ -130,6 +179,7 @@ private:
     }
 
     std::shared_ptr<const std::vector<Entry>> list_;
+    std::shared_ptr<detail::EventAnchor> anchor_;
 };
 
 }  // namespace engine

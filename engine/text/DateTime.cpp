@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "engine/text/CharClass.h"
-#include "engine/text/QuotedLiteral.h"
+#include "engine/text/FormatLiteral.h"
 
 namespace engine {
 namespace {
@@ -226,22 +226,17 @@ bool AppendCustom(std::string& out, const DateTime& t, std::string_view f, const
                 out += dfi.dateSeparator;
                 break;
             case '\'':
-            case '"': {
-                const text::QuotedLiteral literal = text::QuotedLiteral::Scan(f, i + 1, ch, true, &out);
-                if (!literal.closed) return false;
-                length = static_cast<int>(literal.end - i);
+            case '"':
+            case '%':
+            case '\\': {
+                const text::FormatLiteral literal = text::FormatLiteral::Read(f, i, true, out);
+                if (literal.kind == text::FormatLiteral::Kind::Invalid) return false;
+                if (literal.kind == text::FormatLiteral::Kind::Single &&
+                    !AppendCustom(out, t, literal.single, dfi))
+                    return false;
+                length = static_cast<int>(literal.length);
                 break;
             }
-            case '%':
-                if (i + 1 >= f.size() || f[i + 1] == '%') return false;
-                if (!AppendCustom(out, t, f.substr(i + 1, 1), dfi)) return false;
-                length = 2;
-                break;
-            case '\\':
-                if (i + 1 >= f.size()) return false;
-                out += f[i + 1];
-                length = 2;
-                break;
             default:
                 out += ch;
                 break;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "engine/text/CharClass.h"
+#include "engine/text/FormatLiteral.h"
 
 namespace engine {
 namespace {
@@ -132,24 +133,17 @@ bool AppendCustom(std::string& out, const Parts& p, std::string_view f) {
                 AppendPadded(out, p.days, length);
                 break;
             case '\'':
-            case '"': {
-                const std::size_t close = f.find(ch, i + 1);
-                if (close == std::string_view::npos) return false;
-                out.append(f.substr(i + 1, close - i - 1));
-                length = static_cast<int>(close - i + 1);
+            case '"':
+            case '%':  // "%d": one format character standing alone
+            case '\\': {
+                const text::FormatLiteral literal = text::FormatLiteral::Read(f, i, false, out);
+                if (literal.kind == text::FormatLiteral::Kind::Invalid) return false;
+                if (literal.kind == text::FormatLiteral::Kind::Single &&
+                    !AppendCustom(out, p, literal.single))
+                    return false;
+                length = static_cast<int>(literal.length);
                 break;
             }
-            case '%':
-                // "%d": one format character standing alone.
-                if (i + 1 >= f.size() || f[i + 1] == '%') return false;
-                if (!AppendCustom(out, p, f.substr(i + 1, 1))) return false;
-                length = 2;
-                break;
-            case '\\':
-                if (i + 1 >= f.size()) return false;
-                out += f[i + 1];
-                length = 2;
-                break;
             default:
                 return false;  // literals must be quoted or escaped
         }

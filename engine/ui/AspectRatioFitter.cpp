@@ -1,19 +1,18 @@
 #include "engine/ui/AspectRatioFitter.h"
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 void AspectRatioFitter::setAspectMode(AspectMode m) {
-    if (mode_ == m) return;
-    mode_ = m;
+    if (!AssignIfChanged(mode_, m)) return;
     UpdateRect();
 }
 
 void AspectRatioFitter::setAspectRatio(float r) {
     if (r < 0.001f) r = 0.001f;
-    if (ratio_ == r) return;
-    ratio_ = r;
+    if (!AssignIfChanged(ratio_, r)) return;
     UpdateRect();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/ui/RectTransform.h"
@@ -15,28 +16,24 @@ Canvas* EnabledCanvasOn(const GameObject* g) {
 }  // namespace
 
 void Canvas::setRenderMode(RenderMode m) {
-    if (renderMode_ == m) return;
-    renderMode_ = m;
+    if (!AssignIfChanged(renderMode_, m)) return;
     ApplyRootRect();
     UiSystem::Touch();
 }
 
 void Canvas::setSortingOrder(int order) {
-    if (sortingOrder_ == order) return;
-    sortingOrder_ = order;
+    if (!AssignIfChanged(sortingOrder_, order)) return;
     UiSystem::Touch();
 }
 
 void Canvas::setOverrideSorting(bool on) {
-    if (overrideSorting_ == on) return;
-    overrideSorting_ = on;
+    if (!AssignIfChanged(overrideSorting_, on)) return;
     UiSystem::Touch();
 }
 
 void Canvas::setScaleFactor(float s) {
     if (s <= 0) s = 1;
-    if (scaleFactor_ == s) return;
-    scaleFactor_ = s;
+    if (!AssignIfChanged(scaleFactor_, s)) return;
     ApplyRootRect();
     UiSystem::Touch();
 }

@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -29,26 +30,22 @@ void ForEachGroupUp(const GameObject* go, Fn fn) {
 }  // namespace
 
 void CanvasGroup::setAlpha(float a) {
-    if (alpha_ == a) return;
-    alpha_ = a;
+    if (!AssignIfChanged(alpha_, a)) return;
     Changed(false);
 }
 
 void CanvasGroup::setInteractable(bool on) {
-    if (interactable_ == on) return;
-    interactable_ = on;
+    if (!AssignIfChanged(interactable_, on)) return;
     Changed(true);
 }
 
 void CanvasGroup::setBlocksRaycasts(bool on) {
-    if (blocksRaycasts_ == on) return;
-    blocksRaycasts_ = on;
+    if (!AssignIfChanged(blocksRaycasts_, on)) return;
     Changed(true);
 }
 
 void CanvasGroup::setIgnoreParentGroups(bool on) {
-    if (ignoreParentGroups_ == on) return;
-    ignoreParentGroups_ = on;
+    if (!AssignIfChanged(ignoreParentGroups_, on)) return;
     Changed(true);
 }
 

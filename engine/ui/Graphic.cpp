@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -9,26 +10,22 @@
 namespace engine {
 
 void Graphic::setColor(Color c) {
-    if (color_ == c) return;
-    color_ = c;
+    if (!AssignIfChanged(color_, c)) return;
     SetVerticesDirty();
 }
 
 void Graphic::setRaycastTarget(bool on) {
-    if (raycastTarget_ == on) return;
-    raycastTarget_ = on;
+    if (!AssignIfChanged(raycastTarget_, on)) return;
     SetVerticesDirty();
 }
 
 void Graphic::setGreyscale(bool on) {
-    if (greyscale_ == on) return;
-    greyscale_ = on;
+    if (!AssignIfChanged(greyscale_, on)) return;
     SetMaterialDirty();
 }
 
 void Graphic::setTint(Color c) {
-    if (tint_ == c) return;
-    tint_ = c;
+    if (!AssignIfChanged(tint_, c)) return;
     SetVerticesDirty();
 }
 

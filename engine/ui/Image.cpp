@@ -1,70 +1,61 @@
 #include "engine/ui/Image.h"
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
 
 void Image::setSprite(SpritePtr s) {
-    if (sprite_ == s) return;
-    sprite_ = std::move(s);
+    if (!AssignIfChanged(sprite_, std::move(s))) return;
     SetAllDirty();
 }
 
 void Image::setOverrideSprite(SpritePtr s) {
-    if (override_ == s) return;
-    override_ = std::move(s);
+    if (!AssignIfChanged(override_, std::move(s))) return;
     SetAllDirty();
 }
 
 void Image::setType(Type t) {
-    if (type_ == t) return;
-    type_ = t;
+    if (!AssignIfChanged(type_, t)) return;
     SetAllDirty();
 }
 
 void Image::setFillMethod(FillMethod m) {
-    if (fillMethod_ == m) return;
-    fillMethod_ = m;
+    if (!AssignIfChanged(fillMethod_, m)) return;
     fillOrigin_ = 0;
     SetVerticesDirty();
 }
 
 void Image::setFillAmount(float f) {
     f = f < 0 ? 0 : (f > 1 ? 1 : f);
-    if (fillAmount_ == f) return;
-    fillAmount_ = f;
+    if (!AssignIfChanged(fillAmount_, f)) return;
     SetVerticesDirty();
 }
 
 void Image::setFillClockwise(bool on) {
-    if (fillClockwise_ == on) return;
-    fillClockwise_ = on;
+    if (!AssignIfChanged(fillClockwise_, on)) return;
     SetVerticesDirty();
 }
 
 void Image::setFillOrigin(int o) {
-    if (fillOrigin_ == o) return;
-    fillOrigin_ = o;
+    if (!AssignIfChanged(fillOrigin_, o)) return;
     SetVerticesDirty();
 }
 
 void Image::setFillCenter(bool on) {
-    if (fillCenter_ == on) return;
-    fillCenter_ = on;
+    if (!AssignIfChanged(fillCenter_, on)) return;
     SetVerticesDirty();
 }
 
 void Image::setPreserveAspect(bool on) {
-    if (preserveAspect_ == on) return;
-    preserveAspect_ = on;
+    if (!AssignIfChanged(preserveAspect_, on)) return;
     SetVerticesDirty();
 }
 
 void Image::setPixelsPerUnitMultiplier(float m) {
     m = m < 0.01f ? 0.01f : m;
-    if (ppuMultiplier_ == m) return;
-    ppuMultiplier_ = m;
+    if (!AssignIfChanged(ppuMultiplier_, m)) return;
     SetAllDirty();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutElement.h"
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
@@ -12,14 +13,12 @@ void LayoutElement::SetDirty() {
 }
 
 void LayoutElement::Set(float& field, float v) {
-    if (field == v) return;
-    field = v;
+    if (!AssignIfChanged(field, v)) return;
     SetDirty();
 }
 
 void LayoutElement::setIgnoreLayout(bool on) {
-    if (ignoreLayout_ == on) return;
-    ignoreLayout_ = on;
+    if (!AssignIfChanged(ignoreLayout_, on)) return;
     SetDirty();
 }
 
@@ -43,8 +42,7 @@ void LayoutElement::setFlexibleHeight(float v) {
 }
 
 void LayoutElement::setLayoutPriority(int p) {
-    if (layoutPriority_ == p) return;
-    layoutPriority_ = p;
+    if (!AssignIfChanged(layoutPriority_, p)) return;
     SetDirty();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutGroup.h"
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
@@ -8,14 +9,12 @@
 namespace engine {
 
 void LayoutGroup::setPadding(RectOffset p) {
-    if (padding_ == p) return;
-    padding_ = p;
+    if (!AssignIfChanged(padding_, p)) return;
     SetDirty();
 }
 
 void LayoutGroup::setChildAlignment(TextAnchor a) {
-    if (childAlignment_ == a) return;
-    childAlignment_ = a;
+    if (!AssignIfChanged(childAlignment_, a)) return;
     SetDirty();
 }
 

@@ -1,12 +1,12 @@
 #include "engine/ui/Mask.h"
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
 
 void Mask::setShowMaskGraphic(bool on) {
-    if (showMaskGraphic_ == on) return;
-    showMaskGraphic_ = on;
+    if (!AssignIfChanged(showMaskGraphic_, on)) return;
     UiSystem::Touch();
 }
 

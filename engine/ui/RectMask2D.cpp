@@ -1,12 +1,12 @@
 #include "engine/ui/RectMask2D.h"
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/ui/UiSystem.h"
 
 namespace engine {
 
 void RectMask2D::setPadding(Padding p) {
-    if (padding_ == p) return;
-    padding_ = p;
+    if (!AssignIfChanged(padding_, p)) return;
     UiSystem::Touch();
 }
 

@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/LayoutRebuilder.h"
@@ -105,36 +106,31 @@ Vector3 RectTransform::anchoredPosition3D() const {
 
 void RectTransform::setAnchorMin(Vector2 v) {
     EnsureInit();
-    if (anchorMin_ == v) return;
-    anchorMin_ = v;
+    if (!AssignIfChanged(anchorMin_, v)) return;
     Recalculate();
 }
 
 void RectTransform::setAnchorMax(Vector2 v) {
     EnsureInit();
-    if (anchorMax_ == v) return;
-    anchorMax_ = v;
+    if (!AssignIfChanged(anchorMax_, v)) return;
     Recalculate();
 }
 
 void RectTransform::setPivot(Vector2 v) {
     EnsureInit();
-    if (pivot_ == v) return;
-    pivot_ = v;
+    if (!AssignIfChanged(pivot_, v)) return;
     Recalculate();
 }
 
 void RectTransform::setSizeDelta(Vector2 v) {
     EnsureInit();
-    if (sizeDelta_ == v) return;
-    sizeDelta_ = v;
+    if (!AssignIfChanged(sizeDelta_, v)) return;
     Recalculate();
 }
 
 void RectTransform::setAnchoredPosition(Vector2 v) {
     EnsureInit();
-    if (anchoredPosition_ == v) return;
-    anchoredPosition_ = v;
+    if (!AssignIfChanged(anchoredPosition_, v)) return;
     ApplyLocalPosition();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -31,8 +32,7 @@ float Scrollbar::value() const {
 
 void Scrollbar::setSize(float s) {
     s = Clamp01(s);
-    if (size_ == s) return;
-    size_ = s;
+    if (!AssignIfChanged(size_, s)) return;
     UpdateVisuals();
 }
 

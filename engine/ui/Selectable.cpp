@@ -1,5 +1,6 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
@@ -8,8 +9,7 @@
 namespace engine {
 
 void Selectable::setInteractable(bool on) {
-    if (interactable_ == on) return;
-    interactable_ = on;
+    if (!AssignIfChanged(interactable_, on)) return;
     if (!on) pointerDown_ = false;
     EvaluateAndTransition();
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -65,8 +66,7 @@ void Slider::setNormalizedValue(float v) {
 
 void Slider::Set(float v, bool notify) {
     const float next = Clamp(v);
-    if (value_ == next) return;
-    value_ = next;
+    if (!AssignIfChanged(value_, next)) return;
     UpdateVisuals();
     if (notify) onValueChanged.Invoke(next);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/AssignIfChanged.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/RectTransform.h"
 
@@ -112,74 +113,62 @@ float Text::LinesHeight(const Font& font, int size, size_t lines, float lineSpac
 }
 
 void Text::setText(std::string t) {
-    if (text_ == t) return;
-    text_ = std::move(t);
+    if (!AssignIfChanged(text_, std::move(t))) return;
     SetAllDirty();
 }
 
 void Text::setFont(FontPtr f) {
-    if (font_ == f) return;
-    font_ = std::move(f);
+    if (!AssignIfChanged(font_, std::move(f))) return;
     SetAllDirty();
 }
 
 void Text::setFontSize(int s) {
-    if (fontSize_ == s) return;
-    fontSize_ = s;
+    if (!AssignIfChanged(fontSize_, s)) return;
     SetAllDirty();
 }
 
 void Text::setFontStyle(FontStyle s) {
-    if (fontStyle_ == s) return;
-    fontStyle_ = s;
+    if (!AssignIfChanged(fontStyle_, s)) return;
     SetAllDirty();
 }
 
 void Text::setAlignment(TextAnchor a) {
-    if (alignment_ == a) return;
-    alignment_ = a;
+    if (!AssignIfChanged(alignment_, a)) return;
     SetVerticesDirty();
 }
 
 void Text::setHorizontalOverflow(HorizontalWrapMode m) {
-    if (hOverflow_ == m) return;
-    hOverflow_ = m;
+    if (!AssignIfChanged(hOverflow_, m)) return;
     SetAllDirty();
 }
 
 void Text::setVerticalOverflow(VerticalWrapMode m) {
-    if (vOverflow_ == m) return;
-    vOverflow_ = m;
+    if (!AssignIfChanged(vOverflow_, m)) return;
     SetAllDirty();
 }
 
 void Text::setLineSpacing(float s) {
-    if (lineSpacing_ == s) return;
-    lineSpacing_ = s;
+    if (!AssignIfChanged(lineSpacing_, s)) return;
     SetAllDirty();
 }
 
 void Text::setSupportRichText(bool on) {
-    if (richText_ == on) return;
-    richText_ = on;
+    if (!AssignIfChanged(richText_, on)) return;
     SetAllDirty();
 }
 
 void Text::setResizeTextForBestFit(bool on) {
-    if (bestFit_ == on) return;
-    bestFit_ = on;
+    if (!AssignIfChanged(bestFit_, on)) return;
     SetAllDirty();
 }
 
 void Text::setResizeTextMinSize(int s) {
-    if (bestMin_ == s) return;
-    bestMin_ = s;
+    if (!AssignIfChanged(bestMin_, s)) return;
     SetAllDirty();
 }
 
 void Text::setResizeTextMaxSize(int s) {
-    if (bestMax_ == s) return;
-    bestMax_ = s;
+    if (!AssignIfChanged(bestMax_, s)) return;
     SetAllDirty();
 }
 

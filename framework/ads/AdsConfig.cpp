@@ -28,9 +28,9 @@ bool AdsConfig::LoadEditorState(std::string_view resourceName) {
 }
 
 void AdsConfig::OnEnable() {
-    onDeserializedSuccess.Remove(this, &AdsConfig::OnRemoteValueAccepted);
+    remoteValueAccepted_.Release();
     if (!initialized) {
-        onDeserializedSuccess.Add(this, &AdsConfig::OnRemoteValueAccepted);
+        remoteValueAccepted_ = onDeserializedSuccess.Subscribe(this, &AdsConfig::OnRemoteValueAccepted);
         return;
     }
     for (const RewardedAdSpotSettings& spot : Record().rewardedAdSpotSettings)

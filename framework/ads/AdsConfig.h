@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Subscription.h"
 #include "engine/io/JsonRecord.h"
 #include "framework/remoteconfig/ScriptableConfig.h"
 
@@ -121,6 +122,7 @@ public:
 private:
     const AdsData& Record() const { return forceUseDefault ? configDataDefault : configData; }
     void OnRemoteValueAccepted();
+    engine::Subscription remoteValueAccepted_;
 };
 
 }  // namespace tolvanne

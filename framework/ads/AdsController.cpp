@@ -273,11 +273,12 @@ void AdsController::Awake() {
     if (!provider_) {
         engine::Debug::LogWarning("[AdsController] No ads provider: ads stay off");
     } else {
-        provider_->onInterstitialAdOpened().Add(this, &AdsController::OnInterstitialOpened);
-        provider_->onInterstitialAdClosed().Add(this, &AdsController::OnInterstitialClosed);
-        onInterstitialReset_.Add(this, &AdsController::OnInterstitialFinished);
-        provider_->onInterstitialAdShowSucceeded().Add(this, &AdsController::OnInterstitialFinished);
-        provider_->onRewardedVideoAdRewarded().Add(this, &AdsController::OnRewardedPayout);
+        subscriptions_.Add(provider_->onInterstitialAdOpened(), this, &AdsController::OnInterstitialOpened);
+        subscriptions_.Add(provider_->onInterstitialAdClosed(), this, &AdsController::OnInterstitialClosed);
+        interstitialReset_ = onInterstitialReset_.Subscribe(this, &AdsController::OnInterstitialFinished);
+        subscriptions_.Add(provider_->onInterstitialAdShowSucceeded(), this,
+                           &AdsController::OnInterstitialFinished);
+        subscriptions_.Add(provider_->onRewardedVideoAdRewarded(), this, &AdsController::OnRewardedPayout);
         provider_->InitRewarded();
         provider_->InitInterstitial();
     }
@@ -285,13 +286,10 @@ void AdsController::Awake() {
 }
 
 void AdsController::OnDestroy() {
-    onInterstitialReset_.Remove(this, &AdsController::OnInterstitialFinished);
+    interstitialReset_.Release();
     if (instance.get() != this) return;
     if (provider_) {
-        provider_->onInterstitialAdOpened().Remove(this, &AdsController::OnInterstitialOpened);
-        provider_->onInterstitialAdClosed().Remove(this, &AdsController::OnInterstitialClosed);
-        provider_->onInterstitialAdShowSucceeded().Remove(this, &AdsController::OnInterstitialFinished);
-        provider_->onRewardedVideoAdRewarded().Remove(this, &AdsController::OnRewardedPayout);
+        subscriptions_.Clear();
         provider_->DeinitRewarded();
         provider_->DeinitInterstitial();
     }

@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "framework/ads/AdSpotData.h"
 #include "framework/ads/AdsConfig.h"
 #include "framework/ads/IAdsProvider.h"
@@ -143,6 +144,8 @@ private:
     double pauseTimestamp = 0;
     bool wasWatchingInterstitial = false;
     engine::Event<> onCapsChanged_;
+    engine::Subscriptions subscriptions_;
+    engine::Subscription interstitialReset_;
 };
 
 }  // namespace tolvanne

@@ -8,14 +8,13 @@ void AdsProxy::Awake() {
 
 void AdsProxy::OnEnable() {
     if (!prepareNextInterstitialAfterPreviousFinishes || listening_ || !AdsController::Provider()) return;
-    AdsController::OnInterstitialAdShowSucceeded().Add(this, &AdsProxy::OnInterstitialShown);
+    subscriptions_.Add(AdsController::OnInterstitialAdShowSucceeded(), this, &AdsProxy::OnInterstitialShown);
     listening_ = true;
 }
 
 void AdsProxy::OnDisable() {
     if (!listening_) return;
-    if (AdsController::Provider())
-        AdsController::OnInterstitialAdShowSucceeded().Remove(this, &AdsProxy::OnInterstitialShown);
+    subscriptions_.Clear();
     listening_ = false;
 }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
+#include "engine/core/Subscriptions.h"
 #include "framework/ads/AdSpotData.h"
 #include "framework/ads/AdsController.h"
 
@@ -126,6 +127,7 @@ public:
 private:
     void OnInterstitialShown();
     bool listening_ = false;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

@@ -235,13 +235,18 @@ void IAPController::Awake() {
     instance = this;
     provider_ = providerFactory ? providerFactory() : nullptr;
     if (provider_) {
-        provider_->onProductInitializationSucceess().Add(this, &IAPController::OnProductsSucceeded);
-        provider_->onProductInitializationFailure().Add(this, &IAPController::OnProductsFailed);
-        provider_->onPurchaseStateChanged().Add(this, &IAPController::RecordPurchase);
-        provider_->onPurchasesRestorationSucceded().Add(this, &IAPController::OnPurchasesRestored);
-        provider_->onPurchasesRestorationSucceded().Add(this, &IAPController::OnRestorationSucceeded);
-        provider_->onPurchasesRestorationFailed().Add(this, &IAPController::OnRestorationFailed);
-        provider_->onOwnedPurchaseFailed().Add(this, &IAPController::CheckOwnedPurchase);
+        subscriptions_.Add(provider_->onProductInitializationSucceess(), this,
+                           &IAPController::OnProductsSucceeded);
+        subscriptions_.Add(provider_->onProductInitializationFailure(), this,
+                           &IAPController::OnProductsFailed);
+        subscriptions_.Add(provider_->onPurchaseStateChanged(), this, &IAPController::RecordPurchase);
+        subscriptions_.Add(provider_->onPurchasesRestorationSucceded(), this,
+                           &IAPController::OnPurchasesRestored);
+        subscriptions_.Add(provider_->onPurchasesRestorationSucceded(), this,
+                           &IAPController::OnRestorationSucceeded);
+        subscriptions_.Add(provider_->onPurchasesRestorationFailed(), this,
+                           &IAPController::OnRestorationFailed);
+        subscriptions_.Add(provider_->onOwnedPurchaseFailed(), this, &IAPController::CheckOwnedPurchase);
     } else {
         engine::Debug::LogWarning("[IAP] No purchase service: nothing can be bought");
     }
@@ -266,13 +271,7 @@ void IAPController::OnDestroy() {
     if (instance.get() != this) return;
     if (provider_) {
         provider_->Deinit();
-        provider_->onProductInitializationSucceess().Remove(this, &IAPController::OnProductsSucceeded);
-        provider_->onProductInitializationFailure().Remove(this, &IAPController::OnProductsFailed);
-        provider_->onPurchaseStateChanged().Remove(this, &IAPController::RecordPurchase);
-        provider_->onPurchasesRestorationSucceded().Remove(this, &IAPController::OnPurchasesRestored);
-        provider_->onPurchasesRestorationSucceded().Remove(this, &IAPController::OnRestorationSucceeded);
-        provider_->onPurchasesRestorationFailed().Remove(this, &IAPController::OnRestorationFailed);
-        provider_->onOwnedPurchaseFailed().Remove(this, &IAPController::CheckOwnedPurchase);
+        subscriptions_.Clear();
     }
     instance = nullptr;
 }

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/io/JsonRecord.h"
 #include "framework/ads/IAPProductDatabase.h"
 #include "framework/ads/IAPTypes.h"
@@ -105,6 +106,7 @@ private:
     static inline std::unordered_map<std::uint64_t, std::pair<engine::ListenerToken, engine::ListenerToken>>
         listeners_;
     bool waitingForProvider_ = false;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

@@ -13,10 +13,8 @@ void Show(engine::GameObject* go, bool on) {
 
 // Subscribed at start, when the editor fields are in place.
 void IAPRestorePurchasesView::Start() {
-    if (engine::Button* button = mainButton.get()) {
-        button->onClick.Remove(this, &IAPRestorePurchasesView::OnClick);
-        button->onClick.Add(this, &IAPRestorePurchasesView::OnClick);
-    }
+    if (engine::Button* button = mainButton.get())
+        clicked_ = button->onClick.Subscribe(this, &IAPRestorePurchasesView::OnClick);
     if (LocalizationProxy* localization = localizationProxy.get()) {
         languageToken_ = localization->AddOnLanguageChangedListener(
             [this](std::string language) { OnLanguageChanged(std::move(language)); });
@@ -27,8 +25,7 @@ void IAPRestorePurchasesView::Start() {
 }
 
 void IAPRestorePurchasesView::OnDestroy() {
-    if (engine::Button* button = mainButton.get())
-        button->onClick.Remove(this, &IAPRestorePurchasesView::OnClick);
+    clicked_.Release();
     if (LocalizationProxy* localization = localizationProxy.get(); localization && languageToken_)
         localization->RemoveOnLanguageChangedListener(languageToken_);
     Listen(false);

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscription.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "framework/ads/IAPProxy.h"
@@ -49,6 +50,7 @@ private:
     void Listen(bool on);
     engine::ListenerToken languageToken_;
     bool subscribed_ = false;
+    engine::Subscription clicked_;
 };
 
 }  // namespace tolvanne

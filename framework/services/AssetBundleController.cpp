@@ -102,11 +102,12 @@ void AssetBundleController::Awake() {
     bundleSavingPath_ = (fs::path(engine::Application::persistentDataPath()) / kBundleFolder).string();
     MapConfig::RegisterBundleReader();
     SpriteBatch::RegisterBundleReader();
-    engine::SpriteAtlasManager::atlasRequested().Add(this, &AssetBundleController::OnAtlasRequested);
+    subscriptions_.Add(engine::SpriteAtlasManager::atlasRequested(), this,
+                       &AssetBundleController::OnAtlasRequested);
 }
 
 void AssetBundleController::OnDestroy() {
-    engine::SpriteAtlasManager::atlasRequested().Remove(this, &AssetBundleController::OnAtlasRequested);
+    subscriptions_.Clear();
     JoinWriters();
     if (deinitializeAssets) deinitializeAssets();
 }

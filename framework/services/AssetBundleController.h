@@ -15,6 +15,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/render/SpriteAtlas.h"
 #include "events/CustomEventPopupConfig.h"
 #include "framework/services/AssetBundleListConfig.h"
@@ -97,6 +98,7 @@ private:
     engine::RoutineHandle loadingRoutine_;
     std::vector<std::thread> fileSaveThreads_;
     std::vector<std::string> currentlyLoadedAB_;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

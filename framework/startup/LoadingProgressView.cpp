@@ -8,18 +8,14 @@ namespace tolvanne {
 
 void LoadingProgressView::Awake() {
     if (LoadingSequenceManager* m = loadingSequenceManager.get()) {
-        m->onLoadingSequenceStarted.Add(this, &LoadingProgressView::OnSequenceStarted);
-        m->onLoadingSequenceElementFinished.Add(this, &LoadingProgressView::OnStageBegun);
-        m->onLoadingSequenceFinished.Add(this, &LoadingProgressView::OnSequenceFinished);
+        subscriptions_.Add(m->onLoadingSequenceStarted, this, &LoadingProgressView::OnSequenceStarted);
+        subscriptions_.Add(m->onLoadingSequenceElementFinished, this, &LoadingProgressView::OnStageBegun);
+        subscriptions_.Add(m->onLoadingSequenceFinished, this, &LoadingProgressView::OnSequenceFinished);
     }
 }
 
 void LoadingProgressView::OnDestroy() {
-    if (LoadingSequenceManager* m = loadingSequenceManager.get()) {
-        m->onLoadingSequenceStarted.Remove(this, &LoadingProgressView::OnSequenceStarted);
-        m->onLoadingSequenceElementFinished.Remove(this, &LoadingProgressView::OnStageBegun);
-        m->onLoadingSequenceFinished.Remove(this, &LoadingProgressView::OnSequenceFinished);
-    }
+    subscriptions_.Clear();
 }
 
 void LoadingProgressView::OnSequenceStarted(int stageCount) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/ui/Slider.h"
 #include "framework/startup/LoadingSequenceManager.h"
 
@@ -29,6 +30,8 @@ private:
     void OnSequenceFinished();
     void StartStepAnimation();
     engine::Routine StepAnimation();
+
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

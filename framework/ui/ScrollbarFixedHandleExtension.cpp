@@ -9,17 +9,12 @@ void ScrollbarFixedHandleExtension::SetFixedSize() {
 
 void ScrollbarFixedHandleExtension::Start() {
     SetFixedSize();
-    if (engine::Scrollbar* s = scrollbar.get()) {
-        s->onValueChanged.Add(this, &ScrollbarFixedHandleExtension::OnValueChanged);
-        joined_ = true;
-    }
+    if (engine::Scrollbar* s = scrollbar.get())
+        valueChanged_ = s->onValueChanged.Subscribe(this, &ScrollbarFixedHandleExtension::OnValueChanged);
 }
 
 void ScrollbarFixedHandleExtension::OnDestroy() {
-    if (!joined_) return;
-    if (engine::Scrollbar* s = scrollbar.get())
-        s->onValueChanged.Remove(this, &ScrollbarFixedHandleExtension::OnValueChanged);
-    joined_ = false;
+    valueChanged_.Release();
 }
 
 }  // namespace tolvanne

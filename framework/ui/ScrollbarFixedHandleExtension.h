@@ -3,6 +3,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscription.h"
 #include "engine/ui/Scrollbar.h"
 
 namespace tolvanne {
@@ -22,7 +23,7 @@ public:
 
 private:
     void OnValueChanged(float) { SetFixedSize(); }
-    bool joined_ = false;
+    engine::Subscription valueChanged_;
 };
 
 }  // namespace tolvanne

@@ -15,39 +15,32 @@ ZKSDKAdsProvider::~ZKSDKAdsProvider() {
 void ZKSDKAdsProvider::InitInterstitial() {
     if (interstitialOn_) return;
     interstitialOn_ = true;
-    ZKSDK::InterstitialDisplayEvent.Add(this, &ZKSDKAdsProvider::OnInterstitialDisplay);
-    ZKSDK::InterstitialClickEvent.Add(this, &ZKSDKAdsProvider::OnInterstitialClick);
-    ZKSDK::InterstitialFailEvent.Add(this, &ZKSDKAdsProvider::OnInterstitialFail);
-    ZKSDK::InterstitialCloseEvent.Add(this, &ZKSDKAdsProvider::OnInterstitialClose);
+    interstitial_.Add(ZKSDK::InterstitialDisplayEvent, this, &ZKSDKAdsProvider::OnInterstitialDisplay);
+    interstitial_.Add(ZKSDK::InterstitialClickEvent, this, &ZKSDKAdsProvider::OnInterstitialClick);
+    interstitial_.Add(ZKSDK::InterstitialFailEvent, this, &ZKSDKAdsProvider::OnInterstitialFail);
+    interstitial_.Add(ZKSDK::InterstitialCloseEvent, this, &ZKSDKAdsProvider::OnInterstitialClose);
 }
 
 void ZKSDKAdsProvider::DeinitInterstitial() {
     if (!interstitialOn_) return;
     interstitialOn_ = false;
-    ZKSDK::InterstitialDisplayEvent.Remove(this, &ZKSDKAdsProvider::OnInterstitialDisplay);
-    ZKSDK::InterstitialClickEvent.Remove(this, &ZKSDKAdsProvider::OnInterstitialClick);
-    ZKSDK::InterstitialFailEvent.Remove(this, &ZKSDKAdsProvider::OnInterstitialFail);
-    ZKSDK::InterstitialCloseEvent.Remove(this, &ZKSDKAdsProvider::OnInterstitialClose);
+    interstitial_.Clear();
 }
 
 void ZKSDKAdsProvider::InitRewarded() {
     if (rewardedOn_) return;
     rewardedOn_ = true;
-    ZKSDK::VideoDisplayEvent.Add(this, &ZKSDKAdsProvider::OnVideoDisplay);
-    ZKSDK::VideoCancelEvent.Add(this, &ZKSDKAdsProvider::OnVideoCancel);
-    ZKSDK::VideoClickEvent.Add(this, &ZKSDKAdsProvider::OnVideoClick);
-    ZKSDK::VideoFailEvent.Add(this, &ZKSDKAdsProvider::OnVideoFail);
-    ZKSDK::VideoSuccessEvent.Add(this, &ZKSDKAdsProvider::OnVideoSuccess);
+    rewarded_.Add(ZKSDK::VideoDisplayEvent, this, &ZKSDKAdsProvider::OnVideoDisplay);
+    rewarded_.Add(ZKSDK::VideoCancelEvent, this, &ZKSDKAdsProvider::OnVideoCancel);
+    rewarded_.Add(ZKSDK::VideoClickEvent, this, &ZKSDKAdsProvider::OnVideoClick);
+    rewarded_.Add(ZKSDK::VideoFailEvent, this, &ZKSDKAdsProvider::OnVideoFail);
+    rewarded_.Add(ZKSDK::VideoSuccessEvent, this, &ZKSDKAdsProvider::OnVideoSuccess);
 }
 
 void ZKSDKAdsProvider::DeinitRewarded() {
     if (!rewardedOn_) return;
     rewardedOn_ = false;
-    ZKSDK::VideoDisplayEvent.Remove(this, &ZKSDKAdsProvider::OnVideoDisplay);
-    ZKSDK::VideoCancelEvent.Remove(this, &ZKSDKAdsProvider::OnVideoCancel);
-    ZKSDK::VideoClickEvent.Remove(this, &ZKSDKAdsProvider::OnVideoClick);
-    ZKSDK::VideoFailEvent.Remove(this, &ZKSDKAdsProvider::OnVideoFail);
-    ZKSDK::VideoSuccessEvent.Remove(this, &ZKSDKAdsProvider::OnVideoSuccess);
+    rewarded_.Clear();
 }
 
 bool ZKSDKAdsProvider::IsRewardedAdAvailable(const AdSpotData& spotData) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Subscriptions.h"
 #include "framework/ads/IAdsProvider.h"
 
 namespace tolvanne {
@@ -60,6 +61,8 @@ private:
     engine::Event<std::string> rvFailed_;
     engine::Event<> iReady_, iShown_, iClicked_, iOpened_, iClosed_;
     engine::Event<std::string> iLoadFailed_, iFailed_;
+    engine::Subscriptions interstitial_;
+    engine::Subscriptions rewarded_;
 };
 
 }  // namespace tolvanne

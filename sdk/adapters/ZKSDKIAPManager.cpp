@@ -35,11 +35,13 @@ bool ZKSDKIAPManager::Initialized() const {
 void ZKSDKIAPManager::Init() {
     if (!connected_) {
         connected_ = true;
-        StoreClient::onPurchaseUpdated().Add(this, &ZKSDKIAPManager::OnPurchaseUpdated);
-        StoreClient::onProductsInitialized().Add(this, &ZKSDKIAPManager::OnProductsInitialized);
-        StoreClient::onProductsInitializationFailed().Add(this, &ZKSDKIAPManager::OnProductsFailed);
-        StoreClient::onRestoreSucceeded().Add(this, &ZKSDKIAPManager::OnRestored);
-        StoreClient::onRestoreFailed().Add(this, &ZKSDKIAPManager::OnRestoreFailed);
+        subscriptions_.Add(StoreClient::onPurchaseUpdated(), this, &ZKSDKIAPManager::OnPurchaseUpdated);
+        subscriptions_.Add(StoreClient::onProductsInitialized(), this,
+                           &ZKSDKIAPManager::OnProductsInitialized);
+        subscriptions_.Add(StoreClient::onProductsInitializationFailed(), this,
+                           &ZKSDKIAPManager::OnProductsFailed);
+        subscriptions_.Add(StoreClient::onRestoreSucceeded(), this, &ZKSDKIAPManager::OnRestored);
+        subscriptions_.Add(StoreClient::onRestoreFailed(), this, &ZKSDKIAPManager::OnRestoreFailed);
     }
     if (!StoreClient::IsInitialized()) StoreClient::Initialize();
 }
@@ -47,11 +49,7 @@ void ZKSDKIAPManager::Init() {
 void ZKSDKIAPManager::Deinit() {
     if (!connected_) return;
     connected_ = false;
-    StoreClient::onPurchaseUpdated().Remove(this, &ZKSDKIAPManager::OnPurchaseUpdated);
-    StoreClient::onProductsInitialized().Remove(this, &ZKSDKIAPManager::OnProductsInitialized);
-    StoreClient::onProductsInitializationFailed().Remove(this, &ZKSDKIAPManager::OnProductsFailed);
-    StoreClient::onRestoreSucceeded().Remove(this, &ZKSDKIAPManager::OnRestored);
-    StoreClient::onRestoreFailed().Remove(this, &ZKSDKIAPManager::OnRestoreFailed);
+    subscriptions_.Clear();
 }
 
 void ZKSDKIAPManager::InitializeProducts(const std::vector<IAPProductDefinition>&) {

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Subscriptions.h"
 #include "engine/store/StoreClient.h"
 #include "framework/ads/IIAPServiceProvider.h"
 
@@ -39,6 +40,7 @@ private:
     bool connected_ = false;
     engine::Event<IAPPurchase> purchaseChanged_, ownedFailed_;
     engine::Event<> productsOk_, productsFailed_, restoreOk_, restoreFailed_;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

@@ -133,35 +133,31 @@ void RewardParticlesController::Awake() {
         currencyTargetsMap_.emplace_back(entry.currencyType, entry);
     }
     if (!subscribed_ && gameplayController) {
-        gameplayController->onItemConsumed.Add(this, &RewardParticlesController::OnItemConsumed);
-        gameplayController->onItemSold.Add(this, &RewardParticlesController::OnItemSold);
-        gameplayController->onItemSoldUndo.Add(this, &RewardParticlesController::OnItemSoldUndo);
+        subscriptions_.Add(gameplayController->onItemConsumed, this,
+                           &RewardParticlesController::OnItemConsumed);
+        subscriptions_.Add(gameplayController->onItemSold, this, &RewardParticlesController::OnItemSold);
+        subscriptions_.Add(gameplayController->onItemSoldUndo, this,
+                           &RewardParticlesController::OnItemSoldUndo);
         subscribed_ = true;
     }
     if (!subscribedEnergy_ && outOfEnergyController) {
-        outOfEnergyController->onEnergyAdded.Add(this, &RewardParticlesController::OnEnergyAdded);
+        subscriptions_.Add(outOfEnergyController->onEnergyAdded, this,
+                           &RewardParticlesController::OnEnergyAdded);
         subscribedEnergy_ = outOfEnergyController;
     }
     // The meta map view's onQuestCompleted joins here once the meta map exists.
     if (!subscribedRow_ && taskViewController) {
-        taskViewController->onTaskCompleted.Add(this, &RewardParticlesController::OnTaskCompleted);
+        subscriptions_.Add(taskViewController->onTaskCompleted, this,
+                           &RewardParticlesController::OnTaskCompleted);
         subscribedRow_ = taskViewController;
     }
     UpdateScreenDimentions();
 }
 
 void RewardParticlesController::OnDestroy() {
-    if (subscribed_ && gameplayController) {
-        gameplayController->onItemConsumed.Remove(this, &RewardParticlesController::OnItemConsumed);
-        gameplayController->onItemSold.Remove(this, &RewardParticlesController::OnItemSold);
-        gameplayController->onItemSoldUndo.Remove(this, &RewardParticlesController::OnItemSoldUndo);
-    }
+    subscriptions_.Clear();
     subscribed_ = false;
-    if (OutOfEnergyController* energy = subscribedEnergy_.get())
-        energy->onEnergyAdded.Remove(this, &RewardParticlesController::OnEnergyAdded);
     subscribedEnergy_ = nullptr;
-    if (TaskViewController* row = subscribedRow_.get())
-        row->onTaskCompleted.Remove(this, &RewardParticlesController::OnTaskCompleted);
     subscribedRow_ = nullptr;
     StopPulse();
     if (instance_.get() == this) instance_ = nullptr;

@@ -11,6 +11,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/math/Vector2.h"
 #include "engine/math/Vector3.h"
@@ -201,6 +202,7 @@ private:
     bool subscribed_ = false;
     engine::Ref<OutOfEnergyController> subscribedEnergy_;
     engine::Ref<TaskViewController> subscribedRow_;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

@@ -10,17 +10,13 @@
 namespace tolvanne {
 
 void TapParticles::Start() {
-    if (ParticlesController* controller = ParticlesController::Instance()) {
-        controller->OnTapParticlesRequested.Add(this, &TapParticles::OnTapParticlesRequested);
-        listening_ = true;
-    }
+    if (ParticlesController* controller = ParticlesController::Instance())
+        tapRequested_ =
+            controller->OnTapParticlesRequested.Subscribe(this, &TapParticles::OnTapParticlesRequested);
 }
 
 void TapParticles::OnDestroy() {
-    if (!listening_) return;
-    if (ParticlesController* controller = ParticlesController::Instance())
-        controller->OnTapParticlesRequested.Remove(this, &TapParticles::OnTapParticlesRequested);
-    listening_ = false;
+    tapRequested_.Release();
 }
 
 void TapParticles::OnTapParticlesRequested(engine::Vector3 position, engine::Color color) {

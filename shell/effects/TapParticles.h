@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscription.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector3.h"
 #include "engine/world/ParticleSystem.h"
@@ -46,7 +47,7 @@ public:
 private:
     std::array<Burst, kRecentBursts> recent_{};
     int burstsPlayed_ = 0;
-    bool listening_ = false;
+    engine::Subscription tapRequested_;
 };
 
 }  // namespace tolvanne

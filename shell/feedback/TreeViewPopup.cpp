@@ -16,10 +16,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "meta/ItemDiscoveryProxy.h"
@@ -55,9 +55,11 @@ TreeViewPopup::TreeViewPopup() {
 }
 
 void TreeViewPopup::Start() {
-    if (CustomButton* b = resetButton.get()) b->onClick.Add(this, &TreeViewPopup::HidePopup);
-    if (CustomButton* b = shopButton.get()) b->onClick.Add(this, &TreeViewPopup::GoToFlashSaleSection);
-    if (CustomButton* b = goToShopButton.get()) b->onClick.Add(this, &TreeViewPopup::GoToSection);
+    if (CustomButton* b = resetButton.get()) subscriptions_.Add(b->onClick, this, &TreeViewPopup::HidePopup);
+    if (CustomButton* b = shopButton.get())
+        subscriptions_.Add(b->onClick, this, &TreeViewPopup::GoToFlashSaleSection);
+    if (CustomButton* b = goToShopButton.get())
+        subscriptions_.Add(b->onClick, this, &TreeViewPopup::GoToSection);
 
     if (TreeViewPool* pool = treeViewPool.get()) pool->Initialize();
     treeViews.clear();
@@ -81,9 +83,7 @@ void TreeViewPopup::Start() {
 }
 
 void TreeViewPopup::OnDestroy() {
-    if (CustomButton* b = resetButton.get()) b->onClick.Remove(this, &TreeViewPopup::HidePopup);
-    if (CustomButton* b = shopButton.get()) b->onClick.Remove(this, &TreeViewPopup::GoToFlashSaleSection);
-    if (CustomButton* b = goToShopButton.get()) b->onClick.Remove(this, &TreeViewPopup::GoToSection);
+    subscriptions_.Clear();
     closePopupInfoAnimationData.onAnimationEnded.Remove(exitListener_);
     StopAnimations();
     if (const CommandBufferControllerProxy* commands = commandBufferControllerProxy.get())

@@ -7,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/math/Vector2.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/animation/AnimationRoutine.h"
@@ -135,6 +136,7 @@ private:
     engine::ListenerToken exitListener_;
     bool canBeOpened = true;
     bool producedItems_ = false;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

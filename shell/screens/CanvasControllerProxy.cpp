@@ -31,14 +31,14 @@ void CanvasControllerProxy::RequestTransitionAdventure() {
     // Only a switch that really started may end on the adventures: a dropped one would otherwise
     // send some later, unrelated switch there.
     if (wasBlocked || !canvas->transitionBlocked || adventureSubscribed_) return;
-    canvas->onTransitionEnded.Add(this, &CanvasControllerProxy::MoveToAdventure);
+    adventure_ = canvas->onTransitionEnded.Subscribe(this, &CanvasControllerProxy::MoveToAdventure);
     adventureSubscribed_ = true;
 }
 
 void CanvasControllerProxy::MoveToAdventure() {
     CanvasController* canvas = Canvas();
     if (!canvas) return;
-    canvas->onTransitionEnded.Remove(this, &CanvasControllerProxy::MoveToAdventure);
+    adventure_.Release();
     adventureSubscribed_ = false;
     canvas->OnClick(static_cast<int>(MetaScreenId::PetMission));
 }

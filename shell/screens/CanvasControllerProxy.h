@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscription.h"
 #include "shell/screens/CollectionTabId.h"
 #include "shell/screens/MetaScreenId.h"
 
@@ -63,6 +64,7 @@ public:
 private:
     CanvasController* Canvas() const;
     bool adventureSubscribed_ = false;
+    engine::Subscription adventure_;
 };
 
 }  // namespace tolvanne

@@ -11,14 +11,12 @@ LanguageInitController::LanguageInitController()
 
 void LanguageInitController::Awake() {
     FontUpdate(LocalizationController::GetCurrentLanguage());
-    LocalizationController::onLanguageChanged.Add(this, &LanguageInitController::FontUpdate);
-    subscribed_ = true;
+    languageChanged_ =
+        LocalizationController::onLanguageChanged.Subscribe(this, &LanguageInitController::FontUpdate);
 }
 
 void LanguageInitController::OnDestroy() {
-    if (subscribed_)
-        LocalizationController::onLanguageChanged.Remove(this, &LanguageInitController::FontUpdate);
-    subscribed_ = false;
+    languageChanged_.Release();
 }
 
 std::vector<engine::FontPtr> LanguageInitController::ListOf(const std::vector<engine::FontPtr>& fonts,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Subscription.h"
 #include "engine/render/Font.h"
 
 namespace tolvanne {
@@ -31,7 +32,7 @@ public:
 
 private:
     static std::vector<engine::FontPtr> ListOf(const std::vector<engine::FontPtr>& fonts, int index);
-    bool subscribed_ = false;
+    engine::Subscription languageChanged_;
 };
 
 }  // namespace tolvanne

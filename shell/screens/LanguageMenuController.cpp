@@ -29,7 +29,8 @@ void LanguageMenuController::Start() {
         Deactivate();
     });
     if (LanguageMenuPool* pool = languageMenuPool.get()) pool->Initialize();
-    if (CustomButton* b = exitButton.get()) b->onClick.Add(this, &LanguageMenuController::Exit);
+    if (CustomButton* b = exitButton.get())
+        subscriptions_.Add(b->onClick, this, &LanguageMenuController::Exit);
     Exit();
 }
 
@@ -37,7 +38,7 @@ void LanguageMenuController::OnDestroy() {
     if (!started_) return;
     StopAnimations();
     popupOff.onAnimationEnded.Remove(popupOffEnded_);
-    if (CustomButton* b = exitButton.get()) b->onClick.Remove(this, &LanguageMenuController::Exit);
+    subscriptions_.Clear();
     if (const CommandBufferControllerProxy* commands = commandBufferControllerProxy.get())
         commands->RemoveCommand(this);
     started_ = false;

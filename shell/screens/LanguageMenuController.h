@@ -6,14 +6,15 @@
 #include "engine/core/Event.h"
 #include "engine/core/MonoSingleton.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/render/Font.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/save/SaveLoadProxy.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/input/IGoBackCommand.h"
+#include "framework/save/SaveLoadProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "shell/screens/LanguageMenuItemView.h"
 #include "shell/screens/LanguageMenuPool.h"
@@ -76,6 +77,7 @@ private:
     engine::ListenerToken popupOffEnded_;
     AnimationRoutinePtr opening_;
     AnimationRoutinePtr closing_;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

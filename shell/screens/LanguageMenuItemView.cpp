@@ -7,17 +7,12 @@
 namespace tolvanne {
 
 void LanguageMenuItemView::Start() {
-    if (CustomButton* button = selectLanguageButton.get()) {
-        button->onClick.Add(this, &LanguageMenuItemView::OnButtonClicked);
-        bound_ = true;
-    }
+    if (CustomButton* button = selectLanguageButton.get())
+        clicked_ = button->onClick.Subscribe(this, &LanguageMenuItemView::OnButtonClicked);
 }
 
 void LanguageMenuItemView::OnDestroy() {
-    if (bound_)
-        if (CustomButton* button = selectLanguageButton.get())
-            button->onClick.Remove(this, &LanguageMenuItemView::OnButtonClicked);
-    bound_ = false;
+    clicked_.Release();
 }
 
 void LanguageMenuItemView::Initialize(std::string newLanguage, Callback newCallback,

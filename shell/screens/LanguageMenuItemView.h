@@ -6,6 +6,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscription.h"
 #include "engine/render/Font.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
@@ -48,7 +49,7 @@ public:
     std::string typeName() const override { return "LanguageMenuItemView"; }
 
 private:
-    bool bound_ = false;
+    engine::Subscription clicked_;
     bool ownFontsKept_ = false;
     std::vector<engine::FontPtr> ownFonts_;
     engine::FontPtr specialFont_;

@@ -13,9 +13,9 @@ void RemoveAccountConfirmationPopup::Awake() {
 void RemoveAccountConfirmationPopup::Start() {
     if (Instance() != this) return;
     if (CustomButton* b = confirmButton.get())
-        b->onClick.Add(this, &RemoveAccountConfirmationPopup::OnConfirmButtonClicked);
+        subscriptions_.Add(b->onClick, this, &RemoveAccountConfirmationPopup::OnConfirmButtonClicked);
     if (CustomButton* b = cancelButton.get())
-        b->onClick.Add(this, &RemoveAccountConfirmationPopup::OnCancelButtonClicked);
+        subscriptions_.Add(b->onClick, this, &RemoveAccountConfirmationPopup::OnCancelButtonClicked);
     started_ = true;
     Hide();
 }
@@ -23,10 +23,7 @@ void RemoveAccountConfirmationPopup::Start() {
 void RemoveAccountConfirmationPopup::OnDestroy() {
     player_.Stop();
     if (!started_) return;
-    if (CustomButton* b = confirmButton.get())
-        b->onClick.Remove(this, &RemoveAccountConfirmationPopup::OnConfirmButtonClicked);
-    if (CustomButton* b = cancelButton.get())
-        b->onClick.Remove(this, &RemoveAccountConfirmationPopup::OnCancelButtonClicked);
+    subscriptions_.Clear();
     if (const CommandBufferControllerProxy* commands = commandBufferControllerProxy.get())
         commands->RemoveCommand(this);
 }

@@ -5,12 +5,13 @@
 #include "engine/core/Event.h"
 #include "engine/core/MonoSingleton.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/ui/Text.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/input/IGoBackCommand.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "shell/screens/PopupAnimationPlayer.h"
 
@@ -67,6 +68,7 @@ private:
     AwaitingState _currentAwaitingState = AwaitingState::AwaitingForFirstConfirmation;
     bool started_ = false;
     PopupAnimationPlayer player_;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

@@ -19,13 +19,13 @@ void RestartTheGamePopup::Awake() {
 void RestartTheGamePopup::Start() {
     if (Instance() != this) return;
     if (CustomButton* b = exitGameButton.get())
-        b->onClick.Add(this, &RestartTheGamePopup::OnExitGameButtonClicked);
+        subscriptions_.Add(b->onClick, this, &RestartTheGamePopup::OnExitGameButtonClicked);
     // The services' events do not know scene objects: the listeners hold the popup weakly.
     requestedToken_ =
         GameServicesController::AddOnUserLogInRequested([self = engine::Ref<RestartTheGamePopup>(this)] {
             if (RestartTheGamePopup* popup = self.get()) popup->OnUserLogInRequested();
         });
-    SaveLoadManager::OnAccountDeleted.Add(this, &RestartTheGamePopup::OnAccountDeleted);
+    subscriptions_.Add(SaveLoadManager::OnAccountDeleted, this, &RestartTheGamePopup::OnAccountDeleted);
     started_ = true;
     gameObject()->SetActive(false);
 }
@@ -33,13 +33,11 @@ void RestartTheGamePopup::Start() {
 void RestartTheGamePopup::OnDestroy() {
     player_.Stop();
     if (!started_) return;
-    if (CustomButton* b = exitGameButton.get())
-        b->onClick.Remove(this, &RestartTheGamePopup::OnExitGameButtonClicked);
+    subscriptions_.Clear();
     GameServicesController::RemoveOnUserLogInRequested(requestedToken_);
     // The success event is the service's: it outlives the scene.
     for (const auto& token : armed_) GameServicesController::RemoveOnUserLogInSuccessful(*token);
     armed_.clear();
-    SaveLoadManager::OnAccountDeleted.Remove(this, &RestartTheGamePopup::OnAccountDeleted);
 }
 
 bool RestartTheGamePopup::IsShown() const {

@@ -6,6 +6,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/MonoSingleton.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/ui/CustomButton.h"
@@ -46,6 +47,7 @@ private:
     Palvorn::EventToken requestedToken_;
     bool started_ = false;
     PopupAnimationPlayer player_;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

@@ -68,10 +68,11 @@ void SettingsUIController::Start() {
             });
     }
     if (CustomButton* b = deleteAccountButton.get())
-        b->onClick.Add(this, &SettingsUIController::OnDeleteAccountButtonClicked);
-    if (CustomButton* b = closeButton.get()) b->onClick.Add(this, &SettingsUIController::Hide);
+        subscriptions_.Add(b->onClick, this, &SettingsUIController::OnDeleteAccountButtonClicked);
+    if (CustomButton* b = closeButton.get())
+        subscriptions_.Add(b->onClick, this, &SettingsUIController::Hide);
     if (CustomButton* b = openLanguagesMenuButton.get())
-        b->onClick.Add(this, &SettingsUIController::OnLanguageButtonClicked);
+        subscriptions_.Add(b->onClick, this, &SettingsUIController::OnLanguageButtonClicked);
     buttonStates.assign(settingsButtons.size(), false);
 
     if (const SFXProxy* sfx = sfxProxy.get())
@@ -90,7 +91,8 @@ void SettingsUIController::Start() {
             VersionText(engine::Application::version(), engine::Resources::LoadText(kBuildInfoResource)));
     started_ = true;
     gameObject()->SetActive(false);
-    if (CustomButton* b = contactButton.get()) b->onClick.Add(this, &SettingsUIController::OnContactUs);
+    if (CustomButton* b = contactButton.get())
+        subscriptions_.Add(b->onClick, this, &SettingsUIController::OnContactUs);
 }
 
 void SettingsUIController::OnDestroy() {
@@ -98,12 +100,7 @@ void SettingsUIController::OnDestroy() {
     if (!started_) return;
     for (SettingsButton& entry : settingsButtons)
         if (CustomButton* b = entry.button.get()) b->onClick.Remove(entry.onButtonClicked);
-    if (CustomButton* b = contactButton.get()) b->onClick.Remove(this, &SettingsUIController::OnContactUs);
-    if (CustomButton* b = deleteAccountButton.get())
-        b->onClick.Remove(this, &SettingsUIController::OnDeleteAccountButtonClicked);
-    if (CustomButton* b = closeButton.get()) b->onClick.Remove(this, &SettingsUIController::Hide);
-    if (CustomButton* b = openLanguagesMenuButton.get())
-        b->onClick.Remove(this, &SettingsUIController::OnLanguageButtonClicked);
+    subscriptions_.Clear();
     if (const SFXProxy* sfx = sfxProxy.get())
         sfx->RemoveOnSoundSettingsLoadedListener(this, &SettingsUIController::OnSoundSettingsLoaded);
     if (const VibrationsProxy* haptics = vibrationsProxy.get())

@@ -9,11 +9,11 @@
 #include "engine/core/Event.h"
 #include "engine/core/MonoSingleton.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "framework/save/SaveLoadProxy.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
@@ -21,6 +21,7 @@
 #include "framework/presentation/input/IGoBackCommand.h"
 #include "framework/presentation/sound/SFXController.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/save/SaveLoadProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "shell/screens/LanguageMenuControllerProxy.h"
 #include "shell/screens/PopupAnimationPlayer.h"
@@ -113,6 +114,7 @@ private:
     engine::ListenerToken vibrationLoaded_;
     bool started_ = false;
     PopupAnimationPlayer player_;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

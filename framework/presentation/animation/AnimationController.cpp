@@ -1,29 +1,17 @@
 #include "framework/presentation/animation/AnimationController.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 #include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/diag/Debug.h"
-#include "engine/math/Quaternion.h"
-#include "framework/utilities/Math.h"
+#include "framework/presentation/animation/AnimationKind.h"
 
 namespace tolvanne {
 
 namespace {
-
-engine::Vector3 Bezier(engine::Vector3 from, engine::Vector3 control, engine::Vector3 to, float t) {
-    return Math::Lerp(Math::Lerp(from, control, t), Math::Lerp(control, to, t), t);
-}
-
-float Wrap360(float degrees) {
-    float d = std::fmod(degrees, 360.0f);
-    if (d < 0) d += 360.0f;
-    return d >= 360.0f ? 0.0f : d;
-}
 
 void LogIncorrectParams(AnimationTarget target) {
     engine::Debug::LogError("[AnimationController] Animation entry of type '" +
@@ -209,134 +197,13 @@ engine::Routine AnimationController::UnitRoutine(AnimationUnit unit, AnimationRo
 
 InitialValues AnimationController::CaptureInitialValues(const AnimationUnit& unit) {
     InitialValues v;
-    using T = AnimationTarget;
-    switch (unit.animationTarget) {
-        case T::Position:
-        case T::PositionCurve:
-        case T::PositionTransform:
-        case T::PositionCurveTransform:
-            if (auto* t = unit.transformTarget.get()) v.initialVector3 = t->position();
-            break;
-        case T::LocalPosition:
-            if (auto* t = unit.transformTarget.get()) v.initialVector3 = t->localPosition();
-            break;
-        case T::LocalScale:
-            if (auto* t = unit.transformTarget.get()) v.initialVector3 = t->localScale();
-            break;
-        case T::AnchoredPosition:
-            if (auto* rt = unit.rectTransformTarget.get()) {
-                const engine::Vector2 p = rt->anchoredPosition();
-                v.initialVector3 = {p.x, p.y, 0};
-            }
-            break;
-        case T::Rotation:
-            if (auto* t = unit.transformTarget.get()) {
-                const engine::Vector3 e = t->rotation().eulerAngles();
-                v.initialVector3 = {Wrap360(e.x), Wrap360(e.y), Wrap360(e.z)};
-            }
-            break;
-        case T::Alpha:
-            if (auto* g = unit.canvasGroupTarget.get()) v.initialFloat = g->alpha();
-            break;
-        case T::SliderValue:
-            if (auto* s = unit.sliderTarget.get()) v.initialFloat = s->value();
-            break;
-        case T::ImageFill:
-            // The image's own fill, whatever transform the unit names.
-            if (auto* i = unit.imageToFillTarget.get()) v.initialFloat = i->fillAmount();
-            break;
-        case T::Color:
-            if (auto* s = unit.spriteRendererTarget.get()) v.initialColor = s->color;
-            break;
-        case T::SizeDelta:
-            if (auto* rt = unit.rectTransformTarget.get()) v.initialVector2 = rt->sizeDelta();
-            break;
-    }
+    if (const AnimationKind* kind = AnimationKind::Of(unit.animationTarget)) kind->capture(unit, v);
     return v;
 }
 
 void AnimationController::ApplyUnit(const AnimationUnit& u, const InitialValues& initial, float t) {
-    using T = AnimationTarget;
-    const bool current = u.startFromCurrentValue;
-    const engine::Vector3 from3 = current ? initial.initialVector3 : u.fromVector3;
-    const float fromF = current ? initial.initialFloat : u.fromFloat;
-    switch (u.animationTarget) {
-        case T::Position:
-        case T::LocalPosition:
-        case T::Rotation:
-        case T::LocalScale:
-        case T::PositionCurve: {
-            engine::Transform* target = u.transformTarget.get();
-            if (!target) return LogIncorrectParams(u.animationTarget);
-            if (u.animationTarget == T::PositionCurve) {
-                target->setPosition(Bezier(from3, u.curveControlVector3, u.toVector3, t));
-                return;
-            }
-            const engine::Vector3 v = Math::Lerp(from3, u.toVector3, t);
-            if (u.animationTarget == T::Position)
-                target->setPosition(v);
-            else if (u.animationTarget == T::LocalPosition)
-                target->setLocalPosition(v);
-            else if (u.animationTarget == T::Rotation)
-                target->setRotation(engine::Quaternion::Euler(v));
-            else
-                target->setLocalScale(v);
-            return;
-        }
-        case T::AnchoredPosition: {
-            engine::RectTransform* rt = u.rectTransformTarget.get();
-            if (!rt) return LogIncorrectParams(u.animationTarget);
-            const engine::Vector3 v = Math::Lerp(from3, u.toVector3, t);
-            rt->setAnchoredPosition({v.x, v.y});
-            return;
-        }
-        case T::Alpha: {
-            engine::CanvasGroup* g = u.canvasGroupTarget.get();
-            if (!g) return LogIncorrectParams(u.animationTarget);
-            g->setAlpha(Math::Lerp(fromF, u.toFloat, t));
-            return;
-        }
-        case T::Color: {
-            engine::SpriteRenderer* s = u.spriteRendererTarget.get();
-            if (!s) return LogIncorrectParams(u.animationTarget);
-            s->color = Math::Lerp(current ? initial.initialColor : u.fromColor, u.toColor, t);
-            return;
-        }
-        case T::SliderValue: {
-            engine::Slider* s = u.sliderTarget.get();
-            if (!s) return LogIncorrectParams(u.animationTarget);
-            s->setValue(Math::Lerp(fromF, u.toFloat, t));
-            return;
-        }
-        case T::SizeDelta: {
-            engine::RectTransform* rt = u.rectTransformTarget.get();
-            if (!rt) return LogIncorrectParams(u.animationTarget);
-            const engine::Vector2 from2 = current ? initial.initialVector2 : u.fromVector2;
-            rt->setSizeDelta({Math::Lerp(from2.x, u.toVector2.x, t), Math::Lerp(from2.y, u.toVector2.y, t)});
-            return;
-        }
-        case T::PositionTransform: {
-            engine::Transform* target = u.transformTarget.get();
-            if (!target || !u.fromTransform || !u.toTransform) return LogIncorrectParams(u.animationTarget);
-            const engine::Vector3 from = current ? initial.initialVector3 : u.fromTransform->position();
-            target->setPosition(Math::Lerp(from, u.toTransform->position(), t));
-            return;
-        }
-        case T::PositionCurveTransform: {
-            engine::Transform* target = u.transformTarget.get();
-            if (!target || !u.fromTransform || !u.curveControlTransform || !u.toTransform) return;
-            const engine::Vector3 from = current ? initial.initialVector3 : u.fromTransform->position();
-            target->setPosition(
-                Bezier(from, u.curveControlTransform->position(), u.toTransform->position(), t));
-            return;
-        }
-        case T::ImageFill: {
-            engine::Image* image = u.imageToFillTarget.get();
-            if (!image) return LogIncorrectParams(u.animationTarget);
-            image->setFillAmount(Math::Lerp(fromF, u.toFloat, t));
-            return;
-        }
-    }
+    const AnimationKind* kind = AnimationKind::Of(u.animationTarget);
+    if (kind && !kind->apply(u, initial, t)) LogIncorrectParams(u.animationTarget);
 }
 
 }  // namespace tolvanne

@@ -8,8 +8,10 @@ namespace tolvanne {
 void ExitGamePopupViewController::Start() {
     if (const CommandBufferControllerProxy* proxy = commandBufferControllerProxy.get())
         proxy->AddOnEmptyGoBackBufferCommandRequested(this, &ExitGamePopupViewController::Show);
-    if (CustomButton* b = exitButton.get()) b->onClick.Add(this, &ExitGamePopupViewController::ExitGame);
-    if (CustomButton* b = cancelButton.get()) b->onClick.Add(this, &ExitGamePopupViewController::Hide);
+    if (CustomButton* b = exitButton.get())
+        subscriptions_.Add(b->onClick, this, &ExitGamePopupViewController::ExitGame);
+    if (CustomButton* b = cancelButton.get())
+        subscriptions_.Add(b->onClick, this, &ExitGamePopupViewController::Hide);
     started_ = true;
     gameObject()->SetActive(false);
 }
@@ -19,8 +21,7 @@ void ExitGamePopupViewController::OnDestroy() {
     if (!started_) return;
     if (const CommandBufferControllerProxy* proxy = commandBufferControllerProxy.get())
         proxy->RemoveOnEmptyGoBackBufferCommandRequested(this, &ExitGamePopupViewController::Show);
-    if (CustomButton* b = exitButton.get()) b->onClick.Remove(this, &ExitGamePopupViewController::ExitGame);
-    if (CustomButton* b = cancelButton.get()) b->onClick.Remove(this, &ExitGamePopupViewController::Hide);
+    subscriptions_.Clear();
 }
 
 void ExitGamePopupViewController::StopRunning() {

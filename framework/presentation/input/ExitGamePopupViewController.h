@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/input/IGoBackCommand.h"
@@ -43,6 +44,7 @@ private:
     engine::ListenerToken showEnded_;
     engine::ListenerToken hideEnded_;
     bool started_ = false;
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

@@ -117,15 +117,16 @@ void RateUsController::SendClick(const char* answer) const {
 
 void RateUsController::ListenToButtons() {
     if (listening_) return;
-    if (CustomButton* b = rateUsButton.get()) b->onClick.Add(this, &RateUsController::ChangeRateState);
-    if (CustomButton* b = laterButton.get()) b->onClick.Add(this, &RateUsController::ClosePopupTransition);
+    if (CustomButton* b = rateUsButton.get())
+        buttonSubscriptions_.Add(b->onClick, this, &RateUsController::ChangeRateState);
+    if (CustomButton* b = laterButton.get())
+        buttonSubscriptions_.Add(b->onClick, this, &RateUsController::ClosePopupTransition);
     listening_ = true;
 }
 
 void RateUsController::StopListeningToButtons() {
     if (!listening_) return;
-    if (CustomButton* b = rateUsButton.get()) b->onClick.Remove(this, &RateUsController::ChangeRateState);
-    if (CustomButton* b = laterButton.get()) b->onClick.Remove(this, &RateUsController::ClosePopupTransition);
+    buttonSubscriptions_.Clear();
     listening_ = false;
 }
 

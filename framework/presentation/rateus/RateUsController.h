@@ -9,14 +9,15 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/MonoSingleton.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/io/JsonRecord.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
-#include "framework/save/ISaveLoadingClientCloud.h"
-#include "framework/save/SaveLoadProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/input/IGoBackCommand.h"
 #include "framework/presentation/rateus/RateUsConfig.h"
+#include "framework/save/ISaveLoadingClientCloud.h"
+#include "framework/save/SaveLoadProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "shell/popups/PopupProxy.h"
 
@@ -90,6 +91,7 @@ private:
     engine::ListenerToken closeEnded_;
     AnimationRoutinePtr openRunning_;
     AnimationRoutinePtr closeRunning_;
+    engine::Subscriptions buttonSubscriptions_;
 };
 
 }  // namespace tolvanne

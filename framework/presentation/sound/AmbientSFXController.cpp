@@ -4,18 +4,16 @@ namespace tolvanne {
 
 void AmbientSFXController::Awake() {
     if (engine::Button* b = toBoardButton.get())
-        b->onClick.Add(this, &AmbientSFXController::AdjustAmbientSound);
+        subscriptions_.Add(b->onClick, this, &AmbientSFXController::AdjustAmbientSound);
     if (engine::Button* b = toMetaButton.get())
-        b->onClick.Add(this, &AmbientSFXController::AdjustAmbientSound);
-    SFXController::onSoundSettingsLoaded().Add(this, &AmbientSFXController::StartAmbientSound);
+        subscriptions_.Add(b->onClick, this, &AmbientSFXController::AdjustAmbientSound);
+    soundSettingsLoaded_ =
+        SFXController::onSoundSettingsLoaded().Subscribe(this, &AmbientSFXController::StartAmbientSound);
 }
 
 void AmbientSFXController::OnDestroy() {
-    if (engine::Button* b = toBoardButton.get())
-        b->onClick.Remove(this, &AmbientSFXController::AdjustAmbientSound);
-    if (engine::Button* b = toMetaButton.get())
-        b->onClick.Remove(this, &AmbientSFXController::AdjustAmbientSound);
-    SFXController::onSoundSettingsLoaded().Remove(this, &AmbientSFXController::StartAmbientSound);
+    subscriptions_.Clear();
+    soundSettingsLoaded_.Release();
 }
 
 bool AmbientSFXController::OnBoard() const {
@@ -25,7 +23,7 @@ bool AmbientSFXController::OnBoard() const {
 
 // Once: a muted type still starts, at volume 0.
 void AmbientSFXController::StartAmbientSound(SFXController::TypesOn) {
-    SFXController::onSoundSettingsLoaded().Remove(this, &AmbientSFXController::StartAmbientSound);
+    soundSettingsLoaded_.Release();
     const SFXProxy* sfx = sfxProxy.get();
     if (!sfx) return;
     sfx->PlaySound(music, SoundType::Music, 1, true);

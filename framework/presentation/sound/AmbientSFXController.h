@@ -4,6 +4,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/ui/Button.h"
 #include "framework/presentation/sound/SFXProxy.h"
 #include "shell/CanvasController.h"
@@ -29,6 +30,8 @@ public:
 
 private:
     bool OnBoard() const;
+    engine::Subscriptions subscriptions_;
+    engine::Subscription soundSettingsLoaded_;
 };
 
 }  // namespace tolvanne

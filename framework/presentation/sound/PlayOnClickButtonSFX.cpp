@@ -4,12 +4,12 @@ namespace tolvanne {
 
 void PlayOnClickButtonSFX::Awake() {
     for (const auto& button : buttons)
-        if (engine::Button* b = button.get()) b->onClick.Add(this, &PlayOnClickButtonSFX::PlayClickSound);
+        if (engine::Button* b = button.get())
+            subscriptions_.Add(b->onClick, this, &PlayOnClickButtonSFX::PlayClickSound);
 }
 
 void PlayOnClickButtonSFX::OnDestroy() {
-    for (const auto& button : buttons)
-        if (engine::Button* b = button.get()) b->onClick.Remove(this, &PlayOnClickButtonSFX::PlayClickSound);
+    subscriptions_.Clear();
 }
 
 void PlayOnClickButtonSFX::PlayClickSound() {

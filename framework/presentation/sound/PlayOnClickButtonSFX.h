@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscriptions.h"
 #include "engine/ui/Button.h"
 #include "framework/presentation/sound/SFXProxy.h"
 
@@ -21,6 +22,9 @@ public:
     void OnDestroy() override;
     void PlayClickSound();
     std::string typeName() const override { return "PlayOnClickButtonSFX"; }
+
+private:
+    engine::Subscriptions subscriptions_;
 };
 
 }  // namespace tolvanne

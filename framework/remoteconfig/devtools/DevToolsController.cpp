@@ -6,12 +6,11 @@ namespace tolvanne {
 
 void DevToolsController::Awake() {
     if (DevToolsConfig* c = config.get())
-        c->onDeserializedSuccess.Add(this, &DevToolsController::SwitchLogsViewer);
+        configLoaded_ = c->onDeserializedSuccess.Subscribe(this, &DevToolsController::SwitchLogsViewer);
 }
 
 void DevToolsController::OnDestroy() {
-    if (DevToolsConfig* c = config.get())
-        c->onDeserializedSuccess.Remove(this, &DevToolsController::SwitchLogsViewer);
+    configLoaded_.Release();
 }
 
 void DevToolsController::SwitchLogsViewer() {
@@ -20,8 +19,7 @@ void DevToolsController::SwitchLogsViewer() {
     else
         engine::Debug::LogError(
             "[DevTools] Logs viewer object not found in the scene, it can't be switched remotely");
-    if (DevToolsConfig* c = config.get())
-        c->onDeserializedSuccess.Remove(this, &DevToolsController::SwitchLogsViewer);
+    configLoaded_.Release();
 }
 
 }  // namespace tolvanne

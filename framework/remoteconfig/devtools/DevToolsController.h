@@ -2,6 +2,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Subscription.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 
 namespace tolvanne {
@@ -17,6 +18,9 @@ public:
     void OnDestroy() override;
 
     void SwitchLogsViewer();
+
+private:
+    engine::Subscription configLoaded_;
 };
 
 }  // namespace tolvanne
