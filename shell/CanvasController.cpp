@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "board/economy/EconomyController.h"
 #include "board/economy/EconomyProxy.h"
-#include "board/model/GameplayController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -18,15 +16,15 @@
 #include "framework/ads/InterstitialList.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
-#include "framework/services/LocalizationController.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
+#include "framework/services/LocalizationController.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
+#include "framework/ui/WarningIndicator.h"
 #include "framework/utilities/Math.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "meta/MetaMapProxy.h"
-#include "meta/WarningIndicator.h"
 #include "shell/FloatingTextProxy.h"
 #include "shell/screens/CanvasControllerProxy.h"
 #include "shell/screens/TransitionView.h"
@@ -60,8 +58,8 @@ void CanvasController::Awake() {
     if (Instance() != this) return;
     awoken_ = true;
     // The item-discovery "game fully loaded" announcement joins here once item discovery exists.
-    if (GameplayController* gameplay = gameplayController.get())
-        gameplay->onRewardInCollection.Add(this, &CanvasController::CheckForWarningIndicators);
+    if (IBoardModel* gameplay = gameplayController.get())
+        gameplay->RewardInCollectionEvent().Add(this, &CanvasController::CheckForWarningIndicators);
     unfoldBottomPanelAnimation.onAnimationEnded.Add(this, &CanvasController::ResetValuesAfterAnimation);
 
     uiButtonIconPosition_.assign(uiButtonsIcons.size(), engine::Vector3{});
@@ -143,8 +141,8 @@ engine::Routine CanvasController::InitTopPanelAfterFrames() {
 
 void CanvasController::OnDestroy() {
     if (!awoken_) return;
-    if (GameplayController* gameplay = gameplayController.get())
-        gameplay->onRewardInCollection.Remove(this, &CanvasController::CheckForWarningIndicators);
+    if (IBoardModel* gameplay = gameplayController.get())
+        gameplay->RewardInCollectionEvent().Remove(this, &CanvasController::CheckForWarningIndicators);
     if (CustomButton* toBoard = toBoardButton.get())
         toBoard->onClick.Remove(this, &CanvasController::TransitionSequenceStart);
     if (CustomButton* toMeta = toMetaButton.get()) {
@@ -157,7 +155,7 @@ void CanvasController::OnDestroy() {
     if (started_) {
         if (IAPShopProxy* shop = iapShopProxy.get())
             shop->RemoveListenerOnIndicatorStateChange(shopIndicatorListener_);
-        EconomyController::onCurrencyAmountChanged().Remove(currencyToken_);
+        EconomyProxy::RemoveOnCurrencyAmountChangedListener(currencyToken_);
     }
     if (TransitionView* cover = transitionView.get()) {
         cover->onTransitionShown.Remove(this, &CanvasController::TransitionSequenceEnd);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/economy/EconomyProxy.h"
+#include "board/economy/IOutOfEnergyPopup.h"
 #include "board/model/CurrencyType.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Event.h"
@@ -21,12 +22,12 @@
 #include "framework/analytics/AnalyticsController.h"
 #include "framework/analytics/AnalyticsProxy.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/input/IGoBackCommand.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "shell/FloatingTextProxy.h"
 #include "shell/ITutorialClient.h"
@@ -43,7 +44,8 @@ class GameplayController;
 class OutOfEnergyController : public engine::MonoSingleton<OutOfEnergyController>,
                               public ITutorialClient,
                               public ITutorialTrigger,
-                              public IGoBackCommand {
+                              public IGoBackCommand,
+                              public IOutOfEnergyPopup {
 public:
     static constexpr char ENERGY_COUNTER_SEPARATOR = '/';
     static constexpr const char* FREE_KEY = "UI/FREE";
@@ -129,6 +131,7 @@ public:
         return onEnergyAdded.Add(std::move(listener));
     }
     void RemoveOnEnergyAdded(engine::ListenerToken token) { onEnergyAdded.Remove(token); }
+    engine::Event<>& EnergyAddedEvent() override { return onEnergyAdded; }
     engine::ListenerToken AddOnEnergyAddedForDiamonds(std::function<void()> listener) {
         return onEnergyAddedForDiamonds.Add(std::move(listener));
     }

@@ -18,15 +18,15 @@
 #include "framework/analytics/AnalyticsStrings.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
-#include "framework/save/SaveLoadProxy.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
+#include "framework/save/SaveLoadProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/extensions/Ext.h"
-#include "meta/MetaMapController.h"
+#include "meta/MetaMapProxy.h"
 #include "shell/FloatingTextProxy.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
 #include "shop/IAPShopProxy.h"
@@ -110,7 +110,7 @@ bool StorageController::IsOpen() const {
 bool StorageController::RewardedAdOffered() const {
     const AdsProxy* ads = adsProxy.get();
     return ads && ads->IsRewardedAdAvailable(adSpotData) &&
-           ads->GetMinimumQuestForRewardedAdSpot(adSpotData) < MetaMapController::GetTotalCompletedQuests();
+           ads->GetMinimumQuestForRewardedAdSpot(adSpotData) < MetaMapProxy::GetTotalQuestCompletedCount();
 }
 
 void StorageController::SetAdFace(const std::string& text) {

@@ -17,11 +17,11 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/utilities/extensions/VectorExtensions.h"
 #include "framework/utilities/formatting/TimeFormatter.h"
 #include "framework/utilities/grid/GridBFS.h"
@@ -314,6 +314,11 @@ void BoardViewController::OnDestroy() {
 BoardSlot* BoardViewController::SlotAt(std::int32_t index) const {
     if (index < 0 || static_cast<std::size_t>(index) >= grid.size()) return nullptr;
     return grid[static_cast<std::size_t>(index)].get();
+}
+
+engine::Transform* BoardViewController::SlotTransformAt(std::int32_t index) const {
+    BoardSlot* cell = SlotAt(index);
+    return cell ? cell->transform() : nullptr;
 }
 
 BoardSlot* BoardViewController::SlotOf(Slot cell) const {

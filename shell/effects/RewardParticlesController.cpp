@@ -4,9 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "board/economy/OutOfEnergyController.h"
-#include "board/model/GameplayController.h"
-#include "board/view/BoardSlot.h"
 #include "board/view/BoardViewControllerProxy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -133,13 +130,13 @@ void RewardParticlesController::Awake() {
         currencyTargetsMap_.emplace_back(entry.currencyType, entry);
     }
     if (!subscribed_ && gameplayController) {
-        gameplayController->onItemConsumed.Add(this, &RewardParticlesController::OnItemConsumed);
-        gameplayController->onItemSold.Add(this, &RewardParticlesController::OnItemSold);
-        gameplayController->onItemSoldUndo.Add(this, &RewardParticlesController::OnItemSoldUndo);
+        gameplayController->ItemConsumedEvent().Add(this, &RewardParticlesController::OnItemConsumed);
+        gameplayController->ItemSoldEvent().Add(this, &RewardParticlesController::OnItemSold);
+        gameplayController->ItemSoldUndoEvent().Add(this, &RewardParticlesController::OnItemSoldUndo);
         subscribed_ = true;
     }
     if (!subscribedEnergy_ && outOfEnergyController) {
-        outOfEnergyController->onEnergyAdded.Add(this, &RewardParticlesController::OnEnergyAdded);
+        outOfEnergyController->EnergyAddedEvent().Add(this, &RewardParticlesController::OnEnergyAdded);
         subscribedEnergy_ = outOfEnergyController;
     }
     // The meta map view's onQuestCompleted joins here once the meta map exists.
@@ -152,13 +149,13 @@ void RewardParticlesController::Awake() {
 
 void RewardParticlesController::OnDestroy() {
     if (subscribed_ && gameplayController) {
-        gameplayController->onItemConsumed.Remove(this, &RewardParticlesController::OnItemConsumed);
-        gameplayController->onItemSold.Remove(this, &RewardParticlesController::OnItemSold);
-        gameplayController->onItemSoldUndo.Remove(this, &RewardParticlesController::OnItemSoldUndo);
+        gameplayController->ItemConsumedEvent().Remove(this, &RewardParticlesController::OnItemConsumed);
+        gameplayController->ItemSoldEvent().Remove(this, &RewardParticlesController::OnItemSold);
+        gameplayController->ItemSoldUndoEvent().Remove(this, &RewardParticlesController::OnItemSoldUndo);
     }
     subscribed_ = false;
-    if (OutOfEnergyController* energy = subscribedEnergy_.get())
-        energy->onEnergyAdded.Remove(this, &RewardParticlesController::OnEnergyAdded);
+    if (IOutOfEnergyPopup* energy = subscribedEnergy_.get())
+        energy->EnergyAddedEvent().Remove(this, &RewardParticlesController::OnEnergyAdded);
     subscribedEnergy_ = nullptr;
     if (TaskViewController* row = subscribedRow_.get())
         row->onTaskCompleted.Remove(this, &RewardParticlesController::OnTaskCompleted);
@@ -191,13 +188,14 @@ const CurrencyTargets* RewardParticlesController::TargetOf(CurrencyType currency
 }
 
 bool RewardParticlesController::SlotPosition(const GridSlotData& slot, engine::Vector3& out) const {
-    BoardSlot* view = boardViewControllerProxy ? boardViewControllerProxy->GetSlot(slot.x, slot.y) : nullptr;
+    const engine::Transform* view =
+        boardViewControllerProxy ? boardViewControllerProxy->GetSlotTransform(slot.x, slot.y) : nullptr;
     if (!view) {
         engine::Debug::LogWarning(
             std::string(kTag) + "No board cell view at " + CellName(slot) + ": no flight", this);
         return false;
     }
-    out = view->transform()->position();
+    out = view->position();
     return true;
 }
 
