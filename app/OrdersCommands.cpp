@@ -139,7 +139,7 @@ std::string RunOrdersCommand(const ScriptCommand& c) {
     TasksController::GiveTaskReward(id);
     TasksController::GiveTaskCurrency(id);
     // One eligible cell per wanted item, reserved, then taken off the board.
-    if (GameplayController* board = orders->gameplayController.get()) {
+    if (auto* board = dynamic_cast<GameplayController*>(orders->gameplayController.get())) {
         std::vector<std::int32_t> cells;
         board->GetMatchingItemsIntoList(wanted, cells);
         for (const std::int32_t cell : cells) board->RemoveItemFromBoard(cell, ItemRemovalSource::Task);

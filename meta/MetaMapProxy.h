@@ -14,7 +14,8 @@ public:
     std::int32_t GetSumOfBuildingsLevels() const { return sumOfBuildingsLevels_; }
     static void SetSumOfBuildingsLevels(std::int32_t sum) { sumOfBuildingsLevels_ = sum; }
     // The quests completed over all maps (the meta map's stand-in count, `meta-quests N`).
-    std::int32_t GetTotalQuestCompletedCount() const { return MetaMapController::GetTotalCompletedQuests(); }
+    // Static: the board and the orders read it without a proxy of their own.
+    static std::int32_t GetTotalQuestCompletedCount() { return MetaMapController::GetTotalCompletedQuests(); }
     // Takes the map out of its building mode; there is no map yet.
     void ShowHome() const {}
 

@@ -2,15 +2,17 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "meta/IMetaMapLayout.h"
 
 namespace tolvanne {
 
 // The meta map's home/quest layout switch, until the meta map exists: always in home mode.
-class MetaMapUIController : public engine::Component {
+class MetaMapUIController : public engine::Component, public IMetaMapLayout {
 public:
     // True in home mode (the home panels show), false while the quest panels show.
     bool homeVisible = true;
 
+    bool IsHomeVisible() const override { return homeVisible; }
     std::string typeName() const override { return "MetaMapUIController"; }
 };
 

@@ -49,6 +49,68 @@ UPWARD = {
     ("framework", "board/economy/ExperienceProxy.h"),
 }
 
+# The game's subsystems call each other, but only through what each declares public: its proxies,
+# interfaces, events and value types, never its controllers, views or internals. Between two of
+# them an include must name a public header of the included one. game/ and app/ build the scenes
+# from the controllers themselves and are not restricted; neither are the framework and the layers
+# below it.
+SIBLINGS = ["board", "shell", "meta", "pets", "events", "shop"]
+# Public in every subsystem, by file name: its proxies ("EconomyProxy.h") and its interfaces
+# ("IBoardModel.h": I, a capital, then lower case, so "ItemTree.h" or "IAPShopConfig.h" are not).
+PUBLIC_NAMES = [re.compile(r"\w+Proxy\.h"), re.compile(r"I[A-Z][a-z]\w*\.h")]
+# Public beyond those, by path.
+PUBLIC = {
+    "board": {
+        # Value types and settings records the features around the board read and pass on.
+        "board/economy/BoosterType.h",
+        "board/economy/ExperienceState.h",
+        "board/model/BoardRect.h",
+        "board/model/CharacterData.h",
+        "board/model/ChestUnlockType.h",
+        "board/model/CurrencyType.h",
+        "board/model/Entity.h",
+        "board/model/GameplayConfigurableSettings.h",
+        "board/model/GridSlotData.h",
+        "board/model/ItemRemovalSource.h",
+        "board/model/ItemTree.h",
+        "board/model/RewardItem.h",
+        "board/model/RewardType.h",
+        "board/model/SlotState.h",
+        "board/model/SpawnSource.h",
+        "board/model/TokenType.h",
+        "board/model/Vector2iRecord.h",
+        "board/view/MatchingItemHighlightPosition.h",
+    },
+    "shell": {
+        # Views and the canvas the board's view still includes; they are leaving the shell.
+        "shell/BlockedAreaView.h",
+        "shell/BlockedAreaViewPool.h",
+        "shell/CanvasController.h",
+        "shell/tutorial/TutorialPointer.h",
+    },
+    "meta": {
+        "meta/ItemDiscoveryState.h",
+        "meta/MapConfig.h",
+    },
+    "pets": {
+        "pets/TamagotchiResourceType.h",
+    },
+    "events": {
+        "events/CustomEventPopupConfig.h",
+    },
+    "shop": {
+        "shop/FlashSaleItemRuntimeData.h",
+        "shop/IAPShopConfig.h",
+    },
+}
+
+
+def is_public(header):
+    top = header.split("/", 1)[0]
+    name = header.rsplit("/", 1)[-1]
+    return header in PUBLIC.get(top, ()) or any(p.fullmatch(name) for p in PUBLIC_NAMES)
+
+
 # Inside services: a one-way stack, bottom first. A module may include those below it. Folders of
 # services/ not listed here (new services) stand above the whole stack.
 SERVICES_STACK = [
@@ -159,6 +221,11 @@ def check(root):
                     if target_top != top and target_top not in TOP[top] and (top, target) not in UPWARD:
                         errors.append(f"{where}: {top}/ must not know {target_top}/")
                         continue
+                    if (top in SIBLINGS and target_top in SIBLINGS and target_top != top
+                            and not is_public(target)):
+                        errors.append(f"{where}: not a public header of {target_top}/; use its proxy or "
+                                      f"an interface, or declare it in PUBLIC in {sys.argv[0]}")
+                        continue
                     if top == "services" and target_top == "services":
                         own, theirs = services_level(rel), services_level(target)
                         if theirs <= own or target == FACADE:
@@ -170,6 +237,10 @@ def check(root):
                                       f"{SERVICES_STACK[theirs] if theirs < len(SERVICES_STACK) else target}")
     for pair in sorted(set(KNOWN) - used_known):
         errors.append(f"{pair[0]}: no longer includes \"{pair[1]}\"; drop it from KNOWN in {sys.argv[0]}")
+    for top, headers in PUBLIC.items():
+        for header in sorted(headers):
+            if not os.path.isfile(os.path.join(root, header)):
+                errors.append(f"{header}: declared public but missing; drop it from PUBLIC in {sys.argv[0]}")
     for header, target in closure_outside(root, FACADE, "services/logging/"):
         errors.append(f"{header}: includes \"{target}\": the logging facade must stay within services/logging")
     return errors
@@ -189,18 +260,40 @@ def self_test():
         "services/consent/G.cpp": ('#include "services/core/Core.h"', False),
         "services/properties/H.h": ('#include "services/consent/G.h"', True),
         "game/I.cpp": ('#include "app/Main.h"', True),
+        # Between the game's subsystems only public headers: proxies, interfaces, declared ones.
+        "shell/J.cpp": ('#include "board/model/GameplayController.h"', True),
+        "shell/K.cpp": ('#include "board/economy/EconomyProxy.h"', False),
+        "shell/L.cpp": ('#include "board/model/IBoardModel.h"', False),
+        "shell/M.cpp": ('#include "board/model/CurrencyType.h"', False),
+        "board/N.cpp": ('#include "meta/MetaMapController.h"', True),
+        "shop/O.cpp": ('#include "board/upgrades/SaveLoadCompatibilityUtility.h"', True),
+        "board/P.cpp": ('#include "shell/ITutorialClient.h"', False),
+        "shell/Q.cpp": ('#include "shop/IAPShopConfig.h"', False),
+        "meta/R.cpp": ('#include "shell/ItemsView.h"', True),
+        # Not names of interfaces, and a declared public header that is gone.
+        "board/S.cpp": ('#include "shop/IAPShopController.h"', True),
+        "board/model/CurrencyType.h": ("", False),
+        "shop/IAPShopConfig.h": ("", False),
+        "pets/Gone.h": (None, True),
+        # Inside a subsystem, and from the scenes above, anything goes.
+        "board/T.cpp": ('#include "board/model/GameplayController.h"', False),
+        "game/U.cpp": ('#include "board/model/GameplayController.h"', False),
     }
     with tempfile.TemporaryDirectory() as root:
         for path, (line, _) in cases.items():
+            if line is None:  # declared, never written
+                continue
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w") as f:
                 f.write(line + "\n")
-        global KNOWN
+        global KNOWN, PUBLIC
         saved, KNOWN = KNOWN, {}
+        saved_public, PUBLIC = PUBLIC, {"board": {"board/model/CurrencyType.h"},
+                                         "shop": {"shop/IAPShopConfig.h"}, "pets": {"pets/Gone.h"}}
         try:
             errors = check(root)
         finally:
-            KNOWN = saved
+            KNOWN, PUBLIC = saved, saved_public
     failures = []
     for path, (_, wrong) in cases.items():
         reported = any(e.startswith(path + ":") for e in errors)

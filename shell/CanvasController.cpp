@@ -2,9 +2,7 @@
 
 #include <algorithm>
 
-#include "board/economy/EconomyController.h"
 #include "board/economy/EconomyProxy.h"
-#include "board/model/GameplayController.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -23,10 +21,10 @@
 #include "framework/services/LocalizationController.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
+#include "framework/ui/WarningIndicator.h"
 #include "framework/utilities/Math.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "meta/MetaMapProxy.h"
-#include "meta/WarningIndicator.h"
 #include "shell/FloatingTextProxy.h"
 #include "shell/screens/CanvasControllerProxy.h"
 #include "shell/screens/TransitionView.h"
@@ -60,8 +58,8 @@ void CanvasController::Awake() {
     if (Instance() != this) return;
     awoken_ = true;
     // The item-discovery "game fully loaded" announcement joins here once item discovery exists.
-    if (GameplayController* gameplay = gameplayController.get())
-        subscriptions_.Add(gameplay->onRewardInCollection, this,
+    if (IBoardModel* gameplay = gameplayController.get())
+        subscriptions_.Add(gameplay->RewardInCollectionEvent(), this,
                            &CanvasController::CheckForWarningIndicators);
     unfoldBottomPanelAnimation.onAnimationEnded.Add(this, &CanvasController::ResetValuesAfterAnimation);
 
@@ -154,7 +152,7 @@ void CanvasController::OnDestroy() {
     if (started_) {
         if (IAPShopProxy* shop = iapShopProxy.get())
             shop->RemoveListenerOnIndicatorStateChange(shopIndicatorListener_);
-        EconomyController::onCurrencyAmountChanged().Remove(currencyToken_);
+        EconomyProxy::RemoveOnCurrencyAmountChangedListener(currencyToken_);
     }
     transitionShown_.Release();
     transitionHidden_.Release();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "board/model/CurrencyType.h"
+#include "board/model/IBoardModel.h"
 #include "engine/core/Event.h"
 #include "engine/core/MonoSingleton.h"
 #include "engine/core/Ref.h"
@@ -15,6 +16,8 @@
 #include "engine/render/Sprite.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/input/IGoBackCommand.h"
+#include "framework/utilities/InterfaceRef.h"
+#include "meta/IMetaMapLayout.h"
 #include "shell/ITutorialClient.h"
 #include "shell/ITutorialTrigger.h"
 #include "shell/screens/CollectionTabId.h"
@@ -36,13 +39,11 @@ class CustomButton;
 class DTDAnalyticsConfig;
 class EconomyProxy;
 class FloatingTextProxy;
-class GameplayController;
 class IAPShopProxy;
 class ItemDiscoveryProxy;
 class LeaderboardControllerProxy;
 class LocalizationProxy;
 class MetaMapProxy;
-class MetaMapUIController;
 class TransitionView;
 
 // The game scene's screen shell: the board screen or the five meta screens side by side in one
@@ -60,9 +61,9 @@ public:
 
     // Editor references.
     engine::Ref<DTDAnalyticsConfig> analyticsConfig;
-    engine::Ref<GameplayController> gameplayController;
+    InterfaceRef<IBoardModel> gameplayController;
     engine::Ref<AnimationProxy> animationProxy;
-    engine::Ref<MetaMapUIController> metaMapUIController;
+    InterfaceRef<IMetaMapLayout> metaMapUIController;
     engine::Ref<ItemDiscoveryProxy> itemDiscoveryProxy;
     engine::Ref<EconomyProxy> economyProxy;
     engine::Ref<LeaderboardControllerProxy> leaderboardControllerProxy;

@@ -4,13 +4,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ScrollRect.h"
-#include "events/MergeFeverController.h"
+#include "events/MergeFeverProxy.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "meta/MetaMapProxy.h"
-#include "meta/MetaMapUIController.h"
 #include "shell/CanvasController.h"
 #include "shell/screens/CanvasControllerProxy.h"
 #include "shell/screens/TransitionView.h"
@@ -92,8 +91,8 @@ void CanvasController::OnToBoardButtonClicked() {
 }
 
 void CanvasController::OnToMetaButtonClicked() {
-    const MetaMapUIController* metaUI = metaMapUIController.get();
-    if (metaUI && !metaUI->homeVisible && MergeFeverController::currentSessionScore > 0 && feverFlight)
+    const IMetaMapLayout* metaUI = metaMapUIController.get();
+    if (metaUI && !metaUI->IsHomeVisible() && MergeFeverProxy::GetCurrentSessionScore() > 0 && feverFlight)
         feverFlight();
     if (engine::ScrollRect* scroll = scrollRect.get()) scroll->setNormalizedPosition({0.5f, 0});
     ChangeBetweenMetaBoard(false);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/upgrades/SaveLoadCompatibilityUtility.h"
+#include "board/upgrades/SaveLoadCompatibilityProxy.h"
 #include "engine/diag/Debug.h"
 
 namespace tolvanne {
@@ -56,8 +56,8 @@ void AdsInitializer::RecreateCloudState(std::optional<std::string_view> data) {
         return RecreateDefaultStateCloud();
     }
     std::string text(*data);
-    SaveLoadCompatibilityUtility::SaveUpgradeCloud("AdsInitializer", first.value.version, currentSaveVersion,
-                                                   text);
+    SaveLoadCompatibilityProxy::SaveUpgradeCloud("AdsInitializer", first.value.version, currentSaveVersion,
+                                                 text);
     auto read = engine::json::FromJson<AdsSaveData>(text);
     if (!read.ok()) {
         engine::Debug::LogError(

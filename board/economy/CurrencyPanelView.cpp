@@ -2,7 +2,7 @@
 
 #include "board/economy/OutOfEnergyControllerProxy.h"
 #include "engine/core/GameObject.h"
-#include "events/LeaderboardEndEventPopup.h"
+#include "events/LeaderboardControllerProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "shell/screens/CanvasControllerProxy.h"
 #include "shell/screens/SettingsUiControllerProxy.h"
@@ -18,16 +18,16 @@ void CurrencyPanelView::Start() {
     if (CustomButton* b = diamondsShopButton.get())
         subscriptions_.Add(b->onClick, this, &CurrencyPanelView::OnDiamondsButtonClicked);
     leaderboardEndReward_ =
-        LeaderboardEndEventPopup::AddOnLeaderboardEndRewardPopup([this] { EnableButtons(); });
-    leaderboardEndShow_ = LeaderboardEndEventPopup::AddOnLeaderbaordEndShow([this] { DisableButtons(); });
+        LeaderboardControllerProxy::AddOnLeaderboardEndRewardPopup([this] { EnableButtons(); });
+    leaderboardEndShow_ = LeaderboardControllerProxy::AddOnLeaderbaordEndShow([this] { DisableButtons(); });
     started_ = true;
 }
 
 void CurrencyPanelView::OnDestroy() {
     if (!started_) return;
     subscriptions_.Clear();
-    LeaderboardEndEventPopup::RemoveOnLeaderboardEndRewardPopup(leaderboardEndReward_);
-    LeaderboardEndEventPopup::RemoveOnLeaderbaordEndShow(leaderboardEndShow_);
+    LeaderboardControllerProxy::RemoveOnLeaderboardEndRewardPopup(leaderboardEndReward_);
+    LeaderboardControllerProxy::RemoveOnLeaderbaordEndShow(leaderboardEndShow_);
     // A shop still waiting for the switch to end would open for a panel that is gone.
     LeaveTransitionEnded();
     started_ = false;

@@ -24,8 +24,9 @@ public:
     bool HasEnoughCurrency(CurrencyType type, std::int64_t amount) const {
         return EconomyController::HasEnoughCurrency(type, amount);
     }
-    void AddCurrency(CurrencyType type, std::int64_t amount, const std::string& source,
-                     bool isPurchase) const {
+    // Static, like the removal below: the orders pay and the canvas leaves without a proxy at hand.
+    static void AddCurrency(CurrencyType type, std::int64_t amount, const std::string& source,
+                            bool isPurchase) {
         EconomyController::AddCurrency(type, amount, source, isPurchase);
     }
     bool SubtractCurrency(CurrencyType type, std::int64_t amount, const std::string& source,
@@ -39,7 +40,7 @@ public:
     engine::ListenerToken AddOnCurrencyAmountChangedListener(CurrencyListener listener) const {
         return EconomyController::onCurrencyAmountChanged().Add(std::move(listener));
     }
-    void RemoveOnCurrencyAmountChangedListener(engine::ListenerToken token) const {
+    static void RemoveOnCurrencyAmountChangedListener(engine::ListenerToken token) {
         EconomyController::onCurrencyAmountChanged().Remove(token);
     }
     void AddInfinityEnergy(std::int32_t timeInSeconds) const {

@@ -17,7 +17,8 @@ public:
     ExperienceState AddExperience(std::int32_t amount) const {
         return ExperienceController::AddExperience(amount);
     }
-    std::int32_t GetLevel() const { return ExperienceController::GetLevel(); }
+    // Static: the popups follow the level without a proxy of their own.
+    static std::int32_t GetLevel() { return ExperienceController::GetLevel(); }
     ExperienceState GetLatestExperienceState() const {
         return ExperienceController::GetLatestExperienceState();
     }

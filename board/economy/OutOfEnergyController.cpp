@@ -11,7 +11,7 @@
 #include "framework/presentation/sound/SoundType.h"
 #include "framework/utilities/extensions/BehaviourExtensions.h"
 #include "framework/utilities/extensions/Ext.h"
-#include "meta/MetaMapController.h"
+#include "meta/MetaMapProxy.h"
 
 namespace tolvanne {
 
@@ -257,7 +257,7 @@ void OutOfEnergyController::AddEnergyForAds() {
     const AdsProxy* ads = adsProxy.get();
     const bool available =
         ads &&
-        ads->GetMinimumQuestForRewardedAdSpot(adSpotData) < MetaMapController::GetTotalCompletedQuests() &&
+        ads->GetMinimumQuestForRewardedAdSpot(adSpotData) < MetaMapProxy::GetTotalQuestCompletedCount() &&
         ads->IsRewardedAdAvailable(adSpotData);
     if (available) {
         ads->RemoveAllOnRewardedVideoAdRewardedListeners();
@@ -315,7 +315,7 @@ void OutOfEnergyController::ReportGrant(const char* currencyType, std::int64_t b
 bool OutOfEnergyController::VideoOffered() const {
     const AdsProxy* ads = adsProxy.get();
     return ads && !tutorialMode && ads->IsRewardedAdAvailable(adSpotData) &&
-           MetaMapController::GetTotalCompletedQuests() > ads->GetMinimumQuestForRewardedAdSpot(adSpotData);
+           MetaMapProxy::GetTotalQuestCompletedCount() > ads->GetMinimumQuestForRewardedAdSpot(adSpotData);
 }
 
 void OutOfEnergyController::OnRewardedAvailabilityChanged(bool available) {

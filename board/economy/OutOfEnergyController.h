@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "board/economy/EconomyProxy.h"
+#include "board/economy/IOutOfEnergyPopup.h"
 #include "board/model/CurrencyType.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Event.h"
@@ -44,7 +45,8 @@ class GameplayController;
 class OutOfEnergyController : public engine::MonoSingleton<OutOfEnergyController>,
                               public ITutorialClient,
                               public ITutorialTrigger,
-                              public IGoBackCommand {
+                              public IGoBackCommand,
+                              public IOutOfEnergyPopup {
 public:
     static constexpr char ENERGY_COUNTER_SEPARATOR = '/';
     static constexpr const char* FREE_KEY = "UI/FREE";
@@ -130,6 +132,7 @@ public:
         return onEnergyAdded.Add(std::move(listener));
     }
     void RemoveOnEnergyAdded(engine::ListenerToken token) { onEnergyAdded.Remove(token); }
+    engine::Event<>& EnergyAddedEvent() override { return onEnergyAdded; }
     engine::ListenerToken AddOnEnergyAddedForDiamonds(std::function<void()> listener) {
         return onEnergyAddedForDiamonds.Add(std::move(listener));
     }

@@ -12,6 +12,7 @@
 #include "board/model/ChestUnlockType.h"
 #include "board/model/CurrencyType.h"
 #include "board/model/GridSlotData.h"
+#include "board/model/IBoardModel.h"
 #include "board/model/ItemRemovalSource.h"
 #include "board/model/ItemTransaction.h"
 #include "board/model/PersistentCloudData.h"
@@ -51,14 +52,15 @@ class GameplayController : public engine::Component,
                            public ISaveLoadingClientLocal,
                            public ISaveLoadingClientCloud,
                            public ITutorialTrigger,
-                           public ITutorialClient {
+                           public ITutorialClient,
+                           public IBoardModel {
 public:
     static constexpr std::int32_t MAX_BOARD_RESOURCE = 100;
     static constexpr std::int32_t FORCED_SPAWN_COUNT = 5;
     static constexpr std::int32_t INITIAL_FREE_CHEST_SPEED_UP_TOKENS = 1;
     static constexpr std::int32_t INITIAL_FREE_SPAWNER_SPEED_UP_TOKENS = 1;
 
-    using Slot = const GridSlotData&;
+    using Slot = IBoardModel::Slot;
 
     // Editor fields.
     engine::Ref<DTDAnalyticsConfig> analyticsConfig;  // the custom-event switches; none: all off
@@ -167,7 +169,8 @@ public:
     bool IsNearMergeObject(std::int32_t currentIndex, std::int32_t destinationIndex) const;
     bool TrySpawnMergeReward(Slot cell);
     bool TrySpawnBubbledCopy(Slot cell);
-    void GetMatchingItemsIntoList(const std::vector<Vector2i>& items, std::vector<std::int32_t>& itemIDs);
+    void GetMatchingItemsIntoList(const std::vector<Vector2i>& items,
+                                  std::vector<std::int32_t>& itemIDs) override;
 
     // ---- Spawners, charges and consumables ----
     bool TryPerformEntityAction(Slot slot);
@@ -284,6 +287,30 @@ public:
     engine::Event<Slot> OnItemBooosted;
     engine::Event<> onRewardInCollection;
     engine::Event<> onGameStateFullyLoaded;
+
+    // ---- IBoardModel ----
+    const std::vector<GridSlotData>& GetGrid() const override { return grid; }
+    engine::Event<Slot, Slot>& ItemSpawnedEvent() override { return onItemSpawned; }
+    engine::Event<Slot, Slot, SpawnSource>& ItemSpawnedFromSpawnerEvent() override {
+        return onItemSpawnedFromSpawner;
+    }
+    engine::Event<Slot, Slot, bool, bool>& ItemsMergedEvent() override { return onItemsMerged; }
+    engine::Event<Slot, ItemRemovalSource>& ItemRemovedFromBoardEvent() override {
+        return onItemRemovedFromBoard;
+    }
+    engine::Event<Slot, std::int32_t, std::int32_t, CurrencyType, std::int32_t>& ItemConsumedEvent()
+        override {
+        return onItemConsumed;
+    }
+    engine::Event<Slot, CurrencyType, std::int32_t>& ItemSoldEvent() override { return onItemSold; }
+    engine::Event<Slot, CurrencyType, std::int32_t>& ItemSoldUndoEvent() override { return onItemSoldUndo; }
+    engine::Event<Slot>& SlotDataUpdatedEvent() override { return onSlotDataUpdated; }
+    engine::Event<Slot, bool>& BubbleRemovedFromItemEvent() override { return onBubbleRemovedFromItem; }
+    engine::Event<const BoardRect&, bool>& BlockedAreaStateChangedEvent() override {
+        return onBlockedAreaStateChanged;
+    }
+    engine::Event<>& RewardInCollectionEvent() override { return onRewardInCollection; }
+    engine::Event<>& GameStateFullyLoadedEvent() override { return onGameStateFullyLoaded; }
 
     // ---- Save module (the board records come with the board's persistence) ----
     void CaptureLocalState(std::string& buffer) override;

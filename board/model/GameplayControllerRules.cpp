@@ -18,7 +18,7 @@
 #include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/time/Timer.h"
 #include "meta/ItemDiscoveryProxy.h"
-#include "meta/MetaMapController.h"
+#include "meta/MetaMapProxy.h"
 
 namespace tolvanne {
 
@@ -217,7 +217,7 @@ bool GameplayController::TrySpawnBubbledCopy(Slot cell) {
     std::int32_t minLevel = bubbleConfig->GetOverridenMinimumItemLevelForBubble(tree);
     if (minLevel <= 0) minLevel = bubbleConfig->DefaultBubbleMinItemLevel();
     const bool enabled = bubbleConfig->GetIsEligibleForBubbleSpawns(tree);
-    if (MetaMapController::GetTotalCompletedQuests() < minQuests || !enabled || !cell.CanSpawnBubbledCopy() ||
+    if (MetaMapProxy::GetTotalQuestCompletedCount() < minQuests || !enabled || !cell.CanSpawnBubbledCopy() ||
         chance <= roll || level < minLevel)
         return false;
     GridSlotData found;

@@ -25,7 +25,7 @@
 #include "framework/utilities/extensions/BehaviourExtensions.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "framework/utilities/formatting/TimeFormatter.h"
-#include "meta/MetaMapController.h"
+#include "meta/MetaMapProxy.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
 
 namespace tolvanne {
@@ -194,7 +194,7 @@ void BoardItemInfoPanelView::ShowAdButton(void (BoardItemInfoPanelView::*action)
 bool BoardItemInfoPanelView::AdRule(const AdSpotData& spot) const {
     return !adOptionsBlocked && adsWatchedCounter < MAX_NUMBER_OF_ADS && adsProxy &&
            adsProxy->IsRewardedAdAvailable(spot) &&
-           MetaMapController::GetTotalCompletedQuests() > adsProxy->GetMinimumQuestForRewardedAdSpot(spot);
+           MetaMapProxy::GetTotalQuestCompletedCount() > adsProxy->GetMinimumQuestForRewardedAdSpot(spot);
 }
 
 bool BoardItemInfoPanelView::ChestAdRule() const {

@@ -26,7 +26,7 @@
 #include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/extensions/Ext.h"
-#include "meta/MetaMapController.h"
+#include "meta/MetaMapProxy.h"
 #include "shell/FloatingTextProxy.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
 #include "shop/IAPShopProxy.h"
@@ -108,7 +108,7 @@ bool StorageController::IsOpen() const {
 bool StorageController::RewardedAdOffered() const {
     const AdsProxy* ads = adsProxy.get();
     return ads && ads->IsRewardedAdAvailable(adSpotData) &&
-           ads->GetMinimumQuestForRewardedAdSpot(adSpotData) < MetaMapController::GetTotalCompletedQuests();
+           ads->GetMinimumQuestForRewardedAdSpot(adSpotData) < MetaMapProxy::GetTotalQuestCompletedCount();
 }
 
 void StorageController::SetAdFace(const std::string& text) {

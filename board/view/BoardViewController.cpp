@@ -299,6 +299,11 @@ BoardSlot* BoardViewController::SlotAt(std::int32_t index) const {
     return grid[static_cast<std::size_t>(index)].get();
 }
 
+engine::Transform* BoardViewController::SlotTransformAt(std::int32_t index) const {
+    BoardSlot* cell = SlotAt(index);
+    return cell ? cell->transform() : nullptr;
+}
+
 BoardSlot* BoardViewController::SlotOf(Slot cell) const {
     if (cell.x < 0 || cell.y < 0 || cell.x >= gridWidth || cell.y >= gridHeight) return nullptr;
     return SlotAt(cell.x + cell.y * gridWidth);

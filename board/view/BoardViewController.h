@@ -13,6 +13,7 @@
 #include "board/model/ItemRemovalSource.h"
 #include "board/model/SpawnSource.h"
 #include "board/view/BoardSlot.h"
+#include "board/view/IBoardView.h"
 #include "board/view/MatchingItemHighlightPosition.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
@@ -63,7 +64,7 @@ class VibrationsProxy;
 // view resting on each cell, the selection and its frame, the locked areas and the marks other
 // features put on items. It mirrors the board model, which it holds directly, and answers the
 // model's events on the screen. One per scene: a new one destroys the older one's object.
-class BoardViewController : public engine::Component {
+class BoardViewController : public engine::Component, public IBoardView {
 public:
     using Slot = const GridSlotData&;
     // The cell table holds this many world positions; a larger board shows nothing.
@@ -169,12 +170,13 @@ public:
     bool CheckIfMaxLevelItem(std::int32_t treeID, std::int32_t nodeID) const;
     BlockedAreaView* GetNextBlockedAreaView() const;
     void SetNextBlockedAreaUnlockedState();
-    void RemoveTaskItemsFromBoard(const std::vector<std::int32_t>& indices);
+    void RemoveTaskItemsFromBoard(const std::vector<std::int32_t>& indices) override;
     // Whether the board fits the cell table; a larger one shows nothing and ignores the model.
     bool HasBoard() const { return boardValid_; }
     // The cell view of a cell given by the model, or none off the grid.
     BoardSlot* SlotOf(Slot cell) const;
     BoardSlot* SlotAt(std::int32_t index) const;
+    engine::Transform* SlotTransformAt(std::int32_t index) const override;
     std::int32_t CellCount() const { return gridWidth * gridHeight; }
 
     // ---- Taps and drags ----

@@ -13,6 +13,11 @@ namespace tolvanne {
 class BoardViewControllerProxy : public engine::Component {
 public:
     BoardSlot* GetSlot(std::int32_t x, std::int32_t y) const { return BoardViewController::GetSlot(x, y); }
+    // The cell view's transform, for callers that only place things over the cell.
+    engine::Transform* GetSlotTransform(std::int32_t x, std::int32_t y) const {
+        BoardSlot* cell = BoardViewController::GetSlot(x, y);
+        return cell ? cell->transform() : nullptr;
+    }
     engine::ListenerToken SubscribeOnNewItemSelected(std::function<void(BoardItemView*)> handler) const {
         return BoardViewController::SubscribeOnNewItemSelected(std::move(handler));
     }
@@ -28,9 +33,9 @@ public:
     bool TrySelectItemChild(std::int32_t index) const {
         return BoardViewController::TrySelectItemChild(index);
     }
-    void UpdateTaskMatchingState(const std::vector<Vector2i>& items, std::int32_t callerID,
-                                 const engine::SpritePtr& highlightSprite,
-                                 MatchingItemHighlightPosition position) const {
+    static void UpdateTaskMatchingState(const std::vector<Vector2i>& items, std::int32_t callerID,
+                                        const engine::SpritePtr& highlightSprite,
+                                        MatchingItemHighlightPosition position) {
         BoardViewController::UpdateTaskMatchingState(items, callerID, highlightSprite, position);
     }
     void UpdateAdventureMatchingState(const std::vector<Vector2i>& items) const {

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "board/economy/OutOfEnergyController.h"
-#include "board/model/GameplayController.h"
-#include "board/view/BoardSlot.h"
 #include "board/view/BoardViewControllerProxy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -133,15 +130,15 @@ void RewardParticlesController::Awake() {
         currencyTargetsMap_.emplace_back(entry.currencyType, entry);
     }
     if (!subscribed_ && gameplayController) {
-        subscriptions_.Add(gameplayController->onItemConsumed, this,
+        subscriptions_.Add(gameplayController->ItemConsumedEvent(), this,
                            &RewardParticlesController::OnItemConsumed);
-        subscriptions_.Add(gameplayController->onItemSold, this, &RewardParticlesController::OnItemSold);
-        subscriptions_.Add(gameplayController->onItemSoldUndo, this,
+        subscriptions_.Add(gameplayController->ItemSoldEvent(), this, &RewardParticlesController::OnItemSold);
+        subscriptions_.Add(gameplayController->ItemSoldUndoEvent(), this,
                            &RewardParticlesController::OnItemSoldUndo);
         subscribed_ = true;
     }
     if (!subscribedEnergy_ && outOfEnergyController) {
-        subscriptions_.Add(outOfEnergyController->onEnergyAdded, this,
+        subscriptions_.Add(outOfEnergyController->EnergyAddedEvent(), this,
                            &RewardParticlesController::OnEnergyAdded);
         subscribedEnergy_ = outOfEnergyController;
     }
@@ -187,13 +184,14 @@ const CurrencyTargets* RewardParticlesController::TargetOf(CurrencyType currency
 }
 
 bool RewardParticlesController::SlotPosition(const GridSlotData& slot, engine::Vector3& out) const {
-    BoardSlot* view = boardViewControllerProxy ? boardViewControllerProxy->GetSlot(slot.x, slot.y) : nullptr;
+    const engine::Transform* view =
+        boardViewControllerProxy ? boardViewControllerProxy->GetSlotTransform(slot.x, slot.y) : nullptr;
     if (!view) {
         engine::Debug::LogWarning(
             std::string(kTag) + "No board cell view at " + CellName(slot) + ": no flight", this);
         return false;
     }
-    out = view->transform()->position();
+    out = view->position();
     return true;
 }
 

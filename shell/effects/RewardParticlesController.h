@@ -5,8 +5,10 @@
 #include <string_view>
 #include <vector>
 
+#include "board/economy/IOutOfEnergyPopup.h"
 #include "board/model/CurrencyType.h"
 #include "board/model/GridSlotData.h"
+#include "board/model/IBoardModel.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -19,6 +21,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/presentation/animation/AnimationData.h"
+#include "framework/utilities/InterfaceRef.h"
 #include "shell/effects/CurrencyTargets.h"
 #include "shell/effects/RewardParticlesTuning.h"
 
@@ -26,8 +29,6 @@ namespace tolvanne {
 
 class AnimationProxy;
 class BoardViewControllerProxy;
-class GameplayController;
-class OutOfEnergyController;
 class PiggyBankProxy;
 class TaskViewController;
 class UIImagePool;
@@ -79,10 +80,10 @@ public:
 
     // Editor references.
     engine::Ref<engine::RectTransform> scaledCanvas;  // the scaled UI canvas's rectangle
-    engine::Ref<GameplayController> gameplayController;
+    InterfaceRef<IBoardModel> gameplayController;
     engine::Ref<BoardViewControllerProxy> boardViewControllerProxy;
     engine::Ref<TaskViewController> taskViewController;
-    engine::Ref<OutOfEnergyController> outOfEnergyController;
+    InterfaceRef<IOutOfEnergyPopup> outOfEnergyController;
     engine::Ref<PiggyBankProxy> piggyBankProxy;
     engine::Ref<AnimationProxy> animationProxy;
     engine::Ref<UIImagePool> imagePool;
@@ -200,7 +201,7 @@ private:
     engine::Vector3 screenDimentions_;
     std::vector<std::shared_ptr<RewardFlight>> flights_;
     bool subscribed_ = false;
-    engine::Ref<OutOfEnergyController> subscribedEnergy_;
+    InterfaceRef<IOutOfEnergyPopup> subscribedEnergy_;
     engine::Ref<TaskViewController> subscribedRow_;
     engine::Subscriptions subscriptions_;
 };

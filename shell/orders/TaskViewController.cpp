@@ -8,9 +8,7 @@
 
 #include "board/economy/ExperienceProxy.h"
 #include "board/model/GameplayConfigurableSettings.h"
-#include "board/model/GameplayController.h"
-#include "board/view/BoardSlot.h"
-#include "board/view/BoardViewController.h"
+#include "board/view/BoardViewControllerProxy.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/diag/Debug.h"
@@ -20,11 +18,10 @@
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/analytics/EventTable.h"
-#include "framework/save/SaveLoadProxy.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
-#include "meta/MetaMapController.h"
-#include "meta/MetaMapViewController.h"
+#include "framework/save/SaveLoadProxy.h"
+#include "meta/MetaMapProxy.h"
 #include "shell/CanvasController.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
 #include "shell/orders/FakeTaskItemData.h"
@@ -174,8 +171,8 @@ engine::Routine TaskViewController::ReactivateLater(std::vector<Task> data,
 void TaskViewController::UpdateTaskState(const std::vector<Task>& data,
                                          const std::vector<Vector2i>& boardItemsMatchingTasks) {
     if (!isInitialize_) Initialize(data);
-    BoardViewController::UpdateTaskMatchingState(boardItemsMatchingTasks, id, matchingItemCheckmark,
-                                                 matchingItemCheckmarkPosition);
+    BoardViewControllerProxy::UpdateTaskMatchingState(boardItemsMatchingTasks, id, matchingItemCheckmark,
+                                                      matchingItemCheckmarkPosition);
 
     const bool onBoard = CurrentlyOnBoard();
     viewsToRemoveAfterUpdate_.clear();
@@ -270,7 +267,7 @@ void TaskViewController::OnCollectClicked(TaskView* view) {
     if (const VibrationsProxy* vibrations = vibrationsProxy.get()) vibrations->BigVibrate();
 
     taskViewsInCompletionAnimation_.emplace_back(view);
-    if (GameplayController* board = gameplayController.get())
+    if (IBoardModel* board = gameplayController.get())
         board->GetMatchingItemsIntoList(view->requiredItems(), itemsToAnimateOnBoard_);
 
     view->setIsCompletionAnimationPlaying(true);
@@ -282,16 +279,16 @@ void TaskViewController::OnCollectClicked(TaskView* view) {
     // starts, while the cell stays where it is.
     std::vector<FakeTaskItemData> flights;
     flights.reserve(itemsToAnimateOnBoard_.size());
-    const BoardViewController* boardView = boardViewController.get();
-    const GameplayController* board = gameplayController.get();
+    const IBoardView* boardView = boardViewController.get();
+    const IBoardModel* board = gameplayController.get();
     for (const std::int32_t index : itemsToAnimateOnBoard_) {
-        if (!board || index < 0 || static_cast<std::size_t>(index) >= board->grid.size()) continue;
-        const Entity& item = board->grid[static_cast<std::size_t>(index)].Entity;
+        if (!board || index < 0 || static_cast<std::size_t>(index) >= board->GetGrid().size()) continue;
+        const Entity& item = board->GetGrid()[static_cast<std::size_t>(index)].Entity;
         FakeTaskItemData data;
         if (const GameplayConfigurableSettings* settings = configurableSettings.get())
             data.sprite = engine::Sprites::Get(settings->GetItemSprite(item.TreeID, item.NodeID));
-        if (const BoardSlot* cell = boardView ? boardView->SlotAt(index) : nullptr)
-            data.fakeItemObjectStartPosition = cell->transform();
+        if (engine::Transform* cell = boardView ? boardView->SlotTransformAt(index) : nullptr)
+            data.fakeItemObjectStartPosition = cell;
         data.fakeItemObjectTargetPosition = view->GetRequiredItemsPosition(item.TreeID, item.NodeID);
         flights.push_back(std::move(data));
     }
@@ -318,7 +315,7 @@ void TaskViewController::OnCollectClicked(TaskView* view) {
     }
 
     ConfigurableInterstitial::ShowInterstitialAdIfCan(kInterstitialPlacement);
-    if (BoardViewController* boardViewForRemoval = boardViewController.get())
+    if (IBoardView* boardViewForRemoval = boardViewController.get())
         boardViewForRemoval->RemoveTaskItemsFromBoard(itemsToAnimateOnBoard_);
     TasksController::CheckBoardState();
     if (SaveLoadProxy* save = saveLoadProxy.get()) {
@@ -352,7 +349,7 @@ void TaskViewController::OnCollectFinished(engine::Ref<TaskView> view, std::int3
 void TaskViewController::CountCollectForInterstitial() {
     const AdsProxy* ads = adsProxy.get();
     if (ads && ads->IsInterstitialReady(adSpotData) &&
-        MetaMapController::GetTotalCompletedQuests() >= ads->GetInterstitialFirstShowAtPlacement() &&
+        MetaMapProxy::GetTotalQuestCompletedCount() >= ads->GetInterstitialFirstShowAtPlacement() &&
         adsCounter_ >= ads->GetTaskAdsInterval()) {
         ads->RequestInterstitialAd(adSpotData);
         adsCounter_ = 0;
@@ -627,8 +624,8 @@ bool TaskViewController::CurrentlyOnBoard() const {
 }
 
 std::int32_t TaskViewController::FurthestMap() const {
-    const MetaMapViewController* view = metaMapViewController.get();
-    return view ? view->currentFurthestMap : 0;
+    const IMetaMapView* view = metaMapViewController.get();
+    return view ? view->GetCurrentFurthestMap() : 0;
 }
 
 }  // namespace tolvanne

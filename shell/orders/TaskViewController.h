@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "board/model/CharacterData.h"
+#include "board/model/IBoardModel.h"
+#include "board/view/IBoardView.h"
 #include "board/view/MatchingItemHighlightPosition.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
@@ -23,7 +25,9 @@
 #include "engine/ui/ScrollRect.h"
 #include "framework/ads/AdSpotData.h"
 #include "framework/save/ISaveLoadingClientLocal.h"
+#include "framework/utilities/InterfaceRef.h"
 #include "framework/utilities/grid/Vector2i.h"
+#include "meta/IMetaMapView.h"
 #include "shell/ITutorialClient.h"
 #include "shell/ITutorialTrigger.h"
 #include "shell/orders/Task.h"
@@ -32,14 +36,11 @@
 namespace tolvanne {
 
 class AdsProxy;
-class BoardViewController;
 class CanvasController;
 class DTDAnalyticsConfig;
 class ExperienceProxy;
 class FlashSaleProxy;
 class GameplayConfigurableSettings;
-class GameplayController;
-class MetaMapViewController;
 class SaveLoadProxy;
 class SFXProxy;
 class TaskItemsAnimationController;
@@ -91,14 +92,14 @@ public:
     // ---- Editor data ----
     // The caller id under which the row marks matching items on the board.
     std::int32_t id = 0;
-    engine::Ref<GameplayController> gameplayController;
-    engine::Ref<BoardViewController> boardViewController;
+    InterfaceRef<IBoardModel> gameplayController;
+    InterfaceRef<IBoardView> boardViewController;
     engine::Ref<TaskViewPool> taskViewPool;
     engine::Ref<engine::RectTransform> parentContentList;
     engine::Ref<engine::ScrollRect> taskScrollRect;
     engine::Ref<engine::CanvasGroup> taskCanvas;
     engine::Ref<CanvasController> canvasController;
-    engine::Ref<MetaMapViewController> metaMapViewController;
+    InterfaceRef<IMetaMapView> metaMapViewController;
     engine::Ref<TaskItemsAnimationController> taskItemsAnimationController;
     engine::Ref<GameplayConfigurableSettings> configurableSettings;
     engine::Ref<TreeViewPopupProxy> treeViewPopupProxy;

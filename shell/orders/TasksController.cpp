@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "board/economy/EconomyController.h"
+#include "board/economy/EconomyProxy.h"
 #include "board/model/GameplayConfigurableSettings.h"
-#include "board/model/GameplayController.h"
 #include "board/panels/InventoryProxy.h"
-#include "board/upgrades/SaveLoadCompatibilityUtility.h"
+#include "board/upgrades/SaveLoadCompatibilityProxy.h"
 #include "engine/diag/Debug.h"
 #include "framework/analytics/AnalyticsStrings.h"
 #include "framework/analytics/DTDSendAnalytics.h"
@@ -120,33 +119,33 @@ void TasksController::Awake() {
 }
 
 void TasksController::Start() {
-    GameplayController* board = gameplayController.get();
+    IBoardModel* board = gameplayController.get();
     if (!board) return;
     const auto check = [this] { CheckStateOfBoard(); };
-    boardListeners_[0] = board->onGameStateFullyLoaded.Add(check);
-    boardListeners_[1] = board->onItemsMerged.Add([check](auto&&...) { check(); });
-    boardListeners_[2] = board->onBubbleRemovedFromItem.Add([check](auto&&...) { check(); });
-    boardListeners_[3] = board->onItemSpawnedFromSpawner.Add([check](auto&&...) { check(); });
+    boardListeners_[0] = board->GameStateFullyLoadedEvent().Add(check);
+    boardListeners_[1] = board->ItemsMergedEvent().Add([check](auto&&...) { check(); });
+    boardListeners_[2] = board->BubbleRemovedFromItemEvent().Add([check](auto&&...) { check(); });
+    boardListeners_[3] = board->ItemSpawnedFromSpawnerEvent().Add([check](auto&&...) { check(); });
     // The collect checks the board itself once it has removed the order's items.
     boardListeners_[4] =
-        board->onItemRemovedFromBoard.Add([check](const GridSlotData&, ItemRemovalSource source) {
+        board->ItemRemovedFromBoardEvent().Add([check](const GridSlotData&, ItemRemovalSource source) {
             if (source != ItemRemovalSource::Task) check();
         });
-    boardListeners_[5] = board->onSlotDataUpdated.Add([check](auto&&...) { check(); });
-    boardListeners_[6] = board->onItemSpawned.Add([check](auto&&...) { check(); });
-    boardListeners_[7] = board->onBlockedAreaStateChanged.Add([check](auto&&...) { check(); });
+    boardListeners_[5] = board->SlotDataUpdatedEvent().Add([check](auto&&...) { check(); });
+    boardListeners_[6] = board->ItemSpawnedEvent().Add([check](auto&&...) { check(); });
+    boardListeners_[7] = board->BlockedAreaStateChangedEvent().Add([check](auto&&...) { check(); });
 }
 
 void TasksController::OnDestroy() {
-    if (GameplayController* board = gameplayController.get()) {
-        board->onGameStateFullyLoaded.Remove(boardListeners_[0]);
-        board->onItemsMerged.Remove(boardListeners_[1]);
-        board->onBubbleRemovedFromItem.Remove(boardListeners_[2]);
-        board->onItemSpawnedFromSpawner.Remove(boardListeners_[3]);
-        board->onItemRemovedFromBoard.Remove(boardListeners_[4]);
-        board->onSlotDataUpdated.Remove(boardListeners_[5]);
-        board->onItemSpawned.Remove(boardListeners_[6]);
-        board->onBlockedAreaStateChanged.Remove(boardListeners_[7]);
+    if (IBoardModel* board = gameplayController.get()) {
+        board->GameStateFullyLoadedEvent().Remove(boardListeners_[0]);
+        board->ItemsMergedEvent().Remove(boardListeners_[1]);
+        board->BubbleRemovedFromItemEvent().Remove(boardListeners_[2]);
+        board->ItemSpawnedFromSpawnerEvent().Remove(boardListeners_[3]);
+        board->ItemRemovedFromBoardEvent().Remove(boardListeners_[4]);
+        board->SlotDataUpdatedEvent().Remove(boardListeners_[5]);
+        board->ItemSpawnedEvent().Remove(boardListeners_[6]);
+        board->BlockedAreaStateChangedEvent().Remove(boardListeners_[7]);
     }
     if (instance_.get() == this) instance_.reset();
 }
@@ -193,8 +192,8 @@ std::int32_t TasksController::NewTaskID() {
 }
 
 const std::vector<GridSlotData>* TasksController::BoardGrid() const {
-    GameplayController* board = gameplayController.get();
-    return board ? &board->grid : nullptr;
+    const IBoardModel* board = gameplayController.get();
+    return board ? &board->GetGrid() : nullptr;
 }
 
 Task TasksController::TryGetTaskFromPool() {
@@ -382,8 +381,7 @@ void TasksController::PayTaskCurrency(std::int32_t id) {
         return;
     }
     const std::int32_t amount = task->taskData.rewardAmount;
-    EconomyController::AddCurrency(static_cast<CurrencyType>(TASK_REWARD_CURRENCY_TYPE), amount, "task",
-                                   false);
+    EconomyProxy::AddCurrency(static_cast<CurrencyType>(TASK_REWARD_CURRENCY_TYPE), amount, "task", false);
     if (piggyBankProxy) piggyBankProxy->AddCoin(amount);
     task->isCurrencyCollected = true;
 }
@@ -538,8 +536,8 @@ void TasksController::RecreateCloudState(std::optional<std::string_view> data) {
     if (read.ok() && read.value.version < currentSaveVersion) {
         // Older layouts pass this component's upgrade steps before they are read.
         std::string upgraded(*data);
-        SaveLoadCompatibilityUtility::SaveUpgradeCloud("TasksController", read.value.version,
-                                                       currentSaveVersion, upgraded);
+        SaveLoadCompatibilityProxy::SaveUpgradeCloud("TasksController", read.value.version,
+                                                     currentSaveVersion, upgraded);
         read = engine::json::FromJson<PersistentData>(upgraded);
     }
     if (!read.ok()) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "board/model/IBoardModel.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -14,13 +15,13 @@
 #include "engine/platform/Random.h"
 #include "framework/analytics/AnalyticsController.h"
 #include "framework/save/ISaveLoadingClientCloud.h"
+#include "framework/utilities/InterfaceRef.h"
 #include "framework/utilities/grid/Vector2i.h"
 #include "shell/orders/Task.h"
 
 namespace tolvanne {
 
 class GameplayConfigurableSettings;
-class GameplayController;
 struct GridSlotData;
 class InventoryProxy;
 class ItemDiscoveryProxy;
@@ -59,7 +60,7 @@ public:
 
     // Editor fields.
     engine::Ref<GameplayConfigurableSettings> configurableSettings;
-    engine::Ref<GameplayController> gameplayController;
+    InterfaceRef<IBoardModel> gameplayController;
     engine::Ref<ItemDiscoveryProxy> itemDiscoveryProxy;
     engine::Ref<InventoryProxy> inventoryProxy;
     engine::Ref<TasksDatabase> tasksDatabase;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "board/economy/ExperienceController.h"
+#include "board/economy/ExperienceProxy.h"
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/ui/CanvasGroup.h"
@@ -94,7 +94,7 @@ void PopupController::Initialize() {
     sequenceRunning_ = true;
     const PopupConfig* config = popupConfig.get();
     if (!config) engine::Debug::LogWarning("[Popups] No popup configuration: no popup opens at launch");
-    const std::int32_t level = ExperienceController::GetLevel();
+    const std::int32_t level = ExperienceProxy::GetLevel();
     const std::int32_t cap = config ? config->GetPopupCap() : 0;
     for (PopupProxy* popup :
          Sorted(popupsToShowOnLaunch_, [this](const PopupProxy& p) { return LaunchPriority(p); })) {
@@ -181,7 +181,7 @@ void PopupController::SetCanvasGroupsInteractable(bool interactable) {
 bool PopupController::AvaiableOnCurrentLevel(const std::string& popupName) const {
     const PopupConfig* config = popupConfig.get();
     const PopupSettings* entry = config ? config->Find(popupName) : nullptr;
-    return entry && ExperienceController::GetLevel() >= entry->levelThreshold;
+    return entry && ExperienceProxy::GetLevel() >= entry->levelThreshold;
 }
 
 void PopupController::GetEventRegistrationProcedures(Procedures& table) {
