@@ -79,7 +79,7 @@ KNOWN = {
     ("services/json/JsonScalar.cpp", "services/core/config/ConfigurationTypeRegistration.h"),
     ("services/json/JsonSerializer.cpp", "services/core/config/ConfigurationTypeRegistration.h"),
     # The registry fills in the framework's own types (the logger's among them) before any module.
-    ("services/utilities/TypeRegistry.cpp", "services/logging/ServicesTypeRegistration.h"),
+    ("services/utilities/TypeRegistry.cpp", "services/logging/LoggingTypeRegistration.h"),
     # Lookups by name need the core's types (services, nodes, the logger configuration's loader)
     # registered first; that registration names every layer of the core.
     ("services/logging/LoggerOutputInitializer.cpp", "services/core/CoreTypeRegistration.h"),

@@ -8,7 +8,7 @@
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
-#include "services/logging/ServicesTypeRegistration.h"
+#include "services/logging/LoggingTypeRegistration.h"
 #include "services/utilities/Instance.h"
 #include "services/utilities/TypeRegistrar.h"
 

@@ -1,4 +1,4 @@
-#include "services/logging/ServicesTypeRegistration.h"
+#include "services/logging/LoggingTypeRegistration.h"
 
 #include "services/logging/CategoryConfig.h"
 #include "services/logging/ConsoleOutput.h"
