@@ -73,18 +73,6 @@ FACADE = "services/logging/Log.h"
 # Known includes against the stack that are still to be taken apart: (including file, included
 # file). A listed include that is gone fails the check too, so the list only shrinks.
 KNOWN = {
-    # The JSON layer makes sure the configuration's types are registered before it resolves a type
-    # by name; the registration lists configuration nodes, so it sits above the JSON layer.
-    ("services/json/JsonDeserializer.cpp", "services/core/config/ConfigurationTypeRegistration.h"),
-    ("services/json/JsonScalar.cpp", "services/core/config/ConfigurationTypeRegistration.h"),
-    ("services/json/JsonSerializer.cpp", "services/core/config/ConfigurationTypeRegistration.h"),
-    # The registry fills in the framework's own types (the logger's among them) before any module.
-    ("services/utilities/TypeRegistry.cpp", "services/logging/LoggingTypeRegistration.h"),
-    # Lookups by name need the core's types (services, nodes, the logger configuration's loader)
-    # registered first; that registration names every layer of the core.
-    ("services/logging/LoggerOutputInitializer.cpp", "services/core/CoreTypeRegistration.h"),
-    ("services/core/model/CoreInitializer.cpp", "services/core/CoreTypeRegistration.h"),
-    ("services/core/config/ConfigTools.cpp", "services/core/CoreTypeRegistration.h"),
     # The warning on a built-in configuration cut short names the sections the core's own
     # services read.
     ("services/core/config/ConfigTools.cpp", "services/core/ActivityConfigNode.h"),

@@ -7,35 +7,12 @@
 #include "services/logging/ILoggerOutputConfig.h"
 #include "services/logging/OrvaneOutput.h"
 #include "services/logging/Severity.h"
-#include "services/utilities/GoogleSheetsCache.h"
-#include "services/utilities/TargetDirectory.h"
-#include "services/utilities/TextCaseFormat.h"
+#include "services/utilities/ReflectionUtility.h"
 #include "services/utilities/TypeRegistrar.h"
 
-namespace Palvorn::Utilities {
+namespace Palvorn::FilteredLogger {
 
-void RegisterServicesTypes(TypeRegistrar& r) {
-    using namespace FilteredLogger;
-
-    r.SetModule("Core");
-    r.Enum<TargetDirectory>()
-        .Value("Global", TargetDirectory::Global)
-        .Value("DataPath", TargetDirectory::DataPath)
-        .Value("PersistentDataPath", TargetDirectory::PersistentDataPath)
-        .Value("Cache", TargetDirectory::Cache)
-        .Value("StreamingAssets", TargetDirectory::StreamingAssets);
-    r.Enum<TextCaseFormat>()
-        .Value("Raw", TextCaseFormat::Raw)
-        .Value("UpperCase", TextCaseFormat::UpperCase)
-        .Value("LowerCase", TextCaseFormat::LowerCase)
-        .Value("SentenceCase", TextCaseFormat::SentenceCase)
-        .Value("TitleCase", TextCaseFormat::TitleCase);
-    r.Struct<GoogleSheetsCache>()
-        .Field("url", &GoogleSheetsCache::url)
-        .Field("sheetsNames", &GoogleSheetsCache::sheetsNames)
-        .Field("sheetsGuids", &GoogleSheetsCache::sheetsGuids)
-        .Field("preferredSheet", &GoogleSheetsCache::preferredSheet);
-
+void RegisterLoggingTypes(Utilities::TypeRegistrar& r) {
     r.SetModule("FilteredLogger");
     r.Enum<Severity>()
         .Value("None", Severity::None)
@@ -55,4 +32,12 @@ void RegisterServicesTypes(TypeRegistrar& r) {
     r.Class<Output::ConsoleOutput>().Implements<Output::ILoggerOutput>();
 }
 
-}  // namespace Palvorn::Utilities
+void EnsureLoggingTypesRegistered() {
+    static const bool added = [] {
+        Utilities::ReflectionUtility::AddModule("Palvorn.FilteredLogger", &RegisterLoggingTypes);
+        return true;
+    }();
+    (void)added;
+}
+
+}  // namespace Palvorn::FilteredLogger

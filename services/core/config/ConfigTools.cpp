@@ -13,18 +13,18 @@
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
 #include "services/core/ActivityConfigNode.h"
-#include "services/core/CoreTypeRegistration.h"
 #include "services/core/InputConfigNode.h"
 #include "services/core/PluginsRemoteHandlerConfig.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigHash.h"
+#include "services/core/config/ConfigurationTypeRegistration.h"
 #include "services/core/config/ServicesFacadeConfigNode.h"
-#include "services/properties/JsonObjectType.h"
-#include "services/properties/JsonProperty.h"
-#include "services/properties/PropertyTree.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
 #include "services/logging/Log.h"
+#include "services/properties/JsonObjectType.h"
+#include "services/properties/JsonProperty.h"
+#include "services/properties/PropertyTree.h"
 #include "services/utilities/CryptographyUtility.h"
 #include "services/utilities/FileUtility.h"
 #include "services/utilities/ReflectionUtility.h"
@@ -130,7 +130,7 @@ std::string ConfigTools::GetChecksum(std::string_view data) {
 }
 
 std::string ConfigTools::GetConfigHash() {
-    EnsureCoreTypesRegistered();
+    EnsureConfigurationTypesRegistered();
     if (!Utilities::ReflectionUtility::GetType("Palvorn.Data.Config.ConfigHash")) return {};
     return Data::Config::ConfigHash::HashValue;
 }
