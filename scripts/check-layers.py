@@ -70,16 +70,6 @@ SERVICES_STACK = [
 # within services/logging (checked below), so it adds no way back up.
 FACADE = "services/logging/Log.h"
 
-# Known includes against the stack that are still to be taken apart: (including file, included
-# file). A listed include that is gone fails the check too, so the list only shrinks.
-KNOWN = {
-    # The warning on a built-in configuration cut short names the sections the core's own
-    # services read.
-    ("services/core/config/ConfigTools.cpp", "services/core/ActivityConfigNode.h"),
-    ("services/core/config/ConfigTools.cpp", "services/core/InputConfigNode.h"),
-    ("services/core/config/ConfigTools.cpp", "services/core/PluginsRemoteHandlerConfig.h"),
-}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCES = (".h", ".hpp", ".cpp", ".cc")
 SCANNED = list(TOP)
@@ -121,7 +111,6 @@ def closure_outside(root, header, allowed_prefix, seen=None):
 
 def check(root):
     errors = []
-    used_known = set()
     for top in SCANNED:
         base = os.path.join(root, top)
         if not os.path.isdir(base):
@@ -151,13 +140,8 @@ def check(root):
                         own, theirs = services_level(rel), services_level(target)
                         if theirs <= own or target == FACADE:
                             continue
-                        if (rel, target) in KNOWN:
-                            used_known.add((rel, target))
-                            continue
                         errors.append(f"{where}: {SERVICES_STACK[own]} stands below "
                                       f"{SERVICES_STACK[theirs] if theirs < len(SERVICES_STACK) else target}")
-    for pair in sorted(set(KNOWN) - used_known):
-        errors.append(f"{pair[0]}: no longer includes \"{pair[1]}\"; drop it from KNOWN in {sys.argv[0]}")
     for header, target in closure_outside(root, FACADE, "services/logging/"):
         errors.append(f"{header}: includes \"{target}\": the logging facade must stay within services/logging")
     return errors
@@ -183,12 +167,7 @@ def self_test():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w") as f:
                 f.write(line + "\n")
-        global KNOWN
-        saved, KNOWN = KNOWN, {}
-        try:
-            errors = check(root)
-        finally:
-            KNOWN = saved
+        errors = check(root)
     failures = []
     for path, (_, wrong) in cases.items():
         reported = any(e.startswith(path + ":") for e in errors)

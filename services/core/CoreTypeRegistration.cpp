@@ -7,6 +7,7 @@
 #include "services/core/PluginsRemoteConfigHandler.h"
 #include "services/core/PluginsRemoteHandlerConfig.h"
 #include "services/core/config/ConfigNode.h"
+#include "services/core/config/ConfigTools.h"
 #include "services/core/config/ConfigurationTypeRegistration.h"
 #include "services/core/config/DiagnosticsConfig.h"
 #include "services/core/config/JsonConfigNode.h"
@@ -171,6 +172,9 @@ void EnsureCoreTypesRegistered() {
         FilteredLogger::EnsureLoggingTypesRegistered();
         EnsureConfigurationTypesRegistered();
         Utilities::ReflectionUtility::AddModule("Palvorn.Core", &RegisterCoreTypes);
+        for (const char* section : {ActivityConfigNode::ConfigKey, Input::InputConfigNode::ConfigKey,
+                                    PluginsRemoteHandlerConfig::ConfigKey})
+            ConfigTools::AddRequiredSection(section);
         return true;
     }();
     (void)added;
