@@ -132,28 +132,6 @@ SERVICES_STACK = [
 # within services/logging (checked below), so it adds no way back up.
 FACADE = "services/logging/Log.h"
 
-# Known includes against the stack that are still to be taken apart: (including file, included
-# file). A listed include that is gone fails the check too, so the list only shrinks.
-KNOWN = {
-    # The JSON layer makes sure the configuration's types are registered before it resolves a type
-    # by name; the registration lists configuration nodes, so it sits above the JSON layer.
-    ("services/json/JsonDeserializer.cpp", "services/core/config/ConfigurationTypeRegistration.h"),
-    ("services/json/JsonScalar.cpp", "services/core/config/ConfigurationTypeRegistration.h"),
-    ("services/json/JsonSerializer.cpp", "services/core/config/ConfigurationTypeRegistration.h"),
-    # The registry fills in the framework's own types (the logger's among them) before any module.
-    ("services/utilities/TypeRegistry.cpp", "services/logging/ServicesTypeRegistration.h"),
-    # Lookups by name need the core's types (services, nodes, the logger configuration's loader)
-    # registered first; that registration names every layer of the core.
-    ("services/logging/LoggerOutputInitializer.cpp", "services/core/CoreTypeRegistration.h"),
-    ("services/core/model/CoreInitializer.cpp", "services/core/CoreTypeRegistration.h"),
-    ("services/core/config/ConfigTools.cpp", "services/core/CoreTypeRegistration.h"),
-    # The warning on a built-in configuration cut short names the sections the core's own
-    # services read.
-    ("services/core/config/ConfigTools.cpp", "services/core/ActivityConfigNode.h"),
-    ("services/core/config/ConfigTools.cpp", "services/core/InputConfigNode.h"),
-    ("services/core/config/ConfigTools.cpp", "services/core/PluginsRemoteHandlerConfig.h"),
-}
-
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SOURCES = (".h", ".hpp", ".cpp", ".cc")
 SCANNED = list(TOP)
@@ -195,7 +173,6 @@ def closure_outside(root, header, allowed_prefix, seen=None):
 
 def check(root):
     errors = []
-    used_known = set()
     for top in SCANNED:
         base = os.path.join(root, top)
         if not os.path.isdir(base):
@@ -230,13 +207,8 @@ def check(root):
                         own, theirs = services_level(rel), services_level(target)
                         if theirs <= own or target == FACADE:
                             continue
-                        if (rel, target) in KNOWN:
-                            used_known.add((rel, target))
-                            continue
                         errors.append(f"{where}: {SERVICES_STACK[own]} stands below "
                                       f"{SERVICES_STACK[theirs] if theirs < len(SERVICES_STACK) else target}")
-    for pair in sorted(set(KNOWN) - used_known):
-        errors.append(f"{pair[0]}: no longer includes \"{pair[1]}\"; drop it from KNOWN in {sys.argv[0]}")
     for top, headers in PUBLIC.items():
         for header in sorted(headers):
             if not os.path.isfile(os.path.join(root, header)):
@@ -286,14 +258,13 @@ def self_test():
             os.makedirs(os.path.join(root, os.path.dirname(path)), exist_ok=True)
             with open(os.path.join(root, path), "w") as f:
                 f.write(line + "\n")
-        global KNOWN, PUBLIC
-        saved, KNOWN = KNOWN, {}
+        global PUBLIC
         saved_public, PUBLIC = PUBLIC, {"board": {"board/model/CurrencyType.h"},
-                                         "shop": {"shop/IAPShopConfig.h"}, "pets": {"pets/Gone.h"}}
+                                        "shop": {"shop/IAPShopConfig.h"}, "pets": {"pets/Gone.h"}}
         try:
             errors = check(root)
         finally:
-            KNOWN, PUBLIC = saved, saved_public
+            PUBLIC = saved_public
     failures = []
     for path, (_, wrong) in cases.items():
         reported = any(e.startswith(path + ":") for e in errors)

@@ -6,8 +6,8 @@
 #include "services/core/InputService.h"
 #include "services/core/PluginsRemoteConfigHandler.h"
 #include "services/core/PluginsRemoteHandlerConfig.h"
-#include "services/core/config/ConfigHash.h"
 #include "services/core/config/ConfigNode.h"
+#include "services/core/config/ConfigTools.h"
 #include "services/core/config/ConfigurationTypeRegistration.h"
 #include "services/core/config/DiagnosticsConfig.h"
 #include "services/core/config/JsonConfigNode.h"
@@ -40,6 +40,7 @@
 #include "services/core/roles/IStoreService.h"
 #include "services/core/roles/IUIService.h"
 #include "services/logging/ILoggerOutputConfigLoader.h"
+#include "services/logging/LoggingTypeRegistration.h"
 #include "services/utilities/ReflectionUtility.h"
 #include "services/utilities/TypeRegistrar.h"
 
@@ -109,7 +110,6 @@ void RegisterCoreTypes(Utilities::TypeRegistrar& r) {
                &ServicesFacadeConfigNode::ignoredInitializationFailureTypes);
     r.Class<DiagnosticsConfig>().Base<ConfigNode>().Field("throwExceptions",
                                                           &DiagnosticsConfig::throwExceptions);
-    r.Class<Data::Config::ConfigHash>("Palvorn.Data.Config.ConfigHash");
 
     r.Class<PluginsRemoteHandlerConfig>().Base<ConfigNode>().Field("coreDiffKey",
                                                                    &PluginsRemoteHandlerConfig::coreDiffKey);
@@ -169,15 +169,21 @@ void RegisterCoreTypes(Utilities::TypeRegistrar& r) {
 
 void EnsureCoreTypesRegistered() {
     static const bool added = [] {
+        FilteredLogger::EnsureLoggingTypesRegistered();
         EnsureConfigurationTypesRegistered();
         Utilities::ReflectionUtility::AddModule("Palvorn.Core", &RegisterCoreTypes);
+        for (const char* section : {ActivityConfigNode::ConfigKey, Input::InputConfigNode::ConfigKey,
+                                    PluginsRemoteHandlerConfig::ConfigKey})
+            ConfigTools::AddRequiredSection(section);
         return true;
     }();
     (void)added;
 }
 
 namespace {
-// Queued before anything runs, so that lookups by name find the core's types.
+// Queued before anything runs, so that lookups by name find the core's types: the logger finds
+// the configurator's output loader among them when it is made, whoever logs first. Whatever
+// links the core calls the function above, so this object is never dropped.
 [[maybe_unused]] const bool registeredAtStart = (EnsureCoreTypesRegistered(), true);
 }  // namespace
 

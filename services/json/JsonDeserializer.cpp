@@ -11,17 +11,17 @@
 #include "engine/text/NumberParse.h"
 #include "engine/text/TimeSpan.h"
 #include "engine/text/Utf8.h"
-#include "services/core/config/ConfigurationTypeRegistration.h"
-#include "services/properties/ArgumentError.h"
-#include "services/properties/JsonProperty.h"
 #include "services/json/ArrayShape.h"
 #include "services/json/ICustomJsonSerialization.h"
 #include "services/json/IDeserializationCallback.h"
 #include "services/json/JsonMarkers.h"
 #include "services/json/JsonScalar.h"
 #include "services/json/JsonSerializer.h"
+#include "services/json/JsonTypeRegistration.h"
 #include "services/json/JsonUtility.h"
 #include "services/logging/Log.h"
+#include "services/properties/ArgumentError.h"
+#include "services/properties/JsonProperty.h"
 #include "services/utilities/Array.h"
 #include "services/utilities/ReflectionUtility.h"
 
@@ -103,7 +103,7 @@ bool Store(const std::optional<T>& parsed, Instance& out) {
 
 Instance JsonDeserializer::DeserializeFromPropertyTree(const Type* type, const TreePtr& propertyTree,
                                                        DeserializationArgs& args) {
-    EnsureConfigurationTypesRegistered();
+    EnsureJsonTypesRegistered();
     if (!propertyTree) {
         ArgumentError::Raise("Property tree cannot be null", "propertyTree");
         return {};
@@ -166,7 +166,7 @@ const Type* JsonDeserializer::ResolveInstanceType(const Type* requested, const P
 
 void JsonDeserializer::DeserializeIntoSlot(const Type* declared, void* storage, const StorageOperations& ops,
                                            const TreePtr& propertyTree, DeserializationArgs& args) {
-    EnsureConfigurationTypesRegistered();
+    EnsureJsonTypesRegistered();
     if (!declared || !storage || !ops.box || !ops.assign) return;
     if (!propertyTree) {
         ArgumentError::Raise("Property tree cannot be null", "propertyTree");
@@ -388,7 +388,7 @@ Instance JsonDeserializer::GetSerializedValue(const Type* type, std::string_view
 
 bool JsonDeserializer::TryParseValueType(const Type* type, std::string_view value, Instance& parsedValue,
                                          JsonObjectType jsonObjectType) {
-    EnsureConfigurationTypesRegistered();
+    EnsureJsonTypesRegistered();
     parsedValue = Instance();
     if (!type) return false;
     const engine::CultureInfo& current = engine::CultureInfo::Current();

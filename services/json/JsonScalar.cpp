@@ -5,7 +5,7 @@
 #include "engine/text/DateTime.h"
 #include "engine/text/Decimal.h"
 #include "engine/text/TimeSpan.h"
-#include "services/core/config/ConfigurationTypeRegistration.h"
+#include "services/json/JsonTypeRegistration.h"
 
 namespace Palvorn::Serialization {
 
@@ -18,7 +18,7 @@ namespace {
 struct KnownTypes {
     const Type* types[17] = {};
     KnownTypes() {
-        EnsureConfigurationTypesRegistered();
+        EnsureJsonTypesRegistered();
         types[static_cast<int>(ScalarKind::Boolean)] = TypeOf<bool>();
         types[static_cast<int>(ScalarKind::Char)] = TypeOf<char16_t>();
         types[static_cast<int>(ScalarKind::SByte)] = TypeOf<std::int8_t>();

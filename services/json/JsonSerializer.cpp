@@ -8,16 +8,16 @@
 #include "engine/text/Decimal.h"
 #include "engine/text/NumberFormat.h"
 #include "engine/text/TimeSpan.h"
-#include "services/core/config/ConfigurationTypeRegistration.h"
-#include "services/properties/PropertyTree.h"
 #include "services/json/ArrayShape.h"
 #include "services/json/ICustomJsonSerialization.h"
 #include "services/json/Json.h"
 #include "services/json/JsonMarkers.h"
 #include "services/json/JsonParser.h"
 #include "services/json/JsonScalar.h"
+#include "services/json/JsonTypeRegistration.h"
 #include "services/json/JsonUtility.h"
 #include "services/logging/Log.h"
+#include "services/properties/PropertyTree.h"
 #include "services/utilities/ReflectionUtility.h"
 
 namespace Palvorn::Serialization {
@@ -73,7 +73,7 @@ ArrayAccess AccessOf(const Type* type, void* array) {
 
 void JsonSerializer::Serialize(const Instance& value, std::string_view key, const FieldInfo* fieldInfo,
                                JsonSerializationArgs& args) {
-    EnsureConfigurationTypesRegistered();
+    EnsureJsonTypesRegistered();
     std::string& out = args.builder;
     if (!key.empty()) {
         SerializeKey(out, key);

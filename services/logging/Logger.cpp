@@ -6,6 +6,7 @@
 #include "engine/diag/Debug.h"
 #include "services/logging/DefaultOutputConfig.h"
 #include "services/logging/LoggerOutputInitializer.h"
+#include "services/logging/LoggingTypeRegistration.h"
 #include "services/utilities/ReflectionUtility.h"
 
 namespace Palvorn::FilteredLogger {
@@ -26,6 +27,7 @@ Logger::Logger()
     : logClassName_("Palvorn.FilteredLogger.Log"),
       loggerClassName_("Palvorn.FilteredLogger.Logger"),
       configurations_(std::make_shared<const ConfigurationList>()) {
+    EnsureLoggingTypesRegistered();  // the built-in configuration is named by its type
     builtIn_ = ProcessConfig(std::make_shared<DefaultOutputConfig>(), ConfigurationList{}, CallSite());
     configurations_ = std::make_shared<const ConfigurationList>(ConfigurationList{builtIn_});
     SetAutogenerateCategories(true);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <exception>
 
-#include "services/core/CoreTypeRegistration.h"
 #include "services/logging/Logger.h"
 #include "services/utilities/ReflectionUtility.h"
 
@@ -22,8 +21,9 @@ LoggerOutputInitializer::~LoggerOutputInitializer() {
 }
 
 std::vector<std::shared_ptr<ILoggerOutputConfigLoader>> LoggerOutputInitializer::GetOutputLoaders() const {
+    // The loaders are those of the modules on the registry: a layer with a loader (the core's
+    // logger configurator) queues its types before anything runs.
     std::vector<std::shared_ptr<ILoggerOutputConfigLoader>> out;
-    Palvorn::EnsureCoreTypesRegistered();
     const Type* contract = Utilities::TypeOf<ILoggerOutputConfigLoader>();
     if (!contract) return out;
     for (const Type* t : ReflectionUtility::GetInheritingTypes(contract)) {

@@ -8,8 +8,10 @@
 #include <unordered_map>
 
 #include "engine/core/Engine.h"
-#include "services/logging/ServicesTypeRegistration.h"
+#include "services/utilities/GoogleSheetsCache.h"
 #include "services/utilities/Instance.h"
+#include "services/utilities/TargetDirectory.h"
+#include "services/utilities/TextCaseFormat.h"
 #include "services/utilities/TypeRegistrar.h"
 
 namespace Palvorn::Utilities {
@@ -54,6 +56,28 @@ void SplitName(const std::string& fullName, std::string& name, std::string& ns) 
     name += suffix;
 }
 
+// This layer's own types, right after the platform's: the layers above build on them.
+void RegisterUtilitiesTypes(TypeRegistrar& r) {
+    r.SetModule("Core");
+    r.Enum<TargetDirectory>()
+        .Value("Global", TargetDirectory::Global)
+        .Value("DataPath", TargetDirectory::DataPath)
+        .Value("PersistentDataPath", TargetDirectory::PersistentDataPath)
+        .Value("Cache", TargetDirectory::Cache)
+        .Value("StreamingAssets", TargetDirectory::StreamingAssets);
+    r.Enum<TextCaseFormat>()
+        .Value("Raw", TextCaseFormat::Raw)
+        .Value("UpperCase", TextCaseFormat::UpperCase)
+        .Value("LowerCase", TextCaseFormat::LowerCase)
+        .Value("SentenceCase", TextCaseFormat::SentenceCase)
+        .Value("TitleCase", TextCaseFormat::TitleCase);
+    r.Struct<GoogleSheetsCache>()
+        .Field("url", &GoogleSheetsCache::url)
+        .Field("sheetsNames", &GoogleSheetsCache::sheetsNames)
+        .Field("sheetsGuids", &GoogleSheetsCache::sheetsGuids)
+        .Field("preferredSheet", &GoogleSheetsCache::preferredSheet);
+}
+
 }  // namespace
 
 std::recursive_mutex& TypeRegistry::Mutex() {
@@ -66,7 +90,7 @@ void TypeRegistry::EnsureFilled() {
     if (r.filled) return;
     r.filled = true;  // registration functions look types up while they run
     RunModule("mscorlib", &TypeRegistry::RegisterPlatformTypes);
-    RunModule("Services", &RegisterServicesTypes);
+    RunModule("Services", &RegisterUtilitiesTypes);
     // Modules may add further modules while they register.
     for (size_t i = 0; i < r.modules.size(); ++i) {
         auto [name, registration] = r.modules[i];

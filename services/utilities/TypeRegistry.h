@@ -12,8 +12,8 @@ class TypeRegistrar;
 struct ListOperations;
 struct DictionaryOperations;
 
-// The program's registered types, in registration order. Filled on first use by the built-in
-// types, the framework's own types and every module added through ReflectionUtility::AddModule.
+// The program's registered types, in registration order. Filled on first use by the platform's and
+// this layer's types, then the modules the layers above queue through ReflectionUtility::AddModule.
 class TypeRegistry {
 public:
     using ModuleRegistration = void (*)(TypeRegistrar&);

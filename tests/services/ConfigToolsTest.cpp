@@ -13,8 +13,8 @@
 #include "engine/io/PlayerPrefs.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
-#include "services/properties/PropertyTree.h"
 #include "services/json/Json.h"
+#include "services/properties/PropertyTree.h"
 #include "services/utilities/CryptographyUtility.h"
 
 using Palvorn::Config;
@@ -255,6 +255,9 @@ TEST_F(ConfigToolsTest, ABuiltInConfigurationCutShortLoadsWithAWarningNamingTheF
     EXPECT_TRUE(log.contains("Core/config.json lacks sections the core needs ("))
         << ::testing::PrintToString(log.messages());
     EXPECT_TRUE(log.contains("activityConfig"));
+    // The core's sections, in the order the core names them, after the configuration's own.
+    EXPECT_TRUE(log.contains("(activityConfig, inputConfig, PluginsRemoteHandlerConfig);"))
+        << ::testing::PrintToString(log.messages());
 }
 
 TEST_F(ConfigToolsTest, AMissingBuiltInConfigurationGivesAnEmptyOne) {

@@ -12,6 +12,7 @@
 #include "ServiceCoreTestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
+#include "services/core/CoreTypeRegistration.h"
 #include "services/core/model/CoreInitializer.h"
 #include "services/core/model/IRemoteConfigHandler.h"
 #include "services/core/model/ServiceAttributes.h"
@@ -181,6 +182,9 @@ class CoreInitializerTest : public ::testing::Test {
 protected:
     CoreInitializerTest() {
         engine::Debug::SetEchoToStderr(false);
+        // These cases make the initializer themselves, so they register what the core's
+        // start-up would before their services derive from its types.
+        Palvorn::EnsureCoreTypesRegistered();
         ReflectionUtility::AddModule("CoreTests.Order", RegisterOrder);
         ReflectionUtility::AddModule("CoreTests.Req", RegisterRequirements);
         ReflectionUtility::AddModule("CoreTests.Cycle", RegisterCycle);

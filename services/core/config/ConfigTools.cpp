@@ -6,25 +6,24 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
+#include <mutex>
+#include <string>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
-#include "services/core/ActivityConfigNode.h"
-#include "services/core/CoreTypeRegistration.h"
-#include "services/core/InputConfigNode.h"
-#include "services/core/PluginsRemoteHandlerConfig.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigHash.h"
+#include "services/core/config/ConfigurationTypeRegistration.h"
 #include "services/core/config/ServicesFacadeConfigNode.h"
-#include "services/properties/JsonObjectType.h"
-#include "services/properties/JsonProperty.h"
-#include "services/properties/PropertyTree.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
 #include "services/logging/Log.h"
+#include "services/properties/JsonObjectType.h"
+#include "services/properties/JsonProperty.h"
+#include "services/properties/PropertyTree.h"
 #include "services/utilities/CryptographyUtility.h"
 #include "services/utilities/FileUtility.h"
 #include "services/utilities/ReflectionUtility.h"
@@ -46,6 +45,24 @@ std::string ResourceName(std::string_view path) {
 }
 
 ConfigTools::StoreStepHook g_storeStepHook;
+
+struct RequiredSectionList {
+    std::mutex mutex;
+    // The configuration's own; the layers above add the sections their services read.
+    std::vector<std::string> paths{std::string(ServicesFacadeConfigNode::ConfigKey) + "/servicesConfig",
+                                   "diagnostics"};
+};
+
+RequiredSectionList& RequiredSectionState() {
+    static RequiredSectionList list;
+    return list;
+}
+
+std::vector<std::string> RequiredSections() {
+    RequiredSectionList& list = RequiredSectionState();
+    std::lock_guard lock(list.mutex);
+    return list.paths;
+}
 
 void Step(std::string_view name) {
     if (g_storeStepHook) g_storeStepHook(name);
@@ -125,12 +142,19 @@ struct ConfigTools::StoredPatch {
     std::shared_ptr<PropertyTree> counterPatch;
 };
 
+void ConfigTools::AddRequiredSection(std::string path) {
+    RequiredSectionList& list = RequiredSectionState();
+    std::lock_guard lock(list.mutex);
+    if (std::find(list.paths.begin(), list.paths.end(), path) == list.paths.end())
+        list.paths.push_back(std::move(path));
+}
+
 std::string ConfigTools::GetChecksum(std::string_view data) {
     return Utilities::CryptographyUtility::MD5(data);
 }
 
 std::string ConfigTools::GetConfigHash() {
-    EnsureCoreTypesRegistered();
+    EnsureConfigurationTypesRegistered();
     if (!Utilities::ReflectionUtility::GetType("Palvorn.Data.Config.ConfigHash")) return {};
     return Data::Config::ConfigHash::HashValue;
 }
@@ -170,11 +194,7 @@ std::shared_ptr<Config> ConfigTools::LoadConfig(bool forceReload) {
     // The parse is lenient: a file cut short still loads, with what it had before the cut.
     if (text) {
         std::string missing;
-        for (const std::string& section :
-             {std::string(ServicesFacadeConfigNode::ConfigKey) + "/servicesConfig",
-              std::string("diagnostics"), std::string(ActivityConfigNode::ConfigKey),
-              std::string(Input::InputConfigNode::ConfigKey),
-              std::string(PluginsRemoteHandlerConfig::ConfigKey)})
+        for (const std::string& section : RequiredSections())
             if (!g_lastLoadedConfig->GetPropertyTree(section))
                 missing += (missing.empty() ? "" : ", ") + section;
         if (!missing.empty())

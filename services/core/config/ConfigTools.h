@@ -39,6 +39,12 @@ public:
 
     static std::optional<std::string> LoadConfigText(bool checkStreamingAssets = false);
 
+    // A section (a path such as "servicesFacade/servicesConfig") that a service reads from the
+    // built-in configuration: a loaded file without it warns, naming the missing ones in the
+    // order they were added. The configuration's own are there from the start; a layer above
+    // adds its own before anything loads.
+    static void AddRequiredSection(std::string path);
+
     // Merges a patch (a JSON object) into the configuration of this run; a permanent one is also
     // stored and replaces the stored one.
     static void ApplyPatch(const std::string& patchText, bool permanent);

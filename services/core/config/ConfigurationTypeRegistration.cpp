@@ -1,9 +1,7 @@
 #include "services/core/config/ConfigurationTypeRegistration.h"
 
-#include "engine/text/DateTime.h"
-#include "engine/text/Decimal.h"
-#include "engine/text/TimeSpan.h"
 #include "services/core/config/Config.h"
+#include "services/core/config/ConfigHash.h"
 #include "services/core/config/ConfigNode.h"
 #include "services/core/config/ConfigNodeExtension.h"
 #include "services/core/config/IBvsdkConfigurationImporter.h"
@@ -15,12 +13,10 @@
 #include "services/core/config/IVersionedConfigNode.h"
 #include "services/core/config/JsonConfigNode.h"
 #include "services/core/config/SerializedConfigNode.h"
-#include "services/properties/ISmartProperty.h"
-#include "services/properties/JsonObjectType.h"
-#include "services/properties/PropertyTree.h"
-#include "services/json/ICustomJsonSerialization.h"
 #include "services/json/IDeserializationCallback.h"
 #include "services/json/JsonMarkers.h"
+#include "services/json/JsonTypeRegistration.h"
+#include "services/properties/PropertyTree.h"
 #include "services/utilities/ReflectionUtility.h"
 #include "services/utilities/TypeRegistrar.h"
 
@@ -29,30 +25,7 @@ namespace Palvorn {
 void RegisterConfigurationTypes(Utilities::TypeRegistrar& r) {
     using namespace Serialization;
 
-    r.SetModule("mscorlib");
-    r.Primitive<engine::Decimal>("System.Decimal", false);
-    r.Primitive<engine::DateTime>("System.DateTime", false);
-    r.Primitive<engine::TimeSpan>("System.TimeSpan", false);
-    r.Interface<IDeserializationCallback>("System.Runtime.Serialization.IDeserializationCallback");
-
     r.SetModule("Core");
-    r.Enum<JsonObjectType>()
-        .Value("String", JsonObjectType::String)
-        .Value("Object", JsonObjectType::Object)
-        .Value("Number", JsonObjectType::Number)
-        .Value("Boolean", JsonObjectType::Boolean)
-        .Value("Array", JsonObjectType::Array)
-        .Value("Null", JsonObjectType::Null);
-    r.Interface<ICustomJsonSerialization>();
-
-    r.Interface<ISmartProperty<>>("Palvorn.ISmartProperty").FormerlyKnownAs("Palvorn.Data.ISmartProperty");
-    r.GenericDefinition("Palvorn.ISmartProperty`1")
-        .Interface()
-        .FormerlyKnownAs("Palvorn.Data.ISmartProperty`1");
-    r.GenericDefinition("Palvorn.SmartProperty`1").FormerlyKnownAs("Palvorn.SmartProperty, Core");
-    r.Class<PropertyTree>()
-        .FormerlyKnownAs("Palvorn.Data.PropertyTree")
-        .FormerlyKnownAs("Palvorn.Data.Container");
     r.Class<Config>().Base<PropertyTree>();
 
     r.Interface<IExternalUpdateController>().FormerlyKnownAs("Palvorn.Data.IExternalUpdateController");
@@ -82,10 +55,12 @@ void RegisterConfigurationTypes(Utilities::TypeRegistrar& r) {
         .PrivateField("genericData", &SerializedConfigNode::genericData)
         .PrivateField("isDirty", &SerializedConfigNode::isDirty);
     r.Class<ConfigNodeExtension>();
+    r.Class<Data::Config::ConfigHash>("Palvorn.Data.Config.ConfigHash");
 }
 
 void EnsureConfigurationTypesRegistered() {
     static const bool added = [] {
+        Serialization::EnsureJsonTypesRegistered();
         Utilities::ReflectionUtility::AddModule("Palvorn.Configuration", &RegisterConfigurationTypes);
         return true;
     }();
@@ -94,6 +69,7 @@ void EnsureConfigurationTypesRegistered() {
 
 namespace {
 // Queued before anything runs, so that modules deriving from these types find them registered.
+// Whatever links the configuration calls the function above, so this object is never dropped.
 [[maybe_unused]] const bool registeredAtStart = (EnsureConfigurationTypesRegistered(), true);
 }  // namespace
 

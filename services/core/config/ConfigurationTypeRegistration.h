@@ -6,11 +6,11 @@ namespace Utilities {
 class TypeRegistrar;
 }
 
-// The configuration tree's and the JSON layer's types, and the platform value types they read
-// and write (decimal, date and time, time span).
+// The configuration's types: Config, the nodes and their update contracts, the build digest.
 void RegisterConfigurationTypes(Utilities::TypeRegistrar& registrar);
 
-// Adds them to the registry once; every entry point of the two layers calls it.
+// Adds them to the registry once, after the JSON layer's they build on; the configuration's
+// entry points call it.
 void EnsureConfigurationTypesRegistered();
 
 }  // namespace Palvorn

@@ -6,15 +6,14 @@
 #include <stdexcept>
 #include <utility>
 
-#include "services/core/CoreTypeRegistration.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ServicesFacadeConfigNode.h"
 #include "services/core/model/ICoreService.h"
 #include "services/core/model/ServiceAttributes.h"
 #include "services/core/model/TypeConfigurableCoreServiceInitializer.h"
 #include "services/core/model/TypeCoreServiceInitializer.h"
-#include "services/properties/Exceptions.h"
 #include "services/logging/Log.h"
+#include "services/properties/Exceptions.h"
 #include "services/utilities/ExtensionMethods.h"
 #include "services/utilities/ReflectionUtility.h"
 
@@ -55,8 +54,8 @@ std::string RequirementsMessage(
 
 }  // namespace
 
+// The service types are registered by the core's start-up, before it makes the initializer.
 CoreInitializer::CoreInitializer(const CoreFacade* facade) : facade_(facade) {
-    EnsureCoreTypesRegistered();
     if (!facade_) Utilities::Exceptions::Throw(std::invalid_argument("coreClassType"));
 }
 
