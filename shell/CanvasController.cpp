@@ -18,16 +18,16 @@
 #include "framework/ads/InterstitialList.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
+#include "framework/presentation/animation/AnimationProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
+#include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/services/LocalizationController.h"
 #include "framework/services/LocalizationProxy.h"
-#include "framework/presentation/animation/AnimationProxy.h"
-#include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/Math.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "meta/MetaMapProxy.h"
 #include "meta/WarningIndicator.h"
-#include "shell/FloatingTextProxy.h"
 #include "shell/screens/CanvasControllerProxy.h"
 #include "shell/screens/TransitionView.h"
 #include "shop/IAPShopProxy.h"
@@ -56,7 +56,7 @@ bool Gate(const engine::Ref<DTDAnalyticsConfig>& config, bool DTDData::*flag) {
 // ---- Creation and destruction ----------------------------------------------------------------
 
 void CanvasController::Awake() {
-    MonoSingleton<CanvasController>::Awake();
+    MonoSingleton<CanvasController, IMainCanvas>::Awake();
     if (Instance() != this) return;
     awoken_ = true;
     // The item-discovery "game fully loaded" announcement joins here once item discovery exists.

@@ -6,9 +6,12 @@
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayController.h"
 #include "board/model/GameplayInternalSettings.h"
+#include "board/view/BlockedAreaView.h"
+#include "board/view/BlockedAreaViewPool.h"
 #include "board/view/BoardItemPool.h"
 #include "board/view/BoardItemView.h"
 #include "board/view/BoardViewTutorialController.h"
+#include "board/view/IOrderProgress.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/diag/Debug.h"
@@ -17,20 +20,17 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/animation/AnimationProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/services/LocalizationProxy.h"
+#include "framework/ui/IMainCanvas.h"
 #include "framework/utilities/extensions/VectorExtensions.h"
 #include "framework/utilities/formatting/TimeFormatter.h"
 #include "framework/utilities/grid/GridBFS.h"
 #include "framework/utilities/pools/RectTransformPool.h"
-#include "shell/BlockedAreaView.h"
-#include "shell/BlockedAreaViewPool.h"
-#include "shell/CanvasController.h"
-#include "shell/FloatingTextProxy.h"
-#include "shell/orders/TasksControllerProxy.h"
 
 namespace tolvanne {
 
@@ -275,7 +275,7 @@ void BoardViewController::SubscribeToModel() {
         model->onSpawningItemFromSlotFailed.Add(this, &BoardViewController::OnSpawningItemFromSlotFailed);
     }
     if (canvasController)
-        canvasController->onToMetaButtonClicked.Add(this, &BoardViewController::OnToMetaButtonClicked);
+        canvasController->ToMetaButtonClicked().Add(this, &BoardViewController::OnToMetaButtonClicked);
     subscribed_ = true;
 }
 
@@ -300,8 +300,8 @@ void BoardViewController::UnsubscribeFromModel() {
         model->onSpawnerStartedRecharging.Remove(this, &BoardViewController::OnSpawnerStartedRecharging);
         model->onSpawningItemFromSlotFailed.Remove(this, &BoardViewController::OnSpawningItemFromSlotFailed);
     }
-    if (CanvasController* canvas = canvasController.get())
-        canvas->onToMetaButtonClicked.Remove(this, &BoardViewController::OnToMetaButtonClicked);
+    if (IMainCanvas* canvas = canvasController.get())
+        canvas->ToMetaButtonClicked().Remove(this, &BoardViewController::OnToMetaButtonClicked);
 }
 
 void BoardViewController::OnDestroy() {
@@ -681,7 +681,7 @@ void BoardViewController::StopDraggingRoutine(BoardItemView* item) {
     const GridSlotData cell = controller->grid[static_cast<std::size_t>(s)];
     currentlyDraggedItemPosition = item->transform()->position();
 
-    if (IsOverStorage() && TasksControllerProxy::IsFirstTaskComplete()) {
+    if (IsOverStorage() && tasksControllerProxy && tasksControllerProxy->FirstTaskComplete()) {
         if (controller->TryPutItemInAddtionalStorage(cell)) {
             TrySelectItem(nullptr);
         } else {

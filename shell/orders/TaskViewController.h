@@ -23,9 +23,9 @@
 #include "engine/ui/ScrollRect.h"
 #include "framework/ads/AdSpotData.h"
 #include "framework/save/ISaveLoadingClientLocal.h"
+#include "framework/tutorial/ITutorialClient.h"
+#include "framework/tutorial/ITutorialTrigger.h"
 #include "framework/utilities/grid/Vector2i.h"
-#include "shell/ITutorialClient.h"
-#include "shell/ITutorialTrigger.h"
 #include "shell/orders/Task.h"
 #include "shop/FlashSaleItemRuntimeData.h"
 
