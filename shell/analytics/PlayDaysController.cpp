@@ -1,4 +1,4 @@
-#include "framework/analytics/PlayDaysController.h"
+#include "shell/analytics/PlayDaysController.h"
 
 #include <string>
 
