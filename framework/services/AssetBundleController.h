@@ -27,8 +27,8 @@ namespace tolvanne {
 // Start-up element that loads the enabled content bundles (and those the event popups depend
 // on) from their files in the bundle folder, downloading the missing ones from the content server,
 // and keeps their atlases and sprite entries (and, through the registered readers, the game's own
-// content such as its maps) for the rest of the game. Files of bundles no
-// longer enabled are deleted from the bundle folder.
+// content such as its maps) for the rest of the game. Files of bundles no longer enabled are
+// deleted from the bundle folder.
 class AssetBundleController : public engine::Component, public ILoadingSequenceElement {
 public:
     // The bundle files' own folder under the persistent data path.

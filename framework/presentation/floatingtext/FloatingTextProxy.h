@@ -15,8 +15,8 @@ class Transform;
 namespace tolvanne {
 
 // Any component's way to a floating text: forwards to the registered display (the scene's
-// floating-text controller); without one a text is only kept. It also keeps
-// the last few texts asked for, shown or dropped by the cooldown, for dumps and tests.
+// floating-text controller); without one a text is only kept. It keeps the last few texts asked
+// for, shown or dropped by the cooldown, for dumps and tests.
 class FloatingTextProxy : public engine::Component {
 public:
     struct ShownText {
