@@ -8,7 +8,7 @@
 #include "board/view/VFXBoardParticleController.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "shell/FloatingTextProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 
 namespace tolvanne::host {
 

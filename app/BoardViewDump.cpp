@@ -2,13 +2,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "board/view/BlockedAreaView.h"
 #include "board/view/BoardItemView.h"
 #include "board/view/BoardSlot.h"
 #include "board/view/BoardViewController.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
-#include "shell/BlockedAreaView.h"
 
 namespace tolvanne::host {
 

@@ -6,6 +6,7 @@
 #include "engine/bundles/AssetBundle.h"
 #include "engine/platform/Application.h"
 #include "framework/services/AssetBundleController.h"
+#include "meta/MapBundleContent.h"
 
 namespace tolvanne::host {
 
@@ -16,7 +17,7 @@ nlohmann::json DumpBundles(GameHost& game) {
     const auto& active = AssetBundleController::LoadedAssetBundles;
     j["LoadedAssetBundles"] = active ? nlohmann::json(*active) : nlohmann::json();
     nlohmann::json maps = nlohmann::json::array();
-    for (const auto& m : AssetBundleController::LoadedMaps) {
+    for (const auto& m : MapBundleContent::LoadedMaps) {
         maps.push_back({{"name", m->name},
                         {"creationTimestamp", m->creationTimestamp},
                         {"buildings", m->buildingData.size()},

@@ -7,11 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/notifications/NotificationCenter.h"
 #include "engine/storepage/StorePage.h"
-#include "framework/analytics/PlayDaysController.h"
 #include "framework/presentation/notifications/DailyPushNotification.h"
-#include "framework/presentation/rateus/RateUsController.h"
+#include "shell/analytics/PlayDaysController.h"
 #include "shell/popups/PopupController.h"
 #include "shell/popups/PopupProxy.h"
+#include "shell/rateus/RateUsController.h"
 
 namespace tolvanne::host {
 

@@ -9,10 +9,10 @@
 #include "engine/render/Font.h"
 #include "services/consent/ServiceLookup.h"
 #include "services/core/config/Config.h"
-#include "services/properties/PropertyTree.h"
 #include "services/localization/LocalizationService.h"
 #include "services/localization/LocalizationTypeRegistration.h"
 #include "services/localization/LocalizedLabelController.h"
+#include "services/properties/PropertyTree.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include "engine/diag/Debug.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/presentation/animation/AnimationController.h"
+#include "framework/presentation/sound/AudioSourcePool.h"
 #include "framework/presentation/sound/SFXController.h"
 #include "framework/ui/ExtendedGridLayoutGroup.h"
-#include "shell/AudioSourcePool.h"
 
 using namespace tolvanne;
 

@@ -4,6 +4,7 @@
 
 #include "engine/io/JsonRecord.h"
 #include "framework/remoteconfig/ScriptableConfig.h"
+#include "framework/services/IPopupBundleDependencies.h"
 
 namespace tolvanne {
 
@@ -37,13 +38,13 @@ struct CustomEventData {
 };
 
 // The event popups' remote-configurable asset.
-class CustomEventPopupConfig : public ScriptableConfig<CustomEventData> {
+class CustomEventPopupConfig : public ScriptableConfig<CustomEventData, IPopupBundleDependencies> {
 public:
     static constexpr const char* kAssetName = "Config/CustomEventPopupConfig";
 
     // The bundles the popups depend on: offer, then goto, then reward entries, empty names
     // dropped, repeats kept.
-    std::vector<std::string> GetPopupsDependencyAssetBundles() const;
+    std::vector<std::string> GetPopupsDependencyAssetBundles() const override;
 };
 
 }  // namespace tolvanne

@@ -10,8 +10,8 @@
 #include "FuzzSupport.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
-#include "services/properties/PropertyTree.h"
 #include "services/json/Json.h"
+#include "services/properties/PropertyTree.h"
 
 using Palvorn::Config;
 using Palvorn::ConfigTools;

@@ -7,8 +7,8 @@
 #include "FuzzSupport.h"
 #include "services/core/CoreTypeRegistration.h"
 #include "services/core/config/ServicesFacadeConfigNode.h"
-#include "services/properties/PropertyTree.h"
 #include "services/json/Json.h"
+#include "services/properties/PropertyTree.h"
 #include "services/utilities/ReflectionUtility.h"
 
 using Palvorn::PropertyTree;

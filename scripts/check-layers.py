@@ -15,15 +15,13 @@ import sys
 GAME_SUBSYSTEMS = ["framework", "board", "shell", "meta", "pets", "events", "shop"]
 TOP = {
     "engine": [],
-    # The framework's sound and back-button components use a few header-only types of the shell
-    # (audio pool, canvas flag, tutorial interfaces).
-    "framework": ["shell", "engine"],
+    "framework": ["engine"],
     "services": ["engine"],
     "sdk": ["services", "framework", "engine"],
     "crosspromo": ["sdk", "services", "framework", "engine"],
     # The board marks items seen through item discovery (meta), names pet resources in rewards,
     # opens the shop (shop) and pauses its wallet panel for the end-of-leaderboard popup (events).
-    "board": ["shell", "meta", "pets", "events", "shop", "framework", "services", "engine"],
+    "board": ["meta", "pets", "events", "shop", "framework", "services", "engine"],
     # The orders pay into item discovery (meta) and the piggy bank (shop); the main canvas closes
     # the leaderboard and reads merge fever's points (events).
     "shell": ["board", "meta", "shop", "events", "framework", "services", "engine"],
@@ -33,20 +31,6 @@ TOP = {
     "shop": ["board", "shell", "meta", "framework", "services", "engine"],
     "game": GAME_SUBSYSTEMS + ["services", "sdk", "crosspromo", "engine"],
     "app": ["game"] + GAME_SUBSYSTEMS + ["services", "sdk", "crosspromo", "engine"],
-}
-
-# Single headers a layer may include from above it: the content-bundle element of the framework
-# collects the map definitions of meta/ and reads the event popups' bundle dependencies of events/;
-# a few framework features listen to the board.
-UPWARD = {
-    ("framework", "meta/MapConfig.h"),
-    ("framework", "events/CustomEventPopupConfig.h"),
-    # The play-day counter counts the board's merges; the energy notice reads the wallet's energy
-    # and its regeneration time; the rate-us prompt follows the player level.
-    ("framework", "board/model/GameplayController.h"),
-    ("framework", "board/economy/EconomyProxy.h"),
-    ("framework", "board/model/GameplayInternalSettings.h"),
-    ("framework", "board/economy/ExperienceProxy.h"),
 }
 
 # The game's subsystems call each other, but only through what each declares public: its proxies,
@@ -79,14 +63,8 @@ PUBLIC = {
         "board/model/SpawnSource.h",
         "board/model/TokenType.h",
         "board/model/Vector2iRecord.h",
+        "board/panels/TreeViewPopupType.h",
         "board/view/MatchingItemHighlightPosition.h",
-    },
-    "shell": {
-        # Views and the canvas the board's view still includes; they are leaving the shell.
-        "shell/BlockedAreaView.h",
-        "shell/BlockedAreaViewPool.h",
-        "shell/CanvasController.h",
-        "shell/tutorial/TutorialPointer.h",
     },
     "meta": {
         "meta/ItemDiscoveryState.h",
@@ -195,7 +173,7 @@ def check(root):
                     if target_top not in TOP:
                         errors.append(f"{where}: not rooted at a top-level folder")
                         continue
-                    if target_top != top and target_top not in TOP[top] and (top, target) not in UPWARD:
+                    if target_top != top and target_top not in TOP[top]:
                         errors.append(f"{where}: {top}/ must not know {target_top}/")
                         continue
                     if (top in SIBLINGS and target_top in SIBLINGS and target_top != top
@@ -239,7 +217,7 @@ def self_test():
         "shell/M.cpp": ('#include "board/model/CurrencyType.h"', False),
         "board/N.cpp": ('#include "meta/MetaMapController.h"', True),
         "shop/O.cpp": ('#include "board/upgrades/SaveLoadCompatibilityUtility.h"', True),
-        "board/P.cpp": ('#include "shell/ITutorialClient.h"', False),
+        "events/P.cpp": ('#include "shell/screens/CanvasControllerProxy.h"', False),
         "shell/Q.cpp": ('#include "shop/IAPShopConfig.h"', False),
         "meta/R.cpp": ('#include "shell/ItemsView.h"', True),
         # Not names of interfaces, and a declared public header that is gone.
@@ -250,6 +228,9 @@ def self_test():
         # Inside a subsystem, and from the scenes above, anything goes.
         "board/T.cpp": ('#include "board/model/GameplayController.h"', False),
         "game/U.cpp": ('#include "board/model/GameplayController.h"', False),
+        "board/J.cpp": ('#include "shell/CanvasController.h"', True),
+        "framework/y/K.h": ('#include "board/model/GameplayController.h"', True),
+        "board/L.h": ('#include "framework/tutorial/ITutorialClient.h"', False),
     }
     with tempfile.TemporaryDirectory() as root:
         for path, (line, _) in cases.items():

@@ -17,6 +17,7 @@
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/presentation/animation/AnimationProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/services/LocalizationController.h"
 #include "framework/services/LocalizationProxy.h"
@@ -25,7 +26,6 @@
 #include "framework/utilities/Math.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "meta/MetaMapProxy.h"
-#include "shell/FloatingTextProxy.h"
 #include "shell/screens/CanvasControllerProxy.h"
 #include "shell/screens/TransitionView.h"
 #include "shop/IAPShopProxy.h"
@@ -54,7 +54,7 @@ bool Gate(const engine::Ref<DTDAnalyticsConfig>& config, bool DTDData::*flag) {
 // ---- Creation and destruction ----------------------------------------------------------------
 
 void CanvasController::Awake() {
-    MonoSingleton<CanvasController>::Awake();
+    MonoSingleton<CanvasController, IMainCanvas>::Awake();
     if (Instance() != this) return;
     awoken_ = true;
     // The item-discovery "game fully loaded" announcement joins here once item discovery exists.

@@ -16,10 +16,11 @@
 #include "engine/render/Sprite.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/input/IGoBackCommand.h"
+#include "framework/tutorial/ITutorialClient.h"
+#include "framework/tutorial/ITutorialTrigger.h"
+#include "framework/ui/IMainCanvas.h"
 #include "framework/utilities/InterfaceRef.h"
 #include "meta/IMetaMapLayout.h"
-#include "shell/ITutorialClient.h"
-#include "shell/ITutorialTrigger.h"
 #include "shell/screens/CollectionTabId.h"
 #include "shell/screens/MetaScreenId.h"
 
@@ -50,7 +51,7 @@ class TransitionView;
 // horizontal scroll view, the tab bar whose selected tab unfolds, the top (currency) panel and the
 // meta bottom panel with their slides and input locks, the covered switch between the two sides,
 // the back key of both sides, the badges' re-checks and the tutorial's procedures and triggers.
-class CanvasController : public engine::MonoSingleton<CanvasController>,
+class CanvasController : public engine::MonoSingleton<CanvasController, IMainCanvas>,
                          public ITutorialTrigger,
                          public ITutorialClient,
                          public IGoBackCommand {
@@ -166,6 +167,10 @@ public:
     void OnToBoardButtonClicked();
     void OnToMetaButtonClicked();
     void ChangeBetweenMetaBoard(bool toBoard);
+
+    // IMainCanvas
+    bool CurrentlyOnBoard() const override { return currentlyOnBoard; }
+    engine::Event<>& ToMetaButtonClicked() override { return onToMetaButtonClicked; }
 
     // Tutorial trigger, tutorial client, back command.
     void GetEventRegistrationProcedures(ITutorialTrigger::Procedures& table) override;

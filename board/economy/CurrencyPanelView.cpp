@@ -1,11 +1,11 @@
 #include "board/economy/CurrencyPanelView.h"
 
+#include "board/economy/ISettingsScreen.h"
 #include "board/economy/OutOfEnergyControllerProxy.h"
 #include "engine/core/GameObject.h"
 #include "events/LeaderboardControllerProxy.h"
 #include "framework/ui/CustomButton.h"
-#include "shell/screens/CanvasControllerProxy.h"
-#include "shell/screens/SettingsUiControllerProxy.h"
+#include "framework/ui/IMainCanvasSwitch.h"
 #include "shop/IAPShopProxy.h"
 
 namespace tolvanne {
@@ -34,7 +34,7 @@ void CurrencyPanelView::OnDestroy() {
 }
 
 void CurrencyPanelView::OnSettingsButtonClicked() {
-    if (SettingsUiControllerProxy* settings = settingsUiControllerProxy.get()) settings->Show();
+    if (const ISettingsScreen* settings = settingsUiControllerProxy.get()) settings->Show();
 }
 
 void CurrencyPanelView::OnEnergyButtonClicked() {
@@ -46,7 +46,7 @@ void CurrencyPanelView::OpenGemsShop() {
 }
 
 void CurrencyPanelView::OnDiamondsButtonClicked() {
-    CanvasControllerProxy* canvas = canvasControllerProxy.get();
+    IMainCanvasSwitch* canvas = canvasControllerProxy.get();
     if (!canvas || !canvas->CurrentlyOnBoard()) {
         OpenGemsShop();
         return;
@@ -61,7 +61,7 @@ void CurrencyPanelView::OnDiamondsButtonClicked() {
 
 void CurrencyPanelView::LeaveTransitionEnded() {
     if (!transitionEnded_) return;
-    if (CanvasControllerProxy* canvas = canvasControllerProxy.get())
+    if (IMainCanvasSwitch* canvas = canvasControllerProxy.get())
         canvas->RemoveOnTransitionBtweenMetaAndBoardEnded(transitionEnded_);
     transitionEnded_ = {};
 }

@@ -8,11 +8,11 @@
 
 namespace tolvanne {
 
-class CanvasControllerProxy;
 class CustomButton;
 class IAPShopProxy;
+class IMainCanvasSwitch;
+class ISettingsScreen;
 class OutOfEnergyControllerProxy;
-class SettingsUiControllerProxy;
 
 // The top panel around the currency counters: the settings, energy and gems buttons. The end of a
 // leaderboard hides them while its popups show.
@@ -24,9 +24,9 @@ public:
     engine::Ref<CustomButton> settingsButton;
     engine::Ref<CustomButton> energyShopButton;
     engine::Ref<CustomButton> diamondsShopButton;
-    engine::Ref<SettingsUiControllerProxy> settingsUiControllerProxy;
+    engine::Ref<ISettingsScreen> settingsUiControllerProxy;
     engine::Ref<OutOfEnergyControllerProxy> outOfEnergyControllerProxy;
-    engine::Ref<CanvasControllerProxy> canvasControllerProxy;
+    engine::Ref<IMainCanvasSwitch> canvasControllerProxy;
     engine::Ref<IAPShopProxy> iapShopProxy;
 
     void ShowShopButton(bool show);

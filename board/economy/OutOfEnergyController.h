@@ -25,14 +25,14 @@
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/animation/AnimationProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/input/IGoBackCommand.h"
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/services/LocalizationProxy.h"
+#include "framework/tutorial/ITutorialClient.h"
+#include "framework/tutorial/ITutorialTrigger.h"
 #include "framework/ui/CustomButton.h"
-#include "shell/FloatingTextProxy.h"
-#include "shell/ITutorialClient.h"
-#include "shell/ITutorialTrigger.h"
 #include "shop/IAPShopProxy.h"
 
 namespace tolvanne {

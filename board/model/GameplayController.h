@@ -26,9 +26,9 @@
 #include "engine/platform/Random.h"
 #include "framework/save/ISaveLoadingClientCloud.h"
 #include "framework/save/ISaveLoadingClientLocal.h"
+#include "framework/tutorial/ITutorialClient.h"
+#include "framework/tutorial/ITutorialTrigger.h"
 #include "framework/utilities/grid/Vector2i.h"
-#include "shell/ITutorialClient.h"
-#include "shell/ITutorialTrigger.h"
 
 namespace tolvanne {
 

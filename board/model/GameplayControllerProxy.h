@@ -41,10 +41,10 @@ public:
     void RemoveOnItemsMerged(engine::ListenerToken token) const {
         GameplayController::RemoveOnItemsMergedListener(token);
     }
-    engine::ListenerToken AddOnItemsMergedListener(MergedListener listener) const {
+    static engine::ListenerToken AddOnItemsMergedListener(MergedListener listener) {
         return GameplayController::AddOnItemsMergedListener(std::move(listener));
     }
-    void RemoveOnItemsMergedListener(engine::ListenerToken token) const {
+    static void RemoveOnItemsMergedListener(engine::ListenerToken token) {
         GameplayController::RemoveOnItemsMergedListener(token);
     }
     engine::ListenerToken AddOnBlockedAreaStateChanged(BlockedAreaListener listener) const {

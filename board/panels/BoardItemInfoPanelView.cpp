@@ -11,6 +11,7 @@
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayController.h"
 #include "board/model/ItemTree.h"
+#include "board/panels/IItemTreePopup.h"
 #include "board/panels/InventoryViewControllerProxy.h"
 #include "board/view/BoardItemView.h"
 #include "board/view/BoardViewController.h"
@@ -26,7 +27,6 @@
 #include "framework/utilities/extensions/Ext.h"
 #include "framework/utilities/formatting/TimeFormatter.h"
 #include "meta/MetaMapProxy.h"
-#include "shell/feedback/TreeViewPopupProxy.h"
 
 namespace tolvanne {
 
@@ -408,7 +408,7 @@ void BoardItemInfoPanelView::OnItemInfoClicked() {
     Show(customButtonInfo.get(), true);
     if (treeViewPopupProxy)
         treeViewPopupProxy->ShowItemTree({cell.Entity.TreeID, cell.Entity.NodeID},
-                                         TreeViewController::PopupType::BelowShop);
+                                         TreeViewPopupType::BelowShop);
 }
 
 void BoardItemInfoPanelView::SetBubbleTimerText(const GridSlotData& gridSlotData, std::int32_t bubbleTimer) {

@@ -12,8 +12,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "framework/ads/AdSpotData.h"
-#include "shell/ITutorialClient.h"
-#include "shell/ITutorialTrigger.h"
+#include "framework/tutorial/ITutorialClient.h"
+#include "framework/tutorial/ITutorialTrigger.h"
 
 namespace engine {
 class CanvasGroup;
@@ -37,10 +37,10 @@ class FloatingTextProxy;
 class GameplayConfigurableSettings;
 class GameplayController;
 class IAPShopProxy;
+class IItemTreePopup;
 class InventoryViewControllerProxy;
 class LocalizationProxy;
 class SFXProxy;
-class TreeViewPopupProxy;
 struct Entity;
 struct ItemTree;
 
@@ -69,7 +69,7 @@ public:
     engine::Ref<DTDAnalyticsConfig> analyticsConfig;  // none: every switch off
     engine::Ref<GameplayConfigurableSettings> gameplayConfigurableSettings;
     engine::Ref<BubbleConfig> bubbleConfig;
-    engine::Ref<TreeViewPopupProxy> treeViewPopupProxy;
+    engine::Ref<IItemTreePopup> treeViewPopupProxy;
     engine::Ref<engine::CanvasGroup> mainCanvasGroup;
     engine::Ref<GameplayController> controller;
     engine::Ref<BoardViewController> viewController;

@@ -20,9 +20,9 @@
 #include "framework/analytics/AnalyticsStrings.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/ui/CustomButton.h"
-#include "shell/FloatingTextProxy.h"
 #include "shop/IAPShopProxy.h"
 
 namespace tolvanne {

@@ -13,9 +13,9 @@
 #include "engine/core/Ref.h"
 #include "engine/io/JsonRecord.h"
 #include "framework/save/ISaveLoadingClientCloud.h"
+#include "framework/tutorial/ITutorialClient.h"
+#include "framework/tutorial/ITutorialTrigger.h"
 #include "framework/utilities/grid/Vector2i.h"
-#include "shell/ITutorialClient.h"
-#include "shell/ITutorialTrigger.h"
 
 namespace tolvanne {
 

@@ -9,10 +9,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/ui/CanvasGroup.h"
-#include "framework/services/LocalizationProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
-#include "shell/FloatingTextProxy.h"
 
 namespace tolvanne {
 

@@ -4,8 +4,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/MonoSingleton.h"
 #include "engine/core/Ref.h"
+#include "framework/tutorial/ITutorialClient.h"
 #include "framework/utilities/grid/Vector2i.h"
-#include "shell/ITutorialClient.h"
 
 namespace engine {
 class CanvasGroup;

@@ -5,6 +5,7 @@
 #include "board/economy/EconomyController.h"
 #include "board/model/CurrencyType.h"
 #include "board/model/GameplayController.h"
+#include "board/panels/IItemTreePopup.h"
 #include "board/panels/StoragePool.h"
 #include "engine/analytics/DTDAnalytics.h"
 #include "engine/core/GameObject.h"
@@ -19,6 +20,7 @@
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/presentation/animation/AnimationProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
@@ -27,8 +29,6 @@
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "meta/MetaMapProxy.h"
-#include "shell/FloatingTextProxy.h"
-#include "shell/feedback/TreeViewPopupProxy.h"
 #include "shop/IAPShopProxy.h"
 
 namespace tolvanne {
@@ -242,8 +242,8 @@ void StorageController::RemoveOnClick(std::int32_t id) {
 }
 
 void StorageController::OnStorageItemInfoClicked(Vector2i itemDefinition) {
-    if (const TreeViewPopupProxy* tree = treeViewPopupProxy.get())
-        tree->ShowItemTree(itemDefinition, TreeViewController::PopupType::BelowShop);
+    if (const IItemTreePopup* tree = treeViewPopupProxy.get())
+        tree->ShowItemTree(itemDefinition, TreeViewPopupType::BelowShop);
 }
 
 void StorageController::SendAdEvent(bool failed) const {

@@ -19,9 +19,9 @@
 #include "framework/presentation/animation/AnimationRoutine.h"
 #include "framework/presentation/input/IGoBackCommand.h"
 #include "framework/save/ISaveLoadingClientCloud.h"
+#include "framework/tutorial/ITutorialClient.h"
+#include "framework/tutorial/ITutorialTrigger.h"
 #include "framework/utilities/grid/Vector2i.h"
-#include "shell/ITutorialClient.h"
-#include "shell/ITutorialTrigger.h"
 
 namespace engine {
 class CanvasGroup;
@@ -42,10 +42,10 @@ class DTDAnalyticsConfig;
 class FloatingTextProxy;
 class GameplayController;
 class IAPShopProxy;
+class IItemTreePopup;
 class LocalizationProxy;
 class SaveLoadProxy;
 class StoragePool;
-class TreeViewPopupProxy;
 class VibrationsConfig;
 class VibrationsProxy;
 
@@ -89,7 +89,7 @@ public:
     engine::Ref<StoragePool> storagePool;
     engine::Ref<AdsProxy> adsProxy;
     engine::Ref<AnalyticsProxy> analyticsProxy;
-    engine::Ref<TreeViewPopupProxy> treeViewPopupProxy;
+    engine::Ref<IItemTreePopup> treeViewPopupProxy;
     engine::Ref<IAPShopProxy> iapShopProxy;
     engine::Ref<FloatingTextProxy> floatingTextProxy;
     engine::Ref<LocalizationProxy> localizationProxy;

@@ -6,9 +6,12 @@
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/model/GameplayController.h"
 #include "board/model/GameplayInternalSettings.h"
+#include "board/view/BlockedAreaView.h"
+#include "board/view/BlockedAreaViewPool.h"
 #include "board/view/BoardItemPool.h"
 #include "board/view/BoardItemView.h"
 #include "board/view/BoardViewTutorialController.h"
+#include "board/view/IOrderProgress.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/diag/Debug.h"
@@ -18,19 +21,16 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/presentation/animation/AnimationProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/services/LocalizationProxy.h"
+#include "framework/ui/IMainCanvas.h"
 #include "framework/utilities/extensions/VectorExtensions.h"
 #include "framework/utilities/formatting/TimeFormatter.h"
 #include "framework/utilities/grid/GridBFS.h"
 #include "framework/utilities/pools/RectTransformPool.h"
-#include "shell/BlockedAreaView.h"
-#include "shell/BlockedAreaViewPool.h"
-#include "shell/CanvasController.h"
-#include "shell/FloatingTextProxy.h"
-#include "shell/orders/TasksControllerProxy.h"
 
 namespace tolvanne {
 
@@ -279,7 +279,7 @@ void BoardViewController::SubscribeToModel() {
                            &BoardViewController::OnSpawningItemFromSlotFailed);
     }
     if (canvasController)
-        subscriptions_.Add(canvasController->onToMetaButtonClicked, this,
+        subscriptions_.Add(canvasController->ToMetaButtonClicked(), this,
                            &BoardViewController::OnToMetaButtonClicked);
 }
 
@@ -669,7 +669,7 @@ void BoardViewController::StopDraggingRoutine(BoardItemView* item) {
     const GridSlotData cell = controller->grid[static_cast<std::size_t>(s)];
     currentlyDraggedItemPosition = item->transform()->position();
 
-    if (IsOverStorage() && TasksControllerProxy::IsFirstTaskComplete()) {
+    if (IsOverStorage() && tasksControllerProxy && tasksControllerProxy->FirstTaskComplete()) {
         if (controller->TryPutItemInAddtionalStorage(cell)) {
             TrySelectItem(nullptr);
         } else {

@@ -48,15 +48,15 @@ class BoardItemPool;
 class BoardItemView;
 class BoardViewTutorialController;
 class BoostersProxy;
-class CanvasController;
 class FloatingTextProxy;
 class GameplayConfigurableSettings;
 class GameplayController;
 class GameplayInternalSettings;
+class IMainCanvas;
+class IOrderProgress;
 class LocalizationProxy;
 class RectTransformPool;
 class SFXProxy;
-class TasksControllerProxy;
 class VibrationsConfig;
 class VibrationsProxy;
 
@@ -91,8 +91,8 @@ public:
     float selectorScaleFactor = 1;
     engine::Ref<engine::CanvasGroup> itemSelectionView;  // the selection frame
     engine::Ref<BoardViewTutorialController> tutorialController;
-    engine::Ref<TasksControllerProxy> tasksControllerProxy;
-    engine::Ref<CanvasController> canvasController;
+    engine::Ref<IOrderProgress> tasksControllerProxy;
+    engine::Ref<IMainCanvas> canvasController;
     engine::Ref<SFXProxy> sfxProxy;
     engine::AudioClipPtr inactiveTap;
 

@@ -19,8 +19,8 @@
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/ui/IMainCanvas.h"
 #include "framework/utilities/extensions/BehaviourExtensions.h"
-#include "shell/CanvasController.h"
 
 namespace tolvanne {
 
@@ -195,7 +195,7 @@ void BoardViewController::OnItemRemovedFromBoard(Slot cell, ItemRemovalSource so
         if (source == ItemRemovalSource::Bubble) {
             view->SetBubbleState(false);
             view->SetImageState(false);
-            if (!canvasController || canvasController->currentlyOnBoard)
+            if (!canvasController || canvasController->CurrentlyOnBoard())
                 if (sfxProxy) sfxProxy->PlaySound(popBubble, SoundType::Effect, 1, false);
             view->PlayAfterBubblePopAnimation();
             const engine::Ref<BoardItemView> popped(view);
@@ -330,14 +330,14 @@ void BoardViewController::OnBubbleRemovedFromItem(Slot cell, bool afterAd) {
     if (!HasBoard()) return;
     BoardSlot* slot = SlotOf(cell);
     BoardItemView* view = slot ? slot->ChildItem.get() : nullptr;
-    const bool onBoard = !canvasController || canvasController->currentlyOnBoard;
+    const bool onBoard = !canvasController || canvasController->CurrentlyOnBoard();
     if (view && afterAd) {
         InitializeView(view, cell);
         const engine::Ref<BoardItemView> popped(view);
         const engine::Ref<BoardViewController> self(this);
         view->DoDelayAfterAd([popped, self] {
             if (!popped || !self) return;
-            const bool shown = !self->canvasController || self->canvasController->currentlyOnBoard;
+            const bool shown = !self->canvasController || self->canvasController->CurrentlyOnBoard();
             if (shown && self->sfxProxy)
                 self->sfxProxy->PlaySound(self->popBubble, SoundType::Effect, 1, false);
             popped->PlayBubbleBounceAnimation(false, 0, nullptr);

@@ -6,7 +6,7 @@
 #include "board/view/BoardSlot.h"
 #include "board/view/BoardViewController.h"
 #include "engine/core/Transform.h"
-#include "shell/tutorial/TutorialPointer.h"
+#include "framework/tutorial/TutorialPointer.h"
 
 namespace tolvanne {
 

@@ -7,8 +7,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
-#include "shell/ITutorialClient.h"
-#include "shell/ITutorialTrigger.h"
+#include "framework/tutorial/ITutorialClient.h"
+#include "framework/tutorial/ITutorialTrigger.h"
 
 namespace engine {
 class Transform;

@@ -20,11 +20,13 @@ struct ScriptableConfigState {
     TOLVANNE_RECORD(ScriptableConfigState, configID, forceUseDefault, configData, configDataDefault)
 };
 
-// A configuration asset of record type T (a JSON record). Features read ConfigData only.
-template <class T>
-class ScriptableConfig : public BaseScriptableConfig {
+// A configuration asset of record type T (a JSON record). Features read ConfigData only. Base:
+// BaseScriptableConfig or an interface derived from it that the asset implements.
+template <class T, class Base = BaseScriptableConfig>
+class ScriptableConfig : public Base {
 public:
     using Data = T;
+    using Base::configID;
 
     // Editor fields.
     T configData{};

@@ -17,7 +17,6 @@ namespace tolvanne {
 
 namespace fs = std::filesystem;
 
-std::vector<std::shared_ptr<MapConfig>> AssetBundleController::LoadedMaps;
 std::vector<std::shared_ptr<engine::SpriteAtlas>> AssetBundleController::LoadedSpriteAtlases;
 std::vector<SpriteDatabase::Entry> AssetBundleController::LoadedSpriteDBEntries;
 std::optional<std::vector<std::string>> AssetBundleController::LoadedAssetBundles;
@@ -37,6 +36,12 @@ std::set<std::string>& takenBundles() {
 std::vector<std::shared_ptr<engine::AssetBundle>>& openBundles() {
     static std::vector<std::shared_ptr<engine::AssetBundle>> bundles;
     return bundles;
+}
+
+// The game's readers of its own bundle content, in the order added.
+std::vector<IBundleContentReader*>& contentReaders() {
+    static std::vector<IBundleContentReader*> readers;
+    return readers;
 }
 
 std::string Join(const std::vector<std::string>& parts) {
@@ -88,8 +93,13 @@ bool AssetBundleController::IsAllowedServerURL(const std::string& url) {
     return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
 }
 
+void AssetBundleController::AddContentReader(IBundleContentReader& reader) {
+    std::vector<IBundleContentReader*>& readers = contentReaders();
+    if (std::find(readers.begin(), readers.end(), &reader) == readers.end()) readers.push_back(&reader);
+}
+
 void AssetBundleController::ResetLoadedContent() {
-    LoadedMaps.clear();
+    for (IBundleContentReader* reader : contentReaders()) reader->ClearCollected();
     LoadedSpriteAtlases.clear();
     LoadedSpriteDBEntries.clear();
     LoadedAssetBundles.reset();
@@ -100,7 +110,7 @@ void AssetBundleController::ResetLoadedContent() {
 
 void AssetBundleController::Awake() {
     bundleSavingPath_ = (fs::path(engine::Application::persistentDataPath()) / kBundleFolder).string();
-    MapConfig::RegisterBundleReader();
+    for (IBundleContentReader* reader : contentReaders()) reader->RegisterBundleReaders();
     SpriteBatch::RegisterBundleReader();
     subscriptions_.Add(engine::SpriteAtlasManager::atlasRequested(), this,
                        &AssetBundleController::OnAtlasRequested);
@@ -278,7 +288,7 @@ engine::Routine AssetBundleController::LoadingRoutine() {
 bool AssetBundleController::LoadBundle(const std::string& name, std::span<const std::uint8_t> bytes) {
     auto bundle = engine::AssetBundle::LoadFromMemory(bytes);
     if (!bundle) return false;
-    for (auto& map : bundle->LoadAllAssets<MapConfig>()) LoadedMaps.push_back(std::move(map));
+    for (IBundleContentReader* reader : contentReaders()) reader->CollectFromBundle(*bundle);
     for (auto& atlas : bundle->LoadAllAssets<engine::SpriteAtlas>())
         LoadedSpriteAtlases.push_back(std::move(atlas));
     for (const auto& batch : bundle->LoadAllAssets<SpriteBatch>())

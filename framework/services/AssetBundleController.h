@@ -17,18 +17,19 @@
 #include "engine/core/Routine.h"
 #include "engine/core/Subscriptions.h"
 #include "engine/render/SpriteAtlas.h"
-#include "events/CustomEventPopupConfig.h"
 #include "framework/services/AssetBundleListConfig.h"
+#include "framework/services/IBundleContentReader.h"
+#include "framework/services/IPopupBundleDependencies.h"
 #include "framework/startup/ILoadingSequenceElement.h"
 #include "framework/utilities/SpriteDatabase.h"
-#include "meta/MapConfig.h"
 
 namespace tolvanne {
 
 // Start-up element that loads the enabled content bundles (and those the event popups depend
 // on) from their files in the bundle folder, downloading the missing ones from the content server,
-// and keeps their maps, atlases and sprite entries for the rest of the game. Files of bundles no
-// longer enabled are deleted from the bundle folder.
+// and keeps their atlases and sprite entries (and, through the registered readers, the game's own
+// content such as its maps) for the rest of the game. Files of bundles no longer enabled are
+// deleted from the bundle folder.
 class AssetBundleController : public engine::Component, public ILoadingSequenceElement {
 public:
     // The bundle files' own folder under the persistent data path.
@@ -36,7 +37,6 @@ public:
     static constexpr double kDownloadTimeoutSeconds = 30;
 
     // What the loaded bundles brought, for the whole process.
-    static std::vector<std::shared_ptr<MapConfig>> LoadedMaps;
     static std::vector<std::shared_ptr<engine::SpriteAtlas>> LoadedSpriteAtlases;
     static std::vector<SpriteDatabase::Entry> LoadedSpriteDBEntries;
     // The bundles of the last successful run; absent before.
@@ -52,7 +52,7 @@ public:
 
     // Editor fields.
     engine::Ref<AssetBundleListConfig> config;
-    engine::Ref<CustomEventPopupConfig> customPopupConfig;
+    engine::Ref<IPopupBundleDependencies> customPopupConfig;
     bool useRawDownloadSystem = true;
     std::string androidServerURL;  // the content server's folder for each mobile platform
     std::string iOSServerURL;
@@ -65,6 +65,9 @@ public:
     static bool IsAllowedServerURL(const std::string& url);
     // Forgets everything loaded in this process and unloads every bundle (tests).
     static void ResetLoadedContent();
+    // A reader of the game's own bundle content, for the whole process; one added twice counts
+    // once. Readers register before the controller wakes and are asked in the order added.
+    static void AddContentReader(IBundleContentReader& reader);
 
     const std::string& bundleSavingPath() const { return bundleSavingPath_; }
 

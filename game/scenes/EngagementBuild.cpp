@@ -1,18 +1,16 @@
 #include "game/scenes/EngagementBuild.h"
 
 #include "board/economy/EconomyProxy.h"
+#include "board/economy/EnergyPushNotification.h"
 #include "board/economy/ExperienceProxy.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "framework/analytics/PlayDaysController.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/notifications/DailyPushNotification.h"
-#include "framework/presentation/notifications/EnergyPushNotification.h"
 #include "framework/presentation/notifications/PushNotificationsController.h"
 #include "framework/presentation/notifications/PushNotificationsProxy.h"
-#include "framework/presentation/rateus/RateUsController.h"
 #include "framework/presentation/rateus/URLOpener.h"
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/services/LocalizationProxy.h"
@@ -20,8 +18,10 @@
 #include "game/adapters/GameSaveModules.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
+#include "shell/analytics/PlayDaysController.h"
 #include "shell/orders/TasksControllerProxy.h"
 #include "shell/popups/PopupProxy.h"
+#include "shell/rateus/RateUsController.h"
 
 namespace tolvanne {
 

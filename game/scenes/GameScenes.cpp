@@ -27,6 +27,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "events/CustomEventPopupConfig.h"
 #include "framework/analytics/AnalyticsController.h"
 #include "framework/analytics/AnalyticsProxy.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
@@ -76,6 +77,7 @@
 #include "game/scenes/TreePreviewBuild.h"
 #include "game/scenes/TutorialBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
+#include "meta/MapBundleContent.h"
 #include "meta/MetaMapProxy.h"
 #include "services/bridges/BridgesTypeRegistration.h"
 #include "services/bridges/services/GameServicesController.h"
@@ -168,6 +170,8 @@ LoadingSequenceManager* BuildLoadingSequence() {
 
     // Kept for the run: it answers the engine's atlas requests in the game scene too, and shuts the
     // core's assets service down only when it goes.
+    // The maps of the content bundles are the meta map's to keep.
+    MapBundleContent::Register();
     auto* bundles = Element<AssetBundleController>(Kept(engine::GameObject::Create("AssetBundleController")),
                                                    LoadingStage::Tertiary);
     bundles->config = GameAssets::AssetBundleList();
@@ -276,7 +280,7 @@ GameplayController* BuildBoardModel(UnifiedTime* time) {
     bubbleController->saveLoadProxy = GameSaveModules::Attach(bubbleObject, "BubbleController");
     auto* bubbleProxy = bubbleObject->AddComponent<BubbleControllerProxy>();
     // The map list takes the maps of the content bundles, which loaded before this scene.
-    GameAssets::GameplaySettings()->loadedMapsSource = [] { return AssetBundleController::LoadedMaps; };
+    GameAssets::GameplaySettings()->loadedMapsSource = [] { return MapBundleContent::LoadedMaps; };
 
     auto* board = engine::GameObject::Create("GameplayController");
     auto* gameplay = board->AddComponent<GameplayController>();

@@ -22,6 +22,7 @@
 #include "framework/presentation/input/OsInputController.h"
 #include "framework/presentation/input/OsInputControllerProxy.h"
 #include "framework/presentation/sound/AmbientSFXController.h"
+#include "framework/presentation/sound/AudioSourcePool.h"
 #include "framework/presentation/sound/PlayOnClickButtonSFX.h"
 #include "framework/presentation/sound/SFXController.h"
 #include "framework/presentation/sound/SFXProxy.h"
@@ -33,7 +34,6 @@
 #include "game/adapters/GameAssets.h"
 #include "game/adapters/GameSaveModules.h"
 #include "game/scenes/SceneBuild.h"
-#include "shell/AudioSourcePool.h"
 #include "shell/CanvasController.h"
 
 namespace tolvanne {

@@ -12,9 +12,9 @@
 #include "services/assets/TextureRequest.h"
 #include "services/consent/ServiceLookup.h"
 #include "services/core/Core.h"
-#include "services/properties/Exceptions.h"
 #include "services/core/roles/IEngineHostService.h"
 #include "services/logging/Log.h"
+#include "services/properties/Exceptions.h"
 #include "services/utilities/FileUtility.h"
 
 namespace Palvorn::Assets {

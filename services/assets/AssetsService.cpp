@@ -15,8 +15,8 @@
 #include "services/assets/TextureRequest.h"
 #include "services/consent/ServiceLookup.h"
 #include "services/core/config/Config.h"
-#include "services/properties/ArgumentError.h"
 #include "services/logging/Log.h"
+#include "services/properties/ArgumentError.h"
 #include "services/utilities/FileUtility.h"
 
 namespace Palvorn::Assets {

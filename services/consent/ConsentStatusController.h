@@ -3,10 +3,10 @@
 #include <memory>
 #include <string>
 
+#include "services/base/AtomicEvent.h"
 #include "services/consent/ConsentStatus.h"
 #include "services/consent/ConsentType.h"
 #include "services/consent/IConsentStatusData.h"
-#include "services/base/AtomicEvent.h"
 #include "services/utilities/Task.h"
 
 namespace Palvorn::AdvertisingId {

@@ -4,9 +4,9 @@
 
 #include "services/consent/ConsentStatusDataUtility.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/properties/Exceptions.h"
 #include "services/core/roles/IDataService.h"
 #include "services/logging/Log.h"
+#include "services/properties/Exceptions.h"
 
 namespace Palvorn::Consent {
 

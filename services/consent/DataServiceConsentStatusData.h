@@ -2,8 +2,8 @@
 #include <memory>
 #include <optional>
 
-#include "services/consent/IConsentStatusData.h"
 #include "services/base/AtomicEvent.h"
+#include "services/consent/IConsentStatusData.h"
 
 namespace Palvorn {
 class IDataService;

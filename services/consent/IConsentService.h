@@ -1,8 +1,8 @@
 #pragma once
+#include "services/base/AtomicEvent.h"
 #include "services/consent/ConsentStatus.h"
 #include "services/consent/ConsentType.h"
 #include "services/consent/ConsentViewResult.h"
-#include "services/base/AtomicEvent.h"
 #include "services/core/model/ICoreService.h"
 #include "services/utilities/Task.h"
 

@@ -4,9 +4,9 @@
 #include <string_view>
 #include <type_traits>
 
-#include "services/properties/PropertyTree.h"
 #include "services/json/DeserializationArgs.h"
 #include "services/json/JsonDeserializer.h"
+#include "services/properties/PropertyTree.h"
 #include "services/utilities/Instance.h"
 #include "services/utilities/ReflectionUtility.h"
 #include "services/utilities/TypeOf.h"

@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "services/json/DeserializationArgs.h"
 #include "services/properties/JsonObjectType.h"
 #include "services/properties/PropertyTree.h"
-#include "services/json/DeserializationArgs.h"
 #include "services/utilities/FieldInfo.h"
 #include "services/utilities/Instance.h"
 #include "services/utilities/Type.h"

@@ -3,11 +3,11 @@
 #include <optional>
 
 #include "engine/text/Utf8.h"
-#include "services/properties/JsonProperty.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
 #include "services/json/JsonUtility.h"
 #include "services/logging/Log.h"
+#include "services/properties/JsonProperty.h"
 
 namespace Palvorn::Serialization {
 

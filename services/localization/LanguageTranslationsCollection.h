@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "services/properties/PropertyTree.h"
 #include "services/localization/LanguageTranslations.h"
+#include "services/properties/PropertyTree.h"
 
 namespace Palvorn::Localization {
 

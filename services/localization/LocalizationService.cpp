@@ -8,11 +8,11 @@
 #include "engine/platform/Application.h"
 #include "engine/text/Utf8.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/properties/Exceptions.h"
 #include "services/core/roles/IDataService.h"
 #include "services/json/Json.h"
 #include "services/localization/LanguageTranslationsCollection.h"
 #include "services/logging/Log.h"
+#include "services/properties/Exceptions.h"
 #include "services/utilities/FontUtility.h"
 #include "services/utilities/TextUtility.h"
 

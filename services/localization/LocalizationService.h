@@ -8,11 +8,11 @@
 #include "engine/render/Font.h"
 #include "engine/text/Bidi.h"
 #include "services/core/model/AsyncCoreService.h"
-#include "services/properties/SmartProperty.h"
 #include "services/core/roles/ILocalizationService.h"
 #include "services/localization/FontValidationData.h"
 #include "services/localization/ILanguageChangeObserver.h"
 #include "services/localization/LocalizationConfigNodeController.h"
+#include "services/properties/SmartProperty.h"
 
 namespace Palvorn::Localization {
 

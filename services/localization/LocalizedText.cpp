@@ -4,9 +4,9 @@
 
 #include "engine/text/Format.h"
 #include "services/consent/ServiceLookup.h"
-#include "services/properties/Exceptions.h"
 #include "services/core/roles/ILocalizationService.h"
 #include "services/logging/Log.h"
+#include "services/properties/Exceptions.h"
 #include "services/utilities/Application.h"
 
 namespace Palvorn::Localization {

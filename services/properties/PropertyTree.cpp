@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
+#include "services/logging/Log.h"
 #include "services/properties/ArgumentError.h"
 #include "services/properties/JsonProperty.h"
-#include "services/logging/Log.h"
 
 namespace Palvorn {
 

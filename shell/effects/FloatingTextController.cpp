@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 
 namespace tolvanne {
 
@@ -12,10 +13,13 @@ void FloatingTextController::Awake() {
     if (FloatingTextController* earlier = instance.get(); earlier && earlier != this)
         engine::Object::Destroy(earlier->gameObject());
     instance = this;
+    FloatingTextProxy::SetDisplay(this);
 }
 
 void FloatingTextController::OnDestroy() {
-    if (instance.get() == this) instance = nullptr;
+    if (instance.get() != this) return;
+    instance = nullptr;
+    FloatingTextProxy::SetDisplay(nullptr);
 }
 
 void FloatingTextController::Show(const std::string& text, engine::Vector3 position) {

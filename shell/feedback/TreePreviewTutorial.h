@@ -4,7 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
-#include "shell/ITutorialClient.h"
+#include "framework/tutorial/ITutorialClient.h"
 
 namespace tolvanne {
 

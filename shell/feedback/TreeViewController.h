@@ -2,6 +2,7 @@
 #include <array>
 #include <string>
 
+#include "board/panels/TreeViewPopupType.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -17,9 +18,7 @@ class TreeViewPopup;
 // One at a time: a new controller destroys the earlier one's object.
 class TreeViewController : public engine::Component {
 public:
-    // BelowShop is drawn under the shop (board-side callers), AboveShop over it (shop and offer
-    // screens).
-    enum class PopupType { BelowShop = 0, AboveShop = 1 };
+    using PopupType = TreeViewPopupType;
 
     // ---- Editor fields ----
     std::array<engine::Ref<TreeViewPopup>, 2> treeViewPopups;  // by PopupType

@@ -12,8 +12,8 @@
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/animation/AnimationRoutine.h"
 #include "framework/presentation/input/IGoBackCommand.h"
+#include "framework/tutorial/ITutorialClient.h"
 #include "framework/utilities/grid/Vector2i.h"
-#include "shell/ITutorialClient.h"
 #include "shell/feedback/TreeView.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "engine/core/Component.h"
+#include "board/panels/IItemTreePopup.h"
 #include "framework/utilities/grid/Vector2i.h"
 #include "shell/feedback/TreeViewController.h"
 
@@ -11,7 +11,7 @@ namespace tolvanne {
 
 // Forwards item-tree requests to the item-tree controller. The last few requests are kept for
 // dumps and tests.
-class TreeViewPopupProxy : public engine::Component {
+class TreeViewPopupProxy : public IItemTreePopup {
 public:
     struct Request {
         Vector2i item;
@@ -19,7 +19,7 @@ public:
     };
     static constexpr std::size_t kKeptRequests = 8;
 
-    void ShowItemTree(Vector2i item, TreeViewController::PopupType popupType) const;
+    void ShowItemTree(Vector2i item, TreeViewController::PopupType popupType) const override;
 
     // Oldest first.
     static const std::deque<Request>& LastRequests() { return lastRequests_; }

@@ -14,9 +14,9 @@
 #include "engine/math/Quaternion.h"
 #include "engine/render/Sprites.h"
 #include "engine/ui/LayoutRebuilder.h"
-#include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/utilities/formatting/CurrencyFormatter.h"
 #include "shop/FlashSaleProxy.h"
 

@@ -25,11 +25,11 @@
 #include "engine/ui/ScrollRect.h"
 #include "framework/ads/AdSpotData.h"
 #include "framework/save/ISaveLoadingClientLocal.h"
+#include "framework/tutorial/ITutorialClient.h"
+#include "framework/tutorial/ITutorialTrigger.h"
 #include "framework/utilities/InterfaceRef.h"
 #include "framework/utilities/grid/Vector2i.h"
 #include "meta/IMetaMapView.h"
-#include "shell/ITutorialClient.h"
-#include "shell/ITutorialTrigger.h"
 #include "shell/orders/Task.h"
 #include "shop/FlashSaleItemRuntimeData.h"
 

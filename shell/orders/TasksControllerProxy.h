@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Component.h"
+#include "board/view/IOrderProgress.h"
 #include "engine/core/Event.h"
 #include "shell/orders/TasksController.h"
 
@@ -12,7 +12,7 @@ namespace tolvanne {
 
 // The orders' forwarding component: each member forwards to TasksController's operation of the
 // same name.
-class TasksControllerProxy : public engine::Component {
+class TasksControllerProxy : public IOrderProgress {
 public:
     using TaskCompletedListener = TasksController::TaskCompletedListener;
     using Listener = TasksController::Listener;
@@ -49,6 +49,9 @@ public:
     static void UnsubscribeOnInitialize(engine::ListenerToken token) {
         TasksController::UnsubscribeOnInitialize(token);
     }
+
+    // IOrderProgress
+    bool FirstTaskComplete() const override { return IsFirstTaskComplete(); }
 
     // For tests: the first-order answer held at a value, whatever the orders say.
     static void SetFirstTaskCompleteForTesting(bool complete) { firstTaskCompleteOverride_ = complete; }

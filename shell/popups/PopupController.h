@@ -8,7 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
-#include "shell/ITutorialTrigger.h"
+#include "framework/tutorial/ITutorialTrigger.h"
 #include "shell/popups/PopupConfig.h"
 
 namespace engine {

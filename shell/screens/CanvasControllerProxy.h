@@ -1,10 +1,10 @@
 #pragma once
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Subscription.h"
+#include "framework/ui/IMainCanvasSwitch.h"
 #include "shell/screens/CollectionTabId.h"
 #include "shell/screens/MetaScreenId.h"
 
@@ -15,22 +15,22 @@ class CanvasController;
 // The main canvas's forwarding component: every member forwards to the scene's canvas (the one
 // set here, otherwise the singleton). Without a canvas, reads give the board side and Home, and
 // requests do nothing.
-class CanvasControllerProxy : public engine::Component {
+class CanvasControllerProxy : public IMainCanvasSwitch {
 public:
     engine::Ref<CanvasController> canvasController;
 
     MetaScreenId CurrentOpenedMetaScreenId() const;
     // True while the board side shows (also when there is no canvas).
-    bool CurrentlyOnBoard() const;
+    bool CurrentlyOnBoard() const override;
 
     // A switch to the other side; dropped while one runs or the tutorial locks switching.
-    void RequestTransition();
+    void RequestTransition() override;
     // A switch that ends on the pet-adventure screen; nothing is left behind when it is dropped.
     void RequestTransitionAdventure();
     void MoveToAdventure();
 
-    engine::ListenerToken AddOnTransitionBtweenMetaAndBoardEnded(engine::Event<>::Function listener);
-    void RemoveOnTransitionBtweenMetaAndBoardEnded(engine::ListenerToken token);
+    engine::ListenerToken AddOnTransitionBtweenMetaAndBoardEnded(engine::Event<>::Function listener) override;
+    void RemoveOnTransitionBtweenMetaAndBoardEnded(engine::ListenerToken token) override;
     // Raised at the end of every board/meta switch, with the canvas's own end-of-switch event.
     static inline engine::Event<> onTransitionBtweenMetaAndBoardEnded;
 

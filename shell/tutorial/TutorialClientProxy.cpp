@@ -1,7 +1,7 @@
 #include "shell/tutorial/TutorialClientProxy.h"
 
 #include "engine/core/GameObject.h"
-#include "shell/ITutorialClient.h"
+#include "framework/tutorial/ITutorialClient.h"
 #include "shell/tutorial/TutorialController.h"
 
 namespace tolvanne {

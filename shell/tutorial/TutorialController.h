@@ -11,8 +11,8 @@
 #include "engine/io/JsonRecord.h"
 #include "framework/analytics/AnalyticsController.h"
 #include "framework/save/ISaveLoadingClientCloud.h"
-#include "shell/ITutorialClient.h"
-#include "shell/ITutorialTrigger.h"
+#include "framework/tutorial/ITutorialClient.h"
+#include "framework/tutorial/ITutorialTrigger.h"
 
 namespace tolvanne {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/core/Component.h"
-#include "shell/ITutorialTrigger.h"
+#include "framework/tutorial/ITutorialTrigger.h"
 
 namespace tolvanne {
 

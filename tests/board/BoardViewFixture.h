@@ -10,6 +10,8 @@
 #include "board/economy/BoostersController.h"
 #include "board/economy/BoostersProxy.h"
 #include "board/model/GameplayController.h"
+#include "board/view/BlockedAreaView.h"
+#include "board/view/BlockedAreaViewPool.h"
 #include "board/view/BoardItemPool.h"
 #include "board/view/BoardItemView.h"
 #include "board/view/BoardSlot.h"
@@ -26,18 +28,16 @@
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/services/LocalizationProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
+#include "framework/services/LocalizationProxy.h"
 #include "framework/time/TimerController.h"
 #include "framework/time/UnifiedTime.h"
+#include "framework/tutorial/TutorialPointer.h"
 #include "framework/utilities/pools/RectTransformPool.h"
-#include "shell/BlockedAreaView.h"
-#include "shell/BlockedAreaViewPool.h"
 #include "shell/CanvasController.h"
-#include "shell/FloatingTextProxy.h"
 #include "shell/orders/TasksControllerProxy.h"
-#include "shell/tutorial/TutorialPointer.h"
 
 namespace boardtest {
 
@@ -162,6 +162,7 @@ protected:
             "Tile", [](engine::GameObject& tile) { tile.AddComponent<engine::RectTransform>(); }};
         view->areaBlockerPool = tilePool;
         view->canvasController = canvasController;
+        view->tasksControllerProxy = go->AddComponent<tolvanne::TasksControllerProxy>();
         view->storageButton = storage;
         view->inventoryRectTransform = inventoryButton;
         view->floatingTextProxy = view->textProxy = go->AddComponent<tolvanne::FloatingTextProxy>();

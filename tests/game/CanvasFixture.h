@@ -16,6 +16,7 @@
 #include "events/LeaderboardControllerProxy.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 #include "framework/presentation/input/CommandBufferController.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/ui/CustomButton.h"
@@ -24,7 +25,6 @@
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
 #include "shell/CanvasController.h"
-#include "shell/FloatingTextProxy.h"
 #include "shell/screens/CanvasControllerProxy.h"
 #include "shell/screens/TransitionView.h"
 

@@ -11,9 +11,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "framework/tutorial/ITutorialTrigger.h"
 #include "game/CanvasFixture.h"
 #include "game/scenes/SceneBuild.h"
-#include "shell/ITutorialTrigger.h"
 #include "shell/tutorial/TutorialStep.h"
 
 using namespace tolvanne;

@@ -22,6 +22,7 @@
 #include "framework/services/AssetBundleController.h"
 #include "game/adapters/GameAssets.h"
 #include "game/scenes/GameScenes.h"
+#include "meta/MapBundleContent.h"
 #include "meta/MapConfig.h"
 #include "support/LocalBackend.h"
 
@@ -131,9 +132,9 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     GameplayConfigurableSettings* design = GameAssets::GameplaySettings();
     ASSERT_TRUE(design->loadedMapsSource);
     const auto bundled = std::make_shared<MapConfig>();
-    AssetBundleController::LoadedMaps.push_back(bundled);
+    MapBundleContent::LoadedMaps.push_back(bundled);
     const auto listed = design->loadedMapsSource();
-    AssetBundleController::LoadedMaps.pop_back();
+    MapBundleContent::LoadedMaps.pop_back();
     EXPECT_NE(std::find(listed.begin(), listed.end(), bundled), listed.end());
 
     e.RunFor(3.0);                                            // the closing fade out and in

@@ -14,6 +14,7 @@
 #include "engine/render/Sprites.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "framework/presentation/animation/AnimationController.h"
+#include "framework/presentation/sound/AudioSourcePool.h"
 #include "framework/presentation/sound/SFXController.h"
 #include "framework/presentation/sound/SFXSettings.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
@@ -21,7 +22,6 @@
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
 #include "game/scenes/TaskCardBuild.h"
-#include "shell/AudioSourcePool.h"
 #include "shell/orders/TaskView.h"
 #include "shop/FlashSaleProxy.h"
 

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/diag/Debug.h"
+#include "services/json/Json.h"
 #include "services/properties/Exceptions.h"
 #include "services/properties/PropertyTree.h"
-#include "services/json/Json.h"
 
 using Palvorn::Utilities::Exceptions;
 

@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "services/JsonTestSupport.h"
-#include "services/properties/JsonProperty.h"
 #include "services/json/InvalidJsonFormatException.h"
 #include "services/json/Json.h"
 #include "services/json/JsonParser.h"
 #include "services/json/JsonUtility.h"
+#include "services/properties/JsonProperty.h"
 
 using namespace Palvorn;
 using namespace Palvorn::Serialization;

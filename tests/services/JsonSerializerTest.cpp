@@ -6,11 +6,11 @@
 
 #include "services/JsonTestSupport.h"
 #include "services/JsonTestTypes.h"
-#include "services/properties/JsonProperty.h"
 #include "services/json/Json.h"
 #include "services/json/JsonMarkers.h"
 #include "services/json/JsonSerializer.h"
 #include "services/json/JsonUtility.h"
+#include "services/properties/JsonProperty.h"
 
 using namespace Palvorn;
 using namespace Palvorn::Serialization;

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "services/properties/JsonProperty.h"
 #include "services/json/JsonMarkers.h"
+#include "services/properties/JsonProperty.h"
 #include "services/utilities/ReflectionUtility.h"
 
 namespace JsonTests {

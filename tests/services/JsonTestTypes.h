@@ -11,9 +11,9 @@
 #include "engine/text/TimeSpan.h"
 #include "services/core/config/ConfigNode.h"
 #include "services/core/config/JsonConfigNode.h"
-#include "services/properties/PropertyTree.h"
 #include "services/json/ICustomJsonSerialization.h"
 #include "services/json/MultiDimensionalArray.h"
+#include "services/properties/PropertyTree.h"
 #include "services/utilities/Array.h"
 #include "services/utilities/Instance.h"
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "services/JsonTestSupport.h"
+#include "services/json/Json.h"
 #include "services/properties/JsonProperty.h"
 #include "services/properties/PropertyTree.h"
-#include "services/json/Json.h"
 
 using namespace Palvorn;
 using namespace Palvorn::Serialization;

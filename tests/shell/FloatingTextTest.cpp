@@ -16,7 +16,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "shell/FloatingTextProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 #include "shell/effects/FloatingText.h"
 #include "shell/effects/FloatingTextController.h"
 

@@ -19,9 +19,6 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "framework/save/SaveLoadManager.h"
-#include "framework/save/SaveLoadProxy.h"
-#include "framework/save/SaveModuleFakes.h"
 #include "framework/presentation/animation/AnimationController.h"
 #include "framework/presentation/animation/AnimationData.h"
 #include "framework/presentation/animation/AnimationProxy.h"
@@ -31,10 +28,13 @@
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/presentation/input/OsInputController.h"
 #include "framework/presentation/input/OsInputControllerProxy.h"
+#include "framework/presentation/sound/AudioSourcePool.h"
 #include "framework/presentation/sound/SFXController.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/save/SaveLoadManager.h"
+#include "framework/save/SaveLoadProxy.h"
+#include "framework/save/SaveModuleFakes.h"
 #include "framework/ui/CustomButton.h"
-#include "shell/AudioSourcePool.h"
 
 namespace settingstest {
 

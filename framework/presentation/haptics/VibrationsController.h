@@ -8,9 +8,9 @@
 #include "engine/core/Ref.h"
 #include "engine/haptics/HapticsVibration.h"
 #include "engine/io/JsonRecord.h"
+#include "framework/presentation/haptics/TapticsVibrationType.h"
 #include "framework/save/ISaveLoadingClientLocal.h"
 #include "framework/save/SaveLoadProxy.h"
-#include "framework/presentation/haptics/TapticsVibrationType.h"
 
 namespace tolvanne {
 

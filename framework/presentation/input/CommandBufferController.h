@@ -8,7 +8,7 @@
 #include "engine/core/Ref.h"
 #include "framework/presentation/input/IGoBackCommand.h"
 #include "framework/presentation/input/OsInputControllerProxy.h"
-#include "shell/ITutorialClient.h"
+#include "framework/tutorial/ITutorialClient.h"
 
 namespace tolvanne {
 

@@ -4,11 +4,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "framework/services/LocalizationProxy.h"
 #include "framework/presentation/notifications/LocalNotificationsConfig.h"
 #include "framework/presentation/notifications/NotificationChannel.h"
 #include "framework/presentation/notifications/PushNotification.h"
 #include "framework/presentation/notifications/PushNotificationsProxy.h"
+#include "framework/services/LocalizationProxy.h"
 
 namespace tolvanne {
 

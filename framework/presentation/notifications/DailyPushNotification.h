@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "engine/io/JsonRecord.h"
-#include "framework/save/ISaveLoadingClientCloud.h"
 #include "framework/presentation/notifications/BasePushNotification.h"
+#include "framework/save/ISaveLoadingClientCloud.h"
 
 namespace tolvanne {
 

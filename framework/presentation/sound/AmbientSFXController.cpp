@@ -17,8 +17,8 @@ void AmbientSFXController::OnDestroy() {
 }
 
 bool AmbientSFXController::OnBoard() const {
-    const CanvasController* canvas = canvasController.get();
-    return !canvas || canvas->currentlyOnBoard;
+    const IMainCanvas* canvas = canvasController.get();
+    return !canvas || canvas->CurrentlyOnBoard();
 }
 
 // Once: a muted type still starts, at volume 0.

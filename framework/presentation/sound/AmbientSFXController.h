@@ -7,14 +7,14 @@
 #include "engine/core/Subscriptions.h"
 #include "engine/ui/Button.h"
 #include "framework/presentation/sound/SFXProxy.h"
-#include "shell/CanvasController.h"
+#include "framework/ui/IMainCanvas.h"
 
 namespace tolvanne {
 
 // Background music, and the city ambience while the meta map shows.
 class AmbientSFXController : public engine::Component {
 public:
-    engine::Ref<CanvasController> canvasController;
+    engine::Ref<IMainCanvas> canvasController;
     engine::Ref<SFXProxy> sfxProxy;
     engine::Ref<engine::Button> toMetaButton;
     engine::Ref<engine::Button> toBoardButton;

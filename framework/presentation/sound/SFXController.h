@@ -11,12 +11,12 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "framework/ads/AdsProxy.h"
-#include "framework/save/ISaveLoadingClientLocal.h"
-#include "framework/save/SaveLoadProxy.h"
+#include "framework/presentation/sound/AudioSourcePool.h"
 #include "framework/presentation/sound/SFXSettings.h"
 #include "framework/presentation/sound/SoundInstanceData.h"
 #include "framework/presentation/sound/SoundType.h"
-#include "shell/AudioSourcePool.h"
+#include "framework/save/ISaveLoadingClientLocal.h"
+#include "framework/save/SaveLoadProxy.h"
 
 namespace tolvanne {
 

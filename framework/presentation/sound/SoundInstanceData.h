@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/core/Ref.h"
+#include "framework/presentation/sound/AudioSourceItem.h"
 #include "framework/presentation/sound/SoundType.h"
-#include "shell/AudioSourceItem.h"
 
 namespace tolvanne {
 

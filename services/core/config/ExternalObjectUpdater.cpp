@@ -6,13 +6,13 @@
 
 #include "services/core/config/IExternalUpdateController.h"
 #include "services/core/config/IExternalUpdateNotifier.h"
-#include "services/properties/JsonProperty.h"
 #include "services/json/ArrayShape.h"
 #include "services/json/Json.h"
 #include "services/json/JsonDeserializer.h"
 #include "services/json/JsonScalar.h"
 #include "services/json/JsonSerializer.h"
 #include "services/logging/Log.h"
+#include "services/properties/JsonProperty.h"
 #include "services/utilities/ReflectionUtility.h"
 
 namespace Palvorn {

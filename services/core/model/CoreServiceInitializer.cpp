@@ -6,8 +6,8 @@
 
 #include "services/core/model/IAsyncCoreService.h"
 #include "services/core/model/ServiceAttributes.h"
-#include "services/properties/Exceptions.h"
 #include "services/logging/Log.h"
+#include "services/properties/Exceptions.h"
 #include "services/utilities/ReflectionUtility.h"
 
 namespace Palvorn {

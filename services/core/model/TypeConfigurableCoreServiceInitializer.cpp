@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "services/core/model/ServiceAttributes.h"
+#include "services/logging/Log.h"
 #include "services/properties/Exceptions.h"
 #include "services/properties/PropertyTree.h"
-#include "services/logging/Log.h"
 #include "services/utilities/ReflectionUtility.h"
 
 namespace Palvorn {

@@ -19,10 +19,10 @@
 #include "framework/ads/AdsProxy.h"
 #include "framework/ads/FakeAdsProvider.h"
 #include "framework/analytics/AnalyticsProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "meta/MetaMapController.h"
-#include "shell/FloatingTextProxy.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
 #include "shop/IAPShopProxy.h"
 

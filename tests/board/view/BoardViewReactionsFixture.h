@@ -13,13 +13,13 @@
 #include "engine/haptics/Haptics.h"
 #include "engine/haptics/HapticsVibration.h"
 #include "engine/world/ParticleSystem.h"
-#include "framework/save/SaveLoadManager.h"
-#include "framework/save/SaveLoadProxy.h"
 #include "framework/presentation/haptics/VibrationsController.h"
+#include "framework/presentation/sound/AudioSourcePool.h"
 #include "framework/presentation/sound/SFXController.h"
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/presentation/sound/SFXSettings.h"
-#include "shell/AudioSourcePool.h"
+#include "framework/save/SaveLoadManager.h"
+#include "framework/save/SaveLoadProxy.h"
 
 namespace boardviewtest {
 

@@ -5,7 +5,7 @@
 
 #include "board/view/BoardViewReactionsFixture.h"
 #include "engine/haptics/Haptics.h"
-#include "shell/FloatingTextProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 
 using namespace tolvanne;
 

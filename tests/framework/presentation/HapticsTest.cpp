@@ -8,12 +8,12 @@
 #include "engine/diag/Debug.h"
 #include "engine/haptics/DeviceVibrator.h"
 #include "engine/haptics/Haptics.h"
-#include "framework/save/SaveLoadManager.h"
-#include "framework/save/SaveLoadProxy.h"
 #include "framework/presentation/haptics/Vibrate.h"
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsController.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
+#include "framework/save/SaveLoadManager.h"
+#include "framework/save/SaveLoadProxy.h"
 
 using namespace tolvanne;
 using T = TapticsVibrationType;

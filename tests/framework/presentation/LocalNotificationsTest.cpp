@@ -8,6 +8,7 @@
 
 #include "board/economy/EconomyController.h"
 #include "board/economy/EconomyProxy.h"
+#include "board/economy/EnergyPushNotification.h"
 #include "board/model/GameplayInternalSettings.h"
 #include "engine/TempFolder.h"
 #include "engine/core/Engine.h"
@@ -17,7 +18,6 @@
 #include "engine/platform/Application.h"
 #include "framework/FakeTimeProvider.h"
 #include "framework/presentation/notifications/DailyPushNotification.h"
-#include "framework/presentation/notifications/EnergyPushNotification.h"
 #include "framework/presentation/notifications/LocalNotificationsConfig.h"
 #include "framework/presentation/notifications/PushNotificationsController.h"
 #include "framework/presentation/notifications/PushNotificationsProxy.h"

@@ -13,18 +13,31 @@
 #include "framework/ads/AdsController.h"
 #include "framework/ads/AdsProxy.h"
 #include "framework/ads/FakeAdsProvider.h"
-#include "framework/save/SaveLoadManager.h"
-#include "framework/save/SaveLoadProxy.h"
 #include "framework/presentation/sound/AmbientSFXController.h"
+#include "framework/presentation/sound/AudioSourcePool.h"
 #include "framework/presentation/sound/PlayOnClickButtonSFX.h"
 #include "framework/presentation/sound/SFXController.h"
 #include "framework/presentation/sound/SFXProxy.h"
-#include "shell/AudioSourcePool.h"
-#include "shell/CanvasController.h"
+#include "framework/save/SaveLoadManager.h"
+#include "framework/save/SaveLoadProxy.h"
+#include "framework/ui/IMainCanvas.h"
 
 using namespace tolvanne;
 
 namespace {
+
+// The main canvas as the ambient sound reads it: the side that shows, set by the test.
+class FakeCanvas : public IMainCanvas {
+public:
+    bool currentlyOnBoard = true;
+
+    bool CurrentlyOnBoard() const override { return currentlyOnBoard; }
+    engine::Event<>& ToMetaButtonClicked() override { return toMetaButtonClicked_; }
+    std::string typeName() const override { return "FakeCanvas"; }
+
+private:
+    engine::Event<> toMetaButtonClicked_;
+};
 
 class SoundEffectsTest : public ::testing::Test {
 protected:
@@ -248,7 +261,7 @@ TEST_F(SoundEffectsTest, LoadingRaisesWhichTypesAreOnAndANewPlayerKeepsTheDefaul
 }
 
 TEST_F(SoundEffectsTest, AmbientMusicStartsOnceOnLoadAndTheCityComesAndGoesWithTheMetaMap) {
-    auto* canvas = engine::GameObject::Create("Canvas")->AddComponent<CanvasController>();
+    auto* canvas = engine::GameObject::Create("Canvas")->AddComponent<FakeCanvas>();
     auto* toMeta = engine::GameObject::Create("ToMeta")->AddComponent<engine::Button>();
     auto* toBoard = engine::GameObject::Create("ToBoard")->AddComponent<engine::Button>();
     auto city = engine::AudioClip::CreateSilent("City", 3);
@@ -278,7 +291,7 @@ TEST_F(SoundEffectsTest, AmbientMusicStartsOnceOnLoadAndTheCityComesAndGoesWithT
 }
 
 TEST_F(SoundEffectsTest, TheMetaMapAtStartAddsTheCityAndClickButtonsPlayTheirClip) {
-    auto* canvas = engine::GameObject::Create("Canvas")->AddComponent<CanvasController>();
+    auto* canvas = engine::GameObject::Create("Canvas")->AddComponent<FakeCanvas>();
     canvas->currentlyOnBoard = false;
     auto city = engine::AudioClip::CreateSilent("City", 3);
     auto click = engine::AudioClip::CreateSilent("Click", 0.1f);

@@ -22,6 +22,7 @@
 #include "framework/services/AssetBundleController.h"
 #include "framework/services/AssetBundleListConfig.h"
 #include "framework/utilities/SpriteDatabase.h"
+#include "meta/MapBundleContent.h"
 #include "support/LocalBackend.h"
 
 using namespace tolvanne;
@@ -57,6 +58,7 @@ protected:
         fs::create_directories(Bundles());
         backend.server->content().SetFolder(folder / "server");
         engine::DefaultHttpClient::Set(backend.http.get());
+        MapBundleContent::Register();
         AssetBundleController::ResetLoadedContent();
         AssetBundleController::remoteConfigServiceFound = nullptr;
         Publish(engine::BundleWriter("sprites")
@@ -142,9 +144,9 @@ TEST_F(AssetBundleControllerTest, FirstRunDownloadsAndKeepsTheContentTheNextRead
     EXPECT_THAT(FilesIn(Bundles()), UnorderedElementsAre("sprites", "maps", "popup-art"));
     EXPECT_THAT(*AssetBundleController::LoadedAssetBundles, ElementsAre("sprites", "maps", "popup-art"));
     EXPECT_TRUE(AssetBundleController::IsAssetBundleLoaded({"maps", "popup-art"}));
-    ASSERT_EQ(AssetBundleController::LoadedMaps.size(), 1u);
-    EXPECT_EQ(AssetBundleController::LoadedMaps[0]->creationTimestamp, 5u);
-    EXPECT_EQ(AssetBundleController::LoadedMaps[0]->buildingData[0].perLevelSprites[1]->name, "two");
+    ASSERT_EQ(MapBundleContent::LoadedMaps.size(), 1u);
+    EXPECT_EQ(MapBundleContent::LoadedMaps[0]->creationTimestamp, 5u);
+    EXPECT_EQ(MapBundleContent::LoadedMaps[0]->buildingData[0].perLevelSprites[1]->name, "two");
     EXPECT_EQ(AssetBundleController::LoadedSpriteAtlases.size(), 3u);
     ASSERT_EQ(AssetBundleController::LoadedSpriteDBEntries.size(), 2u);
     // The database takes the entries lower-cased, keeping a name it already had.
@@ -166,7 +168,7 @@ TEST_F(AssetBundleControllerTest, FirstRunDownloadsAndKeepsTheContentTheNextRead
     Result second = Run(true);
     ASSERT_EQ(second.success, 7);
     EXPECT_EQ(backend.server->content().requests(), 3);  // nothing downloaded
-    EXPECT_EQ(AssetBundleController::LoadedMaps.size(), 1u);
+    EXPECT_EQ(MapBundleContent::LoadedMaps.size(), 1u);
     EXPECT_THAT(FilesIn(Bundles()), UnorderedElementsAre("sprites", "maps", "popup-art"));
     EXPECT_TRUE(fs::exists(folder / "data/retired"));
     EXPECT_TRUE(fs::exists(folder / "data/id.pfid"));
@@ -192,7 +194,7 @@ TEST_F(AssetBundleControllerTest, AMandatoryBundleTheServerLacksFailsTheRunAndDe
                 ElementsAre("android/sprites", "android/maps", "android/maps", "android/popup-art"));
     EXPECT_EQ(AssetBundleController::LoadedSpriteAtlases.size(), 3u);
     EXPECT_EQ(AssetBundleController::LoadedSpriteDBEntries.size(), 2u);
-    EXPECT_EQ(AssetBundleController::LoadedMaps.size(), 1u);
+    EXPECT_EQ(MapBundleContent::LoadedMaps.size(), 1u);
     EXPECT_THAT(*AssetBundleController::LoadedAssetBundles, ElementsAre("sprites", "maps", "popup-art"));
 }
 

@@ -30,8 +30,8 @@
 #include "services/core/config/Config.h"
 #include "services/core/host/EngineHostService.h"
 #include "services/core/host/ThreadUtility.h"
-#include "services/properties/Exceptions.h"
 #include "services/json/Json.h"
+#include "services/properties/Exceptions.h"
 #include "services/utilities/Application.h"
 
 namespace assetstest {

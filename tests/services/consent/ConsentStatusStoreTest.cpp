@@ -14,9 +14,9 @@
 #include "services/consent/ConsentTestSupport.h"
 #include "services/consent/DataServiceConsentStatusData.h"
 #include "services/consent/PlayerPrefsConsentStatusData.h"
+#include "services/core/roles/IDataService.h"
 #include "services/properties/Exceptions.h"
 #include "services/properties/SmartProperty.h"
-#include "services/core/roles/IDataService.h"
 
 using namespace consenttest;
 

@@ -9,11 +9,11 @@
 #include "services/ServiceCoreTestSupport.h"
 #include "services/consent/ServiceLookup.h"
 #include "services/core/config/Config.h"
-#include "services/properties/Exceptions.h"
 #include "services/json/Json.h"
 #include "services/localization/ILanguageChangeObserver.h"
 #include "services/localization/LocalizationService.h"
 #include "services/localization/LocalizationTypeRegistration.h"
+#include "services/properties/Exceptions.h"
 
 namespace localizationtest {
 

@@ -4,7 +4,9 @@
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
 #include "engine/math/Vector3.h"
+#include "framework/presentation/floatingtext/IFloatingTextDisplay.h"
 
 namespace engine {
 class Transform;
@@ -12,8 +14,9 @@ class Transform;
 
 namespace tolvanne {
 
-// Any component's way to a floating text: forwards to the floating-text controller. It also keeps
-// the last few texts asked for, shown or dropped by the cooldown, for dumps and tests.
+// Any component's way to a floating text: forwards to the registered display (the scene's
+// floating-text controller); without one a text is only kept. It keeps the last few texts asked
+// for, shown or dropped by the cooldown, for dumps and tests.
 class FloatingTextProxy : public engine::Component {
 public:
     struct ShownText {
@@ -32,12 +35,17 @@ public:
     static const std::deque<ShownText>& LastTexts() { return lastTexts_; }
     static void ClearForTesting() { lastTexts_.clear(); }
 
+    // The display texts go to; a later one replaces it, null (or its destruction) removes it.
+    static void SetDisplay(IFloatingTextDisplay* display) { display_.reset(display); }
+    static IFloatingTextDisplay* Display() { return display_.get(); }
+
     std::string typeName() const override { return "FloatingTextProxy"; }
 
 private:
     void Keep(const std::string& text, engine::Vector3 position) const;
 
     static inline std::deque<ShownText> lastTexts_;
+    static inline engine::Ref<IFloatingTextDisplay> display_;
 };
 
 }  // namespace tolvanne

@@ -1,6 +1,6 @@
 #pragma once
+#include "board/view/BlockedAreaView.h"
 #include "framework/utilities/pools/ObjectPool.h"
-#include "shell/BlockedAreaView.h"
 
 namespace tolvanne {
 

@@ -14,8 +14,8 @@
 #include "framework/FakeTimeProvider.h"
 #include "framework/analytics/AnalyticsController.h"
 #include "framework/analytics/DTDSendAnalytics.h"
-#include "framework/analytics/PlayDaysController.h"
 #include "framework/time/UnifiedTimeController.h"
+#include "shell/analytics/PlayDaysController.h"
 
 using namespace tolvanne;
 

@@ -1,8 +1,8 @@
-#include "framework/analytics/PlayDaysController.h"
+#include "shell/analytics/PlayDaysController.h"
 
 #include <string>
 
-#include "board/model/GameplayController.h"
+#include "board/model/GameplayControllerProxy.h"
 #include "engine/text/DateTime.h"
 #include "framework/analytics/AnalyticsController.h"
 #include "framework/analytics/DTDSendAnalytics.h"
@@ -42,8 +42,9 @@ void PlayDaysController::Start() {
     if (tasksControllerProxy)
         taskToken_ = TasksControllerProxy::SubscribeOnTaskCompleted(
             [this](std::int32_t index) { IncrementTasks(index); });
-    mergeToken_ = GameplayController::AddOnItemsMergedListener(
-        [this](GameplayController::Slot, GameplayController::Slot, bool, bool) { IncrementMerge(); });
+    mergeToken_ = GameplayControllerProxy::AddOnItemsMergedListener([this](GameplayControllerProxy::Slot,
+                                                                           GameplayControllerProxy::Slot,
+                                                                           bool, bool) { IncrementMerge(); });
     using Data = PersistentData;
     DTDSendAnalytics::RegisterUniversalParameter(
         "task_count", DTDSendAnalytics::LongProvider([] { return Current(&Data::taskCount); }));
@@ -53,7 +54,7 @@ void PlayDaysController::Start() {
 
 void PlayDaysController::OnDestroy() {
     if (taskToken_) TasksControllerProxy::UnsubscribeOnTaskCompleted(taskToken_);
-    if (mergeToken_) GameplayController::RemoveOnItemsMergedListener(mergeToken_);
+    if (mergeToken_) GameplayControllerProxy::RemoveOnItemsMergedListener(mergeToken_);
     taskToken_ = {};
     mergeToken_ = {};
     if (me.get() == this) me.reset();

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "engine/core/GameObject.h"
+#include "framework/presentation/sound/AudioSourceItem.h"
 #include "framework/utilities/pools/ObjectPool.h"
-#include "shell/AudioSourceItem.h"
 
 namespace tolvanne {
 

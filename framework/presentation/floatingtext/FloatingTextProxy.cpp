@@ -1,9 +1,8 @@
-#include "shell/FloatingTextProxy.h"
+#include "framework/presentation/floatingtext/FloatingTextProxy.h"
 
 #include <cstdio>
 
 #include "engine/diag/Debug.h"
-#include "shell/effects/FloatingTextController.h"
 
 namespace tolvanne {
 
@@ -17,20 +16,20 @@ void FloatingTextProxy::Keep(const std::string& text, engine::Vector3 position) 
 
 void FloatingTextProxy::ShowText(const std::string& text, engine::Vector3 position) const {
     Keep(text, position);
-    FloatingTextController::ShowText(text, position);
+    if (IFloatingTextDisplay* display = Display()) display->DisplayText(text, position);
 }
 
 void FloatingTextProxy::ShowTextIgnoreCooldown(const std::string& text, engine::Vector3 position) const {
     Keep(text, position);
-    FloatingTextController::ShowTextIgnoreCooldown(text, position);
+    if (IFloatingTextDisplay* display = Display()) display->DisplayTextIgnoreCooldown(text, position);
 }
 
 void FloatingTextProxy::SetPosition(const engine::Transform* anchor) const {
-    FloatingTextController::SetPosition(anchor);
+    if (IFloatingTextDisplay* display = Display()) display->MoveTexts(anchor);
 }
 
 void FloatingTextProxy::HideAllTexts() const {
-    FloatingTextController::HideAllTexts();
+    if (IFloatingTextDisplay* display = Display()) display->HideTexts();
 }
 
 }  // namespace tolvanne

@@ -1,4 +1,4 @@
-#include "framework/presentation/notifications/EnergyPushNotification.h"
+#include "board/economy/EnergyPushNotification.h"
 
 #include "framework/time/UnifiedTimeController.h"
 

@@ -15,11 +15,11 @@
 #include "engine/platform/Application.h"
 #include "engine/ui/RectTransform.h"
 #include "framework/analytics/DTDSendAnalytics.h"
-#include "framework/save/SaveLoadManager.h"
 #include "framework/presentation/animation/AnimationController.h"
 #include "framework/presentation/input/CommandBufferController.h"
-#include "framework/presentation/rateus/RateUsController.h"
+#include "framework/save/SaveLoadManager.h"
 #include "shell/popups/PopupController.h"
+#include "shell/rateus/RateUsController.h"
 
 using namespace tolvanne;
 

@@ -1,4 +1,4 @@
-#include "framework/presentation/rateus/RateUsController.h"
+#include "shell/rateus/RateUsController.h"
 
 #include "engine/diag/Debug.h"
 #include "framework/analytics/DTDSendAnalytics.h"

@@ -1,4 +1,4 @@
-#include "shell/BlockedAreaView.h"
+#include "board/view/BlockedAreaView.h"
 
 #include <utility>
 
