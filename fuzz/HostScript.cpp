@@ -1,6 +1,6 @@
 // The headless script parser: every error names its line as "line N: " (N a line of the text, in
 // order), and what it takes lies within what the host can run.
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 #include <algorithm>
 #include <cmath>

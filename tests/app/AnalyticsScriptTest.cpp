@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using tolvanne::host::ParseScript;
 using K = tolvanne::host::ScriptCommand::Kind;

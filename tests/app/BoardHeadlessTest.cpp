@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "HeadlessRunSupport.h"
-#include "app/GameHost.h"
-#include "app/HeadlessHost.h"
-#include "app/HostScript.h"
+#include "app/host/GameHost.h"
+#include "app/host/HeadlessHost.h"
+#include "app/script/HostScript.h"
 
 using namespace tolvanne::host;
 

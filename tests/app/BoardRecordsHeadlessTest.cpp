@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "HeadlessRunSupport.h"
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using hosttest::DataDir;
 using hosttest::LogOf;

@@ -1,7 +1,7 @@
 // Script lines of the content bundles: the dump and the content server's hide switch.
 #include <gtest/gtest.h>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using tolvanne::host::ParseScript;
 using K = tolvanne::host::ScriptCommand::Kind;

@@ -1,7 +1,7 @@
 // The localization script commands as the parser reads them.
 #include <gtest/gtest.h>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using namespace tolvanne::host;
 using K = ScriptCommand::Kind;

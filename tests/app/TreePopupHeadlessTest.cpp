@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/HeadlessRunSupport.h"
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using namespace tolvanne::host;
 
