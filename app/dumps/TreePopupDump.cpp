@@ -120,36 +120,28 @@ nlohmann::json DumpTreePopup() {
     return {{"controller", true}, {"popups", popups}};
 }
 
-std::string RunTreePopupCommand(const ScriptCommand& c) {
-    using K = ScriptCommand::Kind;
-    switch (c.kind) {
-        case K::TreePopup: {
-            auto* engine = engine::Engine::Current();
-            const TreeViewPopupProxy* proxy =
-                engine ? engine->FindObjectOfType<TreeViewPopupProxy>() : nullptr;
-            if (!proxy) return "there is no item-tree proxy (the game scene is not loaded)";
-            proxy->ShowItemTree(
-                {static_cast<std::int32_t>(c.numbers[0]), static_cast<std::int32_t>(c.numbers[1])},
-                c.text == "AboveShop" ? TreeViewController::PopupType::AboveShop
-                                      : TreeViewController::PopupType::BelowShop);
-            return {};
-        }
-        case K::FlashSale: {
-            FlashSaleProxy::Items items;
-            for (std::size_t i = 0; i + 1 < c.numbers.size(); i += 2) {
-                FlashSaleItemRuntimeData item;
-                item.id = static_cast<std::int32_t>(i / 2);
-                item.currentAvailableAmount = 1;
-                item.itemDefinition = {static_cast<std::int32_t>(c.numbers[i]),
-                                       static_cast<std::int32_t>(c.numbers[i + 1])};
-                items.push_back(item);
-            }
-            FlashSaleProxy::SetOfferForTesting(c.text == "offer", std::move(items));
-            return {};
-        }
-        default:
-            return "not an item-tree command";
+std::string ShowTreePopup(const ScriptCommand& c) {
+    auto* engine = engine::Engine::Current();
+    const TreeViewPopupProxy* proxy = engine ? engine->FindObjectOfType<TreeViewPopupProxy>() : nullptr;
+    if (!proxy) return "there is no item-tree proxy (the game scene is not loaded)";
+    proxy->ShowItemTree({static_cast<std::int32_t>(c.numbers[0]), static_cast<std::int32_t>(c.numbers[1])},
+                        c.text == "AboveShop" ? TreeViewController::PopupType::AboveShop
+                                              : TreeViewController::PopupType::BelowShop);
+    return {};
+}
+
+std::string SetFlashSaleOffer(const ScriptCommand& c) {
+    FlashSaleProxy::Items items;
+    for (std::size_t i = 0; i + 1 < c.numbers.size(); i += 2) {
+        FlashSaleItemRuntimeData item;
+        item.id = static_cast<std::int32_t>(i / 2);
+        item.currentAvailableAmount = 1;
+        item.itemDefinition = {static_cast<std::int32_t>(c.numbers[i]),
+                               static_cast<std::int32_t>(c.numbers[i + 1])};
+        items.push_back(item);
     }
+    FlashSaleProxy::SetOfferForTesting(c.text == "offer", std::move(items));
+    return {};
 }
 
 }  // namespace tolvanne::host

@@ -11,9 +11,10 @@ namespace tolvanne::host {
 // and screen rect.
 nlohmann::json DumpTreePopup();
 
-// tree-popup show (a request through the item tree's proxy, as the info buttons make it) and
-// flash-sale offer/off (the flash-sale stand-in's offer, which raises its event). An empty text
-// when done, otherwise what stood in the way.
-std::string RunTreePopupCommand(const ScriptCommand& c);
+// tree-popup show: a request through the item tree's proxy, as the info buttons make it. An empty
+// text when done, otherwise what stood in the way.
+std::string ShowTreePopup(const ScriptCommand& c);
+// flash-sale offer/off: the flash-sale stand-in's offer, which raises its event.
+std::string SetFlashSaleOffer(const ScriptCommand& c);
 
 }  // namespace tolvanne::host

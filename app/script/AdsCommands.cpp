@@ -5,6 +5,8 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "app/script/ScriptHost.h"
+#include "app/script/ScriptRegistry.h"
 #include "engine/ads/AdsClient.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -235,6 +237,127 @@ nlohmann::json DumpIap() {
             {"records", records},
             {"products", products},
             {"restoreView", view}};
+}
+
+namespace {
+
+// ads fill KIND on|off; ads close|reward|cancel|click; ads fail [REASON]; ads rewarded|interstitial|
+// timed NAME; ads switch interstitial|banner on|off.
+bool ParseAds(const ScriptLine& in, ScriptCommand& c) {
+    const auto& w = in.words();
+    if (w.size() < 2) {
+        in.Fail("expected fill, close, reward, cancel, fail, click, rewarded, interstitial, timed or switch");
+        return false;
+    }
+    c.text = w[1];
+    const std::string& a = w[1];
+    if (a == "fill") {
+        if (w.size() != 4 || (w[2] != "interstitial" && w[2] != "rewarded" && w[2] != "banner") ||
+            (w[3] != "on" && w[3] != "off")) {
+            in.Fail("expected ads fill interstitial|rewarded|banner on|off");
+            return false;
+        }
+        c.key = w[2];
+        c.value = w[3];
+    } else if (a == "close" || a == "reward" || a == "cancel" || a == "click") {
+        if (w.size() != 2) {
+            in.Fail("expected ads " + a);
+            return false;
+        }
+    } else if (a == "fail") {
+        c.value = w.size() > 2 ? in.Rest(2) : "the ad failed";
+    } else if (a == "rewarded" || a == "interstitial" || a == "timed") {
+        if (w.size() != 3) {
+            in.Fail("expected ads " + a + " NAME");
+            return false;
+        }
+        c.value = w[2];
+    } else if (a == "switch") {
+        if (w.size() != 4 || (w[2] != "interstitial" && w[2] != "banner") ||
+            (w[3] != "on" && w[3] != "off")) {
+            in.Fail("expected ads switch interstitial|banner on|off");
+            return false;
+        }
+        c.key = w[2];
+        c.value = w[3];
+    } else {
+        in.Fail("unknown ads action '" + a + "'");
+        return false;
+    }
+    return true;
+}
+
+// store buy ID; store approve|cancel|pending|restore; store fail REASON.
+bool ParseStore(const ScriptLine& in, ScriptCommand& c) {
+    const auto& w = in.words();
+    if (w.size() < 2) {
+        in.Fail("expected buy, approve, cancel, pending, fail or restore");
+        return false;
+    }
+    c.text = w[1];
+    const std::string& a = w[1];
+    if (a == "buy") {
+        if (w.size() != 3) {
+            in.Fail("expected store buy ID");
+            return false;
+        }
+        c.value = w[2];
+    } else if (a == "fail") {
+        if (w.size() < 3) {
+            in.Fail("expected store fail REASON");
+            return false;
+        }
+        c.value = in.Rest(2);
+    } else if (a == "approve" || a == "cancel" || a == "pending" || a == "restore") {
+        if (w.size() != 2) {
+            in.Fail("expected store " + a);
+            return false;
+        }
+    } else {
+        in.Fail("unknown store action '" + a + "'");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void RegisterAdsCommands(ScriptRegistry& registry) {
+    // What went wrong is only reported: the player's answers may come without an ad or a purchase.
+    registry.Add(
+        {"ads",
+         {R"md(| `ads fill interstitial\|rewarded\|banner on\|off` | the ads client has ads of that kind or not (a show without fill fails) |)md",
+          R"md(| `ads close`, `ads reward`, `ads cancel`, `ads click`, `ads fail [REASON]` | what the player does on the shown ad: closes it (a video: cancelled), watches it to the end (a video pays out), clicks it, or the ad fails; one frame |)md",
+          R"md(| `ads rewarded PLACEMENT` | what a feature does for a rewarded video: when `IsRewardedAdAvailable`, clears the payout listeners, adds its own (logs "[Host] Rewarded video paid out at PLACEMENT") and `RequestRewardedAd`; one frame |)md",
+          R"md(| `ads interstitial NAME` | `ConfigurableInterstitial.ShowInterstitialAdIfCan(NAME)`; one frame |)md",
+          R"md(| `ads timed PLACEMENT` | what the orders view does: `SetAdSpotData` and `StartTimerRoutine`; one frame |)md",
+          R"md(| `ads switch interstitial\|banner on\|off` | the ads layer's switch (saved with the ads state); one frame |)md"},
+         ParseAds,
+         [](ScriptHost& host, const ScriptCommand& c) {
+             host.ReportAndFrame(c, RunAdsCommand(c));
+             return true;
+         },
+         nullptr});
+    registry.Add(
+        {"store",
+         {R"md(| `store buy ID` | `IAPController.Purchase(ID)`: the store's purchase then waits for the answer; one frame |)md",
+          R"md(| `store approve`, `store cancel`, `store pending`, `store fail REASON` | the player's answer to the waiting purchase (pending keeps it waiting); one frame |)md",
+          R"md(| `store restore` | a click on the developer panel's restore button (`IAPController.RestorePurchases` without one); one frame |)md"},
+         ParseStore,
+         [](ScriptHost& host, const ScriptCommand& c) {
+             host.ReportAndFrame(c, RunStoreCommand(c));
+             return true;
+         },
+         nullptr});
+    registry.AddDump(
+        "dump ads", "ads", [](ScriptHost&) { return DumpAds(); },
+        {R"md(| `dump ads` | `{"ads":{"client":{"overlay":{"kind","placement","secondsLeft"}\|null,"fill":{"interstitial","rewarded","banner"},"bannerShown","cached":[placements, "" for any],"requests":[{"kind","action","placement","outcome"}]},"layer":{"controller","interstitialAdsEnabled","bannerAdsEnabled","rewardedGlobalCap","rewardedSpotCaps":{name: left},"firstRewardTime" (the cap window's start),"interstitialTimeLeft","countdownRunning","interstitialShownTimestamp","wasWatchingInterstitial","interstitialSpot"},"configurable":{"interstitialTime","currAdName","invokeCountToActive":{...},"invokeTime":{...}}}}`: the ads client, the ads layer and the configurable interstitials |)md"});
+    registry.AddDump(
+        "dump store", "store", [](ScriptHost&) { return DumpStore(); },
+        {R"md(| `dump store` | `{"store":{"kind","currency","initialized","waiting","products":[{"id","storeId","type","price","owned"}],"purchases":[{"productId","state","restored","transactionId","receiptVerifies"}],"requests":[{"action","productId","outcome"}]}}` |)md"});
+    registry.AddDump(
+        "dump iap", "iap", [](ScriptHost&) { return DumpIap(); },
+        {R"md(| `dump iap` | `{"iap":{"controller","ProductsInitialized","records":{id:{"count","timestamps"}},"products":[{"productID","type","price"}],"restoreView":{"label","buttonActive","loading","ended"}}}` |)md"});
 }
 
 }  // namespace tolvanne::host

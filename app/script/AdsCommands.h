@@ -6,6 +6,11 @@
 
 namespace tolvanne::host {
 
+class ScriptRegistry;
+
+// ads, store, "dump ads", "dump store" and "dump iap".
+void RegisterAdsCommands(ScriptRegistry& registry);
+
 // `ads ...` and `store ...` on the running game; an empty text when done, else why not.
 std::string RunAdsCommand(const ScriptCommand& c);
 std::string RunStoreCommand(const ScriptCommand& c);

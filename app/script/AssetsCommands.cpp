@@ -1,9 +1,12 @@
 #include "app/script/AssetsCommands.h"
 
+#include <algorithm>
 #include <exception>
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "app/script/ScriptHost.h"
+#include "app/script/ScriptRegistry.h"
 #include "engine/bundles/AssetBundle.h"
 #include "engine/render/Texture.h"
 #include "services/assets/AssetRequest.h"
@@ -219,6 +222,93 @@ nlohmann::json AssetsCommands::Dump() const {
     out["cache"] = cache;
     if (auto* server = game_.fileServer()) out["serverRequests"] = server->TotalRequests();
     return out;
+}
+
+namespace {
+
+// assets download|load-texture|load-bundle|cancel RESOURCE [VARIANT], assets download-temp URL
+// VERSION, assets delete-temp URL
+bool ParseAssets(const ScriptLine& in, ScriptCommand& c) {
+    const auto& w = in.words();
+    c.text = w.size() >= 2 ? w[1] : "";
+    c.args.assign(w.begin() + std::min<std::size_t>(2, w.size()), w.end());
+    const std::size_t n = c.args.size();
+    long long version = 0;
+    const bool configured =
+        (c.text == "download" || c.text == "load-texture" || c.text == "load-bundle" || c.text == "cancel") &&
+        (n == 1 || n == 2);
+    const bool temporary = c.text == "download-temp" && n == 2 && ScriptLine::ToInt(c.args[1], version) &&
+                           version >= 0 && version <= 4294967295LL;
+    if (!configured && !temporary && !(c.text == "delete-temp" && n == 1)) {
+        in.Fail(
+            "expected assets download|load-texture|load-bundle|cancel RESOURCE [VARIANT], "
+            "download-temp URL VERSION or delete-temp URL");
+        return false;
+    }
+    c.number = version;
+    return true;
+}
+
+// serve status|stall|content-type|short PATH [VALUE]
+bool ParseServe(const ScriptLine& in, ScriptCommand& c) {
+    const auto& w = in.words();
+    c.text = w.size() >= 2 ? w[1] : "";
+    c.args.assign(w.begin() + std::min<std::size_t>(2, w.size()), w.end());
+    const std::size_t n = c.args.size();
+    long long value = 0;
+    bool ok = n >= 1 && !c.args[0].empty() && c.args[0][0] == '/';
+    if (c.text == "status")
+        ok = ok && n == 2 && ScriptLine::ToInt(c.args[1], value) &&
+             (value == 0 || (value >= 100 && value <= 599));
+    else if (c.text == "stall")
+        ok = ok && n == 2 && ScriptLine::ToInt(c.args[1], value) && value >= 0 && value <= 600000;
+    else if (c.text == "content-type")
+        ok = ok && n == 2;
+    else if (c.text == "short")
+        ok = ok && (n == 1 || (n == 2 && (c.args[1] == "on" || c.args[1] == "off")));
+    else
+        ok = false;
+    if (!ok) {
+        in.Fail(
+            "expected serve status PATH CODE, stall PATH MS, content-type PATH TYPE or short PATH [on|off]");
+        return false;
+    }
+    c.number = value;
+    return true;
+}
+
+}  // namespace
+
+void RegisterAssetsCommands(ScriptRegistry& registry) {
+    // A request that cannot start is reported; the script goes on.
+    registry.Add(
+        {"assets",
+         {R"md(| `assets download RESOURCE [VARIANT]` | makes sure the configured resource's file is in the cache (`AssetBundles/`), downloading it when it is missing or older than required; one frame |)md",
+          R"md(| `assets load-texture RESOURCE [VARIANT]`, `assets load-bundle RESOURCE [VARIANT]` | loads the resource as a texture (PNG or JPEG) or a content bundle, downloading first when needed; one frame |)md",
+          R"md(| `assets cancel RESOURCE [VARIANT]` | cancels the resource's running download; one frame |)md",
+          R"md(| `assets download-temp URL VERSION` | makes sure the URL's file is in the temporary cache (`Temp/`) in at least that version; one frame |)md",
+          R"md(| `assets delete-temp URL` | deletes the URL's temporary file and its `.meta`; one frame |)md"},
+         ParseAssets,
+         [](ScriptHost& host, const ScriptCommand& c) {
+             host.ReportAndFrame(c, host.assets().Run(c));
+             return true;
+         },
+         nullptr});
+    registry.Add(
+        {"serve",
+         {R"md(| `serve status PATH CODE` | the `--serve` server answers the path with that status (0: normally) |)md",
+          R"md(| `serve stall PATH MS` | it sends the path's body in two halves, MS apart (0: at once) |)md",
+          R"md(| `serve content-type PATH TYPE` | it sends the path with that Content-Type |)md",
+          R"md(| `serve short PATH [on\|off]` | it declares the path's whole length but sends half and closes |)md"},
+         ParseServe,
+         [](ScriptHost& host, const ScriptCommand& c) {
+             host.ReportAndFrame(c, host.assets().Serve(c));
+             return true;
+         },
+         nullptr});
+    registry.AddDump(
+        "dump assets", "assets", [](ScriptHost& host) { return host.assets().Dump(); },
+        {R"md(| `dump assets` | `{"assets":{"initialized","server","timeout","retentionDays","resources":[{"identifier","variants"}],"defaultVariants","downloading":[{"resource","variant","progress"}],"running":[{"command","resource","variant","progress"}],"results":[{"command","resource","variant","success","status","error","path","loaded"}],"cache":[{"path","damaged","version","mimeType","extension"}],"serverRequests"}}`: `results` are the script's finished requests with their asset status codes, `loaded` a texture's `[width,height]` or a bundle's name, `cache` every file under `AssetBundles/` and `Temp/` by its `.meta` file, `serverRequests` the `--serve` server's count |)md"});
 }
 
 }  // namespace tolvanne::host

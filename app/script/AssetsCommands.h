@@ -9,6 +9,11 @@
 
 namespace tolvanne::host {
 
+class ScriptRegistry;
+
+// assets, serve and "dump assets", run by the host's AssetsCommands.
+void RegisterAssetsCommands(ScriptRegistry& registry);
+
 // The assets script commands and "dump assets": requests made through the core's assets service,
 // their outcomes, the disk cache and the --serve file server's switches and request counts.
 class AssetsCommands {

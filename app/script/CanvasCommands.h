@@ -11,6 +11,15 @@ class CustomButton;
 
 namespace tolvanne::host {
 
+class ScriptHost;
+class ScriptRegistry;
+
+// canvas press (a tap at the centre of a main-canvas button: two frames), canvas procedure, canvas
+// request and canvas request-adventure.
+void RegisterCanvasCommands(ScriptRegistry& registry);
+// Down at the point, a frame, up, a frame: a tap on a button found by name.
+void TapAt(ScriptHost& host, engine::Vector2 point);
+
 // The screen point at the centre of the button's rectangle; nothing without a button.
 std::optional<engine::Vector2> ButtonCentre(const CustomButton* button);
 

@@ -1,14 +1,14 @@
 #pragma once
 #include <nlohmann/json_fwd.hpp>
-#include <string>
-
-#include "app/script/HostScript.h"
 
 namespace tolvanne::host {
 
-// reward, inventory-pop, xp-add, xp-wait and meta-building-levels on the running game; an empty
-// text when done, else why not (a script error).
-std::string RunInventoryCommand(const ScriptCommand& c);
+class ScriptRegistry;
+
+// reward, inventory-pop, xp-add, xp-wait, meta-building-levels, "dump inventory" and "dump level"
+// on the running game; what stands in the way stops the script (an empty or locked inventory only
+// is reported).
+void RegisterInventoryCommands(ScriptRegistry& registry);
 
 // The reward inventory: its items from the top, the count, the tutorial lock.
 nlohmann::json DumpInventory();

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/dumps/BoardViewDump.h"
+#include "app/script/ScriptHost.h"
+#include "app/script/ScriptRegistry.h"
 #include "board/model/GameplayController.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -229,6 +231,88 @@ nlohmann::json DumpTimeText(std::int64_t seconds) {
             {"time1Pos", TimerFormater::GetTime1Pos(seconds)},
             {"time2Pos", TimerFormater::GetTime2Pos(seconds)},
             {"time3Pos", TimerFormater::GetTime3Pos(seconds)}};
+}
+
+namespace {
+
+constexpr const char* kCollectUsage = "expected orders collect SLOT (0 for the first)";
+
+bool ParseCollect(const ScriptLine& in, ScriptCommand& c) {
+    if (in.size() != 3 || !ScriptLine::ToInt(in.word(2), c.number) || c.number < 0) {
+        in.Fail(kCollectUsage);
+        return false;
+    }
+    return true;
+}
+
+// The orders row: its developer tool, the flash sale's offer and its tutorial procedures.
+bool ParseRow(const ScriptLine& in, ScriptCommand& c) {
+    const auto& w = in.words();
+    if (w.size() < 2) {
+        in.Fail(kCollectUsage);
+        return false;
+    }
+    c.text = w[1];
+    c.value = in.Rest(2);
+    const bool known =
+        (w[1] == "skip-all" && w.size() == 3 && ScriptLine::ToInt(w[2], c.number) && c.number > 0) ||
+        (w[1] == "sale" && w.size() >= 3) || (w[1] == "procedure" && w.size() == 3);
+    if (!known) {
+        in.Fail("expected orders skip-all COUNT, orders sale off|TREE:LEVEL... or orders procedure NAME");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void RegisterOrdersCommands(ScriptRegistry& registry) {
+    registry.Add(
+        {"orders collect",
+         {R"md(| `orders collect SLOT` | collects the order in that slot (0 first) as the orders row does: pays its reward item and coins (the piggy bank gets the coins too), takes one eligible cell's item per wanted item off the board (removal source `Task`), checks the board, asks for a cloud and a local save and finishes the collect (refill or next batch, report, `onTaskCompleted`); an empty slot, an order not ready or a slot past the row stops the script; one frame |)md"},
+         ParseCollect,
+         [](ScriptHost& host, const ScriptCommand& c) { return host.FrameUnless(c, RunOrdersCommand(c)); },
+         nullptr});
+    registry.Add(
+        {"orders",
+         {R"md(| `orders skip-all COUNT` | the orders row's developer tool: from the last card towards the first, COUNT cards spawn their wanted items on the board and are collected, 0.2 s apart; one frame |)md",
+          R"md(| `orders sale off` / `orders sale TREE:LEVEL...` | sets the flash sale's offer (a stand-in until the flash sale exists) and raises its update: the row's cards show sale badges on the offered wanted items not yet found; `off` switches the sale off without raising it; a malformed item stops the script; one frame |)md",
+          R"md(| `orders procedure NAME` | runs one of the orders row's tutorial procedures (`SnapScrollViewToLeft`, `SnapScrollViewToTask`, `DisableHorizontalScroll`, `EnableHorizontalScroll`, `SetTutorialTaskTarget`, `StopTaskTutorialUpdate`, `BlockTaskPanel`, `UnBlockTaskPanel`, `BlockItemButton`, `UnBlockItemButton`); an unknown name stops the script; one frame |)md"},
+         ParseRow,
+         [](ScriptHost& host, const ScriptCommand& c) { return host.FrameUnless(c, RunOrdersRowCommand(c)); },
+         nullptr});
+    registry.AddDump(
+        "dump orders", "orders", [](ScriptHost&) { return DumpOrders(); },
+        {R"md(| `dump orders` | `{"orders":{"slots":[{"slot","ID","empty","wanted":[{"tree","level","found"}],"ready","reward":{"coins","item":{"tree","level"}\|null},"map","paid","taskIndex","globalTaskIndex"}],"batch","indexInBatch","globalIndex","pastPool","firstTaskComplete","anyReady","matching":[{"tree","level","count"}],"row":{"cards":[CARD\|null],"collecting":[CARD],"portraits":[{"ID","character"}],"flashSaleItems":[{"tree","level"}],"nextMapPresent","itemTapsOpenTree","adsCounter","itemsInAir","scroll","scrolling","tutorialTarget"}\|null}}`: every order slot (`paid`: coins paid, collect not finished), the batch being handed out, the next order's index in it and its global index, and the distinct wanted items the last board check found with their board counts; null before the game scene. `row` is the orders row above the board: `cards` by list position (position i shows slot i; null while that card collects), each CARD `{"ID","position","childIndex","ready","collecting","portrait","nextMap","saleBadges","collectRect":[x,y,w,h]\|null}` (the order, its list position, its place among the row content's children (the first 3 are fixed), the ready and collect states, the character index of its portrait, the greyed look of an order of a later map, the sale badges shown and the collect button's screen rectangle while it shows: tap its centre to collect); `collecting` the cards playing their collect, the stored portraits by order, the flash sale's items, whether a later map's card ends the row, whether item taps open the item tree, the collects counted towards the "task" interstitial, the item flights in the air, the scroll position (0 left), a scroll running and the tutorial target's routine |)md"});
+    registry.Add(
+        {"dump rewards",
+         {R"md(| `dump rewards TEXT` | `{"rewards":{"text","rewards":[{"kind":"currency"\|"item"\|"infinityEnergy","currency","item":{"tree","level"},"amount","icon","sprite"}]}}`: the rewards the reward string (the rest of the line) reads, each with the icon name it looks up and the sprite the sprite database gives |)md"},
+         [](const ScriptLine& in, ScriptCommand& c) {
+             c.text = in.Rest(2);  // a reward string is read as written
+             return true;
+         },
+         [](ScriptHost& host, const ScriptCommand& c) {
+             host.WriteLine(nlohmann::json{{"rewards", DumpRewards(c.text)}});
+             return true;
+         },
+         nullptr});
+    registry.Add(
+        {"dump time-text",
+         {R"md(| `dump time-text SECONDS` | `{"timeText":{"seconds","language","formatted","short","time1Pos","time2Pos","time3Pos"}}`: the remaining-time texts of that many seconds (a 32-bit whole number) in the localization's current language (Russian units only for "Russian") |)md"},
+         [](const ScriptLine& in, ScriptCommand& c) {
+             // Whole seconds that the 32-bit texts can show.
+             if (in.size() != 3 || !ScriptLine::ToInt(in.word(2), c.number) || c.number < -2147483648LL ||
+                 c.number > 2147483647LL) {
+                 in.Fail("expected dump time-text SECONDS (a 32-bit whole number)");
+                 return false;
+             }
+             return true;
+         },
+         [](ScriptHost& host, const ScriptCommand& c) {
+             host.WriteLine(nlohmann::json{{"timeText", DumpTimeText(c.number)}});
+             return true;
+         },
+         nullptr});
 }
 
 }  // namespace tolvanne::host

@@ -7,6 +7,11 @@
 
 namespace tolvanne::host {
 
+class ScriptRegistry;
+
+// orders collect, the orders row's commands, "dump orders", "dump rewards" and "dump time-text".
+void RegisterOrdersCommands(ScriptRegistry& registry);
+
 // orders collect SLOT: pays the slot's order, takes its items off the board and finishes the
 // collect, as the orders row does; an empty text when done, else why not (a script error).
 std::string RunOrdersCommand(const ScriptCommand& c);

@@ -6,6 +6,11 @@
 
 namespace tolvanne::host {
 
+class ScriptRegistry;
+
+// tutorial end|debug-step, "dump tutorial" and "dump attribution".
+void RegisterTutorialCommands(ScriptRegistry& registry);
+
 // tutorial end | tutorial debug-step [NAME]: the tutorial's two developer tools; with NAME the
 // step Tutorial/NAME becomes the developer's step first. An empty text when done, else why not.
 std::string RunTutorialCommand(const ScriptCommand& c);
