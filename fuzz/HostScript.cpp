@@ -1,6 +1,6 @@
 // The headless script parser: every error names its line as "line N: " (N a line of the text, in
 // order), and what it takes lies within what the host can run.
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,14 +25,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzing::Check(n >= 1 && n <= lines && n > last, "error names a line out of order: " + e);
         last = n;
     }
-    using K = tolvanne::host::ScriptCommand::Kind;
     for (const auto& c : script.commands) {
         fuzzing::Check(c.line >= 1 && c.line <= lines, "command outside the text");
-        if (c.kind == K::Wait || c.kind == K::Background)
+        if (c.verb() == "wait" || c.verb() == "background")
             fuzzing::Check(
                 std::isfinite(c.seconds) && c.seconds >= 0 && c.seconds <= engine::Clock::kMaxSpanSeconds,
                 "duration out of range");
-        if (c.kind == K::SetClock)
+        if (c.verb() == "set-clock")
             fuzzing::Check(
                 c.number >= engine::Clock::kMinUnixSeconds && c.number <= engine::Clock::kMaxUnixSeconds,
                 "unix time out of range");

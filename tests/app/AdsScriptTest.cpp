@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using namespace tolvanne::host;
 
@@ -13,21 +13,20 @@ TEST(AdsScriptTest, AdsAndStoreCommandsParseAndBadOnesAreRefused) {
         "store buy gems_small\nstore fail Payment declined\nstore restore\n"
         "dump ads\ndump store\ndump iap\n");
     ASSERT_TRUE(ok.errors.empty()) << ok.errors.front();
-    using K = ScriptCommand::Kind;
     ASSERT_EQ(ok.commands.size(), 13u);
-    EXPECT_EQ(ok.commands[0].kind, K::Ads);
+    EXPECT_EQ(ok.commands[0].verb(), "ads");
     EXPECT_EQ(ok.commands[0].key, "rewarded");
     EXPECT_EQ(ok.commands[0].value, "off");
     EXPECT_EQ(ok.commands[2].value, "no fill at all");
     EXPECT_EQ(ok.commands[3].text, "rewarded");
     EXPECT_EQ(ok.commands[3].value, "energyRefill");
     EXPECT_EQ(ok.commands[6].key, "banner");
-    EXPECT_EQ(ok.commands[7].kind, K::Store);
+    EXPECT_EQ(ok.commands[7].verb(), "store");
     EXPECT_EQ(ok.commands[7].value, "gems_small");
     EXPECT_EQ(ok.commands[8].value, "Payment declined");
-    EXPECT_EQ(ok.commands[10].kind, K::DumpAds);
-    EXPECT_EQ(ok.commands[11].kind, K::DumpStore);
-    EXPECT_EQ(ok.commands[12].kind, K::DumpIap);
+    EXPECT_EQ(ok.commands[10].verb(), "dump ads");
+    EXPECT_EQ(ok.commands[11].verb(), "dump store");
+    EXPECT_EQ(ok.commands[12].verb(), "dump iap");
 
     for (const char* bad : {"ads", "ads fill video on", "ads fill rewarded maybe", "ads close now",
                             "ads rewarded", "ads switch rewarded on", "ads skip", "store", "store buy",

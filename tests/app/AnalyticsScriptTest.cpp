@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using tolvanne::host::ParseScript;
-using K = tolvanne::host::ScriptCommand::Kind;
 
 TEST(AnalyticsScript, ReadsTreesCustomEventsAndSwitches) {
     const auto s = ParseScript(
@@ -14,7 +13,7 @@ TEST(AnalyticsScript, ReadsTreesCustomEventsAndSwitches) {
         "analytics switches {\"custom\": false, \"ads\": true}\n");
     ASSERT_TRUE(s.errors.empty()) << s.errors.front();
     ASSERT_EQ(s.commands.size(), 5u);
-    EXPECT_EQ(s.commands[0].kind, K::Analytics);
+    EXPECT_EQ(s.commands[0].verb(), "analytics");
     EXPECT_EQ(s.commands[0].text, "tree");
     EXPECT_EQ(s.commands[0].args.size(), 7u);
     EXPECT_EQ(s.commands[1].args, (std::vector<std::string>{"login", "device=pc", "n=5"}));

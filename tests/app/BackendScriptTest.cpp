@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using tolvanne::host::ParseScript;
-using K = tolvanne::host::ScriptCommand::Kind;
 
 TEST(BackendScript, ReadsTheBackendSwitchesAndDump) {
     const auto s = ParseScript(
@@ -24,8 +23,8 @@ TEST(BackendScript, ReadsTheBackendSwitchesAndDump) {
     EXPECT_EQ(s.commands[4].number, -3600);
     EXPECT_EQ(s.commands[5].key, "DTDAnalyticsConfig");
     EXPECT_EQ(s.commands[5].value, "{\"custom\": true, \"ads\": false}");
-    EXPECT_EQ(s.commands[6].kind, K::DumpBackend);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(s.commands[i].kind, K::Backend);
+    EXPECT_EQ(s.commands[6].verb(), "dump backend");
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(s.commands[i].verb(), "backend");
 }
 
 TEST(BackendScript, RefusesMalformedSwitches) {

@@ -11,9 +11,9 @@
 #include <sstream>
 
 #include "HeadlessRunSupport.h"
-#include "app/GameHost.h"
-#include "app/HeadlessHost.h"
-#include "app/HostScript.h"
+#include "app/host/GameHost.h"
+#include "app/host/HeadlessHost.h"
+#include "app/script/HostScript.h"
 
 using namespace tolvanne::host;
 
@@ -170,8 +170,7 @@ TEST(BoardScriptTest, BoardAndWalletCommandsParse) {
         "wallet\n");
     ASSERT_TRUE(ok.errors.empty()) << ok.errors.front();
     ASSERT_EQ(ok.commands.size(), 9u);
-    using K = ScriptCommand::Kind;
-    EXPECT_EQ(ok.commands[0].kind, K::BoardSpawn);
+    EXPECT_EQ(ok.commands[0].verb(), "board-spawn");
     EXPECT_EQ(ok.commands[0].numbers, (std::vector<long long>{1, 2, 3, 4}));
     EXPECT_EQ(ok.commands[1].text, "Debug");
     EXPECT_EQ(ok.commands[2].numbers, (std::vector<long long>{-1, 0, 9, 2}));
@@ -179,8 +178,8 @@ TEST(BoardScriptTest, BoardAndWalletCommandsParse) {
     EXPECT_EQ(ok.commands[4].numbers, std::vector<long long>{50});
     EXPECT_EQ(ok.commands[4].value, "order reward");
     EXPECT_EQ(ok.commands[5].numbers, std::vector<long long>{-5});
-    EXPECT_EQ(ok.commands[7].kind, K::DumpBoard);
-    EXPECT_EQ(ok.commands[8].kind, K::DumpWallet);
+    EXPECT_EQ(ok.commands[7].verb(), "dump board");
+    EXPECT_EQ(ok.commands[8].verb(), "dump wallet");
 
     for (const char* bad : {"board-spawn 1 2 3", "board-spawn 1 2 3 x", "board-remove 1 2",
                             "board-block 1 2 3", "board-unblock-next 1", "wallet-add Coins 5",

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "HeadlessRunSupport.h"
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using hosttest::DataDir;
 using hosttest::LogOf;
@@ -161,14 +161,13 @@ TEST(BoardRecordsHeadlessDeathTest, SellUndoStorageAndTheMerger) {
 
 TEST(BoardRecordsScriptTest, TransferCommandsParse) {
     using tolvanne::host::ParseScript;
-    using K = tolvanne::host::ScriptCommand::Kind;
     const auto ok = ParseScript(
         "board-sell 1 2\nboard-undo\nstorage-put 3 4\nstorage-take 5\nstorage-add-slot\nboard-simulate\n");
     ASSERT_TRUE(ok.errors.empty()) << ok.errors.front();
-    const std::vector<K> kinds = {K::BoardSell,   K::BoardUndo,      K::StoragePut,
-                                  K::StorageTake, K::StorageAddSlot, K::BoardSimulate};
-    ASSERT_EQ(ok.commands.size(), kinds.size());
-    for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(ok.commands[i].kind, kinds[i]) << i;
+    const std::vector<std::string_view> verbs = {"board-sell",   "board-undo",       "storage-put",
+                                                 "storage-take", "storage-add-slot", "board-simulate"};
+    ASSERT_EQ(ok.commands.size(), verbs.size());
+    for (std::size_t i = 0; i < verbs.size(); ++i) EXPECT_EQ(ok.commands[i].verb(), verbs[i]) << i;
     EXPECT_EQ(ok.commands[0].numbers, (std::vector<long long>{1, 2}));
     EXPECT_EQ(ok.commands[3].numbers, std::vector<long long>{5});
     for (const char* bad : {"board-sell 1", "board-undo 1", "storage-put 1 x", "storage-take",

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "HeadlessRunSupport.h"
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using namespace tolvanne::host;
 
@@ -95,11 +95,10 @@ TEST(BoardRulesScriptTest, RuleCommandsParse) {
         "board-force-recharge 4 4\nboard-pop 5 5 ad\nboard-pop 5 5 gems\nmeta-quests 7\n");
     ASSERT_TRUE(ok.errors.empty()) << ok.errors.front();
     ASSERT_EQ(ok.commands.size(), 9u);
-    using K = ScriptCommand::Kind;
-    const std::vector<K> kinds = {K::BoardTap,    K::BoardDrop,        K::BoardMove,
-                                  K::BoardUnlock, K::BoardForceUnlock, K::BoardForceRecharge,
-                                  K::BoardPop,    K::BoardPop,         K::MetaQuests};
-    for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(ok.commands[i].kind, kinds[i]) << i;
+    const std::vector<std::string_view> verbs = {"board-tap",    "board-drop",         "board-move",
+                                                 "board-unlock", "board-force-unlock", "board-force-recharge",
+                                                 "board-pop",    "board-pop",          "meta-quests"};
+    for (std::size_t i = 0; i < verbs.size(); ++i) EXPECT_EQ(ok.commands[i].verb(), verbs[i]) << i;
     EXPECT_EQ(ok.commands[1].numbers, (std::vector<long long>{0, 0, 1, 0}));
     EXPECT_EQ(ok.commands[4].numbers, (std::vector<long long>{3, 3, 25}));
     EXPECT_EQ(ok.commands[6].text, "ad");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "HeadlessRunSupport.h"
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using tolvanne::host::ParseScript;
-using K = tolvanne::host::ScriptCommand::Kind;
 
 TEST(BridgesScript, ReadsThePlatformCommandsAndDumps) {
     const auto s = ParseScript(
@@ -19,20 +18,20 @@ TEST(BridgesScript, ReadsThePlatformCommandsAndDumps) {
         "dump analytics\ndump remote-config\ndump push\ndump inapp\ndump crash\ndump game-services\n");
     ASSERT_TRUE(s.errors.empty()) << s.errors.front();
     ASSERT_EQ(s.commands.size(), 15u);
-    EXPECT_EQ(s.commands[0].kind, K::Analytics);
+    EXPECT_EQ(s.commands[0].verb(), "analytics");
     EXPECT_EQ(s.commands[0].args, (std::vector<std::string>{"level_up", "level=3", "name=tolvanne"}));
     EXPECT_EQ(s.commands[1].text, "event-once");
     // A value keeps its spaces: the rest of the line.
     EXPECT_EQ(s.commands[2].value, "{\"consent\": {\"advertisingIdentifierWaitSeconds\": 5}}");
     EXPECT_EQ(s.commands[3].number, 2);
-    EXPECT_EQ(s.commands[6].kind, K::Push);
+    EXPECT_EQ(s.commands[6].verb(), "push");
     std::vector<std::pair<std::string, std::string>> pairs;
     ASSERT_TRUE(tolvanne::host::SplitPairs(s.commands[6].args, pairs));
     EXPECT_EQ(pairs[1], (std::pair<std::string, std::string>{"a", "b=c"}));
-    EXPECT_EQ(s.commands[8].kind, K::GameServices);
-    const K dumps[] = {K::DumpAnalytics, K::DumpRemoteConfig, K::DumpPush,
-                       K::DumpInApp,     K::DumpCrash,        K::DumpGameServices};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(s.commands[9 + i].kind, dumps[i]);
+    EXPECT_EQ(s.commands[8].verb(), "game-services");
+    const std::string_view dumps[] = {"dump analytics", "dump remote-config", "dump push",
+                                      "dump inapp",     "dump crash",         "dump game-services"};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(s.commands[9 + i].verb(), dumps[i]);
 }
 
 TEST(BridgesScript, RejectsMalformedPlatformCommands) {

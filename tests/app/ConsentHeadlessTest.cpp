@@ -9,8 +9,8 @@
 #include <sstream>
 
 #include "HeadlessRunSupport.h"
-#include "app/GameHost.h"
-#include "app/HeadlessHost.h"
+#include "app/host/GameHost.h"
+#include "app/host/HeadlessHost.h"
 
 using namespace tolvanne::host;
 

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using tolvanne::host::ParseScript;
-using K = tolvanne::host::ScriptCommand::Kind;
 
 TEST(ConsentScript, ReadsThePopupDeviceAndDumpCommands) {
     const auto s = ParseScript(
@@ -17,16 +16,16 @@ TEST(ConsentScript, ReadsThePopupDeviceAndDumpCommands) {
         "dump native\n");
     ASSERT_TRUE(s.errors.empty()) << s.errors.front();
     ASSERT_EQ(s.commands.size(), 8u);
-    EXPECT_EQ(s.commands[0].kind, K::PrivacyPopup);
+    EXPECT_EQ(s.commands[0].verb(), "privacy-popup");
     EXPECT_EQ(s.commands[1].text, "back");
-    EXPECT_EQ(s.commands[2].kind, K::Device);
+    EXPECT_EQ(s.commands[2].verb(), "device");
     EXPECT_EQ(s.commands[2].text, "ad-tracking");
     EXPECT_EQ(s.commands[2].value, "limited");
     EXPECT_EQ(s.commands[3].value, "hold");
     EXPECT_EQ(s.commands[4].value, "service not available");
     EXPECT_EQ(s.commands[5].value, "none");
-    EXPECT_EQ(s.commands[6].kind, K::DumpConsent);
-    EXPECT_EQ(s.commands[7].kind, K::DumpNative);
+    EXPECT_EQ(s.commands[6].verb(), "dump consent");
+    EXPECT_EQ(s.commands[7].verb(), "dump native");
 }
 
 TEST(ConsentScript, RejectsUnknownPopupActionsAndDeviceSettings) {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using namespace tolvanne::host;
 
@@ -11,17 +11,16 @@ TEST(EngagementScriptTest, NotificationsPopupsAndTheirDumpsParseAndBadLinesAreRe
         "notifications unavailable on\nnotifications unavailable off\npopups post-level-up\n"
         "dump playdays\ndump notifications\ndump rating\ndump popups\ndump floating-texts\n");
     ASSERT_TRUE(ok.errors.empty());
-    using K = ScriptCommand::Kind;
     ASSERT_EQ(ok.commands.size(), 8u);
-    EXPECT_EQ(ok.commands[0].kind, K::Notifications);
+    EXPECT_EQ(ok.commands[0].verb(), "notifications");
     EXPECT_EQ(ok.commands[0].value, "on");
     EXPECT_EQ(ok.commands[1].value, "off");
-    EXPECT_EQ(ok.commands[2].kind, K::Popups);
-    EXPECT_EQ(ok.commands[3].kind, K::DumpPlayDays);
-    EXPECT_EQ(ok.commands[4].kind, K::DumpNotifications);
-    EXPECT_EQ(ok.commands[5].kind, K::DumpRating);
-    EXPECT_EQ(ok.commands[6].kind, K::DumpPopups);
-    EXPECT_EQ(ok.commands[7].kind, K::DumpFloatingTexts);
+    EXPECT_EQ(ok.commands[2].verb(), "popups");
+    EXPECT_EQ(ok.commands[3].verb(), "dump playdays");
+    EXPECT_EQ(ok.commands[4].verb(), "dump notifications");
+    EXPECT_EQ(ok.commands[5].verb(), "dump rating");
+    EXPECT_EQ(ok.commands[6].verb(), "dump popups");
+    EXPECT_EQ(ok.commands[7].verb(), "dump floating-texts");
 
     for (const char* bad : {"notifications unavailable", "notifications unavailable yes", "notifications off",
                             "popups", "popups open", "popups launch", "popups post-level-up now"}) {

@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string>
 
-#include "app/GameHost.h"
-#include "app/HeadlessHost.h"
+#include "app/host/GameHost.h"
+#include "app/host/HeadlessHost.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderPipeline.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/GameHost.h"
-#include "app/HeadlessHost.h"
+#include "app/host/GameHost.h"
+#include "app/host/HeadlessHost.h"
 #include "engine/io/PlayerPrefs.h"
 
 namespace hosttest {

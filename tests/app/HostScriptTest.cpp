@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using tolvanne::host::ParseScript;
-using K = tolvanne::host::ScriptCommand::Kind;
 
 TEST(HostScript, ReadsEveryCommand) {
     const auto s = ParseScript(
@@ -24,11 +23,11 @@ TEST(HostScript, ReadsEveryCommand) {
         "screenshot out.png\n"
         "quit\n");
     ASSERT_TRUE(s.errors.empty()) << s.errors.front();
-    const std::vector<K> kinds{K::Wait,      K::Frames,    K::Key,        K::PointerDown, K::PointerMove,
-                               K::PointerUp, K::Tap,       K::Drag,       K::Background,  K::SetClock,
-                               K::DumpPrefs, K::DumpScene, K::Screenshot, K::Quit};
-    ASSERT_EQ(s.commands.size(), kinds.size());
-    for (size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(s.commands[i].kind, kinds[i]) << i;
+    const std::vector<std::string_view> verbs{
+        "wait", "frames",     "key",       "pointer-down", "pointer-move", "pointer-up", "tap",
+        "drag", "background", "set-clock", "dump prefs",   "dump scene",   "screenshot", "quit"};
+    ASSERT_EQ(s.commands.size(), verbs.size());
+    for (size_t i = 0; i < verbs.size(); ++i) EXPECT_EQ(s.commands[i].verb(), verbs[i]) << i;
     EXPECT_DOUBLE_EQ(s.commands[0].seconds, 1.5);
     EXPECT_EQ(s.commands[1].number, 3);
     EXPECT_EQ(s.commands[2].text, "Semicolon");

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "HeadlessRunSupport.h"
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using namespace tolvanne::host;
 
@@ -126,11 +126,10 @@ TEST(InventoryScriptTest, RewardInventoryAndExperienceCommandsParse) {
         "xp-wait -5\nmeta-building-levels 3\ndump inventory\ndump level\n");
     ASSERT_TRUE(ok.errors.empty()) << ok.errors.front();
     ASSERT_EQ(ok.commands.size(), 8u);
-    using K = ScriptCommand::Kind;
-    const std::vector<K> kinds = {K::Reward,        K::Reward,   K::InventoryPop,
-                                  K::XpAdd,         K::XpWait,   K::MetaBuildingLevels,
-                                  K::DumpInventory, K::DumpLevel};
-    for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(ok.commands[i].kind, kinds[i]) << i;
+    const std::vector<std::string_view> verbs = {"reward",         "reward",    "inventory-pop",
+                                                 "xp-add",         "xp-wait",   "meta-building-levels",
+                                                 "dump inventory", "dump level"};
+    for (std::size_t i = 0; i < verbs.size(); ++i) EXPECT_EQ(ok.commands[i].verb(), verbs[i]) << i;
     EXPECT_EQ(ok.commands[0].text, "currency");
     EXPECT_EQ(ok.commands[0].args, std::vector<std::string>{"Coins"});
     EXPECT_EQ(ok.commands[0].numbers, std::vector<long long>{25});

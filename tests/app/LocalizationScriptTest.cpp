@@ -1,10 +1,9 @@
 // The localization script commands as the parser reads them.
 #include <gtest/gtest.h>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using namespace tolvanne::host;
-using K = ScriptCommand::Kind;
 
 TEST(LocalizationScriptTest, ReadsLanguageSwitchesAndLabelDumps) {
     const auto script = ParseScript(
@@ -14,11 +13,11 @@ TEST(LocalizationScriptTest, ReadsLanguageSwitchesAndLabelDumps) {
         "dump label \"Hello  big world\" 200.5 80 wrap maxLines 2 case TitleCase\n");
     ASSERT_TRUE(script.errors.empty()) << script.errors.front();
     ASSERT_EQ(script.commands.size(), 4u);
-    EXPECT_EQ(script.commands[0].kind, K::LocalizationSet);
+    EXPECT_EQ(script.commands[0].verb(), "localization");
     EXPECT_EQ(script.commands[0].text, "Arabic");
-    EXPECT_EQ(script.commands[1].kind, K::DumpLocalization);
+    EXPECT_EQ(script.commands[1].verb(), "dump localization");
     const auto& key = script.commands[2];
-    EXPECT_EQ(key.kind, K::DumpLabel);
+    EXPECT_EQ(key.verb(), "dump label");
     EXPECT_FALSE(key.rawText);
     EXPECT_EQ(key.text, "pp_popup_title");
     EXPECT_FLOAT_EQ(key.x1, 400);

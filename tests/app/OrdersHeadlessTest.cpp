@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "HeadlessRunSupport.h"
-#include "app/HostOptions.h"
+#include "app/host/HostOptions.h"
 
 namespace {
 

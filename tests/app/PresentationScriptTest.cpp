@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using namespace tolvanne::host;
 
@@ -11,17 +11,16 @@ TEST(PresentationScriptTest, SoundHapticsAndTheirDumpsParseAndBadValuesAreRefuse
         "sound volume Music 0.5\nsound volume MergeEffect 0\nhaptics mute off\n"
         "dump audio\ndump haptics\ndump animations\ndump back-stack\n");
     ASSERT_TRUE(ok.errors.empty());
-    using K = ScriptCommand::Kind;
     ASSERT_EQ(ok.commands.size(), 7u);
-    EXPECT_EQ(ok.commands[0].kind, K::SoundVolume);
+    EXPECT_EQ(ok.commands[0].verb(), "sound");
     EXPECT_EQ(ok.commands[0].text, "Music");
     EXPECT_DOUBLE_EQ(ok.commands[0].seconds, 0.5);
-    EXPECT_EQ(ok.commands[2].kind, K::HapticsMute);
+    EXPECT_EQ(ok.commands[2].verb(), "haptics");
     EXPECT_EQ(ok.commands[2].value, "off");
-    EXPECT_EQ(ok.commands[3].kind, K::DumpAudio);
-    EXPECT_EQ(ok.commands[4].kind, K::DumpHaptics);
-    EXPECT_EQ(ok.commands[5].kind, K::DumpAnimations);
-    EXPECT_EQ(ok.commands[6].kind, K::DumpBackStack);
+    EXPECT_EQ(ok.commands[3].verb(), "dump audio");
+    EXPECT_EQ(ok.commands[4].verb(), "dump haptics");
+    EXPECT_EQ(ok.commands[5].verb(), "dump animations");
+    EXPECT_EQ(ok.commands[6].verb(), "dump back-stack");
 
     for (const char* bad :
          {"sound volume Loud 0.5", "sound volume Music 1.5", "sound volume Music -0.1",

@@ -12,12 +12,11 @@
 #include <vector>
 
 #include "app/HeadlessRunSupport.h"
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 namespace {
 
 using hosttest::DumpsOf;
-using K = tolvanne::host::ScriptCommand::Kind;
 
 // The board's cells on the 1080 x 1920 headless screen (as the board view lays them out).
 constexpr double kCell = (1080.0 - 32) / 7;
@@ -177,14 +176,14 @@ TEST(TreePopupScript, ReadsTheItemTreeAndFlashSaleCommands) {
         "tree-popup\n");
     ASSERT_TRUE(s.errors.empty()) << s.errors.front();
     ASSERT_EQ(s.commands.size(), 5u);
-    EXPECT_EQ(s.commands[0].kind, K::TreePopup);
+    EXPECT_EQ(s.commands[0].verb(), "tree-popup");
     EXPECT_EQ(s.commands[0].numbers, (std::vector<long long>{1, 3}));
     EXPECT_EQ(s.commands[0].text, "BelowShop");
     EXPECT_EQ(s.commands[1].text, "AboveShop");
-    EXPECT_EQ(s.commands[2].kind, K::FlashSale);
+    EXPECT_EQ(s.commands[2].verb(), "flash-sale");
     EXPECT_EQ(s.commands[2].numbers, (std::vector<long long>{1, 3, 2, 4}));
     EXPECT_EQ(s.commands[3].text, "off");
-    EXPECT_EQ(s.commands[4].kind, K::DumpTreePopup);
+    EXPECT_EQ(s.commands[4].verb(), "dump tree-popup");
     for (const char* bad :
          {"tree-popup show 1\n", "tree-popup open 1 2\n", "tree-popup show 1 2 Sideways\n",
           "tree-popup show a 2\n", "flash-sale offer 1\n", "flash-sale offer 1 2 3\n", "flash-sale on\n"})

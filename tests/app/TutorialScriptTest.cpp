@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/HostScript.h"
+#include "app/script/HostScript.h"
 
 using namespace tolvanne::host;
 
@@ -11,15 +11,14 @@ TEST(TutorialScriptTest, TheDeveloperToolsAndTheDumpsParseAndBadLinesAreRefused)
         "tutorial end\ntutorial debug-step\ntutorial debug-step Step02_FirstConsume\n"
         "dump tutorial\ndump attribution\n");
     ASSERT_TRUE(ok.errors.empty());
-    using K = ScriptCommand::Kind;
     ASSERT_EQ(ok.commands.size(), 5u);
-    EXPECT_EQ(ok.commands[0].kind, K::Tutorial);
+    EXPECT_EQ(ok.commands[0].verb(), "tutorial");
     EXPECT_EQ(ok.commands[0].text, "end");
     EXPECT_EQ(ok.commands[1].text, "debug-step");
     EXPECT_EQ(ok.commands[1].value, "");
     EXPECT_EQ(ok.commands[2].value, "Step02_FirstConsume");
-    EXPECT_EQ(ok.commands[3].kind, K::DumpTutorial);
-    EXPECT_EQ(ok.commands[4].kind, K::DumpAttribution);
+    EXPECT_EQ(ok.commands[3].verb(), "dump tutorial");
+    EXPECT_EQ(ok.commands[4].verb(), "dump attribution");
 
     for (const char* bad : {"tutorial", "tutorial start", "tutorial end now", "tutorial debug-step A B"}) {
         const auto parsed = ParseScript(std::string(bad) + "\n");

@@ -1,9 +1,0 @@
-#pragma once
-#include "app/HostOptions.h"
-
-namespace tolvanne::host {
-
-// The game in a desktop window on the real clock; the process exit code.
-int RunDesktop(const HostOptions& options);
-
-}  // namespace tolvanne::host

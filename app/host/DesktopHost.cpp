@@ -1,0 +1,64 @@
+#include "app/host/DesktopHost.h"
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+
+#include "app/host/GameHost.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/DesktopWindow.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/TextureFile.h"
+
+namespace tolvanne::host {
+
+int RunDesktop(const HostOptions& options) {
+    engine::DesktopWindow window;
+    std::string error;
+    if (!window.Open("Tolvanne", &error)) {
+        std::cerr << "tolvanne: " << error << "\n";
+        return 1;
+    }
+    // Application::OpenURL lets only http/https addresses through to here.
+    engine::Application::SetUrlOpener([](const std::string& url) { engine::DesktopWindow::OpenUrl(url); });
+    // The screen is the window's drawable size: the canvas scalers lay the UI out for it and
+    // frames are drawn at it, not at the phone size scaled down afterwards.
+    auto fitScreen = [&window] {
+        if (window.pixelWidth() != engine::Screen::width() ||
+            window.pixelHeight() != engine::Screen::height())
+            engine::Screen::SetSize(window.pixelWidth(), window.pixelHeight());
+    };
+    fitScreen();
+    GameHost game(options, engine::Clock::Mode::Real);
+    if (!game.Boot(&error)) {
+        std::cerr << "tolvanne: " << error << "\n";
+        return 1;
+    }
+    auto& e = game.engine();
+    std::shared_ptr<engine::Texture> frame;
+    using clock = std::chrono::steady_clock;
+    e.clock().takeRealDelta();
+    while (!e.quitRequested()) {
+        const auto begin = clock::now();
+        window.PumpEvents();
+        if (window.closeRequested()) break;
+        fitScreen();
+        e.RunFrame(e.clock().takeRealDelta());
+        frame = engine::RenderPipeline::Render(engine::Screen::width(), engine::Screen::height());
+        if (frame) window.Present(*frame);
+        const int fps =
+            engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
+        std::this_thread::sleep_until(begin + std::chrono::microseconds(1'000'000 / fps));
+    }
+    int code = game.failures() == 0 ? 0 : 1;
+    if (!options.screenshotFile.empty() && frame &&
+        !engine::SaveTexturePng(*frame, options.screenshotFile, &error)) {
+        std::cerr << "tolvanne: " << error << "\n";
+        code = 1;
+    }
+    window.Close();
+    engine::Application::SetUrlOpener(nullptr);
+    return code;
+}
+
+}  // namespace tolvanne::host
