@@ -39,6 +39,7 @@
 #include "game/scenes/EnergyPopupBuild.h"
 #include "game/scenes/InfoPanelBuild.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/ScenePalette.h"
 #include "game/scenes/TaskRowBuild.h"
 #include "game/scenes/TopPanelBuild.h"
 #include "shell/CanvasController.h"
@@ -50,7 +51,7 @@ namespace {
 
 constexpr engine::Color kBoardBackground{0.42f, 0.33f, 0.25f, 1};
 constexpr engine::Color kButton{0.96f, 0.9f, 0.76f, 1};
-constexpr engine::Color kInk{0.2f, 0.18f, 0.16f, 1};
+using palette::kInk;
 constexpr int kAreaPoolSize = 3;
 constexpr int kTilePoolSize = 16;
 constexpr int kItemPoolSize = 40;

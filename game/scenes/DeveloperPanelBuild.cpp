@@ -13,6 +13,7 @@
 #include "framework/ui/CustomButton.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/ScenePalette.h"
 
 namespace tolvanne {
 
@@ -20,7 +21,7 @@ namespace {
 
 constexpr engine::Color kPanel{0.12f, 0.12f, 0.16f, 0.92f};
 constexpr engine::Color kField{1, 1, 1, 1};
-constexpr engine::Color kInk{0.2f, 0.18f, 0.16f, 1};
+using palette::kInk;
 constexpr engine::Color kButton{0.3f, 0.45f, 0.7f, 1};
 constexpr engine::Color kDelete{0.75f, 0.3f, 0.28f, 1};
 constexpr engine::Color kToggle{0.2f, 0.2f, 0.24f, 0.8f};

@@ -28,6 +28,7 @@
 #include "game/adapters/GameAssets.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/ScenePalette.h"
 #include "shell/tutorial/TutorialClientProxy.h"
 #include "shell/tutorial/TutorialTriggerProxy.h"
 #include "shop/IAPShopProxy.h"
@@ -37,9 +38,9 @@ namespace tolvanne {
 namespace {
 
 constexpr engine::Color kDim{0, 0, 0, 0.6f};
-constexpr engine::Color kWindow{0.98f, 0.95f, 0.88f, 1};
+using palette::kWindow;
 constexpr engine::Color kOption{0.93f, 0.88f, 0.78f, 1};
-constexpr engine::Color kInk{0.2f, 0.18f, 0.16f, 1};
+using palette::kInk;
 constexpr engine::Color kGems{0.32f, 0.55f, 0.86f, 1};
 constexpr engine::Color kVideo{0.35f, 0.62f, 0.45f, 1};
 constexpr engine::Color kExit{0.78f, 0.36f, 0.32f, 1};

@@ -18,6 +18,7 @@
 #include "game/adapters/GameSaveModules.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/ScenePalette.h"
 #include "shell/analytics/PlayDaysController.h"
 #include "shell/orders/TasksControllerProxy.h"
 #include "shell/popups/PopupProxy.h"
@@ -27,8 +28,8 @@ namespace tolvanne {
 
 namespace {
 
-constexpr engine::Color kWindow{0.98f, 0.95f, 0.88f, 1};
-constexpr engine::Color kInk{0.2f, 0.18f, 0.16f, 1};
+using palette::kInk;
+using palette::kWindow;
 constexpr engine::Color kStar{0.98f, 0.76f, 0.2f, 1};
 constexpr engine::Color kLater{0.55f, 0.55f, 0.6f, 1};
 constexpr engine::Color kRate{0.35f, 0.62f, 0.45f, 1};

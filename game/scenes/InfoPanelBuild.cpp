@@ -27,6 +27,7 @@
 #include "framework/ui/CustomButton.h"
 #include "game/adapters/GameAssets.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/ScenePalette.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
 #include "shell/tutorial/TutorialClientProxy.h"
 #include "shell/tutorial/TutorialTarget.h"
@@ -38,7 +39,7 @@ namespace tolvanne {
 namespace {
 
 constexpr engine::Color kPanel{0.98f, 0.95f, 0.87f, 0.96f};
-constexpr engine::Color kInk{0.2f, 0.18f, 0.16f, 1};
+using palette::kInk;
 constexpr engine::Color kGemButton{0.45f, 0.75f, 0.42f, 1};
 constexpr engine::Color kAdButton{0.98f, 0.72f, 0.25f, 1};
 constexpr engine::Color kSellButton{0.95f, 0.83f, 0.4f, 1};

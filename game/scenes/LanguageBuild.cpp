@@ -19,6 +19,7 @@
 #include "framework/ui/CustomButton.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/ScenePalette.h"
 #include "services/utilities/FontUtility.h"
 #include "shell/screens/LanguageInitController.h"
 #include "shell/screens/LanguageMenuController.h"
@@ -33,8 +34,8 @@ namespace tolvanne {
 namespace {
 
 constexpr engine::Color kDim{0, 0, 0, 0.55f};
-constexpr engine::Color kWindow{0.98f, 0.95f, 0.88f, 1};
-constexpr engine::Color kInk{0.2f, 0.18f, 0.16f, 1};
+using palette::kInk;
+using palette::kWindow;
 constexpr engine::Color kRow{0.9f, 0.84f, 0.72f, 1};
 constexpr engine::Color kMark{0.35f, 0.62f, 0.45f, 1};
 constexpr engine::Color kClose{0.8f, 0.36f, 0.3f, 1};

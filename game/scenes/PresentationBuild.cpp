@@ -34,14 +34,15 @@
 #include "game/adapters/GameAssets.h"
 #include "game/adapters/GameSaveModules.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/ScenePalette.h"
 #include "shell/CanvasController.h"
 
 namespace tolvanne {
 
 namespace {
 
-constexpr engine::Color kWindow{0.98f, 0.95f, 0.88f, 1};
-constexpr engine::Color kInk{0.2f, 0.18f, 0.16f, 1};
+using palette::kInk;
+using palette::kWindow;
 constexpr engine::Color kExit{0.85f, 0.36f, 0.3f, 1};
 constexpr engine::Color kCancel{0.35f, 0.62f, 0.45f, 1};
 constexpr int kAudioPoolSize = 4;

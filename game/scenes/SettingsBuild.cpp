@@ -20,6 +20,7 @@
 #include "game/adapters/GameAssets.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/ScenePalette.h"
 #include "shell/screens/LanguageMenuControllerProxy.h"
 #include "shell/screens/RemoveAccountConfirmationPopup.h"
 #include "shell/screens/RestartTheGamePopup.h"
@@ -33,8 +34,8 @@ namespace tolvanne {
 namespace {
 
 constexpr engine::Color kDim{0, 0, 0, 0.6f};
-constexpr engine::Color kWindow{0.98f, 0.95f, 0.88f, 1};
-constexpr engine::Color kInk{0.2f, 0.18f, 0.16f, 1};
+using palette::kInk;
+using palette::kWindow;
 constexpr engine::Color kMuted{0.2f, 0.18f, 0.16f, 0.6f};
 constexpr engine::Color kButton{0.35f, 0.55f, 0.8f, 1};
 constexpr engine::Color kDanger{0.8f, 0.33f, 0.3f, 1};

@@ -32,6 +32,7 @@
 #include "game/adapters/GameSaveModules.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/ScenePalette.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
 #include "shell/tutorial/TutorialClientProxy.h"
 #include "shell/tutorial/TutorialTriggerProxy.h"
@@ -42,8 +43,8 @@ namespace tolvanne {
 namespace {
 
 constexpr engine::Color kDim{0, 0, 0, 0.55f};
-constexpr engine::Color kWindow{0.98f, 0.95f, 0.88f, 1};
-constexpr engine::Color kInk{0.2f, 0.18f, 0.16f, 1};
+using palette::kInk;
+using palette::kWindow;
 constexpr engine::Color kSlot{0.9f, 0.84f, 0.72f, 1};
 constexpr engine::Color kLocked{0.45f, 0.42f, 0.4f, 0.85f};
 constexpr engine::Color kUnlock{0.35f, 0.62f, 0.45f, 1};

@@ -23,6 +23,7 @@
 #include "framework/ui/CustomButton.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/ScenePalette.h"
 #include "shell/CanvasController.h"
 #include "shell/screens/CanvasControllerProxy.h"
 #include "shell/screens/SettingsUiControllerProxy.h"
@@ -32,7 +33,7 @@ namespace tolvanne {
 
 namespace {
 
-constexpr engine::Color kInk{0.2f, 0.18f, 0.16f, 1};
+using palette::kInk;
 constexpr engine::Color kCounterText{1, 0.98f, 0.93f, 1};
 // The row's centre line, below the panel's top edge; the countdown hangs under the energy counter.
 constexpr float kRowY = -95;

@@ -28,6 +28,7 @@
 #include "game/adapters/GameAssets.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/ScenePalette.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "shell/feedback/TreeView.h"
 #include "shell/feedback/TreeViewController.h"
@@ -43,9 +44,9 @@ namespace tolvanne {
 namespace {
 
 constexpr engine::Color kDim{0, 0, 0, 0.6f};
-constexpr engine::Color kWindow{0.98f, 0.95f, 0.88f, 1};
+using palette::kWindow;
 constexpr engine::Color kPanel{0.93f, 0.88f, 0.78f, 1};
-constexpr engine::Color kInk{0.2f, 0.18f, 0.16f, 1};
+using palette::kInk;
 constexpr engine::Color kClose{0.78f, 0.36f, 0.32f, 1};
 constexpr engine::Color kShop{0.86f, 0.42f, 0.2f, 1};
 constexpr engine::Color kSale{0.85f, 0.2f, 0.25f, 1};
