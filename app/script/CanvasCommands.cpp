@@ -122,12 +122,7 @@ void RegisterCanvasCommands(ScriptRegistry& registry) {
          [](ScriptHost& host, const ScriptCommand& c) {
              std::string problem;
              const auto point = CanvasButtonPoint(c, problem);
-             if (!point) {
-                 ScriptHost::Report(c, problem);
-                 return false;
-             }
-             TapAt(host, *point);
-             return true;
+             return TapAtOrReport(host, c, point, problem);
          },
          nullptr});
     registry.Add(
@@ -144,6 +139,16 @@ void TapAt(ScriptHost& host, engine::Vector2 point) {
     host.Frame();
     engine::Input::FeedPointerUp(point);
     host.Frame();
+}
+
+bool TapAtOrReport(ScriptHost& host, const ScriptCommand& c, const std::optional<engine::Vector2>& point,
+                   const std::string& problem) {
+    if (!point) {
+        ScriptHost::Report(c, problem);
+        return false;
+    }
+    TapAt(host, *point);
+    return true;
 }
 
 }  // namespace tolvanne::host

@@ -19,6 +19,9 @@ class ScriptRegistry;
 void RegisterCanvasCommands(ScriptRegistry& registry);
 // Down at the point, a frame, up, a frame: a tap on a button found by name.
 void TapAt(ScriptHost& host, engine::Vector2 point);
+// Taps the point when there is one; otherwise reports the problem and stops the script (false).
+bool TapAtOrReport(ScriptHost& host, const ScriptCommand& c, const std::optional<engine::Vector2>& point,
+                   const std::string& problem);
 
 // The screen point at the centre of the button's rectangle; nothing without a button.
 std::optional<engine::Vector2> ButtonCentre(const CustomButton* button);

@@ -152,12 +152,7 @@ void RegisterGameCommands(ScriptRegistry& registry) {
          [](ScriptHost& host, const ScriptCommand& c) {
              std::string problem;
              const auto point = SettingsButtonPoint(c.text, problem);
-             if (!point) {
-                 ScriptHost::Report(c, problem);
-                 return false;
-             }
-             TapAt(host, *point);
-             return true;
+             return TapAtOrReport(host, c, point, problem);
          },
          nullptr});
     registry.Add(
