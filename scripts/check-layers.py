@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Fails when a source file includes from a layer it must not know.
+"""Fails when a source file includes from a layer it must not know, or a library links one.
 
 Every project include is rooted at a top-level folder ("engine/core/Object.h"). A file belongs to
 the longest module prefix below that matches its path; it may include its own module and the
-modules its rule lists. Third-party and standard headers (<...>) are not checked.
+modules its rule lists. Third-party and standard headers (<...>) are not checked. Between the
+game's subsystems only declared public headers may be included. The libraries each folder's
+CMakeLists.txt declares link only the folders it may include.
 Usage: scripts/check-layers.py [repository root]
 """
 import os
@@ -193,11 +195,35 @@ def check(root):
                 errors.append(f"{header}: declared public but missing; drop it from PUBLIC in {sys.argv[0]}")
     for header, target in closure_outside(root, FACADE, "services/logging/"):
         errors.append(f"{header}: includes \"{target}\": the logging facade must stay within services/logging")
+    errors += check_links(root)
+    return errors
+
+
+LIBRARY = re.compile(r"tolvanne_library\(\s*(\w+)([^)]*)\)", re.S)
+
+
+def check_links(root):
+    """A library links only what its folder may include: the framework and the layers below it
+    link nothing of the game, so no link cycle runs between them."""
+    errors = []
+    for top in SCANNED:
+        path = os.path.join(root, top, "CMakeLists.txt")
+        if not os.path.isfile(path):
+            continue
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+        for m in LIBRARY.finditer(text):
+            name, args = m.group(1), m.group(2).split()
+            for dep in args:
+                if dep in ("DEPS", "PRIVATE_DEPS") or dep == name or dep not in TOP:
+                    continue
+                if dep not in TOP.get(name, []):
+                    errors.append(f"{top}/CMakeLists.txt: library {name} links {dep}: {name}/ must not know {dep}/")
     return errors
 
 
 def self_test():
-    """The check on a small tree: each wrong include is reported, the right ones are not."""
+    """The check on a small tree: each wrong include or link is reported, the right ones are not."""
     import tempfile
 
     cases = {
@@ -231,6 +257,9 @@ def self_test():
         "board/J.cpp": ('#include "shell/CanvasController.h"', True),
         "framework/y/K.h": ('#include "board/model/GameplayController.h"', True),
         "board/L.h": ('#include "framework/tutorial/ITutorialClient.h"', False),
+        # Links follow the same rule as includes.
+        "framework/CMakeLists.txt": ("tolvanne_library(framework DEPS board engine)", True),
+        "shell/CMakeLists.txt": ("tolvanne_library(shell DEPS board framework engine PRIVATE_DEPS fmt::fmt)", False),
     }
     with tempfile.TemporaryDirectory() as root:
         for path, (line, _) in cases.items():
@@ -264,7 +293,7 @@ def main():
     for e in errors:
         print(e, file=sys.stderr)
     if errors:
-        print(f"layer check: {len(errors)} include(s) against the layers", file=sys.stderr)
+        print(f"layer check: {len(errors)} include(s) or link(s) against the layers", file=sys.stderr)
         return 1
     return 0
 
