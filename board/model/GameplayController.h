@@ -355,6 +355,8 @@ private:
     // Empties the cells, the blocked areas and the storage, and stops every board timer.
     void ClearBoardForRebuild();
     void RebuildBoard(const PersistentCloudData& cloud, bool hasStorage);
+    // The settings' free storage places, for a cloud record that gives none; warns with `why`.
+    std::int32_t StartingStorageCapacity(std::string_view why) const;
     void RebuildStorage(const std::vector<PersistentGridSlotData>& records);
     // Rebuilds one cell from its record and catches up the time since it was written.
     void PreapateGrid(std::int32_t id, const PersistentGridSlotData& record, std::int64_t now);

@@ -169,7 +169,7 @@ void GameplayController::RecreateCloudState(std::optional<std::string_view> data
         RecreateDefaultStateCloud();
         return;
     }
-    const auto read = ReadUpgraded<PersistentCloudData>(
+    auto read = ReadUpgraded<PersistentCloudData>(
         *data, currentCloudSaveVersion, [this](int from, std::string& text) {
             SaveLoadCompatibilityUtility::SaveUpgradeCloud<GameplayController>(from, currentCloudSaveVersion,
                                                                                text);
@@ -182,6 +182,8 @@ void GameplayController::RecreateCloudState(std::optional<std::string_view> data
                                     "); the cells come from the local record, without blocked areas and "
                                     "stored items");
             PersistentCloudData none;
+            none.additionalStorageAvailableCapacity =
+                StartingStorageCapacity("The cloud board record does not read");
             RebuildBoard(none, false);
         } else {
             engine::Debug::LogError(std::string(kTag) + "The cloud board record does not read (" + why +
@@ -190,10 +192,14 @@ void GameplayController::RecreateCloudState(std::optional<std::string_view> data
         }
         return;
     }
-    const bool hasStorage = read.has("additionalStorage") &&
-                            std::find(read.report.mismatched.begin(), read.report.mismatched.end(),
-                                      "additionalStorage") == read.report.mismatched.end();
-    RebuildBoard(read.value, hasStorage);
+    const auto holds = [&read](const char* field) {
+        return read.has(field) && std::find(read.report.mismatched.begin(), read.report.mismatched.end(),
+                                            field) == read.report.mismatched.end();
+    };
+    if (!holds("additionalStorageAvailableCapacity"))
+        read.value.additionalStorageAvailableCapacity =
+            StartingStorageCapacity("The cloud board record holds no free storage places");
+    RebuildBoard(read.value, holds("additionalStorage"));
 }
 
 void GameplayController::ClearBoardForRebuild() {
@@ -224,6 +230,7 @@ void GameplayController::RebuildBoard(const PersistentCloudData& cloud, bool has
     const bool cloudCells = persistentLocalData.lastSave < cloud.lastSave;
     const std::vector<PersistentGridSlotData>& cells =
         cloudCells ? cloud.gridSlotDatas : persistentLocalData.gridSlotDatas;
+    std::vector<bool> rebuilt(grid.size(), false);
     for (const PersistentGridSlotData& record : cells) {
         if (record.gridSlotID < 0 || record.gridSlotID >= static_cast<std::int32_t>(grid.size())) {
             engine::Debug::LogError(std::string(kTag) + "A cell record names cell " +
@@ -231,6 +238,15 @@ void GameplayController::RebuildBoard(const PersistentCloudData& cloud, bool has
                                     std::to_string(grid.size()) + "-cell board lacks; it is skipped");
             continue;
         }
+        // The first record of a cell stands: a second one would replace an item whose id and
+        // timers are already live.
+        if (rebuilt[static_cast<std::size_t>(record.gridSlotID)]) {
+            engine::Debug::LogWarning(std::string(kTag) + "A cell record names cell " +
+                                      std::to_string(record.gridSlotID) +
+                                      " a second time; the first record stands and this one is skipped");
+            continue;
+        }
+        rebuilt[static_cast<std::size_t>(record.gridSlotID)] = true;
         PreapateGrid(record.gridSlotID, record, Now());
     }
 
@@ -362,6 +378,13 @@ void GameplayController::PreapateGrid(std::int32_t id, const PersistentGridSlotD
         const GridSlotData copy = Cell(id);
         onSlotDataUpdated.Invoke(copy);
     }
+}
+
+std::int32_t GameplayController::StartingStorageCapacity(std::string_view why) const {
+    const std::int32_t starting = settings ? settings->initialAdditonalStorageCapacity : 0;
+    engine::Debug::LogWarning(std::string(kTag) + std::string(why) + "; the storage keeps the starting " +
+                              std::to_string(starting) + " free places");
+    return starting;
 }
 
 void GameplayController::RecreateDefaultStateCloud() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "board/BoardModelFixture.h"
@@ -296,6 +297,23 @@ TEST_F(BoardRecordsTest, BadRecordsAreSkippedAndTheRestIsRebuilt) {
     ASSERT_TRUE(back.ok());
     EXPECT_EQ(back.value.gridSlotDatas.size(), 63u);
     EXPECT_EQ(back.value.additionalStorage.size(), 6u);
+}
+
+TEST_F(BoardRecordsTest, ACellListedTwiceKeepsItsFirstRecordAndOneId) {
+    std::vector<PersistentGridSlotData> cells = Cells({Record(0, 1, 0), Record(1, 2, 0)});
+    cells.push_back(Record(0, 2, 1));  // cell 0 again, after the board's own list
+    cells.push_back(Record(1, -1, 0));
+    const std::unordered_set<std::int32_t> before = Entity::entityIDs();
+    Load("", Cloud(cells, now));
+    EXPECT_EQ(Items()[0], "1:0");
+    EXPECT_EQ(Items()[1], "2:0");
+    EXPECT_TRUE(log.contains("names cell 0 a second time"));
+    EXPECT_TRUE(log.contains("names cell 1 a second time"));
+    // Only the items on the board hold ids.
+    std::unordered_set<std::int32_t> added;
+    for (const std::int32_t id : Entity::entityIDs())
+        if (!before.contains(id)) added.insert(id);
+    EXPECT_EQ(added, (std::unordered_set<std::int32_t>{At(0, 0).Entity.ID, At(1, 0).Entity.ID}));
 }
 
 TEST_F(BoardRecordsTest, TheStorageComesFromTheCloudRecord) {

@@ -311,6 +311,41 @@ TEST_F(StorageTest, SlotStatesFollowTheStoredItemsAndTheUnlockedPlaces) {
     EXPECT_EQ(opens, 1);
 }
 
+TEST_F(StorageTest, ACloudRecordWithoutFreePlacesLeavesTheStartingOnes) {
+    std::string local;
+    board->CaptureLocalState(local);
+    // The slots a new player's storage shows.
+    openButton->onClick.Invoke();
+    const std::vector<State> starting = States();
+    exitButton->onClick.Invoke();
+    Frames(40);
+    struct Case {
+        const char* what;
+        std::string cloud;
+        const char* warning;
+    };
+    for (const Case& c :
+         {Case{"unreadable", "{\"version\":2,\"gridSlotDatas\":[", "The cloud board record does not read"},
+          Case{"without the count", R"({"version":2,"blockedAreas":[],"gridSlotDatas":[],"lastSave":1})",
+               "holds no free storage places"},
+          Case{"with a text for the count",
+               R"({"version":2,"additionalStorageAvailableCapacity":"x","gridSlotDatas":[],"lastSave":1})",
+               "holds no free storage places"}}) {
+        SCOPED_TRACE(c.what);
+        board->additionalStorageAvailableCapacity = 4;
+        board->RecreateLocalState(local);
+        board->RecreateCloudState(c.cloud);
+        EXPECT_EQ(board->additionalStorageAvailableCapacity, 1);  // the settings' starting number
+        EXPECT_TRUE(log.contains(c.warning));
+        EXPECT_TRUE(log.contains("the storage keeps the starting 1 free places"));
+        log.clear();
+        openButton->onClick.Invoke();
+        EXPECT_EQ(States(), starting);
+        exitButton->onClick.Invoke();
+        Frames(40);
+    }
+}
+
 TEST_F(StorageTest, TheUnlockButtonsFaceFollowsTheNextSlot) {
     struct Case {
         std::int32_t unlocked;
