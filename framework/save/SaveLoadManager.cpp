@@ -48,6 +48,7 @@ struct SharedState {
     bool shouldLoad = true;
     bool initialSaveLoaded = false;
     bool blockSavingOnBuild = false;
+    bool closingSaveMade = false;  // at the quit, before the scenes go
     float lastSaveTime = std::numeric_limits<float>::lowest();
     int cloudUploads = 0;
     // The timestamp of the last cloud snapshot sent or read at start-up.
@@ -345,12 +346,22 @@ void SaveLoadManager::Awake() {
 void SaveLoadManager::OnDestroy() {
     if (engine::Engine* e = engine::Engine::Current(); e && sceneChangedToken_)
         e->scenes().activeSceneChanged.Remove(sceneChangedToken_);
-    if (SavingOpen()) {
-        SaveCloudNow();
-        if (Provider() && Provider()->IsInitialized()) UploadCloudNow();
-        SaveLocalNow();
-    }
+    // After the quit's closing save the time may already be gone: nothing more is stamped.
+    if (!S().closingSaveMade) SaveOnLeaving();
     if (instance.get() == this) instance.reset();
+}
+
+void SaveLoadManager::OnApplicationQuit() {
+    if (S().closingSaveMade) return;
+    SaveOnLeaving();
+    S().closingSaveMade = true;
+}
+
+void SaveLoadManager::SaveOnLeaving() {
+    if (!SavingOpen()) return;
+    SaveCloudNow();
+    if (Provider() && Provider()->IsInitialized()) UploadCloudNow();
+    SaveLocalNow();
 }
 
 void SaveLoadManager::OnActiveSceneChanged(engine::Scene, engine::Scene) {
@@ -481,6 +492,7 @@ void SaveLoadManager::LoadGame() {
     // A new start-up (a reload of the start-up scene among them): nothing is saved until the
     // modules have been rebuilt from what this download brings.
     S().initialSaveLoaded = false;
+    S().closingSaveMade = false;
     SaveLoadServiceProviderBehaviour* p = Provider();
     if (!p) {
         OnLoadFailure("[SaveLoader] No save provider", ConnectionError::Internal);

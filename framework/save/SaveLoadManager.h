@@ -126,6 +126,10 @@ public:
 
     void Awake() override;
     void LateUpdate() override;
+    // The closing save, made once by the first manager told of the quit: the unified time's
+    // provider and the modules still live here, while the scenes' teardown that follows may have
+    // removed them before a manager's OnDestroy.
+    void OnApplicationQuit() override;
     void OnDestroy() override;
 
 private:
@@ -138,6 +142,8 @@ private:
     void SaveCloudNow();
     void UploadCloudNow();
     void SaveLocalNow();
+    // Both device snapshots and the upload, as the game leaves.
+    void SaveOnLeaving();
     void LoadClientModules();
     SaveLoadServiceProviderBehaviour* Provider() const;
     std::int64_t CurrentTimestamp() const;

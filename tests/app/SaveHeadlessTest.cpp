@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/HeadlessRunSupport.h"
 #include "engine/io/PlayerPrefs.h"
@@ -116,6 +119,71 @@ TEST(SaveHeadlessDeathTest, BackupOfALostSendSurvivesAKillAndReachesASecondDevic
     // A snapshot the first device sent during its run (its last send may have been cut by the kill).
     EXPECT_GT(save["snapshots"]["cloud"]["timestamp"].get<long long>(), 100);
     EXPECT_LE(save["snapshots"]["cloud"]["timestamp"].get<long long>(), stored->timestamp);
+}
+
+// The stamps the device snapshots hold: the cloud snapshot's own (the local one carries none) and
+// the time fields of the play-day and board records in them.
+std::vector<std::pair<std::string, std::int64_t>> StoredStamps(const DataDir& dir) {
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    const auto read = [&](const char* key,
+                          std::vector<std::tuple<std::int32_t, const char*, const char*>> fields) {
+        const auto snapshot = SaveLoadManager::ReadSnapshot(ReadPref(dir, key));
+        if (!snapshot) {
+            ADD_FAILURE() << key << " does not read";
+            return;
+        }
+        if (key == std::string(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS))
+            out.emplace_back("cloud snapshot timestamp", snapshot->timestamp);
+        for (const auto& [id, field, label] : fields) {
+            const auto m = std::find_if(snapshot->moduleSaveData.begin(), snapshot->moduleSaveData.end(),
+                                        [id](const auto& d) { return d.moduleID == id; });
+            const auto record = m == snapshot->moduleSaveData.end()
+                                    ? nlohmann::json()
+                                    : nlohmann::json::parse(m->data, nullptr, false);
+            out.emplace_back(label, record.is_object() && record.contains(field)
+                                        ? record[field].get<std::int64_t>()
+                                        : std::int64_t{-1});
+        }
+    };
+    read(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS,
+         {{201, "lastDayDate", "play days lastDayDate"}, {101, "lastSave", "cloud board lastSave"}});
+    read(SaveLoadManager::SAVE_KEY_PREFS, {{100, "lastSave", "local board lastSave"}});
+    return out;
+}
+
+TEST(SaveHeadlessDeathTest, ARestartOnTheSameDayKeepsThePlayDaysAndTheClosingSaveStampsRealTime) {
+    DataDir dir("tolvanne-save");
+    // 2027-03-01 12:00 UTC; both runs stay within the day.
+    const std::int64_t noon = 1'803'902'400;
+    const std::string started = "frames 3\nprivacy-popup accept\nwait 6\n";
+    // A cloud save first: its capture is where a new day would be counted.
+    const std::string probe =
+        "save cloud\nframes 2\ndump playdays\nanalytics switches\nanalytics custom probe\nframes 2\n";
+    struct Run {
+        std::int64_t clock;
+        std::int32_t session;
+    };
+    for (const Run& run : {Run{noon, 0}, Run{noon + 600, 1}}) {
+        SCOPED_TRACE(run.clock);
+        const auto lines = RunHeadlessGame(
+            dir, "set-clock " + std::to_string(run.clock) + "\n" + started + probe + "quit\n");
+        const auto days = Find(lines, "playdays");
+        ASSERT_TRUE(days.is_object());
+        EXPECT_EQ(days["record"]["playDays"], 0);
+        EXPECT_EQ(days["record"]["playSession"], run.session);
+        // The closing save ran after the script: every stamp it stored is this run's time.
+        for (const auto& [name, stamp] : StoredStamps(dir)) {
+            EXPECT_GE(stamp, run.clock) << name;
+            EXPECT_LT(stamp, run.clock + 120) << name;
+        }
+    }
+    // The second run's custom event counted no new day either.
+    std::vector<nlohmann::json> probes;
+    for (const auto& l : hosttest::AnalyticsLinesOf(dir))
+        if (l["channel"] == "custom" && l["name"] == "probe")
+            for (const auto& p : l["parameters"])
+                if (p["key"] == "play_days") probes.push_back(p["value"]);
+    EXPECT_EQ(probes, (std::vector<nlohmann::json>{0, 0}));
 }
 
 TEST(SaveHeadlessDeathTest, AccountDeletionRemovesTheIdThePreferencesAndTheBackendAccount) {

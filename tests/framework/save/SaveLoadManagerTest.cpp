@@ -7,10 +7,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
+#include "framework/FakeTimeProvider.h"
 #include "framework/save/SaveLoadManager.h"
 #include "framework/save/SaveLoadProxy.h"
 #include "framework/save/SaveModuleFakes.h"
 #include "framework/startup/ConnectionFailurePopup.h"
+#include "framework/time/UnifiedTimeController.h"
 
 namespace {
 
@@ -379,6 +381,28 @@ TEST_F(SaveLoadManagerTest, DestroyedManagerSavesBothKinds) {
     e.RunFrame(1.0 / 60);
     EXPECT_NE(Stored(SaveLoadManager::SAVE_KEY_PREFS).find("last"), std::string::npos);
     EXPECT_NE(Stored(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS).find("lastc"), std::string::npos);
+}
+
+TEST_F(SaveLoadManagerTest, TheClosingSaveStampsTheTimeOfTheQuit) {
+    // The time's provider is torn down with its scene before the manager's object.
+    auto* clock = engine::GameObject::Create("Time")->AddComponent<frameworktest::FakeTimeProvider>();
+    clock->offset = 86'400;
+    tolvanne::UnifiedTimeController::Initialize(clock);
+    SaveLoadManager* m = MakeManager();
+    FakeModule* mod = MakeModule(1, 2, 0);
+    StartUp(m);
+    mod->cloudState = "quit";
+    mod->localState = "quit-local";
+    const std::int64_t quit = tolvanne::UnifiedTimeController::GetCurrentTimestamp();
+    e.Shutdown();
+    tolvanne::UnifiedTimeController::Initialize(nullptr);
+    const auto backup = SaveLoadManager::ReadSnapshot(Stored(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS));
+    ASSERT_TRUE(backup);
+    EXPECT_GE(backup->timestamp, quit);
+    EXPECT_LE(backup->timestamp, quit + 1);
+    ASSERT_EQ(backup->moduleSaveData.size(), 1u);
+    EXPECT_EQ(backup->moduleSaveData[0].data, "quit");
+    EXPECT_NE(Stored(SaveLoadManager::SAVE_KEY_PREFS).find("quit-local"), std::string::npos);
 }
 
 TEST_F(SaveLoadManagerTest, DirectLoadsFollowTheSnapshotOrderAndNameUnknownIds) {
