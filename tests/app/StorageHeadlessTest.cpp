@@ -113,15 +113,18 @@ TEST(StorageHeadlessDeathTest, OpenTakeOutAndUnlockForAdsAndGemsAcrossARestart) 
     EXPECT_TRUE(Inside(storages[3]["unlockButton"]["rect"], kSlots[2]));
     EXPECT_EQ(Face(storages[4]), "ad 1/2");
     EXPECT_EQ(storages[4]["adsWatchedCounter"], 1);
-    EXPECT_EQ(DumpsOf(lines, "ads").at(0)["layer"]["rewardedSpotCaps"]["storageSlot"], 0);
+    // The day's cap keeps the one video the third slot still needs.
+    EXPECT_EQ(DumpsOf(lines, "ads").at(0)["layer"]["rewardedSpotCaps"]["storageSlot"], 1);
 
-    // The next start: the counter came back. The placement's videos are used up for the day, so
-    // the third slot is added by hand (the popup closed first); the fourth is bought for gems.
-    const auto second = RunHeadlessGame(
-        dir, kRestart + kOpenStorage + "dump storage\n" + Tap(kExit) + "frames 20\nstorage-add-slot\n" +
-                 kOpenStorage + "dump storage\n" + Tap(kSlots[3]) + "frames 5\ndump storage\ndump wallet\n");
+    // The next start: the counter came back. The last video of the day unlocks the third slot;
+    // the fourth is bought for gems.
+    const auto second = RunHeadlessGame(dir, kRestart + "meta-quests 6\nads fill rewarded on\n" +
+                                                 kOpenStorage + "dump storage\n" + Tap(kSlots[2]) +
+                                                 "frames 2\nads reward\nframes 5\ndump storage\ndump ads\n" +
+                                                 Tap(kSlots[3]) + "frames 5\ndump storage\ndump wallet\n");
     const auto again = DumpsOf(second, "storage");
     ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(DumpsOf(second, "ads").at(0)["layer"]["rewardedSpotCaps"]["storageSlot"], 0);
     EXPECT_EQ(Face(again[0]), "ad 1/2");
     EXPECT_EQ(again[0]["adsWatchedCounter"], 1);
     EXPECT_TRUE(Inside(again[0]["exitRect"], kExit)) << again[0]["exitRect"];
