@@ -136,6 +136,32 @@ TEST(StorageHeadlessDeathTest, OpenTakeOutAndUnlockForAdsAndGemsAcrossARestart) 
     EXPECT_EQ(DumpsOf(second, "wallet").at(0)["gems"], 15);
 }
 
+TEST(StorageHeadlessDeathTest, WithoutAVideoTheUnlockButtonFloatsTheNoVideoText) {
+    // The floating-text controller's dump shows the text on screen; the board view's dump keeps
+    // its own record of the texts asked for.
+    DataDir dir("tolvanne-storage-no-video");
+    const auto lines = RunHeadlessGame(
+        dir, kStart + hosttest::EmptyStartingBoardScript() + "meta-quests 6\nads fill rewarded off\n" +
+                 kOpenStorage + Tap(kSlots[1]) + "frames 2\ndump floating-texts\ndump board-view\n");
+    const std::string noVideo = "No video to watch right now. Try again later!";
+    const auto floating = DumpsOf(lines, "floatingTexts").at(0);
+    ASSERT_TRUE(floating.is_object()) << floating;
+    EXPECT_TRUE(floating["cooldown"].is_number()) << floating;
+    EXPECT_TRUE(floating["lastTextShowTime"].is_number()) << floating;
+    EXPECT_TRUE(floating["pooled"].is_number_integer()) << floating;
+    ASSERT_EQ(floating["texts"].size(), 1u) << floating;
+    const auto& shown = floating["texts"][0];
+    EXPECT_EQ(shown["text"], noVideo);
+    EXPECT_EQ(shown["position"].size(), 2u);
+    EXPECT_TRUE(shown["alpha"].is_number()) << shown;
+
+    const auto asked = DumpsOf(lines, "boardView").at(0)["floatingTexts"];
+    ASSERT_TRUE(asked.is_array()) << asked;
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back()["text"], noVideo);
+    EXPECT_FALSE(asked.back().contains("alpha"));
+}
+
 TEST(StorageHeadlessDeathTest, AKillAfterARewardedAdFindsTheOldOrTheNewStorage) {
     // Each step's state as (unlocked slots, ads counted): before the first video, after it
     // (a slot unlocked), after the second (counted towards the next slot).
