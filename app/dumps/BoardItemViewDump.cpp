@@ -62,7 +62,7 @@ nlohmann::json DumpItemView(const BoardItemView& view) {
     return out;
 }
 
-nlohmann::json DumpFloatingTexts() {
+nlohmann::json DumpAskedFloatingTexts() {
     nlohmann::json out = nlohmann::json::array();
     for (const auto& shown : FloatingTextProxy::LastTexts())
         out.push_back({{"text", shown.text}, {"position", Position(shown.position)}});

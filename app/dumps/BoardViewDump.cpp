@@ -80,7 +80,7 @@ nlohmann::json DumpBoardView() {
     out["storageButtonPulsing"] = board->storageButtonAnimationisPlaying;
     out["locks"] = {{"selection", board->selectionBlocked}, {"dragging", board->draggingBlocked}};
 
-    out["floatingTexts"] = DumpFloatingTexts();
+    out["floatingTexts"] = DumpAskedFloatingTexts();
     out["placementsOffered"] = DumpOfferedPlacements();
     out["particles"] = DumpBoardParticles();
     return out;

@@ -2,8 +2,21 @@
 
 #include "engine/native/NativeBridge.h"
 #include "engine/native/PrivacyPopupClass.h"
+#include "engine/push/PushMessagingClass.h"
+#include "services/bridges/native/LogMasking.h"
 
 namespace tolvanne::host {
+
+namespace {
+
+// The push token is a secret: like the log, the dump shows only its length.
+std::string ShownArgument(const engine::NativeMessage& m) {
+    const bool token =
+        m.objectName == engine::PushMessagingClass::GameObjectName && m.methodName == "OnTokenFetchSucceeded";
+    return token ? Palvorn::Firebase::MaskedValue(m.argument) : m.argument;
+}
+
+}  // namespace
 
 nlohmann::json DumpNative() {
     using engine::PrivacyPopupClass;
@@ -20,7 +33,7 @@ nlohmann::json DumpNative() {
         messages.push_back({{"frame", m.frame},
                             {"object", m.objectName},
                             {"method", m.methodName},
-                            {"argument", m.argument},
+                            {"argument", ShownArgument(m)},
                             {"outcome", m.outcome}});
     const auto& t = PrivacyPopupClass::Shown();
     nlohmann::json popup = {{"shown", PrivacyPopupClass::IsShown()},

@@ -52,8 +52,6 @@ constexpr engine::Color kClose{0.8f, 0.36f, 0.3f, 1};
 constexpr engine::Color kInfo{0.3f, 0.5f, 0.8f, 1};
 constexpr float kCell = 270;
 constexpr float kSpacing = 24;
-// The placement's name in the ads configuration (its caps and quest minimum).
-constexpr const char* kPlacement = "storageSlot";
 
 engine::Text* Caption(engine::GameObject* parent, const char* name, engine::Vector2 min, engine::Vector2 max,
                       const std::string& text, int size, engine::Color color = kInk) {
@@ -194,7 +192,7 @@ void StoragePopupBuild::StoragePopup() {
     controller->commandBufferControllerProxy = engine::FindObjectOfType<CommandBufferControllerProxy>();
     controller->vibrationsConfig = GameAssets::Vibrations();
     controller->vibrationsProxy = engine::FindObjectOfType<VibrationsProxy>();
-    controller->adSpotData = {0, kPlacement};
+    controller->adSpotData = {0, StoragePopupBuild::kAdPlacement};
     controller->popupOn = PresentationBuild::PopupAnimation(window->transform(), group, true, 0.25f);
     controller->popupOff = PresentationBuild::PopupAnimation(window->transform(), group, false, 0.2f);
     // The tutorial's "HidePopup" procedure and "OnOpenPopup" event.

@@ -10,6 +10,8 @@ public:
     static constexpr int kSortingOrder = 20;
     static constexpr int kColumns = 3;
     static constexpr int kTutorialId = 6;  // the storage's tutorial client and trigger
+    // The placement's name in the ads configuration (its caps and quest minimum).
+    static constexpr const char* kAdPlacement = "storageSlot";
 
     // The board model, the board screen (its "StorageButton") and the scene's services are built.
     static void StoragePopup();

@@ -139,6 +139,25 @@ TEST(BridgesHeadlessDeathTest, RemoteValuesPatchAtOnceEventsFollowConsentAndTheN
     EXPECT_EQ(second[0]["remoteConfig"]["served"]["CORE_CONFIG_DIFF"], "");
 }
 
+TEST(BridgesHeadlessDeathTest, TheDumpsShowThePushTokenOnlyMasked) {
+    DataDir dir;
+    const auto lines = RunGame(dir, "frames 2\nprivacy-popup accept\nwait 2\ndump native\ndump push\n");
+    std::string token;
+    std::getline(std::ifstream(dir.path / "data" / "push_token"), token);
+    ASSERT_EQ(token.size(), 64u);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& line : lines) EXPECT_FALSE(Has(line.dump(), token)) << line.begin().key();
+    EXPECT_FALSE(Has(LogOf(dir), token));
+    int tokenMessages = 0;
+    for (const auto& m : lines[0]["native"]["messages"])
+        if (m["method"] == "OnTokenFetchSucceeded") {
+            ++tokenMessages;
+            EXPECT_EQ(m["argument"], "***(64)");
+        }
+    EXPECT_EQ(tokenMessages, 1);
+    EXPECT_EQ(lines[1]["push"]["service"]["token"], "***(64)");
+}
+
 TEST(BridgesHeadlessDeathTest, APatchNamingAForeignTypeForTheHandlerIsRefusedAtTheNextStart) {
     DataDir dir;
     HostOptions options;

@@ -113,15 +113,18 @@ TEST(StorageHeadlessDeathTest, OpenTakeOutAndUnlockForAdsAndGemsAcrossARestart) 
     EXPECT_TRUE(Inside(storages[3]["unlockButton"]["rect"], kSlots[2]));
     EXPECT_EQ(Face(storages[4]), "ad 1/2");
     EXPECT_EQ(storages[4]["adsWatchedCounter"], 1);
-    EXPECT_EQ(DumpsOf(lines, "ads").at(0)["layer"]["rewardedSpotCaps"]["storageSlot"], 0);
+    // The day's cap keeps the one video the third slot still needs.
+    EXPECT_EQ(DumpsOf(lines, "ads").at(0)["layer"]["rewardedSpotCaps"]["storageSlot"], 1);
 
-    // The next start: the counter came back. The placement's videos are used up for the day, so
-    // the third slot is added by hand (the popup closed first); the fourth is bought for gems.
-    const auto second = RunHeadlessGame(
-        dir, kRestart + kOpenStorage + "dump storage\n" + Tap(kExit) + "frames 20\nstorage-add-slot\n" +
-                 kOpenStorage + "dump storage\n" + Tap(kSlots[3]) + "frames 5\ndump storage\ndump wallet\n");
+    // The next start: the counter came back. The last video of the day unlocks the third slot;
+    // the fourth is bought for gems.
+    const auto second = RunHeadlessGame(dir, kRestart + "meta-quests 6\nads fill rewarded on\n" +
+                                                 kOpenStorage + "dump storage\n" + Tap(kSlots[2]) +
+                                                 "frames 2\nads reward\nframes 5\ndump storage\ndump ads\n" +
+                                                 Tap(kSlots[3]) + "frames 5\ndump storage\ndump wallet\n");
     const auto again = DumpsOf(second, "storage");
     ASSERT_EQ(again.size(), 3u);
+    EXPECT_EQ(DumpsOf(second, "ads").at(0)["layer"]["rewardedSpotCaps"]["storageSlot"], 0);
     EXPECT_EQ(Face(again[0]), "ad 1/2");
     EXPECT_EQ(again[0]["adsWatchedCounter"], 1);
     EXPECT_TRUE(Inside(again[0]["exitRect"], kExit)) << again[0]["exitRect"];
@@ -131,6 +134,32 @@ TEST(StorageHeadlessDeathTest, OpenTakeOutAndUnlockForAdsAndGemsAcrossARestart) 
                                                          "EmptyUnlocked", "EmptyUnlocked", "Locked"}));
     EXPECT_EQ(Face(again[2]), "gems 10");
     EXPECT_EQ(DumpsOf(second, "wallet").at(0)["gems"], 15);
+}
+
+TEST(StorageHeadlessDeathTest, WithoutAVideoTheUnlockButtonFloatsTheNoVideoText) {
+    // The floating-text controller's dump shows the text on screen; the board view's dump keeps
+    // its own record of the texts asked for.
+    DataDir dir("tolvanne-storage-no-video");
+    const auto lines = RunHeadlessGame(
+        dir, kStart + hosttest::EmptyStartingBoardScript() + "meta-quests 6\nads fill rewarded off\n" +
+                 kOpenStorage + Tap(kSlots[1]) + "frames 2\ndump floating-texts\ndump board-view\n");
+    const std::string noVideo = "No video to watch right now. Try again later!";
+    const auto floating = DumpsOf(lines, "floatingTexts").at(0);
+    ASSERT_TRUE(floating.is_object()) << floating;
+    EXPECT_TRUE(floating["cooldown"].is_number()) << floating;
+    EXPECT_TRUE(floating["lastTextShowTime"].is_number()) << floating;
+    EXPECT_TRUE(floating["pooled"].is_number_integer()) << floating;
+    ASSERT_EQ(floating["texts"].size(), 1u) << floating;
+    const auto& shown = floating["texts"][0];
+    EXPECT_EQ(shown["text"], noVideo);
+    EXPECT_EQ(shown["position"].size(), 2u);
+    EXPECT_TRUE(shown["alpha"].is_number()) << shown;
+
+    const auto asked = DumpsOf(lines, "boardView").at(0)["floatingTexts"];
+    ASSERT_TRUE(asked.is_array()) << asked;
+    ASSERT_FALSE(asked.empty());
+    EXPECT_EQ(asked.back()["text"], noVideo);
+    EXPECT_FALSE(asked.back().contains("alpha"));
 }
 
 TEST(StorageHeadlessDeathTest, AKillAfterARewardedAdFindsTheOldOrTheNewStorage) {
