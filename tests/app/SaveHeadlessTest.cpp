@@ -136,7 +136,7 @@ std::vector<std::pair<std::string, std::int64_t>> StoredStamps(const DataDir& di
             out.emplace_back("cloud snapshot timestamp", snapshot->timestamp);
         for (const auto& [id, field, label] : fields) {
             const auto m = std::find_if(snapshot->moduleSaveData.begin(), snapshot->moduleSaveData.end(),
-                                        [id](const auto& d) { return d.moduleID == id; });
+                                        [&id = id](const auto& d) { return d.moduleID == id; });
             const auto record = m == snapshot->moduleSaveData.end()
                                     ? nlohmann::json()
                                     : nlohmann::json::parse(m->data, nullptr, false);
