@@ -1,11 +1,16 @@
 #include "engine/store/StoreClient.h"
 
+#include <fcntl.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
 #include <openssl/rand.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -19,15 +24,19 @@
 namespace engine {
 
 const char* StoreClient::kFileName = "store.json";
+const char* StoreClient::kKeyFileName = "store-receipt.key";
 const char* StoreClient::kAlreadyOwned = "AlreadyOwned";
 
 namespace {
 
+// `owned` is written for what reads the file by hand; it is never trusted on reading: ownership
+// comes from the purchases whose receipts verify.
 struct StoreFile {
     std::vector<std::string> owned;
     std::vector<StoreClient::Transaction> purchases;
     std::int64_t nextTransaction = 1;
-    TOLVANNE_RECORD(StoreFile, owned, purchases, nextTransaction)
+    std::vector<StoreClient::Transaction> unconfirmed;
+    TOLVANNE_RECORD(StoreFile, owned, purchases, nextTransaction, unconfirmed)
 };
 
 struct ProductList {
@@ -37,7 +46,8 @@ struct ProductList {
 
 struct Shared {
     StoreClient::Settings settings;
-    std::string runKey;  // used while the settings hold no key
+    std::string folderKey;  // used while the settings hold no key
+    std::string keySource;
     bool initialized = false;
     bool failProducts = false;
     std::optional<std::string> failRestore;
@@ -61,17 +71,6 @@ void Record(const char* action, const std::string& id, const std::string& outcom
     S().requests.push_back({action, id, outcome});
 }
 
-const std::string& Key() {
-    if (!S().settings.receiptKey.empty()) return S().settings.receiptKey;
-    if (S().runKey.empty()) {
-        unsigned char bytes[32];
-        RAND_bytes(bytes, sizeof bytes);
-        S().runKey.assign(reinterpret_cast<const char*>(bytes), sizeof bytes);
-        Debug::LogWarning("[Store] No receipt key set: receipts of this run do not verify in another run");
-    }
-    return S().runKey;
-}
-
 std::string Hex(const unsigned char* bytes, unsigned int length) {
     static const char* digits = "0123456789abcdef";
     std::string out;
@@ -80,6 +79,114 @@ std::string Hex(const unsigned char* bytes, unsigned int length) {
         out += digits[bytes[i] & 15];
     }
     return out;
+}
+
+std::string Folder() {
+    return S().settings.dataFolder.empty() ? Application::persistentDataPath() : S().settings.dataFolder;
+}
+
+std::string UtcStamp() {
+    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
+    return buf;
+}
+
+// A damaged file of the store is kept for a look, never written over: moved aside, or copied
+// where its readable part stays in use.
+void MoveAside(const std::string& path, const std::string& why, bool copy = false) {
+    std::error_code ec;
+    std::string dest = path + ".damaged-" + UtcStamp();
+    for (int n = 1; std::filesystem::exists(dest, ec); ++n)
+        dest = path + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
+    if (copy)
+        std::filesystem::copy_file(path, dest, ec);
+    else
+        std::filesystem::rename(path, dest, ec);
+    const char* done = copy ? "; copied aside to " : "; moved aside to ";
+    if (ec)
+        Debug::LogError("[Store] " + path + " " + why + " and cannot be kept aside: " + ec.message());
+    else
+        Debug::LogError("[Store] " + path + " " + why + done + dest);
+}
+
+constexpr std::size_t kKeyBytes = 32;
+
+bool IsKeyText(const std::string& text) {
+    return text.size() == 2 * kKeyBytes && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+// Owner-only from its creation: the temporary file is made 0600, flushed, then renamed into place.
+bool WriteKeyFile(const std::string& path, const std::string& text, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const std::string temp = path + ".tmp";
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        *error = "cannot create " + temp;
+        return false;
+    }
+    const bool written = ::fchmod(fd, S_IRUSR | S_IWUSR) == 0 &&
+                         ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size()) &&
+                         ::fsync(fd) == 0;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        std::filesystem::remove(temp, ec);
+        *error = "cannot write " + temp;
+        return false;
+    }
+    std::filesystem::rename(temp, path, ec);
+    if (ec) {
+        std::filesystem::remove(temp, ec);
+        *error = "cannot rename " + temp + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
+// The data folder's key: read from its file, or made and kept there. A damaged file is moved
+// aside (the receipts it signed then no longer verify, but nothing is deleted).
+std::string LoadOrMakeFolderKey() {
+    const std::string path = StoreClient::KeyFilePath();
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string key = text.str();
+        if (in && IsKeyText(key)) {
+            S().keySource = "data folder";
+            return key;
+        }
+        MoveAside(path, "is not a receipt key");
+    }
+    unsigned char bytes[kKeyBytes];
+    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+        Debug::LogError("[Store] No random source for a receipt key");
+        return {};
+    }
+    std::string key = Hex(bytes, sizeof bytes);
+    std::string error;
+    if (WriteKeyFile(path, key, &error)) {
+        S().keySource = "data folder";
+        Debug::Log("[Store] Made the data folder's receipt key");
+    } else {
+        S().keySource = "this run";
+        Debug::LogWarning("[Store] The receipt key cannot be kept (" + error +
+                          "): receipts of this run do not verify in another run");
+    }
+    return key;
+}
+
+const std::string& Key() {
+    if (!S().settings.receiptKey.empty()) {
+        S().keySource = "setting";
+        return S().settings.receiptKey;
+    }
+    if (S().folderKey.empty()) S().folderKey = LoadOrMakeFolderKey();
+    return S().folderKey;
 }
 
 std::string Sign(const std::string& payload) {
@@ -111,11 +218,22 @@ const StoreClient::Product* FindProduct(const std::string& id) {
     return nullptr;
 }
 
-std::string Folder() {
-    return S().settings.dataFolder.empty() ? Application::persistentDataPath() : S().settings.dataFolder;
+bool Verified(const StoreClient::Transaction& t) {
+    return t.state == StoreClient::PurchaseState::Succeeded &&
+           StoreClient::VerifyReceipt(t.productId, t.receipt);
+}
+
+// The owned products, as far as their receipts show it.
+std::vector<std::string> VerifiedOwned() {
+    std::vector<std::string> owned;
+    for (const auto& product : S().products)
+        if (product.type != StoreClient::ProductType::Consumable && StoreClient::Owns(product.id))
+            owned.push_back(product.id);
+    return owned;
 }
 
 void Save() {
+    S().file.owned = VerifiedOwned();
     std::string error;
     if (!WriteFileReplacing(StoreClient::FilePath(), json::ToJson(S().file), &error))
         Debug::LogError("[Store] Could not write the store's file: " + error);
@@ -123,16 +241,28 @@ void Save() {
 
 void Load() {
     S().file = {};
-    std::ifstream in(StoreClient::FilePath(), std::ios::binary);
+    const std::string path = StoreClient::FilePath();
+    std::ifstream in(path, std::ios::binary);
     if (!in) return;
     std::stringstream text;
     text << in.rdbuf();
+    in.close();
     auto read = json::FromJson<StoreFile>(text.str());
     if (!read.ok()) {
-        Debug::LogError("[Store] Unreadable store file, starting without purchases: " + read.error());
+        MoveAside(path, "is unreadable (" + read.error() + "), starting without purchases");
         return;
     }
+    if (!read.report.mismatched.empty()) {
+        std::string fields;
+        for (const std::string& f : read.report.mismatched) fields += (fields.empty() ? "" : ", ") + f;
+        MoveAside(path, "has fields of the wrong type (" + fields + "), which are left out", true);
+    }
     S().file = std::move(read.value);
+    // A file of before receipts lists owned products bare: they count only with a verified receipt.
+    for (const std::string& id : S().file.owned)
+        if (!StoreClient::Owns(id))
+            Debug::LogWarning("[Store] " + id +
+                              " is listed as owned without a receipt that verifies: not owned");
 }
 
 void Keep(const StoreClient::Transaction& purchase) {
@@ -172,6 +302,10 @@ std::string StoreClient::FilePath() {
     return (std::filesystem::path(Folder()) / kFileName).string();
 }
 
+std::string StoreClient::KeyFilePath() {
+    return (std::filesystem::path(Folder()) / kKeyFileName).string();
+}
+
 void StoreClient::Initialize() {
     S().products.clear();
     if (const auto text = Resources::LoadText("Store/StoreProducts")) {
@@ -198,6 +332,11 @@ void StoreClient::InitializeProducts() {
     }
     Record("products", "", "initialized");
     S().productsInitialized.Invoke();
+    // A copy: the game may confirm while it hears them.
+    for (const Transaction& t : std::vector<Transaction>(S().file.unconfirmed)) {
+        Record("deliver", t.productId, t.transactionId);
+        Report(t);
+    }
 }
 
 void StoreClient::Purchase(const std::string& productId) {
@@ -218,6 +357,7 @@ void StoreClient::Purchase(const std::string& productId) {
     Record("purchase", productId, "waiting");
 }
 
+// The approval is on the disk, unconfirmed, before anyone hears of it.
 bool StoreClient::Approve() {
     if (!S().waiting) return false;
     const std::string id = *S().waiting;
@@ -228,14 +368,35 @@ bool StoreClient::Approve() {
     p.transactionId = "T" + std::to_string(S().file.nextTransaction++);
     p.purchaseTime = static_cast<std::int64_t>(std::time(nullptr));
     p.receipt = MakeReceipt(p);
-    if (const Product* product = FindProduct(id);
-        product && product->type != ProductType::Consumable && !Owns(id))
-        S().file.owned.push_back(id);
     Keep(p);
+    S().file.unconfirmed.push_back(p);
     Save();
     Record("answer", id, "approved");
     Report(p);
     return true;
+}
+
+bool StoreClient::FinishTransaction(const std::string& transactionId) {
+    auto& list = S().file.unconfirmed;
+    const auto it = std::find_if(list.begin(), list.end(),
+                                 [&](const Transaction& t) { return t.transactionId == transactionId; });
+    if (transactionId.empty() || it == list.end()) {
+        Record("finish", "", transactionId + " not unconfirmed");
+        return false;
+    }
+    const std::string product = it->productId;
+    list.erase(it);
+    Save();
+    Record("finish", product, transactionId);
+    return true;
+}
+
+std::vector<StoreClient::Transaction> StoreClient::Unconfirmed() {
+    return S().file.unconfirmed;
+}
+
+std::string StoreClient::KeySource() {
+    return S().keySource;
 }
 
 bool StoreClient::Cancel() {
@@ -307,8 +468,11 @@ std::optional<StoreClient::ProductData> StoreClient::GetProduct(const std::strin
 }
 
 bool StoreClient::Owns(const std::string& productId) {
-    const auto& owned = S().file.owned;
-    return std::find(owned.begin(), owned.end(), productId) != owned.end();
+    const Product* product = FindProduct(productId);
+    if (product && product->type == ProductType::Consumable) return false;
+    const auto owns = [&](const Transaction& t) { return t.productId == productId && Verified(t); };
+    return std::any_of(S().file.purchases.begin(), S().file.purchases.end(), owns) ||
+           std::any_of(S().file.unconfirmed.begin(), S().file.unconfirmed.end(), owns);
 }
 
 bool StoreClient::VerifyReceipt(const std::string& productId, const std::string& receipt) {

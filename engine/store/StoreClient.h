@@ -11,9 +11,12 @@ namespace engine {
 
 // The app store's in-app purchase service, in-process. It knows its products (a content file),
 // starts a purchase by id and waits for the player's answer (approve, cancel, pending, fail with a
-// reason), restores, and keeps the owned products and the purchases in its own file in the data
-// folder. Every purchase it reports carries a receipt it signs with the key of its settings and
-// can verify; the file holds no key. Main thread only.
+// reason), restores, and keeps the purchases in its own file in the data folder. Every purchase it
+// reports carries a receipt it signs with its key and can verify; the file holds no key, and a
+// product counts as owned only through a purchase whose receipt verifies. As real stores do, an
+// approved transaction stays unconfirmed in the file until the game confirms it has granted it
+// (FinishTransaction); each product initialization delivers the unconfirmed ones again, so a
+// purchase cut off by a kill comes back at the next start. Main thread only.
 class StoreClient {
 public:
     enum class ProductType { Consumable = 0, NonConsumable = 1, Subscription = 2 };
@@ -21,9 +24,11 @@ public:
 
     struct Settings {
         std::string storeKind = "GooglePlay";  // or "AppleAppStore"
-        std::string receiptKey;                // signs and verifies receipts; empty: a key for this run only
-        std::string currency = "USD";          // the storefront's currency
-        std::string dataFolder;                // where the store's file lives; empty: the application's
+        // Signs and verifies receipts. Empty: the data folder's own key (kKeyFileName, made at first
+        // use, owner-only); a key for this run only where that file cannot be kept.
+        std::string receiptKey;
+        std::string currency = "USD";  // the storefront's currency
+        std::string dataFolder;        // where the store's file lives; empty: the application's
     };
 
     struct Price {
@@ -66,6 +71,7 @@ public:
     };
 
     static const char* kFileName;
+    static const char* kKeyFileName;
     static const char* kAlreadyOwned;
 
     static void Configure(const Settings& settings);
@@ -73,6 +79,7 @@ public:
     // Loads the products from the content file and the store's file; the service is then initialized.
     static void Initialize();
     static bool IsInitialized();
+    // Reports the products, then delivers every unconfirmed transaction again.
     static void InitializeProducts();
     static void Purchase(const std::string& productId);
     static void RestorePurchases();
@@ -83,6 +90,14 @@ public:
     static bool Owns(const std::string& productId);
     // True when the receipt was signed by this store's key for the product.
     static bool VerifyReceipt(const std::string& productId, const std::string& receipt);
+    // The game has granted the transaction: it leaves the unconfirmed ones. False for an id that
+    // is not unconfirmed (finished before, or never made).
+    static bool FinishTransaction(const std::string& transactionId);
+    // Approved transactions the game has not confirmed yet, oldest first.
+    static std::vector<Transaction> Unconfirmed();
+    // Where the receipt key in use came from: "setting", "data folder" or "this run"; empty
+    // before one was needed.
+    static std::string KeySource();
 
     static Event<Transaction>& onPurchaseUpdated();
     static Event<>& onProductsInitialized();
@@ -104,6 +119,7 @@ public:
     static const std::vector<Product>& Products();
     static const std::vector<Request>& Requests();
     static std::string FilePath();
+    static std::string KeyFilePath();
     static void Reset();
 };
 

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
+#include "framework/save/SaveLoadManager.h"
 #include "framework/time/UnifiedTimeController.h"
 
 namespace tolvanne {
@@ -20,6 +21,17 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
     for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
 }
+
+// A record without a transaction id is written as records were before the ids were kept.
+struct UntaggedRecord {
+    std::string productID;
+    std::int64_t purchaseTimestamp = 0;
+    TOLVANNE_RECORD(UntaggedRecord, productID, purchaseTimestamp)
+};
+
+std::string Describe(const IAPPurchase& purchase) {
+    return purchase.productID + " (" + purchase.transactionID + ")";
+}
 }  // namespace
 
 void IAPController::ResetSharedState() {
@@ -35,7 +47,19 @@ void IAPController::ResetSharedState() {
     onPurchaseRestorationSucceeded_.RemoveAll();
     onPurchaseRestorationFailed_.RemoveAll();
     onPurchaseRestored_.RemoveAll();
+    onPurchaseStateChanged_.RemoveAll();
+    grantedTransactions_.clear();
+    awaitingConfirmation_.clear();
+    captured_.clear();
+    recordLoaded_ = false;
+    queued_.clear();
     listeners_.clear();
+}
+
+std::vector<std::string> IAPController::AwaitingConfirmation() {
+    std::vector<std::string> ids;
+    for (const IAPPurchase& p : awaitingConfirmation_) ids.push_back(p.transactionID);
+    return ids;
 }
 
 std::int64_t IAPController::Now() const {
@@ -99,11 +123,9 @@ void IAPController::InitializeProducts() {
 }
 
 engine::ListenerToken IAPController::AddOnPurchaseStateChangedListener(Listener listener) {
-    engine::ListenerToken changed;
-    if (provider_)
-        changed = provider_->onPurchaseStateChanged().Add(listener);
-    else
+    if (!provider_)
         engine::Debug::LogWarning("[IAP] No purchase service: the listener hears restored purchases only");
+    const engine::ListenerToken changed = onPurchaseStateChanged_.Add(listener);
     const engine::ListenerToken restored = onPurchaseRestored_.Add(std::move(listener));
     listeners_[restored.id] = {changed, restored};
     return restored;
@@ -112,7 +134,7 @@ engine::ListenerToken IAPController::AddOnPurchaseStateChangedListener(Listener 
 void IAPController::RemoveOnPurchaseStateChangedListener(engine::ListenerToken token) {
     const auto it = listeners_.find(token.id);
     if (it == listeners_.end()) return;
-    if (provider_ && it->second.first) provider_->onPurchaseStateChanged().Remove(it->second.first);
+    onPurchaseStateChanged_.Remove(it->second.first);
     onPurchaseRestored_.Remove(it->second.second);
     listeners_.erase(it);
 }
@@ -120,6 +142,7 @@ void IAPController::RemoveOnPurchaseStateChangedListener(engine::ListenerToken t
 // --- handlers ---
 
 void IAPController::Append(const IAPPurchaseRecord& record) {
+    if (!record.transactionID.empty()) grantedTransactions_.insert(record.transactionID);
     auto& list = purchaseRecords[record.productID];
     if (list.empty()) {
         list.reserve(4);
@@ -130,9 +153,60 @@ void IAPController::Append(const IAPPurchaseRecord& record) {
     if (SaveLoadProxy* save = saveLoadProxy.get()) save->RequestCloudSave();
 }
 
+bool IAPController::Granted(const std::string& transactionID) const {
+    return !transactionID.empty() && grantedTransactions_.count(transactionID) > 0;
+}
+
+void IAPController::OnPurchaseStateChanged(IAPPurchase purchase) {
+    // A grant made before the record is read would be lost when the record replaces it.
+    if (saveLoadProxy && !recordLoaded_) {
+        engine::Debug::Log("[IAP] Purchase " + purchase.productID + " waits for the purchase record");
+        queued_.push_back(std::move(purchase));
+        return;
+    }
+    HandlePurchase(purchase);
+}
+
+void IAPController::HandlePurchase(const IAPPurchase& purchase) {
+    if (purchase.state == IAPPurchaseState::Succeeded && Granted(purchase.transactionID)) {
+        const auto waiting =
+            std::find_if(awaitingConfirmation_.begin(), awaitingConfirmation_.end(),
+                         [&](const IAPPurchase& p) { return p.transactionID == purchase.transactionID; });
+        // Granted in an earlier run and saved: only the confirmation was missing.
+        if (waiting == awaitingConfirmation_.end()) {
+            engine::Debug::Log("[IAP] Purchase " + Describe(purchase) +
+                               " was granted before: not granted again");
+            Confirm(purchase);
+        }
+        return;
+    }
+    RecordPurchase(purchase);
+    onPurchaseStateChanged_.Invoke(purchase);
+}
+
 void IAPController::RecordPurchase(IAPPurchase purchase) {
     if (purchase.state != IAPPurchaseState::Succeeded) return;
-    Append({purchase.productID, Now()});
+    if (Granted(purchase.transactionID)) return;
+    Append({purchase.productID, Now(), purchase.transactionID});
+    if (!purchase.transactionID.empty()) awaitingConfirmation_.push_back(std::move(purchase));
+}
+
+void IAPController::OnCloudSnapshotStored() {
+    if (instance.get() != this || captured_.empty()) return;
+    std::vector<IAPPurchase> saved;
+    std::erase_if(awaitingConfirmation_, [&](const IAPPurchase& p) {
+        if (!captured_.count(p.transactionID)) return false;
+        saved.push_back(p);
+        return true;
+    });
+    captured_.clear();
+    for (const IAPPurchase& p : saved) Confirm(p);
+}
+
+void IAPController::Confirm(const IAPPurchase& purchase) {
+    if (!provider_) return;
+    engine::Debug::Log("[IAP] Purchase " + Describe(purchase) + " is granted and saved: confirming it");
+    provider_->ConfirmPendingPurchase(purchase);
 }
 
 void IAPController::OnPurchasesRestored() {
@@ -142,7 +216,8 @@ void IAPController::OnPurchasesRestored() {
         if (!provider_->TryGetPurchases(product.productID, purchase)) continue;
         // A restore hands back what the store already holds: a product recorded before stays at
         // its count, so restores do not grow purchase counts.
-        if (GetPurchaseCount(product.productID) == 0) RecordPurchase(purchase);
+        if (GetPurchaseCount(product.productID) == 0 && !Granted(purchase.transactionID))
+            RecordPurchase(purchase);
         if (product.productType == ProductType::NonConsumable) onPurchaseRestored_.Invoke(purchase);
     }
 }
@@ -169,6 +244,7 @@ void IAPController::CheckOwnedPurchase(IAPPurchase purchase) {
         return;
     }
     purchase.state = IAPPurchaseState::Succeeded;
+    purchase.transactionID = held.transactionID;
     RecordPurchase(purchase);
     onPurchaseRestored_.Invoke(purchase);
 }
@@ -205,7 +281,19 @@ void IAPController::CaptureCloudState(std::string& buffer) {
         persistentCloudData.purchaseRecords.insert(persistentCloudData.purchaseRecords.end(),
                                                    it->second.begin(), it->second.end());
     }
-    engine::json::AppendJson(buffer, persistentCloudData);
+    buffer += "{\"purchaseRecords\":[";
+    bool first = true;
+    for (const IAPPurchaseRecord& r : persistentCloudData.purchaseRecords) {
+        if (!first) buffer += ',';
+        first = false;
+        if (r.transactionID.empty())
+            engine::json::AppendJson(buffer, UntaggedRecord{r.productID, r.purchaseTimestamp});
+        else
+            engine::json::AppendJson(buffer, r);
+    }
+    buffer += "]}";
+    // Every grant waiting for its confirmation is in this capture.
+    for (const IAPPurchase& p : awaitingConfirmation_) captured_.insert(p.transactionID);
 }
 
 void IAPController::RecreateCloudState(std::optional<std::string_view> data) {
@@ -213,6 +301,11 @@ void IAPController::RecreateCloudState(std::optional<std::string_view> data) {
     auto read = engine::json::FromJson<PersistentCloudData>(*data);
     purchaseRecords.clear();
     recordOrder.clear();
+    // Grants of this run the stored record lacks are gone with it; their transactions are still
+    // unconfirmed, so the store delivers them again.
+    grantedTransactions_.clear();
+    awaitingConfirmation_.clear();
+    captured_.clear();
     if (!read.ok()) {
         engine::Debug::LogError("[IAP] Unreadable purchase record, starting without purchases: " +
                                 read.error());
@@ -220,10 +313,20 @@ void IAPController::RecreateCloudState(std::optional<std::string_view> data) {
         persistentCloudData = std::move(read.value);
         for (const IAPPurchaseRecord& record : persistentCloudData.purchaseRecords) Append(record);
     }
-    StartProductInitialization();
+    RecordLoaded();
 }
 
 void IAPController::RecreateDefaultStateCloud() {
+    RecordLoaded();
+}
+
+// Purchases that waited for the record are handled first; the product initialization then makes
+// the store deliver its unconfirmed transactions.
+void IAPController::RecordLoaded() {
+    recordLoaded_ = true;
+    std::vector<IAPPurchase> waiting = std::move(queued_);
+    queued_.clear();
+    for (const IAPPurchase& p : waiting) HandlePurchase(p);
     StartProductInitialization();
 }
 
@@ -239,7 +342,7 @@ void IAPController::Awake() {
                            &IAPController::OnProductsSucceeded);
         subscriptions_.Add(provider_->onProductInitializationFailure(), this,
                            &IAPController::OnProductsFailed);
-        subscriptions_.Add(provider_->onPurchaseStateChanged(), this, &IAPController::RecordPurchase);
+        subscriptions_.Add(provider_->onPurchaseStateChanged(), this, &IAPController::OnPurchaseStateChanged);
         subscriptions_.Add(provider_->onPurchasesRestorationSucceded(), this,
                            &IAPController::OnPurchasesRestored);
         subscriptions_.Add(provider_->onPurchasesRestorationSucceded(), this,
@@ -250,6 +353,7 @@ void IAPController::Awake() {
     } else {
         engine::Debug::LogWarning("[IAP] No purchase service: nothing can be bought");
     }
+    subscriptions_.Add(SaveLoadManager::OnCloudSnapshotStored, this, &IAPController::OnCloudSnapshotStored);
     productsMap.clear();
     productsMap.reserve(32);
     purchaseRecords.reserve(32);
@@ -269,10 +373,8 @@ engine::Routine IAPController::InitProviderNextFrame() {
 
 void IAPController::OnDestroy() {
     if (instance.get() != this) return;
-    if (provider_) {
-        provider_->Deinit();
-        subscriptions_.Clear();
-    }
+    if (provider_) provider_->Deinit();
+    subscriptions_.Clear();
     instance = nullptr;
 }
 

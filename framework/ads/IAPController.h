@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -24,6 +25,12 @@ namespace tolvanne {
 // The purchase layer: buys catalogue products through the store's service, records every
 // succeeded purchase (a cloud save module), restores earlier purchases and gives the store's
 // price data. State and operations are static; IAPProxy forwards to them.
+//
+// A store transaction is granted once: its id is recorded with the purchase, so a transaction
+// the store delivers again (it does so until confirmed) is not granted again. The store hears the
+// confirmation only after a stored cloud snapshot holds the grant; a kill before that leaves the
+// transaction unconfirmed, and the next start delivers it again. Purchases that arrive before the
+// record is read wait for it.
 class IAPController : public engine::Component, public ISaveLoadingClientCloud {
 public:
     struct PersistentCloudData {
@@ -64,6 +71,10 @@ public:
         return purchaseRecords;
     }
     static IIAPServiceProvider* Provider() { return provider_.get(); }
+    // Granted this run, in grant order: each is confirmed to the store once a stored save holds it.
+    static std::vector<std::string> AwaitingConfirmation();
+    // Purchases heard before the record was read, waiting for it.
+    static std::size_t QueuedPurchases() { return queued_.size(); }
     static void ResetSharedState();
 
     // ISaveLoadingClientCloud
@@ -77,6 +88,12 @@ public:
     std::string typeName() const override { return "IAPController"; }
 
 private:
+    void OnPurchaseStateChanged(IAPPurchase purchase);
+    void HandlePurchase(const IAPPurchase& purchase);
+    bool Granted(const std::string& transactionID) const;
+    void RecordLoaded();
+    void OnCloudSnapshotStored();
+    void Confirm(const IAPPurchase& purchase);
     void RecordPurchase(IAPPurchase purchase);
     void Append(const IAPPurchaseRecord& record);
     void OnPurchasesRestored();
@@ -102,6 +119,14 @@ private:
     static inline engine::Event<> onPurchaseRestorationSucceeded_;
     static inline engine::Event<> onPurchaseRestorationFailed_;
     static inline engine::Event<IAPPurchase> onPurchaseRestored_;
+    // The purchase changes the features hear: the provider's, less transactions granted before.
+    static inline engine::Event<IAPPurchase> onPurchaseStateChanged_;
+    static inline std::unordered_set<std::string> grantedTransactions_;
+    static inline std::vector<IAPPurchase> awaitingConfirmation_;
+    // The transactions of awaitingConfirmation_ that the latest capture of the record held.
+    static inline std::unordered_set<std::string> captured_;
+    static inline bool recordLoaded_ = false;
+    static inline std::vector<IAPPurchase> queued_;
     // Listener token to its two subscriptions (purchase changes, restored purchases).
     static inline std::unordered_map<std::uint64_t, std::pair<engine::ListenerToken, engine::ListenerToken>>
         listeners_;

@@ -23,6 +23,8 @@ struct IAPPurchase {
     std::string productID;
     IAPPurchaseState state = IAPPurchaseState::None;
     bool restored = false;
+    // The store's id of a succeeded purchase: a grant is made once per id.
+    std::string transactionID;
 };
 
 // The store's data of a product, for display.
@@ -34,10 +36,13 @@ struct IAPProductExternalData {
     std::string originalJson;
 };
 
+// transactionID is empty for records made before the store's ids were kept; such a record is
+// written without the key, as before.
 struct IAPPurchaseRecord {
     std::string productID;
     std::int64_t purchaseTimestamp = 0;
-    TOLVANNE_RECORD(IAPPurchaseRecord, productID, purchaseTimestamp)
+    std::string transactionID;
+    TOLVANNE_RECORD(IAPPurchaseRecord, productID, purchaseTimestamp, transactionID)
 };
 
 }  // namespace tolvanne

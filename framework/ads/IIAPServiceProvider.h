@@ -9,7 +9,8 @@
 
 namespace tolvanne {
 
-// The store's in-app purchase service as the purchase layer sees it.
+// The store's in-app purchase service as the purchase layer sees it. A succeeded purchase keeps
+// being delivered (at each product initialization) until it is confirmed.
 class IIAPServiceProvider {
 public:
     virtual ~IIAPServiceProvider() = default;
@@ -30,6 +31,8 @@ public:
     virtual void RestorePurchases() = 0;
     virtual bool TryGetPurchases(const std::string& productID, IAPPurchase& purchase) = 0;
     virtual IAPProductExternalData GetProductData(const std::string& productID) = 0;
+    // The purchase's grant is saved: the store may stop delivering its transaction.
+    virtual void ConfirmPendingPurchase(const IAPPurchase& purchase) = 0;
 };
 
 // Makes the provider (the adapter lives above the framework; the scene hands the way over).

@@ -26,6 +26,7 @@ using engine::PlayerPrefs;
 
 engine::Ref<SaveLoadManager> SaveLoadManager::instance;
 engine::Event<> SaveLoadManager::OnAccountDeleted;
+engine::Event<> SaveLoadManager::OnCloudSnapshotStored;
 
 namespace {
 
@@ -427,6 +428,7 @@ void SaveLoadManager::SaveCloudNow() {
     CaptureCloudSnapshot(s.cloudSnapshotText);
     PlayerPrefs::SetString(BACKUP_CLOUD_SAVE_KEY_PREFS, s.cloudSnapshotText);
     s.cloudUploadPending = true;
+    OnCloudSnapshotStored.Invoke();
 }
 
 void SaveLoadManager::UploadCloudNow() {

@@ -70,6 +70,9 @@ public:
     engine::Event<std::string, ConnectionError> onDataLoadedFailure;
     // Raised after the player's account was deleted.
     static engine::Event<> OnAccountDeleted;
+    // Raised once the device's copy of a cloud snapshot is written: what the cloud modules gave
+    // at its capture is kept from then on, whatever comes.
+    static engine::Event<> OnCloudSnapshotStored;
 
     // Registration: refused (false, with a log line) for an absent module, an id of 0 or less, or
     // an id the kind already holds. A module whose component was destroyed leaves the table.

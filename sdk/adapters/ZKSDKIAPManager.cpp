@@ -73,8 +73,14 @@ bool ZKSDKIAPManager::TryGetPurchases(const std::string& productID, IAPPurchase&
         engine::Debug::LogWarning("[IAP] The store's purchase of " + productID + " does not verify: ignored");
         return false;
     }
-    purchase = {held->productId, StateOf(held->state), held->restored};
+    purchase = {held->productId, StateOf(held->state), held->restored, held->transactionId};
     return true;
+}
+
+void ZKSDKIAPManager::ConfirmPendingPurchase(const IAPPurchase& purchase) {
+    if (!StoreClient::FinishTransaction(purchase.transactionID))
+        engine::Debug::Log("[IAP] The store holds no unconfirmed transaction " + purchase.transactionID +
+                           " of " + purchase.productID);
 }
 
 IAPProductExternalData ZKSDKIAPManager::GetProductData(const std::string& productID) {
@@ -90,7 +96,8 @@ void ZKSDKIAPManager::OnPurchaseUpdated(StoreClient::Transaction transaction) {
                                   " does not verify: purchase ignored");
         return;
     }
-    IAPPurchase purchase{transaction.productId, StateOf(transaction.state), transaction.restored};
+    IAPPurchase purchase{transaction.productId, StateOf(transaction.state), transaction.restored,
+                         transaction.transactionId};
     purchaseChanged_.Invoke(purchase);
     if (transaction.state == StoreClient::PurchaseState::Failed &&
         transaction.failureReason == StoreClient::kAlreadyOwned &&

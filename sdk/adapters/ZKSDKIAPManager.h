@@ -9,7 +9,8 @@
 namespace tolvanne {
 
 // The purchase layer's provider over the store's purchase service. A succeeded purchase is passed
-// on only when its receipt verifies with the store; so is a purchase the store holds.
+// on only when its receipt verifies with the store; so is a purchase the store holds. Each carries
+// the store's transaction id, which the confirmation finishes.
 class ZKSDKIAPManager : public IIAPServiceProvider {
 public:
     ~ZKSDKIAPManager() override;
@@ -29,6 +30,7 @@ public:
     void RestorePurchases() override;
     bool TryGetPurchases(const std::string& productID, IAPPurchase& purchase) override;
     IAPProductExternalData GetProductData(const std::string& productID) override;
+    void ConfirmPendingPurchase(const IAPPurchase& purchase) override;
 
 private:
     void OnPurchaseUpdated(engine::StoreClient::Transaction transaction);

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -26,9 +27,32 @@ class StoreTest : public ::testing::Test {
 protected:
     StoreTest() {
         engine::Debug::SetEchoToStderr(false);
+        listener = engine::Debug::AddListener(
+            [this](const engine::LogEntry& entry) { log.push_back(entry.message); });
         Start("GooglePlay", "receipt-key-one");
     }
-    ~StoreTest() override { StoreClient::Reset(); }
+    ~StoreTest() override {
+        engine::Debug::RemoveListener(listener);
+        StoreClient::Reset();
+    }
+    bool Logged(const std::string& text) const {
+        for (const auto& line : log)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+    // The files of the data folder whose names start so.
+    std::vector<std::string> FilesStartingWith(const std::string& prefix) const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+            if (entry.path().filename().string().starts_with(prefix)) names.push_back(entry.path().string());
+        return names;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
     // A new run of the store over the same folder.
     void Start(const std::string& kind, const std::string& key) {
         StoreClient::Reset();
@@ -51,7 +75,8 @@ protected:
     enginetest::TempFolder folder;
     std::unique_ptr<ZKSDKIAPManager> manager;
     std::vector<IAPPurchase> changes;
-    std::vector<std::string> owned;
+    std::vector<std::string> owned, log;
+    int listener = 0;
 };
 
 TEST_F(StoreTest, APurchaseWaitsForTheAnswerAndOnlyApprovalBuys) {
@@ -134,6 +159,108 @@ TEST_F(StoreTest, AForgedPurchaseInTheStoresFileIsIgnored) {
     IAPPurchase held;
     EXPECT_FALSE(manager->TryGetPurchases("gems_giant", held));
     EXPECT_TRUE(manager->TryGetPurchases("remove_ads", held));
+}
+
+// Fault mended: the store reported an approval once and kept nothing to deliver again, so a kill
+// before the game had saved its grant lost the purchase.
+TEST_F(StoreTest, AnApprovedTransactionIsDeliveredAtEveryStartUntilConfirmed) {
+    manager->Purchase({"gems_small", "", ProductType::Consumable, false});
+    StoreClient::Approve();
+    ASSERT_EQ(changes.size(), 1u);
+    const std::string id = changes[0].transactionID;
+    EXPECT_FALSE(id.empty());
+    ASSERT_EQ(StoreClient::Unconfirmed().size(), 1u);
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        Start("GooglePlay", "receipt-key-one");
+        manager->InitializeProducts({});
+        ASSERT_EQ(changes.size(), 1u);
+        EXPECT_EQ(changes[0].productID, "gems_small");
+        EXPECT_EQ(changes[0].state, IAPPurchaseState::Succeeded);
+        EXPECT_EQ(changes[0].transactionID, id);
+    }
+    manager->ConfirmPendingPurchase(changes[0]);
+    EXPECT_TRUE(StoreClient::Unconfirmed().empty());
+    EXPECT_FALSE(StoreClient::FinishTransaction(id));  // once only
+    Start("GooglePlay", "receipt-key-one");
+    manager->InitializeProducts({});
+    EXPECT_TRUE(changes.empty());
+    IAPPurchase held;
+    EXPECT_TRUE(manager->TryGetPurchases("gems_small", held));
+    EXPECT_EQ(held.transactionID, id);
+}
+
+// Fault mended: the file's owned list was trusted as it stood.
+TEST_F(StoreTest, OwnedProductsCountOnlyWithAReceiptThatVerifies) {
+    struct Case {
+        const char* name;
+        const char* signingKey;  // the key of the run that bought it; null: a file of before receipts
+        bool owned;
+    };
+    for (const Case& c :
+         {Case{"a bare owned list", nullptr, false}, Case{"another key's receipt", "another-key", false},
+          Case{"this key's receipt", "receipt-key-one", true}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(StoreClient::FilePath());
+        log.clear();
+        if (c.signingKey) {
+            Start("GooglePlay", c.signingKey);
+            manager->Purchase({"remove_ads", "", ProductType::NonConsumable, false});
+            StoreClient::Approve();
+            manager->ConfirmPendingPurchase(changes.back());
+        } else {
+            std::ofstream(StoreClient::FilePath())
+                << R"({"owned":["remove_ads"],"purchases":[],"nextTransaction":1})";
+        }
+        ASSERT_NE(File().find("\"owned\":[\"remove_ads\"]"), std::string::npos);
+        Start("GooglePlay", "receipt-key-one");
+        EXPECT_EQ(StoreClient::Owns("remove_ads"), c.owned);
+        EXPECT_EQ(Logged("[Store] remove_ads is listed as owned without a receipt that verifies"), !c.owned);
+        manager->Purchase({"remove_ads", "", ProductType::NonConsumable, false});
+        EXPECT_EQ(StoreClient::Waiting().has_value(), !c.owned);  // an owned product is refused
+        StoreClient::Cancel();
+    }
+}
+
+// Safe form: without a key setting the store makes its own, kept owner-only in the data folder, so
+// receipts verify in later runs; a damaged key file is moved aside, not written over.
+TEST_F(StoreTest, WithoutAKeySettingTheDataFolderKeepsTheStoresOwnKey) {
+    Start("GooglePlay", "");
+    manager->Purchase({"remove_ads", "", ProductType::NonConsumable, false});
+    StoreClient::Approve();
+    EXPECT_EQ(StoreClient::KeySource(), "data folder");
+    const std::string key = Read(StoreClient::KeyFilePath());
+    EXPECT_EQ(key.size(), 64u);
+    struct stat info {};
+    ASSERT_EQ(::stat(StoreClient::KeyFilePath().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(File().find(key), std::string::npos);
+    Start("GooglePlay", "");
+    IAPPurchase held;
+    EXPECT_TRUE(manager->TryGetPurchases("remove_ads", held));
+    EXPECT_TRUE(StoreClient::Owns("remove_ads"));
+
+    std::ofstream(StoreClient::KeyFilePath()) << "not a key";
+    Start("GooglePlay", "");
+    EXPECT_FALSE(StoreClient::Owns("remove_ads"));  // signed by the key that is gone
+    const auto aside = FilesStartingWith(std::string(StoreClient::kKeyFileName) + ".damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Read(aside[0]), "not a key");
+    EXPECT_EQ(Read(StoreClient::KeyFilePath()).size(), 64u);
+    EXPECT_EQ(StoreClient::KeySource(), "data folder");
+}
+
+// Fault mended: an unreadable store file was written over by the next purchase.
+TEST_F(StoreTest, AnUnreadableStoreFileIsMovedAsideNotWrittenOver) {
+    std::ofstream(StoreClient::FilePath()) << "{\"purchases\":[{";
+    Start("GooglePlay", "receipt-key-one");
+    manager->Purchase({"gems_small", "", ProductType::Consumable, false});
+    StoreClient::Approve();
+    const auto aside = FilesStartingWith(std::string(StoreClient::kFileName) + ".damaged-");
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(Read(aside[0]), "{\"purchases\":[{");
+    EXPECT_TRUE(Logged("moved aside"));
+    EXPECT_EQ(StoreClient::Unconfirmed().size(), 1u);
 }
 
 TEST_F(StoreTest, TheAppleStoresOwnedFailureIsRaisedOnlyOverAVerifiedPurchase) {

@@ -15,6 +15,7 @@
 #include "framework/ads/IAPProxy.h"
 #include "framework/ads/IAPRestorePurchasesView.h"
 #include "framework/save/SaveLoadManager.h"
+#include "framework/save/SaveLoadProxy.h"
 #include "framework/time/UnifiedTimeController.h"
 
 using namespace tolvanne;
@@ -25,7 +26,7 @@ namespace {
 struct FakeIAPService : IIAPServiceProvider {
     bool ready = false;
     std::map<std::string, IAPPurchase> held;
-    std::vector<std::string> purchases;
+    std::vector<std::string> purchases, confirmed;
     int restores = 0, productInits = 0, inits = 0, deinits = 0;
     std::string formattedPrice =
         "\xEF\xBF\xA5"
@@ -54,6 +55,7 @@ struct FakeIAPService : IIAPServiceProvider {
     IAPProductExternalData GetProductData(const std::string& id) override {
         return {id, "JPY", 160, formattedPrice, "{}"};
     }
+    void ConfirmPendingPurchase(const IAPPurchase& p) override { confirmed.push_back(p.transactionID); }
 };
 
 class IAPControllerTest : public ::testing::Test {
@@ -95,7 +97,17 @@ protected:
         return false;
     }
     void Buy(const std::string& id, IAPPurchaseState state = IAPPurchaseState::Succeeded) {
-        service->changed.Invoke({id, state, false});
+        service->changed.Invoke({id, state, false, ""});
+    }
+    // A succeeded purchase as the store delivers it, with its transaction id.
+    void Deliver(const std::string& id, const std::string& transaction) {
+        service->changed.Invoke({id, IAPPurchaseState::Succeeded, false, transaction});
+    }
+    // The save manager's cloud save: a capture, then the stored copy.
+    std::string SaveCloud() {
+        std::string text = Capture();
+        SaveLoadManager::OnCloudSnapshotStored.Invoke();
+        return text;
     }
     std::string Capture() {
         std::string text;
@@ -171,8 +183,8 @@ TEST_F(IAPControllerTest, ARestoreRecordsOnlyWhatHasNoRecordAndRaisesOwnedNonCon
         proxy->AddOnPurchaseStateChangedListener([&](IAPPurchase p) { heard.push_back(p.productID); });
     int restoreEnds = 0;
     IAPController::onPurchaseRestorationSucceeded().Add([&] { ++restoreEnds; });
-    service->held = {{"noads", {"noads", IAPPurchaseState::Succeeded, true}},
-                     {"gems", {"gems", IAPPurchaseState::Succeeded, false}}};
+    service->held = {{"noads", {"noads", IAPPurchaseState::Succeeded, true, ""}},
+                     {"gems", {"gems", IAPPurchaseState::Succeeded, false, ""}}};
     for (int restore = 0; restore < 3; ++restore) service->restoreOk.Invoke();
     EXPECT_EQ(IAPController::GetPurchaseCount("noads"), 1);
     EXPECT_EQ(IAPController::GetPurchaseCount("gems"), 1);
@@ -186,18 +198,76 @@ TEST_F(IAPControllerTest, ARestoreRecordsOnlyWhatHasNoRecordAndRaisesOwnedNonCon
 
 // Safe form: an owned-purchase failure counts only with a verified purchase the store holds.
 TEST_F(IAPControllerTest, AnOwnedPurchaseFailureBecomesASuccessOnlyWithAHeldPurchase) {
-    service->owned.Invoke({"noads", IAPPurchaseState::Failed, false});
+    service->owned.Invoke({"noads", IAPPurchaseState::Failed, false, ""});
     EXPECT_EQ(IAPController::GetPurchaseCount("noads"), 0);
     EXPECT_TRUE(restoredIds.empty());
     EXPECT_TRUE(Logged("reported as owned without a verified purchase"));
 
-    service->held = {{"noads", {"noads", IAPPurchaseState::Succeeded, false}}};
-    service->owned.Invoke({"noads", IAPPurchaseState::Failed, false});
+    service->held = {{"noads", {"noads", IAPPurchaseState::Succeeded, false, ""}}};
+    service->owned.Invoke({"noads", IAPPurchaseState::Failed, false, ""});
     EXPECT_EQ(IAPController::GetPurchaseCount("noads"), 1);
     EXPECT_EQ(restoredIds, std::vector<std::string>{"noads"});
-    service->owned.Invoke({"noads", IAPPurchaseState::Failed, false});
+    service->owned.Invoke({"noads", IAPPurchaseState::Failed, false, ""});
     EXPECT_EQ(IAPController::GetPurchaseCount("noads"), 1);
     EXPECT_TRUE(Logged("Purchase noads already recorded"));
+}
+
+// Fault mended: a store delivering a transaction again (as it does until confirmed) was granted
+// again, and nothing ever confirmed a grant, so a kill after the approval lost the purchase.
+TEST_F(IAPControllerTest, ATransactionIsGrantedOnceAndConfirmedOnlyOnceAStoredSaveHoldsIt) {
+    std::vector<std::string> heard;
+    proxy->AddOnPurchaseStateChangedListener([&](IAPPurchase p) { heard.push_back(p.transactionID); });
+    Deliver("gems", "T1");
+    Deliver("gems", "T1");  // delivered again before the save
+    EXPECT_EQ(proxy->GetPurchaseCount("gems"), 1);
+    EXPECT_EQ(heard, std::vector<std::string>{"T1"});
+    EXPECT_EQ(IAPController::AwaitingConfirmation(), std::vector<std::string>{"T1"});
+
+    SaveLoadManager::OnCloudSnapshotStored.Invoke();  // a stored snapshot without this module's record
+    EXPECT_TRUE(service->confirmed.empty());
+    const std::string first = Capture();
+    Deliver("gems", "T2");  // granted after the capture: not in the snapshot being stored
+    SaveLoadManager::OnCloudSnapshotStored.Invoke();
+    EXPECT_EQ(service->confirmed, std::vector<std::string>{"T1"});
+    Buy("gems");  // a purchase without a store id is recorded as before
+    const std::string second = SaveCloud();
+    EXPECT_EQ(service->confirmed, (std::vector<std::string>{"T1", "T2"}));
+    EXPECT_TRUE(IAPController::AwaitingConfirmation().empty());
+    EXPECT_EQ(
+        second,
+        R"({"purchaseRecords":[{"productID":"gems","purchaseTimestamp":1700000000,"transactionID":"T1"},)"
+        R"({"productID":"gems","purchaseTimestamp":1700000000,"transactionID":"T2"},)"
+        R"({"productID":"gems","purchaseTimestamp":1700000000}]})");
+
+    // The next start reads the first save: T1 is granted and only its confirmation may have been
+    // lost; T2 is not in that record, so it is granted when the store delivers it again.
+    heard.clear();
+    service->confirmed.clear();
+    controller->RecreateCloudState(std::string_view(first));
+    Deliver("gems", "T1");
+    Deliver("gems", "T2");
+    EXPECT_EQ(proxy->GetPurchaseCount("gems"), 2);
+    EXPECT_EQ(heard, std::vector<std::string>{"T2"});
+    EXPECT_EQ(service->confirmed, std::vector<std::string>{"T1"});
+    SaveCloud();
+    EXPECT_EQ(service->confirmed, (std::vector<std::string>{"T1", "T2"}));
+}
+
+// Fault mended: a purchase heard before the record was read was recorded, then wiped by the read.
+TEST_F(IAPControllerTest, PurchasesHeardBeforeTheRecordIsReadWaitForIt) {
+    auto* save = engine::GameObject::Create("Save")->AddComponent<SaveLoadProxy>();
+    controller->saveLoadProxy = save;
+    Deliver("gems", "T7");
+    Deliver("noads", "T8");
+    EXPECT_EQ(proxy->GetPurchaseCount("gems"), 0);
+    EXPECT_EQ(IAPController::QueuedPurchases(), 2u);
+    controller->RecreateCloudState(std::string_view(
+        R"({"purchaseRecords":[{"productID":"noads","purchaseTimestamp":5,"transactionID":"T8"}]})"));
+    EXPECT_EQ(IAPController::QueuedPurchases(), 0u);
+    EXPECT_EQ(proxy->GetPurchaseCount("gems"), 1);
+    EXPECT_EQ(proxy->GetPurchaseCount("noads"), 1);
+    EXPECT_EQ(service->confirmed, std::vector<std::string>{"T8"});
+    EXPECT_EQ(IAPController::AwaitingConfirmation(), std::vector<std::string>{"T7"});
 }
 
 TEST_F(IAPControllerTest, FullWidthYenSignsAreReplacedInPriceTexts) {
