@@ -141,7 +141,8 @@ bool GameHost::Boot(std::string* error) {
 }
 
 // The ads client and the store start fresh for each run; the layers' shared state with them. The
-// receipt key is a setting of the environment, so it is in no file and on no command line.
+// receipt key is a setting of the environment, so it is on no command line; without it the store
+// uses the data folder's own key.
 void GameHost::ConfigureAdsAndStore() {
     AdsController::ResetSharedState();
     ConfigurableInterstitial::ResetSharedState();

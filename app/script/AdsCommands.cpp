@@ -197,6 +197,11 @@ nlohmann::json DumpStore() {
                              {"restored", t.restored},
                              {"transactionId", t.transactionId},
                              {"receiptVerifies", StoreClient::VerifyReceipt(t.productId, t.receipt)}});
+    nlohmann::json unconfirmed = nlohmann::json::array();
+    for (const auto& t : StoreClient::Unconfirmed())
+        unconfirmed.push_back({{"productId", t.productId},
+                               {"transactionId", t.transactionId},
+                               {"receiptVerifies", StoreClient::VerifyReceipt(t.productId, t.receipt)}});
     nlohmann::json requests = nlohmann::json::array();
     for (const auto& r : StoreClient::Requests())
         requests.push_back({{"action", r.action}, {"productId", r.productId}, {"outcome", r.outcome}});
@@ -207,15 +212,22 @@ nlohmann::json DumpStore() {
             {"waiting", waiting ? nlohmann::json(*waiting) : nlohmann::json()},
             {"products", products},
             {"purchases", purchases},
+            {"unconfirmed", unconfirmed},
+            {"receiptKey", StoreClient::KeySource()},
             {"requests", requests}};
 }
 
 nlohmann::json DumpIap() {
     nlohmann::json records = nlohmann::json::object();
     for (const auto& [id, list] : IAPController::PurchaseRecords()) {
-        nlohmann::json times = nlohmann::json::array();
-        for (const auto& r : list) times.push_back(r.purchaseTimestamp);
-        records[id] = {{"count", IAPController::GetPurchaseCount(id)}, {"timestamps", times}};
+        nlohmann::json times = nlohmann::json::array(), transactions = nlohmann::json::array();
+        for (const auto& r : list) {
+            times.push_back(r.purchaseTimestamp);
+            transactions.push_back(r.transactionID);
+        }
+        records[id] = {{"count", IAPController::GetPurchaseCount(id)},
+                       {"timestamps", times},
+                       {"transactions", transactions}};
     }
     nlohmann::json products = nlohmann::json::array();
     if (IAPController* controller = IAPController::instance.get(); controller && controller->productDB)
@@ -235,6 +247,8 @@ nlohmann::json DumpIap() {
     return {{"controller", static_cast<bool>(IAPController::instance)},
             {"ProductsInitialized", IAPController::ProductsInitialized()},
             {"records", records},
+            {"awaitingConfirmation", IAPController::AwaitingConfirmation()},
+            {"queued", IAPController::QueuedPurchases()},
             {"products", products},
             {"restoreView", view}};
 }
@@ -354,10 +368,10 @@ void RegisterAdsCommands(ScriptRegistry& registry) {
         {R"md(| `dump ads` | `{"ads":{"client":{"overlay":{"kind","placement","secondsLeft"}\|null,"fill":{"interstitial","rewarded","banner"},"bannerShown","cached":[placements, "" for any],"requests":[{"kind","action","placement","outcome"}]},"layer":{"controller","interstitialAdsEnabled","bannerAdsEnabled","rewardedGlobalCap","rewardedSpotCaps":{name: left},"firstRewardTime" (the cap window's start),"interstitialTimeLeft","countdownRunning","interstitialShownTimestamp","wasWatchingInterstitial","interstitialSpot"},"configurable":{"interstitialTime","currAdName","invokeCountToActive":{...},"invokeTime":{...}}}}`: the ads client, the ads layer and the configurable interstitials |)md"});
     registry.AddDump(
         "dump store", "store", [](ScriptHost&) { return DumpStore(); },
-        {R"md(| `dump store` | `{"store":{"kind","currency","initialized","waiting","products":[{"id","storeId","type","price","owned"}],"purchases":[{"productId","state","restored","transactionId","receiptVerifies"}],"requests":[{"action","productId","outcome"}]}}` |)md"});
+        {R"md(| `dump store` | `{"store":{"kind","currency","initialized","waiting","products":[{"id","storeId","type","price","owned"}],"purchases":[{"productId","state","restored","transactionId","receiptVerifies"}],"unconfirmed":[{"productId","transactionId","receiptVerifies"}],"receiptKey","requests":[{"action","productId","outcome"}]}}`: `owned` only through a purchase whose receipt verifies; `unconfirmed` the approved transactions the game has not confirmed yet (each product initialization delivers them again, a `deliver` request each; a confirmation is a `finish` request); `receiptKey` where the key in use came from (`setting`, `data folder`, `this run`, empty before one was needed) |)md"});
     registry.AddDump(
         "dump iap", "iap", [](ScriptHost&) { return DumpIap(); },
-        {R"md(| `dump iap` | `{"iap":{"controller","ProductsInitialized","records":{id:{"count","timestamps"}},"products":[{"productID","type","price"}],"restoreView":{"label","buttonActive","loading","ended"}}}` |)md"});
+        {R"md(| `dump iap` | `{"iap":{"controller","ProductsInitialized","records":{id:{"count","timestamps","transactions"}},"awaitingConfirmation":[transaction ids],"queued","products":[{"productID","type","price"}],"restoreView":{"label","buttonActive","loading","ended"}}}`: `transactions` the store's id of each record (empty for records of before the ids), `awaitingConfirmation` the grants of this run the store has not been told of (told once a stored cloud save holds them), `queued` the purchases heard before the record was read |)md"});
 }
 
 }  // namespace tolvanne::host

@@ -3,6 +3,7 @@
 // recorded through the store and kept in the cloud save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -228,6 +229,54 @@ TEST(AdsHeadlessDeathTest, APurchaseIsRecordedKeptAndRestored) {
     const auto second = All(RunHeadlessGame(dir, "wait 6\ndump iap\n", options), "iap");
     ASSERT_EQ(second.size(), 1u);
     EXPECT_EQ(second[0]["records"], iap[3]["records"]);
+}
+
+// Fault mended: the store reported an approval once and nothing delivered it again, so a kill
+// before the game's save lost the purchase. The two cuts are set up from the files: the game's
+// saved grant without the store's confirmation, and the store's approval with the game's saves of
+// before it.
+TEST(AdsHeadlessDeathTest, APurchaseCutOffByAKillIsGrantedOnceAtTheNextStart) {
+    namespace fs = std::filesystem;
+    DataDir dir("tolvanne-iap-cut");
+    DataDir before("tolvanne-iap-before");
+    RunHeadlessGame(dir, "wait 6\nsave cloud\nwait 5\n");
+    fs::copy(dir.path, before.path, fs::copy_options::recursive);
+    const auto bought = RunHeadlessGame(
+        dir, "wait 6\nstore buy gems_small\nstore approve\nframes 2\ndump store\ndump iap\nwait 5\n");
+    ASSERT_EQ(All(bought, "store").size(), 1u);
+    EXPECT_TRUE(All(bought, "store")[0]["unconfirmed"].empty());  // granted, saved and confirmed
+    EXPECT_EQ(All(bought, "iap")[0]["records"]["gems_small"]["transactions"], nlohmann::json::array({"T1"}));
+    // store.json as the approval left it.
+    const fs::path storeFile = dir.path / "store.json";
+    nlohmann::json store = nlohmann::json::parse(std::ifstream(storeFile));
+    ASSERT_EQ(store["purchases"].size(), 1u);
+    store["unconfirmed"] = nlohmann::json::array({store["purchases"][0]});
+
+    struct Cut {
+        const char* name;
+        bool gameSaved;
+    };
+    for (const Cut& cut : {Cut{"after the game's save", true}, Cut{"before the game's save", false}}) {
+        SCOPED_TRACE(cut.name);
+        if (!cut.gameSaved) {
+            const fs::path key = before.path / "store-receipt.key";
+            fs::copy_file(dir.path / "store-receipt.key", key);
+            fs::remove_all(dir.path);
+            fs::copy(before.path, dir.path, fs::copy_options::recursive);
+        }
+        std::ofstream(storeFile) << store.dump();
+        const auto lines = RunHeadlessGame(dir, "wait 6\ndump iap\ndump store\n");
+        auto iap = All(lines, "iap");  // not const: a missing member reads as null
+        auto after = All(lines, "store");
+        ASSERT_EQ(iap.size(), 1u);
+        ASSERT_EQ(after.size(), 1u);
+        EXPECT_EQ(iap[0]["records"]["gems_small"]["transactions"], nlohmann::json::array({"T1"}));
+        EXPECT_TRUE(iap[0]["awaitingConfirmation"].empty());
+        EXPECT_TRUE(after[0]["unconfirmed"].empty());
+        const auto& requests = after[0]["requests"];
+        const nlohmann::json finish{{"action", "finish"}, {"productId", "gems_small"}, {"outcome", "T1"}};
+        EXPECT_TRUE(std::find(requests.begin(), requests.end(), finish) != requests.end()) << requests.dump();
+    }
 }
 
 }  // namespace
