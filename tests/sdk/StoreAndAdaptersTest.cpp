@@ -250,17 +250,34 @@ TEST_F(StoreTest, WithoutAKeySettingTheDataFolderKeepsTheStoresOwnKey) {
     EXPECT_EQ(StoreClient::KeySource(), "data folder");
 }
 
-// Fault mended: an unreadable store file was written over by the next purchase.
-TEST_F(StoreTest, AnUnreadableStoreFileIsMovedAsideNotWrittenOver) {
-    std::ofstream(StoreClient::FilePath()) << "{\"purchases\":[{";
-    Start("GooglePlay", "receipt-key-one");
-    manager->Purchase({"gems_small", "", ProductType::Consumable, false});
-    StoreClient::Approve();
-    const auto aside = FilesStartingWith(std::string(StoreClient::kFileName) + ".damaged-");
-    ASSERT_EQ(aside.size(), 1u);
-    EXPECT_EQ(Read(aside[0]), "{\"purchases\":[{");
-    EXPECT_TRUE(Logged("moved aside"));
-    EXPECT_EQ(StoreClient::Unconfirmed().size(), 1u);
+// Fault mended: a damaged store file was written over by the next purchase. An unreadable one is
+// moved aside; one with a field of the wrong type is copied aside and its other fields are used.
+TEST_F(StoreTest, ADamagedStoreFileIsKeptAsideNotWrittenOver) {
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* logged;
+        std::int64_t nextTransaction;  // what the next approval's id shows of the file
+    };
+    const std::vector<Case> cases = {
+        {"unreadable", "{\"purchases\":[{", "moved aside", 1},
+        {"a wrong-typed field", R"({"owned":[],"purchases":[],"nextTransaction":7,"unconfirmed":"T6"})",
+         "has fields of the wrong type (unconfirmed)", 7}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& old : FilesStartingWith(StoreClient::kFileName)) std::filesystem::remove(old);
+        log.clear();
+        std::ofstream(StoreClient::FilePath()) << c.text;
+        Start("GooglePlay", "receipt-key-one");
+        manager->Purchase({"gems_small", "", ProductType::Consumable, false});
+        StoreClient::Approve();
+        const auto aside = FilesStartingWith(std::string(StoreClient::kFileName) + ".damaged-");
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(Read(aside[0]), c.text);
+        EXPECT_TRUE(Logged(c.logged));
+        ASSERT_EQ(StoreClient::Unconfirmed().size(), 1u);
+        EXPECT_EQ(StoreClient::Unconfirmed()[0].transactionId, "T" + std::to_string(c.nextTransaction));
+    }
 }
 
 TEST_F(StoreTest, TheAppleStoresOwnedFailureIsRaisedOnlyOverAVerifiedPurchase) {
