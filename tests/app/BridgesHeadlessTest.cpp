@@ -4,6 +4,7 @@
 // patch naming a foreign type for a role is refused at the next start.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -199,4 +200,32 @@ TEST(BridgesHeadlessDeathTest, AFailedStartUpFetchIsLoggedAndTheGameGoesOn) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["remoteConfig"]["failed"], 1);
     EXPECT_EQ(lines[1]["gameServices"]["service"]["failures"], 1);
+}
+
+// The start stops with the reason; a reader that recursed used to overflow its stack on the first.
+TEST(BridgesHeadlessDeathTest, ALaunchNotificationTooDeepOrTooLargeStopsTheStartWithItsReason) {
+    DataDir dir;
+    struct Case {
+        std::string json, reason;
+    };
+    const Case cases[] = {
+        {"{\"deep\": " + std::string(70000, '[') + std::string(70000, ']') + "}",
+         "nested deeper than 32 levels"},
+        {"{\"big\": \"" + std::string(2 << 20, 'x') + "\"}", "larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        HostOptions options;
+        options.headless = true;
+        options.dataDir = (dir.path / "data").string();
+        options.launchNotificationFile = dir.Write("launch.json", c.json);
+        EXPECT_EXIT(
+            {
+                GameHost game(options, engine::Clock::Mode::Manual);
+                std::string error;
+                const bool booted = game.Boot(&error);
+                std::fprintf(stderr, "%s\n", error.c_str());
+                std::_Exit(booted ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(1), "cannot read the launch extras .*launch.json: " + c.reason);
+    }
 }
