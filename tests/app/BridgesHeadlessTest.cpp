@@ -202,6 +202,26 @@ TEST(BridgesHeadlessDeathTest, AFailedStartUpFetchIsLoggedAndTheGameGoesOn) {
     EXPECT_EQ(lines[1]["gameServices"]["service"]["failures"], 1);
 }
 
+// Every fetch from a malformed file fails; the game used to reload its loading scene for each
+// failure, about every two seconds, and never start.
+TEST(BridgesHeadlessDeathTest, AMalformedRemoteConfigurationFileStartsTheGameOnTheBuiltInValues) {
+    DataDir dir;
+    HostOptions options;
+    options.remoteConfigFile = dir.Write("remote.json", R"({"DevToolsConfig": )");
+    auto lines =
+        RunGame(dir, "frames 3\nprivacy-popup accept\nwait 10\ndump remote-config\ndump board\n", options);
+    const std::string log = LogOf(dir);
+    EXPECT_TRUE(Has(log, "remote.json is malformed"));
+    EXPECT_TRUE(Has(log, "[FirebaseRC] Refetch failed. Starting with the values held so far"));
+    EXPECT_TRUE(Has(log, "Remote values are unavailable: the edited configuration is used"));
+    ASSERT_EQ(lines.size(), 2u);
+    const auto& startup = lines[0]["remoteConfig"]["startup"];
+    EXPECT_EQ(startup["provider"]["state"], "initialized");
+    for (const auto& asset : startup["assets"]) EXPECT_EQ(asset["source"], "edited") << asset;
+    ASSERT_FALSE(lines[1]["board"].is_null());  // the game scene is up
+    EXPECT_EQ(lines[1]["board"]["cells"].size(), 63u);
+}
+
 // The start stops with the reason; a reader that recursed used to overflow its stack on the first.
 TEST(BridgesHeadlessDeathTest, ALaunchNotificationTooDeepOrTooLargeStopsTheStartWithItsReason) {
     DataDir dir;
