@@ -2,6 +2,7 @@
 // ninety thousand a text at the size limit holds.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
