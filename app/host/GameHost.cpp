@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <system_error>
 
 #include "engine/ads/AdsClient.h"
@@ -113,12 +112,14 @@ bool GameHost::Boot(std::string* error) {
     if (options_.noGameServices) engine::PlayGamesPlatform::SetAvailable(false);
     ConfigureAdsAndStore();
     if (!options_.launchNotificationFile.empty()) {
-        std::ifstream in(options_.launchNotificationFile);
-        std::stringstream text;
-        text << in.rdbuf();
+        std::ifstream in(options_.launchNotificationFile, std::ios::binary);
+        // One byte past the limit is enough to refuse a larger file without holding all of it.
+        std::string text(engine::PlayerActivityClass::kMaxLaunchExtrasBytes + 1, '\0');
+        in.read(text.data(), static_cast<std::streamsize>(text.size()));
+        text.resize(static_cast<std::size_t>(in.gcount()));
         std::vector<std::pair<std::string, std::string>> extras;
-        std::string why;
-        if (!in || !engine::PlayerActivityClass::ParseLaunchExtras(text.str(), extras, why)) {
+        std::string why = "it cannot be read";
+        if (in.bad() || !in.is_open() || !engine::PlayerActivityClass::ParseLaunchExtras(text, extras, why)) {
             if (error)
                 *error = "cannot read the launch extras " + options_.launchNotificationFile + ": " + why;
             return false;

@@ -126,8 +126,6 @@ std::string Remove(const ScriptCommand& c, GameplayController& board) {
 
 std::string Block(const ScriptCommand& c, GameplayController& board) {
     const auto& n = c.numbers;
-    for (long long v : n)
-        if (!Int32(v)) return "the area's numbers must be 32-bit whole numbers";
     board.AddBlockedArea({static_cast<std::int32_t>(n[0]), static_cast<std::int32_t>(n[1]),
                           static_cast<std::int32_t>(n[2]), static_cast<std::int32_t>(n[3])});
     return {};
@@ -246,6 +244,17 @@ bool ParseSpawn(const ScriptLine& in, ScriptCommand& c) {
     return in.ArgCount(bubbled ? 5 : 4) && in.Integers(1, 4, c.numbers);
 }
 
+// An area is four 32-bit numbers, as the board keeps it; any such area is bounded by the board.
+bool ParseBlock(const ScriptLine& in, ScriptCommand& c) {
+    if (!Numbers<4>(in, c)) return false;
+    for (long long v : c.numbers)
+        if (!Int32(v)) {
+            in.Fail("the area's numbers must be 32-bit whole numbers");
+            return false;
+        }
+    return true;
+}
+
 bool ParseRemove(const ScriptLine& in, ScriptCommand& c) {
     if (!in.ArgCount(3) || !in.Integers(1, 2, c.numbers)) return false;
     c.text = in.word(3);
@@ -303,8 +312,8 @@ void RegisterBoardCommands(ScriptRegistry& registry) {
          nullptr});
     registry.Add(
         {"board-block",
-         {R"md(| `board-block X Y W H` | `AddBlockedArea` of that rectangle of cells (it may reach past the board: only its cells on the board are blocked, with a warning); one frame |)md"},
-         Numbers<4>,
+         {R"md(| `board-block X Y W H` | `AddBlockedArea` of that rectangle of cells (32-bit whole numbers; it may reach past the board: only its cells on the board are blocked and shown, with a warning); one frame |)md"},
+         ParseBlock,
          OnTheBoard<Block>,
          nullptr});
     registry.Add(

@@ -31,6 +31,18 @@ std::map<std::string, std::string> Pairs(const std::vector<std::string>& words) 
 
 using Palvorn::Firebase::EventParameterValue;
 
+bool DateOf(const std::string& v, long long& seconds, bool& inRange) {
+    if (v.size() < 2 || v[0] != '@') return false;
+    const std::size_t digits = v[1] == '-' ? 2 : 1;
+    if (digits == v.size()) return false;
+    for (std::size_t i = digits; i < v.size(); ++i)
+        if (v[i] < '0' || v[i] > '9') return false;
+    seconds = 0;
+    const auto [p, ec] = std::from_chars(v.data() + 1, v.data() + v.size(), seconds);
+    inRange = ec == std::errc() && seconds >= kMinDateSeconds && seconds <= kMaxDateSeconds;
+    return true;
+}
+
 EventParameterValue TypedValue(const std::string& v) {
     if (v == "true" || v == "false") return v == "true";
     const char* end = v.data() + v.size();
@@ -46,9 +58,12 @@ EventParameterValue TypedValue(const std::string& v) {
             return static_cast<std::uint64_t>(u);
         }
     }
-    if (v.size() > 1 && v[0] == '@') {
-        if (auto [p, ec] = std::from_chars(v.data() + 1, end, i); ec == std::errc() && p == end)
-            return std::chrono::system_clock::time_point(std::chrono::seconds(i));
+    bool inRange = false;
+    if (DateOf(v, i, inRange)) {
+        // The parser refuses dates out of range; one that gets here anyway stays a text.
+        if (!inRange) return v;
+        return std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::seconds(i)));
     }
     double d = 0;
     if (auto [p, ec] = std::from_chars(v.data(), end, d); ec == std::errc() && p == end) return d;
@@ -90,8 +105,24 @@ bool ParseAction(const ScriptLine& in, ScriptCommand& c, Valid valid) {
     return true;
 }
 
+// Every date among the event's values within what the analytics date holds.
+bool DatesInRange(const ScriptLine& in, const ScriptCommand& c) {
+    if (c.text != "event" && c.text != "custom") return true;
+    for (auto it = c.args.begin() + 1; it != c.args.end(); ++it) {
+        const std::string value = it->substr(it->find('=') + 1);
+        long long seconds = 0;
+        bool inRange = false;
+        if (DateOf(value, seconds, inRange) && !inRange) {
+            in.Fail("the date " + value + " is out of range (@" + std::to_string(kMinDateSeconds) + " to @" +
+                    std::to_string(kMaxDateSeconds) + ")");
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ParseAnalytics(const ScriptLine& in, ScriptCommand& c) {
-    return ParseAction(in, c, [&](ScriptCommand& c) {
+    const bool read = ParseAction(in, c, [&](ScriptCommand& c) {
         const std::size_t n = c.args.size();
         std::vector<std::pair<std::string, std::string>> pairs;
         if (c.text == "switches") {
@@ -102,6 +133,7 @@ bool ParseAnalytics(const ScriptLine& in, ScriptCommand& c) {
                 SplitPairs({c.args.begin() + 1, c.args.end()}, pairs)) ||
                (c.text == "event-once" && n == 1) || (c.text == "tree" && ValidTreeWords(c.args));
     });
+    return read && DatesInRange(in, c);
 }
 
 bool ParseRemoteConfig(const ScriptLine& in, ScriptCommand& c) {
@@ -253,7 +285,7 @@ bool NoSetting(const ScriptCommand&) {
 void RegisterBridgesCommands(ScriptRegistry& registry) {
     registry.Add(
         {"analytics",
-         {R"md(| `analytics event NAME [K=V ...]` | logs the event through the analytics service; values: `true`/`false` a bool, an integer an int (a long beyond), a decimal a double, `5u` an unsigned and `@UNIX` a date (both left out of the event), else a text |)md",
+         {R"md(| `analytics event NAME [K=V ...]` | logs the event through the analytics service; values: `true`/`false` a bool, an integer an int (a long beyond), a decimal a double, `5u` an unsigned and `@UNIX` a date (both left out of the event; a date from `@-9223372036` to `@9223372036`, 1677 to 2262, as the date type holds), else a text |)md",
           R"md(| `analytics event-once NAME` | logs the event unless the install already did (`event_NAME_tracked` in the preferences) |)md",
           R"md(| `analytics tree TYPE [K=V ...] [+ TYPE [K=V ...]] ...` | logs a new event tree on the game's event-tree channel: a root of that type (its number or the name it is sent under, `task`, `energy_refil`) with text parameters, each `+` adding a child of the root; the tree and its children go out one frame later with the universal parameters (`id`, `date` after the login) |)md",
           R"md(| `analytics custom NAME [K=V ...]` | sends a custom event through the game's sender (values as for `analytics event`; unsigned numbers and dates are left out); before `analytics switches` it is dropped with one warning per name |)md",

@@ -85,6 +85,11 @@ bool ParseReward(const ScriptLine& in, ScriptCommand& c) {
     c.text = in.word(1);
     if (currency) c.args = {in.word(2)};
     if (!in.Integers(currency ? 3 : 2, currency ? 1 : 3, c.numbers)) return false;
+    if (item && c.numbers[2] > RewardsManager::kMaxItemsPerReward) {
+        in.Fail("an item reward holds at most " + std::to_string(RewardsManager::kMaxItemsPerReward) +
+                " items");
+        return false;
+    }
     c.value = in.Rest(currency ? 4 : 5);
     return true;
 }
@@ -123,7 +128,7 @@ void RegisterInventoryCommands(ScriptRegistry& registry) {
     registry.Add(
         {"reward",
          {R"md(| `reward currency TYPE AMOUNT SOURCE` | `RewardsManager.GiveReward` of one currency reward (not a purchase): into the wallet with SOURCE (the rest of the line) as the analytics source; TYPE as for `wallet-add`; one frame |)md",
-          R"md(| `reward item TREE LEVEL AMOUNT SOURCE` | `RewardsManager.GiveReward` of one item reward: AMOUNT items (TREE, LEVEL) pushed one by one on the reward inventory with SOURCE (a chest sends "chest_received" when its switch is on); an item the trees lack is dropped; one frame |)md"},
+          R"md(| `reward item TREE LEVEL AMOUNT SOURCE` | `RewardsManager.GiveReward` of one item reward: AMOUNT items (TREE, LEVEL; AMOUNT at most 1000, the most one reward holds) pushed one by one on the reward inventory with SOURCE (a chest sends "chest_received" when its switch is on); an item the trees lack is dropped; one frame |)md"},
          ParseReward,
          [](ScriptHost& host, const ScriptCommand& c) { return host.FrameUnless(c, RunReward(c)); },
          nullptr});

@@ -14,11 +14,19 @@ void RewardsManager::GiveReward(const RewardsBundle& bundle, const std::string& 
                 if (economyProxy)
                     economyProxy->AddCurrency(reward.currencyType, reward.amount, source, isPurchase);
                 break;
-            case RewardType::BoardItem:
+            case RewardType::BoardItem: {
+                std::int32_t count = reward.amount;
+                if (count > kMaxItemsPerReward) {
+                    engine::Debug::LogWarning("[RewardsManager] An item reward of " + std::to_string(count) +
+                                              " items pays the most one reward holds, " +
+                                              std::to_string(kMaxItemsPerReward));
+                    count = kMaxItemsPerReward;
+                }
                 if (inventoryProxy)
-                    for (std::int32_t i = 0; i < reward.amount; ++i)
+                    for (std::int32_t i = 0; i < count; ++i)
                         inventoryProxy->AddItem(reward.itemDefinition, source);
                 break;
+            }
             case RewardType::InfinityEnergy:  // amount: seconds
                 if (economyProxy) economyProxy->AddInfinityEnergy(reward.amount);
                 break;

@@ -54,6 +54,23 @@ engine::Vector3 PositionOf(const engine::Component* c) {
     return c ? c->transform()->position() : engine::Vector3{};
 }
 
+// The part of an area that lies on the board, as cell bounds [x0, x1) x [y0, y1), empty when
+// none does. An area from a script or a stored record may hold any numbers: its cells off the
+// board have nothing to show, and walking them could take hours.
+struct CellSpan {
+    std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool Empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+CellSpan OnTheBoard(const BoardRect& area, std::int32_t width, std::int32_t height) {
+    const std::int64_t x0 = std::max<std::int64_t>(area.x, 0), y0 = std::max<std::int64_t>(area.y, 0);
+    const std::int64_t x1 = std::min<std::int64_t>(std::int64_t{area.x} + area.width, width);
+    const std::int64_t y1 = std::min<std::int64_t>(std::int64_t{area.y} + area.height, height);
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1),
+            static_cast<std::int32_t>(y1)};
+}
+
 }  // namespace
 
 // ---- Shared operations ----
@@ -384,18 +401,21 @@ void BoardViewController::OnBlockedAreaStateChanged(const BoardRect& area, bool 
         std::int32_t level = 0;
         if (configurableSettings && k < configurableSettings->blockAreaQuestRequirements.size())
             level = configurableSettings->blockAreaQuestRequirements[k];
-        const engine::Vector3 corner = PositionOf(GetSlot(area.x, area.y));
+        // Drawn where it lies on the board, so that an area reaching past it covers nothing else.
+        const CellSpan cells = OnTheBoard(area, gridWidth, gridHeight);
+        const engine::Vector3 corner =
+            PositionOf(cells.Empty() ? GetSlot(area.x, area.y) : GetSlot(cells.x0, cells.y0));
         const engine::Vector3 position{corner.x - halfItemDimension, corner.y + halfItemDimension, 0};
         view->Initialize(level,
                          engine::RectF{static_cast<float>(area.x), static_cast<float>(area.y),
                                        static_cast<float>(area.width), static_cast<float>(area.height)},
-                         position, static_cast<float>(area.width) * gridItemDimension,
-                         static_cast<float>(area.height) * gridItemDimension,
+                         position, static_cast<float>(cells.x1 - cells.x0) * gridItemDimension,
+                         static_cast<float>(cells.y1 - cells.y0) * gridItemDimension,
                          [this](BlockedAreaView*) { onBlockedAreaSelected.Invoke(); });
         blockedAreaViewPool->EnablePoolItem(view);
         activeAreaBlockerViews.emplace_back(area, view);
-        for (std::int32_t x = area.x; x < area.x + area.width; ++x) {
-            for (std::int32_t y = area.y; y < area.y + area.height; ++y) {
+        for (std::int32_t x = cells.x0; x < cells.x1; ++x) {
+            for (std::int32_t y = cells.y0; y < cells.y1; ++y) {
                 const Vector2i cell{x, y};
                 if (activeAreaBlockers.count(cell)) {
                     engine::Debug::LogWarning("Duplicate area blockers on board!", this);
@@ -426,8 +446,9 @@ void BoardViewController::OnBlockedAreaStateChanged(const BoardRect& area, bool 
     if (found == activeAreaBlockerViews.end() || !found->second) return;
     engine::Ref<BlockedAreaView> view = found->second;
     view->PlayHideAnimation([this, area, view] {
-        for (std::int32_t x = area.x; x < area.x + area.width; ++x) {
-            for (std::int32_t y = area.y; y < area.y + area.height; ++y) {
+        const CellSpan cells = OnTheBoard(area, gridWidth, gridHeight);
+        for (std::int32_t x = cells.x0; x < cells.x1; ++x) {
+            for (std::int32_t y = cells.y0; y < cells.y1; ++y) {
                 const auto tile = activeAreaBlockers.find(Vector2i{x, y});
                 if (tile == activeAreaBlockers.end()) {
                     engine::Debug::LogWarning("Requested area blocker not found!", this);

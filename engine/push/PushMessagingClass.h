@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,7 +50,12 @@ public:
     // Launch extras as texts in the intent's order; none: not opened from a notification.
     static void SetLaunchExtras(std::optional<std::vector<std::pair<std::string, std::string>>> extras);
     static std::optional<std::vector<std::pair<std::string, std::string>>> LaunchExtras();
-    // Reads a JSON object of launch extras (values become texts); false with the reason.
+    // An intent's extras cross in one binder transaction, which carries at most 1 MiB; nested
+    // values deeper than this are no notification's.
+    static constexpr std::size_t kMaxLaunchExtrasBytes = 1 << 20;
+    static constexpr std::size_t kMaxLaunchExtrasDepth = 32;
+    // Reads a JSON object of launch extras (values become texts, nested ones their compact JSON) in
+    // one pass; false with the reason, also for a text over the size or nesting limit.
     static bool ParseLaunchExtras(const std::string& json,
                                   std::vector<std::pair<std::string, std::string>>& out, std::string& error);
 

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <limits>
 
-#include "engine/core/Engine.h"
-#include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
@@ -45,8 +43,6 @@ const std::vector<std::string> FirebaseRemoteConfigManager::PanicKeys = {"AdsCon
                                                                          "TESTER_GUI_ON"};
 
 namespace {
-
-constexpr const char* kLoadingScene = "LoadingScene";
 
 // Standard Base64 with padding; text that is not Base64 gives empty.
 std::string DecodeBase64(const std::string& text) {
@@ -135,6 +131,7 @@ void FirebaseRemoteConfigManager::Initialize(std::function<void()> onSuccess,
 engine::Routine FirebaseRemoteConfigManager::FetchRoutine(std::function<void()> onSuccess,
                                                           std::function<void()> onFailure) {
     fetching_ = true;
+    fetchFailed_ = false;
     service_ = RemoteConfigServices::find ? RemoteConfigServices::find() : nullptr;
     co_await engine::Wait::NextFrame{};
     if (!service_) {
@@ -176,6 +173,12 @@ engine::Routine FirebaseRemoteConfigManager::FetchRoutine(std::function<void()> 
             break;
         }
         co_await engine::Wait::Realtime(FETCH_TRY_INTERVAL);
+        if (fetchFailed_) {
+            // Another try would fail the same way (a malformed source, no network): go on with
+            // what the service holds.
+            unavailable = !(service_->IsRemoteConfigInitialized() && service_->IsRemoteConfigLoaded());
+            break;
+        }
     }
     configData = service_->RemoteConfig();
     if (unavailable)
@@ -189,10 +192,14 @@ engine::Routine FirebaseRemoteConfigManager::FetchRoutine(std::function<void()> 
 }
 
 void FirebaseRemoteConfigManager::OnLoadingFailed() {
-    Debug::LogError("[FirebaseRC] Refetch failed. Reload scene!");
+    // Reloading the loading scene would fetch again and fail again, every two seconds for ever.
     Unsubscribe();
-    if (engine::Engine* e = engine::Engine::Current())
-        e->scenes().LoadScene(kLoadingScene, engine::LoadSceneMode::Single);
+    if (fetching_) {
+        Debug::LogError("[FirebaseRC] Refetch failed. Starting with the values held so far");
+        fetchFailed_ = true;
+    } else {
+        Debug::LogError("[FirebaseRC] Refetch failed. The values taken stay");
+    }
 }
 
 void FirebaseRemoteConfigManager::Unsubscribe() {

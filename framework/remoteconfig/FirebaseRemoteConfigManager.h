@@ -18,6 +18,8 @@ class UnifiedTime;
 
 // The provider in use: waits for the backend login, polls the publisher's remote-configuration
 // service until its values are loaded (up to 30 tries a second apart) and serves them by key.
+// A fetch the service reports failed ends the wait on the values it holds, so the game starts on
+// the built-in configuration rather than restarting the loading for a fetch that keeps failing.
 // It also records the first session and sets the analytics user properties that use it.
 class FirebaseRemoteConfigManager : public RemoteConfigProvider {
 public:
@@ -68,6 +70,7 @@ private:
     std::shared_ptr<IRemoteConfigServiceAccess> service_;
     engine::ListenerToken failedToken_;
     bool fetching_ = false;
+    bool fetchFailed_ = false;  // reported while the routine waits
 };
 
 }  // namespace tolvanne

@@ -4,6 +4,7 @@
 // patch naming a foreign type for a role is refused at the next start.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -199,4 +200,52 @@ TEST(BridgesHeadlessDeathTest, AFailedStartUpFetchIsLoggedAndTheGameGoesOn) {
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0]["remoteConfig"]["failed"], 1);
     EXPECT_EQ(lines[1]["gameServices"]["service"]["failures"], 1);
+}
+
+// Every fetch from a malformed file fails; the game used to reload its loading scene for each
+// failure, about every two seconds, and never start.
+TEST(BridgesHeadlessDeathTest, AMalformedRemoteConfigurationFileStartsTheGameOnTheBuiltInValues) {
+    DataDir dir;
+    HostOptions options;
+    options.remoteConfigFile = dir.Write("remote.json", R"({"DevToolsConfig": )");
+    auto lines =
+        RunGame(dir, "frames 3\nprivacy-popup accept\nwait 10\ndump remote-config\ndump board\n", options);
+    const std::string log = LogOf(dir);
+    EXPECT_TRUE(Has(log, "remote.json is malformed"));
+    EXPECT_TRUE(Has(log, "[FirebaseRC] Refetch failed. Starting with the values held so far"));
+    EXPECT_TRUE(Has(log, "Remote values are unavailable: the edited configuration is used"));
+    ASSERT_EQ(lines.size(), 2u);
+    const auto& startup = lines[0]["remoteConfig"]["startup"];
+    EXPECT_EQ(startup["provider"]["state"], "initialized");
+    for (const auto& asset : startup["assets"]) EXPECT_EQ(asset["source"], "edited") << asset;
+    ASSERT_FALSE(lines[1]["board"].is_null());  // the game scene is up
+    EXPECT_EQ(lines[1]["board"]["cells"].size(), 63u);
+}
+
+// The start stops with the reason; a reader that recursed used to overflow its stack on the first.
+TEST(BridgesHeadlessDeathTest, ALaunchNotificationTooDeepOrTooLargeStopsTheStartWithItsReason) {
+    DataDir dir;
+    struct Case {
+        std::string json, reason;
+    };
+    const Case cases[] = {
+        {"{\"deep\": " + std::string(70000, '[') + std::string(70000, ']') + "}",
+         "nested deeper than 32 levels"},
+        {"{\"big\": \"" + std::string(2 << 20, 'x') + "\"}", "larger than 1048576 bytes"},
+    };
+    for (const Case& c : cases) {
+        HostOptions options;
+        options.headless = true;
+        options.dataDir = (dir.path / "data").string();
+        options.launchNotificationFile = dir.Write("launch.json", c.json);
+        EXPECT_EXIT(
+            {
+                GameHost game(options, engine::Clock::Mode::Manual);
+                std::string error;
+                const bool booted = game.Boot(&error);
+                std::fprintf(stderr, "%s\n", error.c_str());
+                std::_Exit(booted ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(1), "cannot read the launch extras .*launch.json: " + c.reason);
+    }
 }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+#include <variant>
+
+#include "app/script/BridgesCommands.h"
 #include "app/script/HostScript.h"
 
 using tolvanne::host::ParseScript;
@@ -83,4 +88,53 @@ TEST(HostScript, ReportsBadLinesWithTheirNumber) {
         EXPECT_NE(s.errors[0].find(c.why), std::string::npos) << s.errors[0];
         EXPECT_EQ(s.commands.size(), 1u) << c.line;
     }
+}
+
+// Numbers that made a command run for minutes or overflow are refused with their reason; the
+// largest of each range still parses.
+TEST(HostScript, AreasItemCountsAndDatesBeyondTheirRangeAreRefused) {
+    struct Case {
+        const char* line;
+        const char* error;  // empty: the line parses
+    };
+    const Case cases[] = {
+        {"board-block 0 0 2147483647 2147483647", ""},
+        {"board-block -2147483648 -2147483648 2147483647 1", ""},
+        {"board-block 0 0 2147483648 1", "the area's numbers must be 32-bit whole numbers"},
+        {"board-block -2147483649 0 1 1", "the area's numbers must be 32-bit whole numbers"},
+        {"reward item 1 0 1000 script", ""},
+        {"reward item 1 0 1001 script", "an item reward holds at most 1000 items"},
+        {"reward item 1 0 2147483647 script", "an item reward holds at most 1000 items"},
+        {"reward currency Coins 2147483647 script", ""},
+        {"analytics event e t=@9223372036 n=@-9223372036 x=@12x", ""},
+        {"analytics event e t=@9223372037",
+         "the date @9223372037 is out of range (@-9223372036 to @9223372036)"},
+        {"analytics custom e a=1 t=@-9223372037", "the date @-9223372037 is out of range"},
+        {"analytics event e t=@99999999999999999999", "the date @99999999999999999999 is out of range"},
+    };
+    for (const Case& c : cases) {
+        const auto s = ParseScript(std::string(c.line) + "\n");
+        if (*c.error == '\0') {
+            EXPECT_TRUE(s.errors.empty()) << c.line << ": " << s.errors.front();
+            EXPECT_EQ(s.commands.size(), 1u) << c.line;
+        } else {
+            ASSERT_EQ(s.errors.size(), 1u) << c.line;
+            EXPECT_NE(s.errors[0].find(c.error), std::string::npos) << s.errors[0];
+            EXPECT_TRUE(s.commands.empty()) << c.line;
+        }
+    }
+    // The ends of the date range convert exactly; past them a value stays a text.
+    using Date = std::chrono::system_clock::time_point;
+    const auto last = tolvanne::host::TypedValue("@9223372036");
+    ASSERT_TRUE(std::holds_alternative<Date>(last));
+    EXPECT_EQ(
+        std::chrono::duration_cast<std::chrono::seconds>(std::get<Date>(last).time_since_epoch()).count(),
+        9223372036);
+    const auto first = tolvanne::host::TypedValue("@-9223372036");
+    ASSERT_TRUE(std::holds_alternative<Date>(first));
+    EXPECT_EQ(
+        std::chrono::duration_cast<std::chrono::seconds>(std::get<Date>(first).time_since_epoch()).count(),
+        -9223372036);
+    EXPECT_EQ(tolvanne::host::TypedValue("@9223372037"),
+              Palvorn::Firebase::EventParameterValue(std::string("@9223372037")));
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,28 @@ TEST_F(RewardsManagerTest, ItemsGoOneByOneIntoTheInventoryAndCurrenciesIntoTheWa
     EXPECT_EQ(Stack(), (std::vector<std::string>{"12:2", "12:2", "12:2"}));
     EXPECT_EQ(EconomyController::GetCurrencyAmount(CurrencyType::Coins), 140);
     EXPECT_EQ(ErrorLines(), 0);
+}
+
+// A remote offer or a script may name any 32-bit amount: adding 2^31 items one by one would take
+// minutes and fill the inventory's record with gigabytes.
+TEST_F(RewardsManagerTest, AnItemRewardPaysAtMostTheMostOneRewardHolds) {
+    struct Case {
+        std::int32_t amount;
+        std::size_t paid;
+        bool warned;
+    };
+    for (const Case& c : {Case{RewardsManager::kMaxItemsPerReward, 1000, false},
+                          Case{RewardsManager::kMaxItemsPerReward + 1, 1000, true},
+                          Case{std::numeric_limits<std::int32_t>::max(), 1000, true}, Case{-5, 0, false}}) {
+        SCOPED_TRACE(c.amount);
+        counting->added.clear();
+        log.clear();
+        rewards->GiveReward(RewardsBundle({Items({2, 1}, c.amount)}), "offer", false);
+        EXPECT_EQ(counting->added.size(), c.paid);
+        EXPECT_EQ(log.contains("[RewardsManager] An item reward of " + std::to_string(c.amount) +
+                               " items pays the most one reward holds, 1000"),
+                  c.warned);
+    }
 }
 
 TEST_F(RewardsManagerTest, AnEmptyBundlePaysAndLogsNothing) {

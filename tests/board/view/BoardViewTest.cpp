@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -282,6 +283,46 @@ TEST_F(BoardViewTest, OverlappingAreasWarnAboutTheSharedTiles) {
     EXPECT_TRUE(view->activeAreaBlockerViews.empty());
     EXPECT_EQ(view->GetNextBlockedAreaView(), nullptr);
     view->SetNextBlockedAreaUnlockedState();  // nothing shown: nothing happens
+}
+
+// Areas from a script or a stored record may hold any numbers: only their cells on the board
+// show, the view covers just those, and nothing walks the cells off it (2^62 of them here).
+TEST_F(BoardViewTest, AreasReachingPastTheBoardShowOnlyTheirCellsOnIt) {
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    MakeView();
+    struct Case {
+        BoardRect area;
+        std::size_t tiles;
+        Vector2i corner;      // its first cell on the board
+        float width, height;  // in cells
+    };
+    const Case cases[] = {
+        {{5, 7, kMax, kMax}, 4, {5, 7}, 2, 2},   {{-3, -1, 5, 3}, 4, {0, 0}, 2, 2},
+        {{kMin, 2, kMax, 1}, 0, {}, 0, 0},  // ends left of the board
+        {{kMax, kMax, kMax, kMax}, 0, {}, 0, 0}, {{kMin, kMin, kMax, kMax}, 0, {}, 0, 0},
+        {{0, 0, -5, kMax}, 0, {}, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.area.ToString());
+        log.clear();
+        board->onBlockedAreaStateChanged.Invoke(c.area, true);
+        ASSERT_EQ(view->activeAreaBlockerViews.size(), 1u);
+        EXPECT_EQ(view->activeAreaBlockers.size(), c.tiles);
+        auto* shown = engine::RectTransform::From(view->activeAreaBlockerViews[0].second->transform());
+        EXPECT_NEAR(shown->sizeDelta().x, c.width * view->gridItemDimension, 1e-3);
+        EXPECT_NEAR(shown->sizeDelta().y, c.height * view->gridItemDimension, 1e-3);
+        if (c.tiles > 0) {
+            const engine::Vector3 corner = Cell(c.corner.x, c.corner.y)->transform()->position();
+            EXPECT_NEAR(shown->position().x, corner.x - view->halfItemDimension, 1e-3);
+            EXPECT_NEAR(shown->position().y, corner.y + view->halfItemDimension, 1e-3);
+        }
+        board->onBlockedAreaStateChanged.Invoke(c.area, false);
+        Frames(2);
+        EXPECT_TRUE(view->activeAreaBlockers.empty());
+        EXPECT_TRUE(view->activeAreaBlockerViews.empty());
+        EXPECT_FALSE(log.contains("area blocker"));
+    }
 }
 
 // ---- Marks ----

@@ -192,18 +192,45 @@ TEST_F(RemoteConfigStartupTest, MissingServiceFails) {
     EXPECT_TRUE(log.contains("[FirebaseRC::Core] Critical! Couldn't find FirebaseRemoteConfigService!"));
 }
 
-TEST_F(RemoteConfigStartupTest, LoadingFailureReloadsTheLoadingScene) {
+// A source that fails every fetch (a malformed file, no network) used to reload the loading scene,
+// which fetched and failed again, so the game never started.
+TEST_F(RemoteConfigStartupTest, ALoadingFailureStartsOnTheValuesHeldWithoutReloading) {
     int built = 0;
     e.scenes().AddToBuild("LoadingScene", [&](engine::Scene) { ++built; });
-    initializer->BeginLoading(3, nullptr, nullptr);
+    config->configData.skipTask = true;  // as edited
+    initializer->BeginLoading(
+        3, [this](int) { ++successes; }, [this](int, tolvanne::ConnectionError) { ++failures; });
     e.RunFor(1.5, 0.1);
     ASSERT_GE(service->fetches, 1);
+    const int fetches = service->fetches;
     service->failed.Invoke();
     service->failed.Invoke();  // unsubscribed after the first
-    e.RunFrame(0.1);
-    EXPECT_EQ(built, 1);
-    EXPECT_TRUE(log.contains("[FirebaseRC] Refetch failed. Reload scene!"));
     EXPECT_EQ(service->failed.count(), 0u);
+    e.RunFor(1.1, 0.1);
+    EXPECT_EQ(built, 0);
+    EXPECT_EQ(successes, 1);
+    EXPECT_EQ(failures, 0);
+    EXPECT_EQ(service->fetches, fetches);
+    EXPECT_TRUE(log.contains("[FirebaseRC] Refetch failed. Starting with the values held so far"));
+    EXPECT_TRUE(
+        log.contains("[FirebaseRC::Core] Remote values are unavailable: the edited configuration is used"));
+    EXPECT_EQ(manager->state(), FirebaseRemoteConfigManager::State::Initialized);
+    EXPECT_FALSE(config->Inited());
+    EXPECT_TRUE(config->configData.skipTask);
+
+    // A later fetch that fails leaves the values as they are and the game where it is.
+    service->loaded = true;
+    service->values = {{"DevToolsConfig", R"({"logsViewerEnabled":true,"skipTask":false})"}};
+    Begin(2);
+    ASSERT_EQ(successes, 1);
+    EXPECT_TRUE(config->GetLogsViewerEnabled());
+    service->loaded = false;
+    Begin(2);
+    service->failed.Invoke();
+    e.RunFor(1.1, 0.1);
+    EXPECT_EQ(built, 0);
+    EXPECT_TRUE(log.contains("[FirebaseRC] Refetch failed. The values taken stay"));
+    EXPECT_EQ(manager->state(), FirebaseRemoteConfigManager::State::Initialized);
 }
 
 TEST_F(RemoteConfigStartupTest, GetValueForKey) {

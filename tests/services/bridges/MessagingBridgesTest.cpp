@@ -76,6 +76,29 @@ TEST_F(PushTest, LaunchExtrasWithoutAMessageOrNoneAtAllRaiseNothing) {
     EXPECT_EQ(push->LastMessageData().at("brevant.a"), "1");
 }
 
+// A launch notification at the size limit with as many keys as it holds (about 52,000): the service
+// asks the bundle for each key in turn, which a bundle that searches its keys answers in minutes.
+TEST_F(PushTest, ALaunchNotificationAtTheSizeLimitIsReadWhole) {
+    std::string json = R"({"google.message_id":"0:7")";
+    std::size_t count = 0;
+    for (;; ++count) {
+        const std::string member = ",\"brevant." + std::to_string(100000 + count) + "\":\"\"";
+        if (json.size() + member.size() + 1 > engine::PlayerActivityClass::kMaxLaunchExtrasBytes) break;
+        json += member;
+    }
+    json += "}";
+    std::vector<std::pair<std::string, std::string>> extras;
+    std::string error;
+    ASSERT_TRUE(engine::PlayerActivityClass::ParseLaunchExtras(json, extras, error)) << error;
+    engine::PlayerActivityClass::SetLaunchExtras(std::move(extras));
+    push->Initialize();
+    ASSERT_EQ(received.size(), 1u);
+    EXPECT_GT(count, 50000u);
+    EXPECT_EQ(received[0].size(), count);
+    EXPECT_EQ(received[0].count("brevant." + std::to_string(100000 + count - 1)), 1u);
+    EXPECT_TRUE(log.contains("Intent extras size: " + std::to_string(count + 1)));
+}
+
 TEST_F(PushTest, TheTokenArrivesByMessageMaskedInTheLogAndAFailureIsReported) {
     bool succeeded = false;
     push->InitializationSucceeded().Add([&] { succeeded = true; });
