@@ -254,3 +254,22 @@ TEST(BridgesHeadlessDeathTest,
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(ActiveScene(lines[0]), "Game");
 }
+
+TEST(BridgesHeadlessDeathTest, AWaitingStartWithoutAPatchKeyFailsTheCoreStart) {
+    DataDir dir;
+    HostOptions options;
+    options.remoteConfigFile = dir.Write(
+        "remote.json",
+        R"({"CORE_CONFIG_DIFF":"{\"servicesFacade\":{\"waitForRemoteConfig\":true},\"core_firebaseRemoteConfig\":{\"coreDiffKey\":\"\"}}"})");
+    RunGame(dir, "privacy-popup accept\nframes 30\n", options);
+    ASSERT_TRUE(Has(LogOf(dir), "'Core' initialization finished with success."));
+
+    RunGame(dir, "wait 2\n", options);
+    const std::string log = LogOf(dir);
+    EXPECT_TRUE(Has(log,
+                    "Core initialization failed: Core remote config key is empty in Firebase Remote Config "
+                    "Config Node. Cannot download remote diff."));
+    EXPECT_TRUE(Has(log, "'Core' initialization finished with failure."));
+    EXPECT_FALSE(Has(log, "'Core' initialization finished with success."));
+    EXPECT_FALSE(Has(log, "Will initialize service"));
+}
