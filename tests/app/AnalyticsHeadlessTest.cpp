@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,32 @@ TEST(AnalyticsHeadlessDeathTest, RemoteValuesComeFromTheBackendWhileItAnswers) {
     EXPECT_EQ(dumps[1]["remoteConfig"]["served"]["energy_config"],
               "{\"maxEnergy\":100,\"rechargeSeconds\":120}");
     EXPECT_NE(LogOf(dir).find("[RemoteConfig] The backend gave no remote values"), std::string::npos);
+}
+
+TEST(AnalyticsHeadlessDeathTest, TheTreesDateIsWrittenInTheDevicesCulture) {
+    // The locale's own culture; a tag without one takes its language's first; no locale, the
+    // invariant culture.
+    const std::pair<const char*, const char*> cases[] = {
+        {"en-US", R"(\d{1,2}/\d{1,2}/\d{4} \d{1,2}:\d{2}:\d{2} [AP]M)"},
+        {"de-AT", R"(\d{2}\.\d{2}\.\d{4} \d{2}:\d{2}:\d{2})"},
+        {"none", R"(\d{2}/\d{2}/\d{4} \d{2}:\d{2}:\d{2})"},
+    };
+    for (const auto& [locale, pattern] : cases) {
+        DataDir dir("tolvanne-culture");
+        tolvanne::host::HostOptions options;
+        options.locale = locale;
+        RunHeadlessGame(dir, "privacy-popup accept\nwait 3\nanalytics tree task order_id=7\nframes 2\n",
+                        options);
+        std::string date = "<none>";
+        for (const auto& l : EventLines(dir))
+            if (l["channel"] == "analytics" && l["name"] == "task") date = l["parameters"]["date"]["value"];
+        EXPECT_TRUE(std::regex_match(date, std::regex(pattern))) << locale << ": " << date;
+        EXPECT_EQ(
+            LogOf(dir).find("[Device] No culture for the locale 'de-AT': numbers and dates use 'de-DE'.") !=
+                std::string::npos,
+            std::string(locale) == "de-AT")
+            << locale;
+    }
 }
 
 }  // namespace
