@@ -21,6 +21,7 @@
 #include "engine/push/PushMessagingClass.h"
 #include "engine/remoteconfig/RemoteConfigClass.h"
 #include "engine/store/StoreClient.h"
+#include "engine/text/CultureInfo.h"
 #include "framework/ads/AdsController.h"
 #include "framework/ads/ConfigurableInterstitial.h"
 #include "framework/ads/IAPController.h"
@@ -36,6 +37,22 @@
 namespace tolvanne::host {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// The culture the device's runtime writes numbers and dates in: the tag's own, else its language's
+// first, else the invariant one.
+const engine::CultureInfo& DeviceCulture(const std::string& tag) {
+    if (const engine::CultureInfo* exact = engine::CultureInfo::Find(tag)) return *exact;
+    const engine::CultureInfo* language = engine::CultureInfo::Find(tag.substr(0, tag.find('-')));
+    const engine::CultureInfo& culture = language ? *language : engine::CultureInfo::Invariant();
+    engine::Debug::LogWarning("[Device] No culture for the locale '" + tag + "': numbers and dates use " +
+                              (language ? "'" + std::string(culture.name()) + "'" : "the invariant one") +
+                              ".");
+    return culture;
+}
+
+}  // namespace
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tolvanne";
@@ -73,6 +90,7 @@ GameHost::~GameHost() {
     engine_.reset();
     if (logListener_) engine::Debug::RemoveListener(logListener_);
     engine::Debug::SetLogFile("");
+    engine::CultureInfo::SetCurrent(engine::CultureInfo::Invariant());
 }
 
 bool GameHost::Boot(std::string* error) {
@@ -100,9 +118,11 @@ bool GameHost::Boot(std::string* error) {
     if (locale.empty()) locale = options_.headless ? "en-US" : engine::NativeDevice::EnvironmentLocale();
     if (locale == "none") {
         engine::NativeDevice::SetLocale(std::nullopt);
+        engine::CultureInfo::SetCurrent(engine::CultureInfo::Invariant());
     } else {
         engine::NativeDevice::SetLocale(locale);
         settings.systemLanguage = engine::NativeDevice::LanguageName(locale);
+        engine::CultureInfo::SetCurrent(DeviceCulture(locale));
     }
     engine::NativeBridge::Reset();
     engine::NativeDevice::RegisterPlatformClasses();

@@ -9,6 +9,7 @@
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
 #include "services/core/config/ServicesFacadeConfigNode.h"
+#include "services/core/host/ThreadUtility.h"
 #include "services/core/model/IRemoteConfigHandler.h"
 #include "services/core/roles/IActivityService.h"
 #include "services/core/roles/IAdvertsService.h"
@@ -107,6 +108,7 @@ const CoreFacade& Core::Facade() {
                    SlotFor("RemoteConfigHandler", &Slots::remoteConfigHandler)};
         f.setConfig = [](std::shared_ptr<Palvorn::Config> config) { S().config = std::move(config); };
         f.loadConfig = [] { return ConfigTools::LoadConfig(); };
+        f.pumpMainThread = [] { Utilities::ThreadUtility::InvokeAwaitingCallbacks(); };
         return f;
     }();
     return facade;

@@ -45,6 +45,8 @@ void Exceptions::Deinitialize() {
     if (g_property) g_property->ValueChanged.Remove(g_subscription);
     g_property.reset();
     g_subscription = {};
+    // Back to the state before the core's discovery: errors are only reported.
+    throwExceptions_.store(false);
 }
 
 }  // namespace Palvorn::Utilities

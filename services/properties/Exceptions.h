@@ -35,6 +35,7 @@ public:
     // errors are raised.
     static void Initialize(const std::shared_ptr<PropertyTree>& diagnosticsConfig);
     static bool ThrowsExceptions() { return throwExceptions_.load(); }
+    // Stops following the section; until the next Initialize errors are only reported again.
     static void Deinitialize();
 
 private:

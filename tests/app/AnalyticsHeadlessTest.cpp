@@ -3,6 +3,8 @@
 // while it answers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -129,6 +131,44 @@ TEST(AnalyticsHeadlessDeathTest, RemoteValuesComeFromTheBackendWhileItAnswers) {
     EXPECT_EQ(dumps[1]["remoteConfig"]["served"]["energy_config"],
               "{\"maxEnergy\":100,\"rechargeSeconds\":120}");
     EXPECT_NE(LogOf(dir).find("[RemoteConfig] The backend gave no remote values"), std::string::npos);
+}
+
+// The text with each run of digits as one '9': "12/28/2026 4:59:32 PM" reads "9/9/9 9:9:9 PM".
+std::string Shape(const std::string& text) {
+    std::string out;
+    for (const char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            out += c;
+        else if (out.empty() || out.back() != '9')
+            out += '9';
+    return out;
+}
+
+TEST(AnalyticsHeadlessDeathTest, TheTreesDateIsWrittenInTheDevicesCulture) {
+    // The locale's own culture; a tag without one takes its language's first; no locale, the
+    // invariant culture.
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"en-US", {"9/9/9 9:9:9 AM", "9/9/9 9:9:9 PM"}},
+        {"de-AT", {"9.9.9 9:9:9"}},
+        {"none", {"9/9/9 9:9:9"}},
+    };
+    for (const auto& [locale, shapes] : cases) {
+        DataDir dir("tolvanne-culture");
+        tolvanne::host::HostOptions options;
+        options.locale = locale;
+        RunHeadlessGame(dir, "privacy-popup accept\nwait 3\nanalytics tree task order_id=7\nframes 2\n",
+                        options);
+        std::string date = "<none>";
+        for (const auto& l : EventLines(dir))
+            if (l["channel"] == "analytics" && l["name"] == "task") date = l["parameters"]["date"]["value"];
+        EXPECT_NE(std::find(shapes.begin(), shapes.end(), Shape(date)), shapes.end())
+            << locale << ": " << date;
+        EXPECT_EQ(
+            LogOf(dir).find("[Device] No culture for the locale 'de-AT': numbers and dates use 'de-DE'.") !=
+                std::string::npos,
+            std::string(locale) == "de-AT")
+            << locale;
+    }
 }
 
 }  // namespace

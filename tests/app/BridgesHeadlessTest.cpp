@@ -249,3 +249,76 @@ TEST(BridgesHeadlessDeathTest, ALaunchNotificationTooDeepOrTooLargeStopsTheStart
             ::testing::ExitedWithCode(1), "cannot read the launch extras .*launch.json: " + c.reason);
     }
 }
+
+namespace {
+
+std::string ActiveScene(const nlohmann::json& dump) {
+    for (const auto& s : dump["scenes"])
+        if (s["active"].get<bool>()) return s["name"].get<std::string>();
+    return "";
+}
+
+// Where the line starts in the log, or npos.
+size_t At(const std::string& log, const std::string& line) {
+    return log.find(line);
+}
+
+}  // namespace
+
+TEST(BridgesHeadlessDeathTest,
+     AStartThatWaitsForRemoteConfigFinishesWithTheValuesOrWithoutThemAfterTheLimit) {
+    DataDir dir;
+    HostOptions options;
+    const std::string waiting = R"(\"servicesFacade\":{\"waitForRemoteConfig\":true})";
+    // The game's configuration asks for the wait through a stored patch: the next starts wait.
+    options.remoteConfigFile = dir.Write("remote.json", R"({"CORE_CONFIG_DIFF":"{)" + waiting + R"(}"})");
+    RunGame(dir, "privacy-popup accept\nframes 30\n", options);
+    ASSERT_TRUE(Has(LogOf(dir), "Core Config patched with remote diff from Firebase Remote Config."));
+
+    // The fetched patch is in before the services are discovered.
+    options.remoteConfigFile =
+        dir.Write("remote.json", R"({"CORE_CONFIG_DIFF":"{)" + waiting +
+                                     R"(,\"consent\":{\"advertisingIdentifierWaitSeconds\":5}}"})");
+    auto lines = RunGame(dir, "wait 5\ndump scene\ndump remote-config\n", options);
+    std::string log = LogOf(dir);
+    const size_t discovered = At(log, "Will initialize service");
+    ASSERT_NE(discovered, std::string::npos);
+    EXPECT_LT(At(log, "Waiting for config."), discovered);
+    EXPECT_LT(At(log, "Core Config patched with remote diff from Firebase Remote Config."), discovered);
+    EXPECT_TRUE(Has(log, "'Core' initialization finished with success."));
+    EXPECT_FALSE(Has(log, "No remote config within"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(ActiveScene(lines[0]), "Game");
+    EXPECT_EQ(lines[1]["remoteConfig"]["patchLive"]["consent/advertisingIdentifierWaitSeconds"], "5");
+
+    // No answer: after the limit the core starts without the values; the late answer only patches.
+    lines = RunGame(dir, "remote-config hold\nwait 11\nremote-config release\nwait 5\ndump scene\n", options);
+    log = LogOf(dir);
+    const size_t gaveUp = At(log, "No remote config within 10 s. Initializing Core without it.");
+    const size_t started = At(log, "'Core' initialization finished with success.");
+    ASSERT_NE(gaveUp, std::string::npos);
+    ASSERT_NE(started, std::string::npos);
+    EXPECT_LT(gaveUp, At(log, "Will initialize service"));
+    EXPECT_GT(log.find("Core Config patched with remote diff from Firebase Remote Config."), started);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(ActiveScene(lines[0]), "Game");
+}
+
+TEST(BridgesHeadlessDeathTest, AWaitingStartWithoutAPatchKeyFailsTheCoreStart) {
+    DataDir dir;
+    HostOptions options;
+    options.remoteConfigFile = dir.Write(
+        "remote.json",
+        R"({"CORE_CONFIG_DIFF":"{\"servicesFacade\":{\"waitForRemoteConfig\":true},\"core_firebaseRemoteConfig\":{\"coreDiffKey\":\"\"}}"})");
+    RunGame(dir, "privacy-popup accept\nframes 30\n", options);
+    ASSERT_TRUE(Has(LogOf(dir), "'Core' initialization finished with success."));
+
+    RunGame(dir, "wait 2\n", options);
+    const std::string log = LogOf(dir);
+    EXPECT_TRUE(Has(log,
+                    "Core initialization failed: Core remote config key is empty in Firebase Remote Config "
+                    "Config Node. Cannot download remote diff."));
+    EXPECT_TRUE(Has(log, "'Core' initialization finished with failure."));
+    EXPECT_FALSE(Has(log, "'Core' initialization finished with success."));
+    EXPECT_FALSE(Has(log, "Will initialize service"));
+}

@@ -6,6 +6,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "CoreTestServices.h"
@@ -13,6 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
 #include "services/core/CoreTypeRegistration.h"
+#include "services/core/host/ThreadUtility.h"
 #include "services/core/model/CoreInitializer.h"
 #include "services/core/model/IRemoteConfigHandler.h"
 #include "services/core/model/ServiceAttributes.h"
@@ -134,6 +136,32 @@ public:
     }
 };
 
+// Waited for by the core. It answers as the platform's listener does, from another thread through
+// the main-thread queue; `reportLater` keeps the answer back for the test, `throwOnInitialize`
+// raises as a handler without its patch key does.
+class CfgAwaitedHandler : public Palvorn::IRemoteConfigHandler {
+public:
+    static constexpr const char* kName = "CoreTests.Cfg.AwaitedHandler";
+    static std::function<void()>& Held() {
+        static std::function<void()> held;
+        return held;
+    }
+    bool IsAwaitable() const override { return true; }
+    void Initialize(std::function<void()> downloaded) override {
+        Events().push_back("handler wait");
+        const Behaviour b = Behaviours()[kName];
+        if (b.throwOnInitialize) throw std::runtime_error("no patch key");
+        if (b.reportLater) {
+            Held() = std::move(downloaded);
+            return;
+        }
+        std::thread([downloaded] {
+            Palvorn::Utilities::ThreadUtility::ExecuteOnMainThread(downloaded);
+        }).join();
+    }
+    void Deinitialize(std::function<void()> callback) override { callback(); }
+};
+
 void RegisterConfigured(TypeRegistrar& r) {
     AddRole<CfgRole>(r, "CoreTests.Cfg.IRole", "cfgRole", "CoreTests.Cfg.Default");
     AddRole<CfgLate>(r, "CoreTests.Cfg.ILate", "cfgLate", "CoreTests.Cfg.Later");
@@ -156,6 +184,7 @@ void RegisterConfigured(TypeRegistrar& r) {
         .With(InitializeAfterServicesAttribute({"CoreTests.Cfg.IRole"}));
     r.Class<CfgNotAHandler>("CoreTests.Cfg.NotAHandler");
     r.Class<CfgHandler>("CoreTests.Cfg.Handler").Implements<Palvorn::IRemoteConfigHandler>();
+    r.Class<CfgAwaitedHandler>(CfgAwaitedHandler::kName).Implements<Palvorn::IRemoteConfigHandler>();
 }
 
 // An older interface marked obsolete: requiring it finds the service identified by its successor.
@@ -450,6 +479,58 @@ TEST_F(CoreInitializerTest, TheRemoteConfigHandlerNameMayOnlySelectAHandler) {
         core.Deinitialize([&] { done = true; });
         EXPECT_TRUE(done);
         EXPECT_EQ(Only("handler ").size(), created ? 2u : 0u);
+    }
+}
+
+TEST_F(CoreInitializerTest, AWaitingStartGoesOnWithTheHandlersAnswerOrAfterTheTimeLimitAndFailsWhenItRaises) {
+    Palvorn::Utilities::ThreadUtility::SetMainThreadId();
+    enum class Answer { FromAnotherThread, Never, Raises };
+    for (const Answer answer : {Answer::FromAnotherThread, Answer::Never, Answer::Raises}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        Reset();
+        log.Clear();
+        CfgAwaitedHandler::Held() = nullptr;
+        Behaviours()[CfgAwaitedHandler::kName].reportLater = answer == Answer::Never;
+        Behaviours()[CfgAwaitedHandler::kName].throwOnInitialize = answer == Answer::Raises;
+        TestCore test("CoreTests.Cfg", std::string(R"({"servicesFacade":{"waitForRemoteConfig":true,)") +
+                                           R"("remoteConfigHandlerTypeName":")" + CfgAwaitedHandler::kName +
+                                           R"("}})");
+        test.AddSlot<Palvorn::IRemoteConfigHandler>("RemoteConfigHandler");
+        // As the core's own facade: its services' host, which drains the queue, does not exist yet.
+        test.facade.pumpMainThread = [] { Palvorn::Utilities::ThreadUtility::InvokeAwaitingCallbacks(); };
+        CoreInitializer core(&test.facade);
+
+        if (answer == Answer::Raises) {
+            EXPECT_EQ(Start(core), false);
+            EXPECT_TRUE(log.contains("Core initialization failed: no patch key"));
+            EXPECT_TRUE(log.contains("'Core' initialization finished with failure."));
+            EXPECT_THAT(Only("create "), IsEmpty());
+            EXPECT_FALSE(core.IsInitializing());
+            continue;
+        }
+        EXPECT_EQ(Start(core), std::nullopt);
+        EXPECT_THAT(Only("create "), IsEmpty());  // nothing is discovered while the core waits
+        if (answer == Answer::FromAnotherThread) {
+            engine_.RunFrame(1.0 / 60);
+            EXPECT_EQ(result, true);
+            EXPECT_FALSE(log.contains("No remote config within"));
+        } else {
+            engine_.RunFor(CoreInitializer::kRemoteConfigWaitSeconds - 0.5);
+            EXPECT_EQ(result, std::nullopt);
+            engine_.RunFor(1.0);
+            EXPECT_EQ(result, true);
+            EXPECT_TRUE(log.contains("No remote config within 10 s. Initializing Core without it."));
+            // A late answer only finds the core up: nothing is discovered twice.
+            const Names started = Started();
+            ASSERT_TRUE(CfgAwaitedHandler::Held());
+            CfgAwaitedHandler::Held()();
+            EXPECT_EQ(Started(), started);
+        }
+        EXPECT_EQ(Events().front(), "handler wait");
+        EXPECT_THAT(Started(), ::testing::Contains("CoreTests.Cfg.Default"));
+        bool done = false;
+        core.Deinitialize([&] { done = true; });
+        EXPECT_TRUE(done);
     }
 }
 

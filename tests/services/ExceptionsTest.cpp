@@ -60,6 +60,14 @@ TEST_F(ExceptionsTest, AReportedErrorRaisesWouldThrowAndLogsItsMessage) {
     EXPECT_EQ(log.count(engine::LogType::Error), 1u);
 }
 
+TEST_F(ExceptionsTest, DeinitializeGoesBackToOnlyReportingAsBeforeTheCoreSetItUp) {
+    Exceptions::Initialize(nullptr);
+    EXPECT_TRUE(Raises());
+    Exceptions::Deinitialize();
+    EXPECT_FALSE(Raises());
+    EXPECT_FALSE(Exceptions::ThrowsExceptions());
+}
+
 TEST_F(ExceptionsTest, AChangedValueTakesEffectAtOnce) {
     const auto diagnostics =
         Palvorn::Serialization::Json::GetPropertyTreeFromJson(R"({"throwExceptions":"true"})");

@@ -1,9 +1,13 @@
 // Property trees: path lookups, refused duplicate keys, change events, and patch merges whose
 // events wait until the whole patch is in.
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "services/JsonTestSupport.h"
+#include "services/JsonTestTypes.h"
+#include "services/consent/ConsentStatus.h"
 #include "services/json/Json.h"
 #include "services/properties/JsonProperty.h"
 #include "services/properties/PropertyTree.h"
@@ -124,6 +128,28 @@ TEST_F(PropertyTreeTest, SmartPropertyEventsOnChangeOnly) {
     const std::string& asValue = p;
     EXPECT_EQ(asValue, "d");
     EXPECT_EQ(SmartProperty<std::string>::ValueOf(nullptr), "");
+}
+
+TEST_F(PropertyTreeTest, ATypedPropertyWritesItsValuesOwnText) {
+    JsonTests::EnsureRegistered();
+    using Palvorn::Consent::ConsentStatus;
+    // An enumeration by its free ToString, else by the name the registry knows, else its number;
+    // numbers as the current (here invariant) culture writes them.
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {SmartProperty<ConsentStatus>(ConsentStatus::Denied).ToString(), "Denied"},
+        {SmartProperty<JsonTests::Mode>(JsonTests::Mode::Third).ToString(), "Third"},
+        {SmartProperty<JsonTests::Mode>(static_cast<JsonTests::Mode>(7)).ToString(), "7"},
+        {SmartProperty<double>(1.5).ToString(), "1.5"},
+        {SmartProperty<float>(0.1f).ToString(), "0.1"},
+        {SmartProperty<std::int64_t>(-12).ToString(), "-12"},
+        {SmartProperty<bool>(true).ToString(), "True"},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
+    SmartProperty<ConsentStatus> status;
+    ISmartProperty<>& untyped = status;
+    EXPECT_EQ(untyped.ToString(), "Unknown");
+    status.SetValue(ConsentStatus::Granted);
+    EXPECT_EQ(untyped.ToString(), "Granted");
 }
 
 TEST_F(PropertyTreeTest, PatchMergesAndTellsListenersAfterEverythingIsIn) {

@@ -10,7 +10,6 @@
 #include "services/core/config/ConfigTools.h"
 #include "services/core/config/ServicesFacadeConfigNode.h"
 #include "services/logging/Log.h"
-#include "services/properties/Exceptions.h"
 
 namespace Palvorn::Firebase {
 
@@ -53,12 +52,13 @@ void FirebaseRemoteConfigHandler::Initialize(std::function<void()> configDownloa
     coreDiffKey_ = node ? node->coreDiffKey : FirebaseRemoteConfigConfigNode().coreDiffKey;
 
     if (coreDiffKey_.empty()) {
+        // Raised, not handed to Exceptions: before the core's discovery that would only log, and
+        // the core would start as if it had waited. The core's start fails with it.
         if (waiting) {
-            // The core's initialisation stops with it; when diagnostics only log, it goes on.
-            Utilities::Exceptions::Throw(std::runtime_error(kEmptyKey));
-        } else {
-            Log::Warning(kEmptyKey);
+            coreConfigPatchingCompletedCallback_ = nullptr;
+            throw std::runtime_error(kEmptyKey);
         }
+        Log::Warning(kEmptyKey);
         Done();
         return;
     }

@@ -18,6 +18,9 @@ struct CoreFacade {
     // The slot of the configuration; none makes the class unfit to be a core.
     std::function<void(std::shared_ptr<Config>)> setConfig;
     std::function<std::shared_ptr<Config>()> loadConfig;
+    // Drains the main-thread queue; used while the core waits for remote configuration before
+    // its services (the host that drains the queue among them) exist.
+    std::function<void()> pumpMainThread;
     // The modules whose services it collects; empty: every module.
     std::vector<std::string> modules;
 };

@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ServicesFacadeConfigNode.h"
 #include "services/core/model/ICoreService.h"
@@ -61,6 +63,7 @@ CoreInitializer::CoreInitializer(const CoreFacade* facade) : facade_(facade) {
 
 CoreInitializer::~CoreInitializer() {
     *alive_ = false;
+    EndRemoteConfigWait();
 }
 
 const FacadeSlot* CoreInitializer::SlotOfType(const Type* type) const {
@@ -142,13 +145,53 @@ void CoreInitializer::CreateRemoteConfigHandler(bool& awaitDiscovery) {
     if (remoteConfigHandlerSlot_->set) remoteConfigHandlerSlot_->set(instance);
     if (handler->IsAwaitable() && node->waitForRemoteConfig) {
         awaitDiscovery = true;
+        awaitingRemoteConfig_ = true;
         std::weak_ptr<bool> alive = alive_;
         handler->Initialize([this, alive] {
-            if (!alive.expired() && isInitializing_ && records_.empty()) DiscoverServices();
+            if (!alive.expired()) OnRemoteConfigDownloaded();
         });
+        // The handler may have answered at once.
+        if (awaitingRemoteConfig_) StartRemoteConfigWait();
         return;
     }
     handler->Initialize(nullptr);
+}
+
+void CoreInitializer::StartRemoteConfigWait() {
+    // Without an engine there are no frames to wait through: only the handler's answer goes on.
+    engine::Engine* e = engine::Engine::Current();
+    if (!e) return;
+    EndRemoteConfigWait();
+    auto active = std::make_shared<bool>(true);
+    remoteConfigWait_ = active;
+    const double deadline = engine::Time::realtimeSinceStartupAsDouble() + kRemoteConfigWaitSeconds;
+    auto hook = std::make_shared<int>(0);
+    std::weak_ptr<bool> alive = alive_;
+    *hook = e->AddFrameHook(engine::FramePhase::PostUpdate, [this, e, hook, active, alive, deadline] {
+        if (!*active || alive.expired()) {
+            e->RemoveFrameHook(std::exchange(*hook, 0));
+            return;
+        }
+        // The answer comes from another thread through the main-thread queue, whose usual drain
+        // is the host service: that one is created only by the discovery this wait holds back.
+        if (facade_->pumpMainThread) facade_->pumpMainThread();
+        if (!*active || engine::Time::realtimeSinceStartupAsDouble() < deadline) return;
+        Log::WarningFormat("No remote config within {0} s. Initializing Core without it.",
+                           kRemoteConfigWaitSeconds);
+        OnRemoteConfigDownloaded();
+    });
+}
+
+void CoreInitializer::EndRemoteConfigWait() {
+    if (remoteConfigWait_) *remoteConfigWait_ = false;
+    remoteConfigWait_.reset();
+}
+
+void CoreInitializer::OnRemoteConfigDownloaded() {
+    // The first of the answer and the time limit goes on; a late answer only patches.
+    if (!std::exchange(awaitingRemoteConfig_, false)) return;
+    EndRemoteConfigWait();
+    if (isInitializing_ && records_.empty()) DiscoverServices();
 }
 
 void CoreInitializer::DiscoverServices() {
@@ -301,6 +344,8 @@ void CoreInitializer::OnServiceInitialized(bool result) {
 }
 
 void CoreInitializer::Finish(bool result) {
+    awaitingRemoteConfig_ = false;
+    EndRemoteConfigWait();
     Log::Info("'" + facade_->name + "' initialization finished with " + (result ? "success" : "failure") +
               ".");
     isInitializing_ = false;

@@ -20,6 +20,9 @@ class ServicesFacadeConfigNode;
 class CoreInitializer {
 public:
     using Record = std::shared_ptr<CoreServiceInitializer>;
+    // How long a start that waits for remote configuration waits (real time) before it discovers
+    // its services without it.
+    static constexpr double kRemoteConfigWaitSeconds = 10.0;
 
     // A missing facade is an argument error ("coreClassType").
     explicit CoreInitializer(const CoreFacade* facade);
@@ -52,6 +55,10 @@ public:
 
 private:
     void CreateRemoteConfigHandler(bool& awaitDiscovery);
+    // Pumps the main-thread queue each frame until the handler answers or the time is up.
+    void StartRemoteConfigWait();
+    void EndRemoteConfigWait();
+    void OnRemoteConfigDownloaded();
     void DiscoverServices();
     // False, with the reason logged, when the services cannot start in any order.
     bool OrderRecords();
@@ -79,6 +86,9 @@ private:
     bool isInitialized_ = false;
     bool isInitializing_ = false;
     bool isDeinitializing_ = false;
+    bool awaitingRemoteConfig_ = false;
+    // The running wait's switch: its frame hook removes itself once this turns false.
+    std::shared_ptr<bool> remoteConfigWait_;
     // Callbacks of a torn-down core must not reach this object through a record that outlived it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

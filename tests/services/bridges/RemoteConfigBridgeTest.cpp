@@ -12,6 +12,7 @@
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
 #include "services/json/Json.h"
+#include "services/properties/Exceptions.h"
 
 using namespace bridgestest;
 using Palvorn::Firebase::AndroidFirebaseRemoteConfig;
@@ -215,12 +216,21 @@ TEST_F(RemoteConfigBridgeTest, AnEmptyPatchKeyWarnsWithoutWaitingAndRaisesWhileW
     EXPECT_EQ(calledBack, 1);
     EXPECT_TRUE(log.contains("Core remote config key is empty in Firebase Remote Config Config Node."));
 
+    // Waiting, the handler runs before the core's discovery has set the diagnostics up: the error
+    // is raised whatever they would say, and the core is never told to go on.
     StartCore(
         R"({"servicesFacade":{"waitForRemoteConfig":true},"core_firebaseRemoteConfig":{"coreDiffKey":""}})");
-    Palvorn::Utilities::Exceptions::Initialize(nullptr);
-    FirebaseRemoteConfigHandler waiting;
-    EXPECT_THROW(waiting.Initialize([&] { ++calledBack; }), std::runtime_error);
-    EXPECT_EQ(calledBack, 1);
+    for (const char* diagnostics : {"", R"({"throwExceptions":"true"})", R"({"throwExceptions":"false"})"}) {
+        SCOPED_TRACE(diagnostics);
+        Palvorn::Utilities::Exceptions::Deinitialize();
+        if (*diagnostics)
+            Palvorn::Utilities::Exceptions::Initialize(
+                Palvorn::Serialization::Json::GetPropertyTreeFromJson(diagnostics));
+        FirebaseRemoteConfigHandler waiting;
+        EXPECT_THROW(waiting.Initialize([&] { ++calledBack; }), std::runtime_error);
+        EXPECT_EQ(calledBack, 1);
+    }
+    Palvorn::Utilities::Exceptions::Deinitialize();
 }
 
 TEST_F(RemoteConfigBridgeTest, AnEmptyPatchValueIsIgnoredAndAMalformedOneIsReported) {
