@@ -452,7 +452,7 @@ void GameScenes::BuildGameScene() {
     CanvasBuild::GameCanvas(canvas);
     TapParticlesBuild::HomeScreen();
     auto* canvasController = canvas->GetComponent<CanvasController>();
-    CanvasBuild::AttachTopPanel(canvasController, engine::GameObject::Find("TopPanel"));
+    CanvasBuild::AttachTopPanel(canvasController, SceneBuild::FindObject("TopPanel"));
     FloatingTextBuild::GameScene();
     PopupsBuild::GameScene();
     // Merge fever's points fly from the board to the Home tab when the player leaves the board.
