@@ -1,6 +1,7 @@
 #include "framework/startup/ConnectionFailurePopup.h"
 
 #include "engine/core/GameObject.h"
+#include "framework/services/LocalizationController.h"
 
 namespace tolvanne {
 
@@ -15,15 +16,24 @@ void ConnectionFailurePopup::Awake() {
     // popup left in it, so it must be hidden for real.
     visible = true;
     Hide();
+    LocalizationController::AddOnLanguageChangedListener(this, &ConnectionFailurePopup::OnLanguageChanged);
 }
 
 void ConnectionFailurePopup::OnDestroy() {
+    LocalizationController::RemoveOnLanguageChangedListener(this, &ConnectionFailurePopup::OnLanguageChanged);
     StopSpinner();
 }
 
 void ConnectionFailurePopup::StopSpinner() {
     if (spinner_) spinner_->Stop();
     spinner_.reset();
+}
+
+void ConnectionFailurePopup::OnLanguageChanged(std::string /*language*/) {
+    engine::Text* label = messageText.get();
+    if (!label || messageTerm.empty()) return;
+    std::string text;
+    if (LocalizationController::TryGetTranslation(messageTerm, text)) label->setText(std::move(text));
 }
 
 void ConnectionFailurePopup::Show() {

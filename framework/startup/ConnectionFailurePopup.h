@@ -1,6 +1,9 @@
 #pragma once
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/Text.h"
 #include "framework/presentation/animation/AnimationProxy.h"
 
 namespace tolvanne {
@@ -15,6 +18,9 @@ public:
     // Editor fields: the spinner's repeating animation and who plays it.
     engine::Ref<AnimationProxy> animationProxy;
     AnimationData spinningLoadingAnimationData;
+    // The message under the spinner and its term; it follows the language.
+    engine::Ref<engine::Text> messageText;
+    std::string messageTerm;
 
     // Both do nothing when no popup is in the scene.
     static void Show();
@@ -28,6 +34,7 @@ public:
 
 private:
     void StopSpinner();
+    void OnLanguageChanged(std::string language);
     AnimationRoutinePtr spinner_;
 };
 

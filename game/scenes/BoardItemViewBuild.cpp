@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiParticleRenderer.h"
 #include "engine/world/ParticleSystem.h"
 #include "framework/ui/RelativeSizeSetter.h"
 #include "game/scenes/SceneBuild.h"
@@ -176,8 +177,19 @@ void BuildItemView(engine::GameObject& root, AnimationProxy* animations, VFXBoar
         Stage({Unit(T::LocalScale, timer->transform(), 0.15f, Uniform(1.3f), Uniform(1))})};
 }
 
+// The board is UI: its canvas draws its effects. The world view lies behind every canvas and
+// this game has no camera, so a system left to it is never seen.
+void DrawnByCanvas(engine::GameObject& layer, engine::ParticleSystem* system) {
+    layer.AddComponent<engine::UiParticleRenderer>()->SetParticleSystem(system);
+}
+
+// Lent to item views: it sits at the view's centre, its particles in the canvas's units (pixels).
 engine::Template Effect(const char* name, engine::Color colour, int burst, bool loop, float speed) {
     return {name, [colour, burst, loop, speed](engine::GameObject& root) {
+                auto* rect = root.AddComponent<engine::RectTransform>();
+                rect->setAnchorMin({0.5f, 0.5f});
+                rect->setAnchorMax({0.5f, 0.5f});
+                rect->setSizeDelta({0, 0});
                 auto* p = root.AddComponent<engine::ParticleSystem>();
                 p->sprite = engine::Sprites::Get("ItemView/Sparkle");
                 p->startColor = colour;
@@ -189,6 +201,7 @@ engine::Template Effect(const char* name, engine::Color colour, int burst, bool 
                 p->startSpeed = speed;
                 p->startSize = 14;
                 p->sortingOrder = 20;
+                DrawnByCanvas(root, p);
             }};
 }
 
@@ -216,7 +229,9 @@ VFXBoardParticlesProxy* BoardItemViewBuild::Particles(engine::GameObject* parent
 }
 
 engine::ParticleSystem* BoardItemViewBuild::MergeEffect(engine::GameObject* parent) {
-    engine::GameObject* go = engine::GameObject::Create("MergeVFX", parent ? parent->transform() : nullptr);
+    // The system moves to each merge on a plain object; the layer that draws it lays nothing out.
+    engine::GameObject* layer = SceneBuild::Node(parent, "MergeVFX");
+    engine::GameObject* go = engine::GameObject::Create("Burst", layer->transform());
     auto* p = go->AddComponent<engine::ParticleSystem>();
     p->playOnAwake = false;
     p->sprite = engine::Sprites::Get("ItemView/Sparkle");
@@ -229,6 +244,7 @@ engine::ParticleSystem* BoardItemViewBuild::MergeEffect(engine::GameObject* pare
     p->sortingOrder = 30;
     // One pattern for every merge: a fresh seed per play would ask the system's entropy each time.
     p->randomSeed = 20261;
+    DrawnByCanvas(*layer, p);
     go->SetActive(false);
     return p;
 }

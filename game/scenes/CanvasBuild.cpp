@@ -340,7 +340,7 @@ void CanvasBuild::GameCanvas(engine::GameObject* canvas) {
     controller->bottomPanelAnimationTimeInSeconds = kPanelSlideSeconds;
 
     // The board side: the board screen and what sits on it.
-    if (engine::GameObject* board = engine::GameObject::Find("BoardScreen")) {
+    if (engine::GameObject* board = SceneBuild::FindObject("BoardScreen")) {
         controller->canvasGroupsBoard.emplace_back(Group(board));
         ToMetaButtons(controller, board, sfx);
         if (auto* view = board->GetComponent<BoardViewController>(); view && view->storageButton) {

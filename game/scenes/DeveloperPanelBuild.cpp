@@ -5,7 +5,6 @@
 #include "board/panels/InventoryProxy.h"
 #include "board/view/BoardViewController.h"
 #include "board/view/DebugAddItemController.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -77,7 +76,7 @@ void DeveloperPanelBuild::DeveloperPanel() {
     request->treeIDInputField = tree;
     request->nodeDInputField = level;
     request->inventoryProxy = root->AddComponent<InventoryProxy>();
-    if (auto* board = engine::FindObjectOfType<BoardViewController>()) {
+    if (auto* board = SceneBuild::InScene<BoardViewController>()) {
         up->onClick.Add(board, &BoardViewController::LevelUpSelectedItem);
         down->onClick.Add(board, &BoardViewController::LevelDownSelectedItem);
         remove->onClick.Add(board, &BoardViewController::DeleteSelectedItemDebug);

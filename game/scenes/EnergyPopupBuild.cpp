@@ -171,7 +171,7 @@ void Popup(engine::GameObject* boardScreen, GameplayController* model, Animation
         c->closePopupInfoAnimationData =
             PresentationBuild::PopupAnimation(window->transform(), group, false, 0.2f);
         c->gameplayController = model;
-        engine::GameObject* adsObject = engine::GameObject::Find("AdsController");
+        engine::GameObject* adsObject = SceneBuild::FindObject("AdsController");
         c->adsProxy =
             adsObject ? adsObject->GetComponent<AdsProxy>() : SceneBuild::FindIn<AdsProxy>("AdsProxy");
         c->sfxProxy = sfx;

@@ -37,8 +37,7 @@ constexpr int kStars = 5;
 
 template <class T>
 T* Find(const char* object) {
-    engine::GameObject* go = engine::GameObject::Find(object);
-    return go ? go->GetComponent<T>() : nullptr;
+    return SceneBuild::FindIn<T>(object);
 }
 
 void PlayDays() {

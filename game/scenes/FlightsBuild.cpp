@@ -5,7 +5,6 @@
 #include "board/economy/OutOfEnergyController.h"
 #include "board/model/GameplayController.h"
 #include "board/view/BoardViewControllerProxy.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/math/AnimationCurve.h"
 #include "engine/render/Sprites.h"
@@ -24,7 +23,7 @@ namespace tolvanne {
 
 namespace {
 
-// The first object of that name in the loaded scenes, active or not (the meta side and the popups
+// The first object of that name in the scene being built, active or not (the meta side and the popups
 // may be hidden while the scene is built).
 engine::GameObject* FindAny(engine::GameObject* go, const char* name) {
     if (go->name() == name) return go;
@@ -34,7 +33,7 @@ engine::GameObject* FindAny(engine::GameObject* go, const char* name) {
 }
 
 engine::GameObject* FindAny(const char* name) {
-    for (engine::GameObject* root : engine::Engine::Current()->AllRootObjects())
+    for (engine::GameObject* root : SceneBuild::BuiltScene().GetRootGameObjects())
         if (engine::GameObject* found = FindAny(root, name)) return found;
     return nullptr;
 }
@@ -85,7 +84,6 @@ engine::RectTransform* FlightsBuild::TargetOrPlaceholder(engine::GameObject* pla
 }
 
 RewardParticlesController* FlightsBuild::ParticleCanvas() {
-    engine::Engine* engine = engine::Engine::Current();
     auto* root = SceneBuild::Node(nullptr, "RewardParticlesCanvas");
     SceneBuild::RootCanvas(root, kSortingOrder);
     auto* placeholders = SceneBuild::Node(root, "PlaceholderCounters");
@@ -100,14 +98,13 @@ RewardParticlesController* FlightsBuild::ParticleCanvas() {
     auto* flights = root->AddComponent<RewardParticlesController>();
     flights->LoadEditorState("Settings/RewardParticles");
     flights->scaledCanvas = SceneBuild::RectOf(root);
-    flights->gameplayController = engine->FindObjectOfType<GameplayController>();
-    flights->boardViewControllerProxy = engine->FindObjectOfType<BoardViewControllerProxy>();
-    flights->taskViewController = engine->FindObjectOfType<TaskViewController>();
+    flights->gameplayController = SceneBuild::InScene<GameplayController>();
+    flights->boardViewControllerProxy = SceneBuild::InScene<BoardViewControllerProxy>();
+    flights->taskViewController = SceneBuild::InScene<TaskViewController>();
     // The out-of-energy popup waits hidden: it is found among inactive objects too.
-    flights->outOfEnergyController = engine->FindObjectOfType<OutOfEnergyController>(true);
+    flights->outOfEnergyController = SceneBuild::InScene<OutOfEnergyController>(true);
     flights->piggyBankProxy = root->AddComponent<PiggyBankProxy>();
-    if (engine::GameObject* animations = engine::GameObject::Find("AnimationController"))
-        flights->animationProxy = animations->GetComponent<AnimationProxy>();
+    flights->animationProxy = SceneBuild::FindIn<AnimationProxy>("AnimationController");
     flights->imagePool = pool;
     flights->commonParticleParent = fever->transform();
 

@@ -244,14 +244,23 @@ void BuildFadeCover(engine::GameObject* canvas) {
     fade->defaultFadeTime = 0.8f;
 }
 
-void BuildConnectionFailurePopup() {
+// Each scene has its own: the game scene's takes over from the loading scene's, whose object it
+// destroys, and spins with the game scene's animations.
+void BuildConnectionFailurePopup(engine::GameObject* animations) {
     auto* popup = SceneBuild::Node(nullptr, "ConnectionFailurePopup");
     SceneBuild::RootCanvas(popup, 900);
     SceneBuild::Panel(popup, engine::Color{0, 0, 0, 0.6f});
-    auto* spinner = SceneBuild::Node(popup, "LoadingGraphic", {0.42f, 0.47f}, {0.58f, 0.53f});
+    auto* spinner = SceneBuild::Anchored(popup, "LoadingGraphic", {0.5f, 0.5f}, {120, 120}, {0, 60});
     SceneBuild::Panel(spinner, kLight);
-    PresentationBuild::ConnectionSpinner(popup->AddComponent<ConnectionFailurePopup>(), spinner,
-                                         PresentationBuild::Animations());
+    auto* message =
+        SceneBuild::Label(SceneBuild::Node(popup, "Message", {0.1f, 0.36f}, {0.9f, 0.45f}),
+                          "Connection lost. Trying again…", 52, kLight, engine::TextAnchor::MiddleCenter);
+    message->setHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
+    message->setRaycastTarget(false);
+    auto* component = popup->AddComponent<ConnectionFailurePopup>();
+    component->messageText = message;
+    component->messageTerm = "UI/CONNECTION_FAILED";
+    PresentationBuild::ConnectionSpinner(component, spinner, animations);
 }
 
 // The wallet and the board model. The wallet rebuilds before the board (higher priority): the
@@ -406,7 +415,7 @@ void GameScenes::BuildLoadingScene() {
     LoadingSequenceManager* sequence = BuildLoadingSequence();
     engine::GameObject* canvas = BuildLoadingCanvas(sequence);
     BuildFadeCover(canvas);
-    BuildConnectionFailurePopup();
+    BuildConnectionFailurePopup(PresentationBuild::Animations());
     BuildDevTools();
 }
 
@@ -446,13 +455,15 @@ void GameScenes::BuildGameScene() {
     devPanel->AddComponent<PlayerIDGetter>()->playerIDText = idText;
     AdsBuild::GameScene(devPanel, unifiedTime);
     AnimationProxy* animations = PresentationBuild::GameScene(canvas);
+    // A cloud save that fails for the connection during play shows it; the save manager retries.
+    BuildConnectionFailurePopup(animations->gameObject());
     EngagementBuild::GameScene(canvas, animations);
     BoardScreenBuild::BoardScreen(canvas);
     TreePreviewBuild::BoardPreview();
     CanvasBuild::GameCanvas(canvas);
     TapParticlesBuild::HomeScreen();
     auto* canvasController = canvas->GetComponent<CanvasController>();
-    CanvasBuild::AttachTopPanel(canvasController, engine::GameObject::Find("TopPanel"));
+    CanvasBuild::AttachTopPanel(canvasController, SceneBuild::FindObject("TopPanel"));
     FloatingTextBuild::GameScene();
     PopupsBuild::GameScene();
     // Merge fever's points fly from the board to the Home tab when the player leaves the board.

@@ -11,7 +11,6 @@
 #include "board/panels/InventoryViewControllerProxy.h"
 #include "board/view/BoardViewController.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprites.h"
 #include "engine/ui/CanvasGroup.h"
@@ -47,7 +46,7 @@ constexpr engine::Color kInfoButton{0.55f, 0.7f, 0.9f, 1};
 
 template <class T>
 T* Find() {
-    return engine::Engine::Current()->FindObjectOfType<T>();
+    return SceneBuild::InScene<T>();
 }
 
 engine::Text* Text(engine::GameObject* parent, const char* name, engine::Vector2 min, engine::Vector2 max,

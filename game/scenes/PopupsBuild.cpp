@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/adapters/GameAssets.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/popups/PopupController.h"
 #include "shell/tutorial/TutorialTriggerProxy.h"
 
@@ -26,7 +26,7 @@ std::span<const char* const> PopupsBuild::MainScreenPanels() {
 void PopupsBuild::BlockDuringSequences(engine::GameObject* panel) {
     // While the scene is being built the controller has not taken its place yet.
     PopupController* controller = PopupController::instance.get();
-    if (!controller) controller = engine::Engine::Current()->FindObjectOfType<PopupController>();
+    if (!controller) controller = SceneBuild::InScene<PopupController>();
     if (!controller || !panel) return;
     auto* group = panel->GetComponent<engine::CanvasGroup>();
     if (!group) group = panel->AddComponent<engine::CanvasGroup>();
@@ -39,7 +39,7 @@ PopupController* PopupsBuild::GameScene() {
     controller->popupConfig = GameAssets::Popups();
     go->AddComponent<TutorialTriggerProxy>()->id = kTutorialTriggerId;
     for (const char* path : MainScreenPanels()) {
-        if (engine::GameObject* panel = engine::GameObject::Find(path))
+        if (engine::GameObject* panel = SceneBuild::FindObject(path))
             BlockDuringSequences(panel);
         else
             engine::Debug::LogWarning(std::string("[Popups] No main-screen panel ") + path + " to block");

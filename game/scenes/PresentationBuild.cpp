@@ -196,7 +196,7 @@ AnimationProxy* PresentationBuild::GameScene(engine::GameObject* canvas) {
     auto* animations = Animations()->GetComponent<AnimationProxy>();
     canvas->AddComponent<CanvasController>();
     // The ads layer's proxy, built with the ads controller; a scene without one gets a bare proxy.
-    engine::GameObject* adsObject = engine::GameObject::Find("AdsController");
+    engine::GameObject* adsObject = SceneBuild::FindObject("AdsController");
     AdsProxy* ads = adsObject ? adsObject->GetComponent<AdsProxy>() : nullptr;
     if (!ads) ads = engine::GameObject::Create("AdsProxy")->AddComponent<AdsProxy>();
     Sound(canvas, ads);
@@ -209,7 +209,7 @@ AnimationProxy* PresentationBuild::GameScene(engine::GameObject* canvas) {
     commands->AddComponent<CommandBufferController>()->osInputControllerProxy = inputProxy;
     auto* commandsProxy = commands->AddComponent<CommandBufferControllerProxy>();
 
-    auto* sfx = engine::GameObject::Find("SFXController")->GetComponent<SFXProxy>();
+    auto* sfx = SceneBuild::FindIn<SFXProxy>("SFXController");
     ExitPopup(canvas, commandsProxy, animations, sfx);
     return animations;
 }

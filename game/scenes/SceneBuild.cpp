@@ -1,6 +1,11 @@
 #include "game/scenes/SceneBuild.h"
 
+#include <vector>
+
+#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
 #include "engine/render/Font.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
@@ -78,6 +83,26 @@ engine::GameObject* SceneBuild::Anchored(engine::GameObject* parent, const char*
 
 engine::RectTransform* SceneBuild::RectOf(engine::GameObject* go) {
     return engine::RectTransform::From(go->transform());
+}
+
+engine::Scene SceneBuild::BuiltScene() {
+    engine::Engine* e = engine::Engine::Current();
+    return e ? e->scenes().GetActiveScene() : engine::Scene{};
+}
+
+engine::GameObject* SceneBuild::FindObject(std::string_view name) {
+    std::vector<engine::GameObject*> stack;
+    const std::vector<engine::GameObject*> roots = BuiltScene().GetRootGameObjects();
+    for (auto it = roots.rbegin(); it != roots.rend(); ++it) stack.push_back(*it);
+    while (!stack.empty()) {
+        engine::GameObject* go = stack.back();
+        stack.pop_back();
+        if (!go->activeSelf() || go->destroyed()) continue;
+        if (go->name() == name) return go;
+        const engine::Transform* t = go->transform();
+        for (int i = t->childCount() - 1; i >= 0; --i) stack.push_back(t->GetChild(i)->gameObject());
+    }
+    return nullptr;
 }
 
 }  // namespace tolvanne

@@ -1,7 +1,9 @@
 #pragma once
 #include <string>
+#include <string_view>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector2.h"
 #include "engine/render/DrawList.h"
@@ -35,11 +37,25 @@ public:
     static engine::GameObject* Anchored(engine::GameObject* parent, const char* name, engine::Vector2 anchor,
                                         engine::Vector2 size, engine::Vector2 offset = {0, 0});
     static engine::RectTransform* RectOf(engine::GameObject* go);
-    // The component T on the active scene object of that name, or null.
+
+    // Lookups of the scene being built. The engine makes that scene the active one while its
+    // builder runs; the scene it replaces is still loaded then and holds objects of the same names
+    // and types, which go when it unloads.
+    static engine::Scene BuiltScene();
+    // The active object of that name in the built scene, or null.
+    static engine::GameObject* FindObject(std::string_view name);
+    // The component T on the built scene's active object of that name, or null.
     template <class T>
-    static T* FindIn(const char* object) {
-        engine::GameObject* go = engine::GameObject::Find(object);
+    static T* FindIn(std::string_view object) {
+        engine::GameObject* go = FindObject(object);
         return go ? go->GetComponent<T>() : nullptr;
+    }
+    // The first T in the built scene, or null.
+    template <class T>
+    static T* InScene(bool includeInactive = false) {
+        for (engine::GameObject* root : BuiltScene().GetRootGameObjects())
+            if (T* found = root->GetComponentInChildren<T>(includeInactive)) return found;
+        return nullptr;
     }
 };
 

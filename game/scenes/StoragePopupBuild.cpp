@@ -9,7 +9,6 @@
 #include "board/panels/StorageItemView.h"
 #include "board/panels/StoragePool.h"
 #include "board/view/BoardViewController.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprites.h"
 #include "engine/ui/CanvasGroup.h"
@@ -131,7 +130,7 @@ CustomButton* UnlockButton(engine::GameObject* window, StorageController* contro
 
 // The board screen's storage button opens the popup.
 CustomButton* OpenButton() {
-    auto* board = engine::FindObjectOfType<BoardViewController>();
+    auto* board = SceneBuild::InScene<BoardViewController>();
     engine::RectTransform* storage = board ? board->storageButton.get() : nullptr;
     if (!storage) return nullptr;
     auto* button = storage->gameObject()->AddComponent<CustomButton>();
@@ -142,8 +141,8 @@ CustomButton* OpenButton() {
 }  // namespace
 
 void StoragePopupBuild::StoragePopup() {
-    auto* model = engine::FindObjectOfType<GameplayController>();
-    auto* sfx = engine::FindObjectOfType<SFXProxy>();
+    auto* model = SceneBuild::InScene<GameplayController>();
+    auto* sfx = SceneBuild::FindIn<SFXProxy>("SFXController");
     auto* go = engine::GameObject::Create("StorageController");
     // The editor fields are in place before the controller wakes.
     go->SetActive(false);
@@ -181,17 +180,18 @@ void StoragePopupBuild::StoragePopup() {
     controller->storagePopup = popup;
     controller->parentContentList = slots->transform();
     controller->storagePool = pool;
-    controller->adsProxy = engine::FindObjectOfType<AdsProxy>();
+    controller->adsProxy = SceneBuild::InScene<AdsProxy>();
     controller->analyticsProxy = go->AddComponent<AnalyticsProxy>();
     controller->treeViewPopupProxy = go->AddComponent<TreeViewPopupProxy>();
     controller->iapShopProxy = go->AddComponent<IAPShopProxy>();
     controller->floatingTextProxy = go->AddComponent<FloatingTextProxy>();
     controller->localizationProxy = go->AddComponent<LocalizationProxy>();
-    controller->animationProxy = engine::FindObjectOfType<AnimationProxy>();
+    controller->animationProxy = SceneBuild::FindIn<AnimationProxy>("AnimationController");
     controller->saveLoadProxy = GameSaveModules::Attach(go, "StorageController");
-    controller->commandBufferControllerProxy = engine::FindObjectOfType<CommandBufferControllerProxy>();
+    controller->commandBufferControllerProxy =
+        SceneBuild::FindIn<CommandBufferControllerProxy>("CommandBufferController");
     controller->vibrationsConfig = GameAssets::Vibrations();
-    controller->vibrationsProxy = engine::FindObjectOfType<VibrationsProxy>();
+    controller->vibrationsProxy = SceneBuild::FindIn<VibrationsProxy>("VibrationsController");
     controller->adSpotData = {0, StoragePopupBuild::kAdPlacement};
     controller->popupOn = PresentationBuild::PopupAnimation(window->transform(), group, true, 0.25f);
     controller->popupOff = PresentationBuild::PopupAnimation(window->transform(), group, false, 0.2f);

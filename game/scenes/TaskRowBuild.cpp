@@ -5,7 +5,6 @@
 #include "board/model/GameplayController.h"
 #include "board/view/BoardViewController.h"
 #include "engine/audio/AudioClip.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprites.h"
 #include "engine/ui/CanvasGroup.h"
@@ -45,7 +44,7 @@ constexpr float kLeadingSpace = 8;
 
 // The meta map's view until the meta map exists, where the future one will be found.
 MetaMapViewController* MetaMapView() {
-    if (auto* found = engine::FindObjectOfType<MetaMapViewController>(true)) return found;
+    if (auto* found = SceneBuild::InScene<MetaMapViewController>(true)) return found;
     return engine::GameObject::Create("MetaMapViewController")->AddComponent<MetaMapViewController>();
 }
 

@@ -10,7 +10,6 @@
 #include "board/economy/OutOfEnergyControllerProxy.h"
 #include "board/model/CurrencyType.h"
 #include "board/model/GameplayControllerProxy.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprites.h"
 #include "engine/ui/CanvasGroup.h"
@@ -141,7 +140,7 @@ void LevelBadge(engine::GameObject* panel, SFXProxy* sfx) {
     auto* badge = Picture(go, "Hud/LevelBadge");
     auto* button = Button(go, badge, sfx);
     auto* view = go->AddComponent<LevelView>();
-    view->animationProxy = engine::FindObjectOfType<AnimationProxy>();
+    view->animationProxy = SceneBuild::FindIn<AnimationProxy>("AnimationController");
     view->experienceProxy = go->AddComponent<ExperienceProxy>();
     view->levelLabel = SceneBuild::Label(SceneBuild::Node(go, "Level"), "1", 64, engine::Color::white(),
                                          engine::TextAnchor::MiddleCenter);
@@ -185,7 +184,7 @@ void LevelBadge(engine::GameObject* panel, SFXProxy* sfx) {
 }  // namespace
 
 void TopPanelBuild::TopPanel(engine::GameObject* screen) {
-    auto* sfx = engine::FindObjectOfType<SFXProxy>();
+    auto* sfx = SceneBuild::FindIn<SFXProxy>("SFXController");
     auto* panel = SceneBuild::Node(screen, "TopPanel", {0, 1}, {1, 1});
     auto* rect = engine::RectTransform::From(panel->transform());
     rect->setPivot({0.5f, 1});
@@ -207,7 +206,7 @@ void TopPanelBuild::TopPanel(engine::GameObject* screen) {
     view->settingsUiControllerProxy = panel->AddComponent<SettingsUiControllerProxy>();
     view->outOfEnergyControllerProxy = panel->AddComponent<OutOfEnergyControllerProxy>();
     auto* canvas = panel->AddComponent<CanvasControllerProxy>();
-    canvas->canvasController = engine::FindObjectOfType<CanvasController>();
+    canvas->canvasController = SceneBuild::InScene<CanvasController>();
     view->canvasControllerProxy = canvas;
     view->iapShopProxy = panel->AddComponent<IAPShopProxy>();
 }

@@ -228,7 +228,7 @@ void Popup(const char* name, int sortingOrder, std::int32_t tutorialId, TreeView
     popup->commandBufferControllerProxy =
         SceneBuild::FindIn<CommandBufferControllerProxy>("CommandBufferController");
     auto* boosters = root->AddComponent<BoostersProxy>();
-    boosters->controller = engine::FindObjectOfType<BoostersController>();
+    boosters->controller = SceneBuild::InScene<BoostersController>();
     popup->boostersProxy = boosters;
     popup->canvasControllerProxy = root->AddComponent<CanvasControllerProxy>();
     popup->iapShop = root->AddComponent<IAPShopProxy>();

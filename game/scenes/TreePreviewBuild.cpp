@@ -93,7 +93,7 @@ TreePreviewItemView* ItemView(engine::GameObject* row, int index, AnimationProxy
 }  // namespace
 
 TreePreviewTutorial* TreePreviewBuild::BoardPreview() {
-    engine::GameObject* board = engine::GameObject::Find("BoardScreen");
+    engine::GameObject* board = SceneBuild::FindObject("BoardScreen");
     // Stays active: it switches the popup off after the hide animation.
     auto* root = SceneBuild::Node(board, "TreePreview");
     // Its own forwarding component: a lookup by name can find the loading scene's controller,

@@ -7,7 +7,6 @@
 #include "board/panels/InventoryController.h"
 #include "board/panels/InventoryViewController.h"
 #include "board/view/BoardViewTutorialController.h"
-#include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/diag/Debug.h"
@@ -18,6 +17,7 @@
 #include "framework/ui/CustomButton.h"
 #include "game/adapters/GameAssets.h"
 #include "game/adapters/GameSaveModules.h"
+#include "game/scenes/SceneBuild.h"
 #include "shell/tutorial/TutorialClientProxy.h"
 #include "shell/tutorial/TutorialController.h"
 #include "shell/tutorial/TutorialStep.h"
@@ -30,8 +30,7 @@ namespace {
 
 template <class T>
 T* FindInScene() {
-    engine::Engine* e = engine::Engine::Current();
-    return e ? e->FindObjectOfType<T>(true) : nullptr;
+    return SceneBuild::InScene<T>(true);
 }
 
 // The proxies on the component's object: a client, a trigger or both under one id.

@@ -1,7 +1,8 @@
 // The backend login end to end: a fresh data folder makes the device id and an account, a later
 // run reuses them, the server time moves the unified clock, an unreachable server shows the
-// connection popup from the third failed login, and games sharing a standalone server share the
-// account.
+// connection popup from the third failed login, a cloud save failing for the connection in play
+// shows the game scene's popup until a retry saves, and games sharing a standalone server share
+// the account.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -74,6 +75,45 @@ TEST(BackendHeadlessDeathTest, AnUnreachableServerShowsThePopupFromTheThirdFailu
     EXPECT_TRUE(Backend(lines, 2)["loggedIn"].get<bool>());
     EXPECT_EQ(Backend(lines, 2)["consecutiveFailures"], 0);
     EXPECT_FALSE(Backend(lines, 2)["popupShown"].get<bool>());
+}
+
+// The object of that path in a scene dump, with the name of its scene; null when there is none.
+nlohmann::json SceneObject(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& scene : dump["scenes"])
+        for (const auto& object : scene["objects"])
+            if (object["path"] == path) return {{"scene", scene["name"]}, {"object", object}};
+    return nullptr;
+}
+
+TEST(BackendHeadlessDeathTest, ACloudSaveFailingForTheConnectionInPlayShowsThePopupUntilARetrySaves) {
+    DataDir dir("tolvanne-backend");
+    // The backend answers 503 to every call; each failed upload asks for a new cloud save 5 s later.
+    const auto lines =
+        RunHeadlessGame(dir,
+                        "frames 3\nprivacy-popup accept\nwait 6\nbackend fail 1\nsave cloud\nwait 5\n"
+                        "dump backend\ndump save\nlanguage-menu open\nlanguage-menu choose Russian\n"
+                        "dump scene\nwait 5\ndump backend\ndump save\n"
+                        "backend fail 0\nwait 8\ndump backend\ndump save\n");
+    const auto backends = hosttest::DumpsOf(lines, "backend");
+    const auto saves = hosttest::DumpsOf(lines, "save");
+    const auto scenes = hosttest::DumpsOf(lines, "scenes");
+    ASSERT_EQ(backends.size(), 3u);
+    ASSERT_EQ(saves.size(), 3u);
+    ASSERT_EQ(scenes.size(), 1u);
+    EXPECT_TRUE(backends[0]["popupShown"].get<bool>());
+    EXPECT_TRUE(backends[0]["loggedIn"].get<bool>());
+    // The game scene's own popup, over the game; its message follows the language.
+    const auto shown = SceneObject({{"scenes", scenes[0]}}, "ConnectionFailurePopup/Message");
+    ASSERT_FALSE(shown.is_null());
+    EXPECT_EQ(shown["scene"], "Game");
+    EXPECT_TRUE(shown["object"]["visible"].get<bool>());
+    EXPECT_EQ(shown["object"]["text"], "Нет соединения. Пробуем снова…");
+    // Still failing: one more upload in 5 s, the popup stays.
+    EXPECT_EQ(saves[1]["uploads"].get<int>(), saves[0]["uploads"].get<int>() + 1);
+    EXPECT_TRUE(backends[1]["popupShown"].get<bool>());
+    // The next retry saves and hides it.
+    EXPECT_GT(saves[2]["uploads"].get<int>(), saves[1]["uploads"].get<int>());
+    EXPECT_FALSE(backends[2]["popupShown"].get<bool>());
 }
 
 // The standalone executable in a process of its own (a server thread in this process would not

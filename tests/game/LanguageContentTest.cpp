@@ -59,12 +59,12 @@ TEST_F(LanguageContentTest, EveryLanguageHoldsEveryEnglishTermAndTheLanguagesOwn
     }
     EXPECT_EQ(english->terms.at("Languages/RUSSIAN"), "Русский");
     EXPECT_EQ(english->terms.at("Languages/KOREAN"), "한국어");
-    // The account warnings are translated, not copied.
+    // The account warnings and the connection popup's message are translated, not copied.
     for (const char* name : {"Russian", "Japanese", "Chinese Simplified", "Chinese Traditional", "Korean"}) {
         const LocalizationLanguage* lang = Find(name);
         ASSERT_NE(lang, nullptr) << name;
-        for (const char* term :
-             {"Settings/DELETE_ACCOUNT_FIRST_WARNING", "Settings/DELETE_ACCOUNT_SECOND_WARNING"})
+        for (const char* term : {"Settings/DELETE_ACCOUNT_FIRST_WARNING",
+                                 "Settings/DELETE_ACCOUNT_SECOND_WARNING", "UI/CONNECTION_FAILED"})
             EXPECT_NE(lang->terms.at(term), english->terms.at(term)) << name << " " << term;
     }
 }
