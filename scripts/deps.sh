@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libicu-dev libcurl4-openssl-dev libcpp-httplib-dev
   libsdl2-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev fonts-dejavu-core fonts-droid-fallback
+  fonts-noto-color-emoji
   tzdata
 )
 missing=()

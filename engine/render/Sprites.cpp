@@ -10,10 +10,7 @@
 
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
-#include "engine/render/SoftwareRasterizer.h"
-#include "engine/render/TextLayout.h"
 #include "engine/render/TextureFile.h"
-#include "engine/text/Utf8.h"
 
 namespace engine {
 namespace {
@@ -22,14 +19,9 @@ std::map<std::string, SpritePtr>& Cache() {
     static std::map<std::string, SpritePtr> cache;
     return cache;
 }
-
-std::uint32_t Fnv1a(const std::string& s) {
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : s) {
-        h ^= c;
-        h *= 16777619u;
-    }
-    return h;
+std::unique_ptr<Pictures>& PictureSetSlot() {
+    static std::unique_ptr<Pictures> set;
+    return set;
 }
 
 std::string ContentDir() {
@@ -85,29 +77,29 @@ SpritePtr Sprites::Create(std::shared_ptr<Texture> texture, RectF rect, Vector2 
     return s;
 }
 
-Color Sprites::PlaceholderColor(const std::string& name) {
-    const std::uint32_t h = Fnv1a(name);
-    const float hue = static_cast<float>(h % 360u) / 360.f;
-    const float sat = 0.45f + static_cast<float>((h >> 9) % 20u) / 100.f;
-    const float val = 0.78f + static_cast<float>((h >> 17) % 15u) / 100.f;
-    return Color::HSVToRGB(hue, sat, val, false);
+Color Sprites::PlaceholderColor() {
+    return Color(0.82f, 0.82f, 0.84f, 1);
 }
 
-std::string Sprites::PlaceholderLabel(const std::string& name) {
-    std::string last =
-        name.substr(name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/') + 1);
-    if (auto dot = last.find_last_of('.'); dot != std::string::npos && dot > 0) last.resize(dot);
-    const std::u32string u = utf8::Decode(last);
-    if (u.size() <= 10) return last;
-    // Both ends carry meaning in names like "tree3_level12".
-    return utf8::Encode(u.substr(0, 4)) + "\u2026" + utf8::Encode(u.substr(u.size() - 5));
+const Pictures& Sprites::PictureSet() {
+    std::lock_guard lock(g_mutex);
+    auto& set = PictureSetSlot();
+    if (!set) {
+        set = std::make_unique<Pictures>();
+        const std::string path = ContentDir() + "/Sprites/Pictures.json";
+        std::string error;
+        if (!set->LoadFile(path, &error))
+            Debug::LogWarning("[Sprites] Cannot read the picture set " + path + ": " + error +
+                              "; sprites without an image get plain tiles");
+    }
+    return *set;
 }
 
 SpritePtr Sprites::Placeholder(const std::string& name) {
     constexpr int n = kPlaceholderSize;
     constexpr float radius = 20;
     auto tex = std::make_shared<Texture>("placeholder:" + name, n, n);
-    const Color32 base = Color32::From(PlaceholderColor(name));
+    const Color32 base = Color32::From(PlaceholderColor());
     for (int y = 0; y < n; ++y)
         for (int x = 0; x < n; ++x) {
             const float cov =
@@ -117,20 +109,6 @@ SpritePtr Sprites::Placeholder(const std::string& name) {
             c.a = static_cast<std::uint8_t>(std::lround(cov * 255.f));
             tex->SetPixel(x, y, c);
         }
-    if (FontPtr font = Font::Default()) {
-        DrawText label;
-        label.text = PlaceholderLabel(name);
-        label.font = font;
-        label.alignment = TextAnchor::MiddleCenter;
-        label.wrap = false;
-        label.size = 28;
-        while (label.size > 8 && TextLayout::LineWidth(*font, label.size, utf8::Decode(label.text)) > n - 16)
-            --label.size;
-        label.color =
-            PlaceholderColor(name).grayscale() > 0.55f ? Color(0.12f, 0.12f, 0.14f, 1) : Color::white();
-        label.corners = {Vector2{0, 0}, Vector2{0, n}, Vector2{n, n}, Vector2{n, 0}};
-        SoftwareRasterizer::FillText(label, *tex);
-    }
     const RectF rect{0, 0, static_cast<float>(n), static_cast<float>(n)};
     auto s = std::make_shared<Sprite>();
     s->name = name;
@@ -146,6 +124,7 @@ SpritePtr Sprites::Find(const std::string& name) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second->placeholder ? nullptr : it->second;
     SpritePtr s = LoadFile(name);
+    if (!s) s = PictureSet().Render(name);
     if (s) cache.emplace(name, s);
     return s;
 }
@@ -155,7 +134,11 @@ SpritePtr Sprites::Get(const std::string& name) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     SpritePtr s = LoadFile(name);
-    if (!s) s = Placeholder(name);
+    if (!s) s = PictureSet().Render(name);
+    if (!s) {
+        Debug::LogWarning("[Sprites] No image or picture for '" + name + "'; a plain tile stands in");
+        s = Placeholder(name);
+    }
     cache.emplace(name, s);
     return s;
 }
@@ -171,6 +154,7 @@ void Sprites::Register(const std::string& name, SpritePtr sprite) {
 void Sprites::Clear() {
     std::lock_guard lock(g_mutex);
     Cache().clear();
+    PictureSetSlot().reset();
 }
 
 }  // namespace engine

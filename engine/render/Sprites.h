@@ -4,18 +4,20 @@
 #include <string>
 
 #include "engine/math/Color.h"
+#include "engine/render/Pictures.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
 
 // Sprites by name. An image file under the content folder (Sprites/<name>.png, with an optional
-// Sprites/<name>.json giving "pivot", "pixelsPerUnit" and "border") wins; otherwise a placeholder
-// is generated: a rounded tile in a colour derived from the name with a short label, so every
-// screen is usable before its art exists. Answers are cached until Clear.
+// Sprites/<name>.json giving "pivot", "pixelsPerUnit" and "border") wins; then the content's
+// picture set (Sprites/Pictures.json, see Pictures), drawn when first asked for; otherwise a
+// neutral rounded tile with nothing on it stands in, and a warning names the sprite. Answers are
+// cached until Clear.
 class Sprites {
 public:
     static SpritePtr Get(const std::string& name);
-    // A registered sprite or an image file; null when there is neither (no placeholder).
+    // A registered sprite, an image file or a picture; null when there is none (no placeholder).
     static SpritePtr Find(const std::string& name);
     // Makes name answer with sprite (atlas entries, sprites made in code).
     static void Register(const std::string& name, SpritePtr sprite);
@@ -24,13 +26,15 @@ public:
                             float pixelsPerUnit = 100, std::array<float, 4> border = {},
                             std::string name = {});
 
+    // The neutral tile (no warning); each call makes a new sprite.
     static SpritePtr Placeholder(const std::string& name);
-    static Color PlaceholderColor(const std::string& name);
-    static std::string PlaceholderLabel(const std::string& name);
+    static Color PlaceholderColor();
+    // The content's picture set, read on first use (empty without the file).
+    static const Pictures& PictureSet();
     static constexpr int kPlaceholderSize = 128;
     static constexpr float kPlaceholderBorder = 24;
 
-    // Forgets cached and registered sprites (content reloads, tests).
+    // Forgets cached and registered sprites and the picture set (content reloads, tests).
     static void Clear();
 };
 

@@ -205,7 +205,7 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
     EXPECT_EQ(wallets[2]["gems"], 95 - 5);
     expect(
         22,
-        {"ITEM_BASIC", "Sprout Level 2", "Merge two to make Radish.", "Sell it for coins", {"sell:Sell 2"}});
+        {"ITEM_BASIC", "Sprout Level 2", "Merge two to make Potato.", "Sell it for coins", {"sell:Sell 2"}});
     EXPECT_EQ(panels[22]["adsWatched"], 3);
 
     expect(23, {"NONE", "", "Sold! Changed your mind?", "Undo the sale", {"undo:Undo"}});

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/MediaTestSupport.h"
+#include "engine/diag/Debug.h"
 #include "engine/render/SoftwareRasterizer.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/TextureFile.h"
@@ -21,41 +22,34 @@ Color32 DrawnCentre(const SpritePtr& sprite) {
 }
 }  // namespace
 
-TEST(Sprites, PlaceholdersAreDeterministicPerNameAndLabelled) {
+// A sprite with neither an image nor a picture is the same plain tile for every name, with no
+// text on it, and a warning names it once.
+TEST(Sprites, WithoutImageOrPictureANeutralTileStandsInAndAWarningNamesIt) {
     ScopedContentDir content;
+    LogCapture log;
     const SpritePtr coin = Sprites::Get("icon_coin");
     ASSERT_TRUE(coin);
     EXPECT_TRUE(coin->placeholder);
     EXPECT_EQ(coin->name, "icon_coin");
     EXPECT_EQ(Sprites::Get("icon_coin"), coin);  // cached
+    EXPECT_EQ(log.count(LogType::Warning), 1u);
+    EXPECT_TRUE(log.contains("'icon_coin'"));
     EXPECT_EQ(coin->size(), (Vector2{Sprites::kPlaceholderSize, Sprites::kPlaceholderSize}));
     EXPECT_EQ(coin->border[0], Sprites::kPlaceholderBorder);
     EXPECT_EQ(Sprites::Find("icon_coin"), nullptr);
 
-    // The tile's body has the name's colour, its corners are cut round, its middle has a label.
-    const Color32 expected = Color32::From(Sprites::PlaceholderColor("icon_coin"));
+    // One colour over the whole body (no label), corners cut round; every name looks alike.
+    const Color32 expected = Color32::From(Sprites::PlaceholderColor());
     const Texture& tex = *coin->texture;
-    EXPECT_EQ(tex.GetPixel(64, 10), expected);
-    EXPECT_EQ(tex.GetPixel(64, 118), expected);
     EXPECT_EQ(tex.GetPixel(0, 0).a, 0);
     EXPECT_EQ(tex.GetPixel(127, 127).a, 0);
-    int labelPixels = 0;
-    for (int y = 44; y < 84; ++y)
+    int other = 0;
+    for (int y = 24; y < 104; ++y)
         for (int x = 8; x < 120; ++x)
-            if (tex.GetPixel(x, y) != expected) ++labelPixels;
-    EXPECT_GT(labelPixels, 50);
-
-    // Same name, same colour, in another cache generation; other names differ.
-    Sprites::Clear();
-    EXPECT_EQ(Sprites::Get("icon_coin")->texture->GetPixel(64, 10), expected);
-    EXPECT_NE(Sprites::PlaceholderColor("icon_coin"), Sprites::PlaceholderColor("icon_gem"));
-    EXPECT_NE(Sprites::PlaceholderColor("tree1_level2"), Sprites::PlaceholderColor("tree1_level3"));
-}
-
-TEST(Sprites, LabelsKeepShortNamesAndBothEndsOfLongOnes) {
-    EXPECT_EQ(Sprites::PlaceholderLabel("coin"), "coin");
-    EXPECT_EQ(Sprites::PlaceholderLabel("Items/gem.png"), "gem");
-    EXPECT_EQ(Sprites::PlaceholderLabel("tree3_level12"), "tree\u2026vel12");
+            if (tex.GetPixel(x, y) != expected) ++other;
+    EXPECT_EQ(other, 0);
+    EXPECT_EQ(Sprites::Get("tree3_level12")->texture->pixels(), tex.pixels());
+    EXPECT_TRUE(log.contains("'tree3_level12'"));
 }
 
 TEST(Sprites, ImageFileWinsOverThePlaceholder) {

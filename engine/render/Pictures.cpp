@@ -1,0 +1,196 @@
+#include "engine/render/Pictures.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/diag/Debug.h"
+#include "engine/platform/Application.h"
+
+namespace engine {
+namespace {
+constexpr int kMinSize = 8;
+constexpr int kMaxSize = 512;
+constexpr float kMargin = 0.04f;     // of the side, around the main glyph
+constexpr float kBadgeSide = 0.48f;  // of the side
+
+bool ParseCodePoints(const std::string& text, std::vector<char32_t>& out) {
+    std::istringstream in(text);
+    std::string word;
+    out.clear();
+    while (in >> word) {
+        if (word.size() > 2 && (word[0] == 'U' || word[0] == 'u') && word[1] == '+') word = word.substr(2);
+        if (word.empty() || word.size() > 6 ||
+            word.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+            return false;
+        const unsigned long v = std::stoul(word, nullptr, 16);
+        if (v > 0x10FFFF) return false;
+        if (v >= 0xFE00 && v <= 0xFE0F) continue;  // presentation selectors: the font draws colour anyway
+        out.push_back(static_cast<char32_t>(v));
+    }
+    return !out.empty();
+}
+
+// Draws bitmap into tex over the square at (x0, y0) (texture pixels from the top left) of side
+// side, keeping its aspect, by averaging 4x4 samples per pixel in premultiplied colour.
+void Blit(const ColorGlyphFont::Bitmap& bm, Texture& tex, float x0, float y0, float side) {
+    const float scale = side / static_cast<float>(std::max(bm.width, bm.height));
+    const float w = static_cast<float>(bm.width) * scale, h = static_cast<float>(bm.height) * scale;
+    const float left = x0 + (side - w) / 2, top = y0 + (side - h) / 2;
+    const int px0 = std::max(0, static_cast<int>(std::floor(left)));
+    const int py0 = std::max(0, static_cast<int>(std::floor(top)));
+    const int px1 = std::min(tex.width(), static_cast<int>(std::ceil(left + w)));
+    const int py1 = std::min(tex.height(), static_cast<int>(std::ceil(top + h)));
+    constexpr int kSamples = 4;
+    for (int py = py0; py < py1; ++py)
+        for (int px = px0; px < px1; ++px) {
+            float r = 0, g = 0, b = 0, a = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const float fx = (static_cast<float>(px) + (sx + 0.5f) / kSamples - left) / scale;
+                    const float fy = (static_cast<float>(py) + (sy + 0.5f) / kSamples - top) / scale;
+                    const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+                    if (ix < 0 || iy < 0 || ix >= bm.width || iy >= bm.height) continue;
+                    const Color32 c = bm.pixels[static_cast<size_t>(iy) * static_cast<size_t>(bm.width) +
+                                                static_cast<size_t>(ix)];
+                    const float ca = c.a / 255.f;
+                    r += c.r * ca;
+                    g += c.g * ca;
+                    b += c.b * ca;
+                    a += ca;
+                }
+            if (a <= 0) continue;
+            const float n = kSamples * kSamples;
+            const float srcA = a / n;
+            // Over what is there (the badge over the main glyph); the texture's rows run top first.
+            const int ty = tex.height() - 1 - py;
+            const Color32 dst = tex.GetPixel(px, ty);
+            const float dstA = dst.a / 255.f;
+            const float outA = srcA + dstA * (1 - srcA);
+            auto mix = [&](float srcPremul, std::uint8_t d) {
+                const float v = (srcPremul / n + d * dstA * (1 - srcA)) / outA;
+                return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+            };
+            tex.SetPixel(px, ty,
+                         Color32{mix(r, dst.r), mix(g, dst.g), mix(b, dst.b),
+                                 static_cast<std::uint8_t>(std::clamp(std::lround(outA * 255.f), 0L, 255L))});
+        }
+}
+}  // namespace
+
+std::vector<std::string> Pictures::FontFolders() {
+    std::vector<std::string> dirs;
+    if (!Application::dataPath().empty()) dirs.push_back(Application::dataPath() + "/Fonts");
+    dirs.push_back(std::string(TOLVANNE_CONTENT_DIR) + "/Fonts");
+    // Debian's fonts-noto-color-emoji.
+    dirs.push_back("/usr/share/fonts/truetype/noto");
+    dirs.push_back(TOLVANNE_FONT_DIR);
+    return dirs;
+}
+
+bool Pictures::Parse(const std::string& text, std::string* error) {
+    entries_.clear();
+    fontFiles_.clear();
+    font_.reset();
+    fontTried_ = false;
+    const auto j = nlohmann::json::parse(text, nullptr, false);
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        entries_.clear();
+        return false;
+    };
+    if (j.is_discarded() || !j.is_object()) return fail("not a JSON object");
+    if (auto f = j.find("fonts"); f != j.end()) {
+        if (!f->is_array()) return fail("\"fonts\" is not a list");
+        for (const auto& e : *f)
+            if (e.is_string()) fontFiles_.push_back(e.get<std::string>());
+    }
+    if (auto s = j.find("size"); s != j.end()) {
+        if (!s->is_number_integer()) return fail("\"size\" is not a whole number");
+        size_ = std::clamp(s->get<int>(), kMinSize, kMaxSize);
+    }
+    const auto p = j.find("pictures");
+    if (p == j.end() || !p->is_object()) return fail("no \"pictures\" object");
+    for (const auto& [name, value] : p->items()) {
+        Entry e;
+        if (!value.is_string() || !ParseCodePoints(value.get<std::string>(), e.codePoints)) {
+            Debug::LogWarning("[Pictures] '" + name +
+                              "' names no code points it can read; it has no picture");
+            continue;
+        }
+        entries_.emplace(name, std::move(e));
+    }
+    return true;
+}
+
+bool Pictures::LoadFile(const std::string& path, std::string* error) {
+    std::ifstream in(path);
+    if (!in) {
+        entries_.clear();
+        return true;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return Parse(text.str(), error);
+}
+
+const ColorGlyphFont* Pictures::font() const {
+    if (fontTried_) return font_.get();
+    fontTried_ = true;
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string reasons;
+    for (const std::string& file : fontFiles_) {
+        std::vector<std::string> candidates;
+        if (fs::path(file).is_absolute())
+            candidates.push_back(file);
+        else
+            for (const std::string& dir : FontFolders()) candidates.push_back(dir + "/" + file);
+        for (const std::string& path : candidates) {
+            if (!fs::is_regular_file(path, ec)) continue;
+            std::string why;
+            if ((font_ = ColorGlyphFont::Open(path, &why))) return font_.get();
+            reasons += "; " + why;
+        }
+    }
+    if (!entries_.empty())
+        Debug::LogWarning("[Pictures] No colour font opens (tried " + std::to_string(fontFiles_.size()) +
+                          " file names" + reasons + "); sprites get plain tiles");
+    return nullptr;
+}
+
+std::shared_ptr<Texture> Pictures::RenderCodePoints(const std::vector<char32_t>& codePoints, int size,
+                                                    const std::string& textureName) const {
+    const ColorGlyphFont* f = font();
+    if (!f || codePoints.empty()) return nullptr;
+    ColorGlyphFont::Bitmap main;
+    if (!f->Render(codePoints[0], main)) return nullptr;
+    auto tex = std::make_shared<Texture>(textureName, size, size);
+    tex->Fill(Color32{0, 0, 0, 0});
+    const float side = static_cast<float>(size);
+    Blit(main, *tex, side * kMargin, side * kMargin, side * (1 - 2 * kMargin));
+    ColorGlyphFont::Bitmap badge;
+    if (codePoints.size() > 1 && f->Render(codePoints[1], badge))
+        Blit(badge, *tex, side * (1 - kBadgeSide), side * (1 - kBadgeSide), side * kBadgeSide);
+    return tex;
+}
+
+SpritePtr Pictures::Render(const std::string& name) const {
+    const auto it = entries_.find(name);
+    if (it == entries_.end()) return nullptr;
+    auto tex = RenderCodePoints(it->second.codePoints, size_, "picture:" + name);
+    if (!tex) {
+        if (font()) Debug::LogWarning("[Pictures] The colour font has no glyph for '" + name + "'");
+        return nullptr;
+    }
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    s->texture = std::move(tex);
+    s->rect = RectF{0, 0, static_cast<float>(size_), static_cast<float>(size_)};
+    return s;
+}
+
+}  // namespace engine

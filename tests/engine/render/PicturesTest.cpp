@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/MediaTestSupport.h"
+#include "engine/diag/Debug.h"
+#include "engine/render/Pictures.h"
+
+using namespace engine;
+using namespace engine::testing;
+
+namespace {
+void WriteSet(const ScopedContentDir& content, const std::string& text) {
+    std::ofstream(content.path("Sprites/Pictures.json")) << text;
+}
+
+// Pixels of a that differ from b by more than a rounding step in any channel.
+int DifferentPixels(const Texture& a, const Texture& b) {
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const Color32 p = a.GetPixel(x, y), q = b.GetPixel(x, y);
+            if (std::abs(p.r - q.r) > 8 || std::abs(p.g - q.g) > 8 || std::abs(p.b - q.b) > 8 ||
+                std::abs(p.a - q.a) > 8)
+                ++n;
+        }
+    return n;
+}
+
+int ColouredPixels(const Texture& t, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Color32 c = t.GetPixel(x, y);
+            if (c.a > 128 && (std::abs(c.r - c.g) > 40 || std::abs(c.g - c.b) > 40)) ++n;
+        }
+    return n;
+}
+}  // namespace
+
+TEST(Pictures, ASpriteNamedInTheSetIsDrawnFromTheColourFontAndCached) {
+    ScopedContentDir content;
+    WriteSet(content, R"({"fonts": ["NotoColorEmoji.ttf"], "size": 64,
+                          "pictures": {"seed": "U+1F331", "box": "1F4E6 FE0F 2728", "plain": "1F4E6"}})");
+    LogCapture log;
+    const SpritePtr seed = Sprites::Get("seed");
+    ASSERT_TRUE(seed);
+    EXPECT_FALSE(seed->placeholder);
+    EXPECT_EQ(seed->size(), (Vector2{64, 64}));
+    EXPECT_EQ(Sprites::Get("seed"), seed);
+    EXPECT_EQ(Sprites::Find("seed"), seed);
+    EXPECT_EQ(log.count(LogType::Warning), 0u) << (log.messages().empty() ? "" : log.messages()[0]);
+
+    // A picture, not the neutral tile: most of it is coloured ink, scaled from the font's strike.
+    const SpritePtr neutral = Sprites::Placeholder("seed");
+    Texture neutralAtSize("n", 64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) neutralAtSize.SetPixel(x, y, neutral->texture->GetPixel(x * 2, y * 2));
+    EXPECT_GT(DifferentPixels(*seed->texture, neutralAtSize), 64 * 64 / 3);
+    EXPECT_GT(ColouredPixels(*seed->texture, 0, 0, 64, 64), 300);
+
+    // A second code point sits as a badge in the lower right; the first is the same either way.
+    const Texture& box = *Sprites::Get("box")->texture;
+    const Texture& plain = *Sprites::Get("plain")->texture;
+    EXPECT_GT(DifferentPixels(box, plain), 100);
+    int topLeftChanged = 0;
+    for (int y = 40; y < 64; ++y)
+        for (int x = 0; x < 24; ++x)
+            if (box.GetPixel(x, y) != plain.GetPixel(x, y)) ++topLeftChanged;
+    EXPECT_EQ(topLeftChanged, 0);
+}
+
+TEST(Pictures, NamesTheSetCannotDrawGetTheNeutralTileWithAWarning) {
+    struct Case {
+        const char* what;
+        const char* set;  // null: no file
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"no set", nullptr, "No image or picture for 'seed'"},
+        {"not in the set", R"({"fonts": ["NotoColorEmoji.ttf"], "pictures": {"other": "1F331"}})",
+         "No image or picture for 'seed'"},
+        {"unreadable code points", R"({"fonts": ["NotoColorEmoji.ttf"], "pictures": {"seed": "sprout"}})",
+         "'seed' names no code points"},
+        {"code point beyond Unicode", R"({"fonts": ["NotoColorEmoji.ttf"], "pictures": {"seed": "110000"}})",
+         "'seed' names no code points"},
+        {"no such font", R"({"fonts": ["NoSuchEmoji.ttf"], "pictures": {"seed": "1F331"}})",
+         "No colour font opens"},
+        {"a font without colour", R"({"fonts": ["DejaVuSans.ttf"], "pictures": {"seed": "1F331"}})",
+         "it has no colour glyphs"},
+        {"glyph not in the font", R"({"fonts": ["NotoColorEmoji.ttf"], "pictures": {"seed": "41"}})",
+         "no glyph for 'seed'"},
+        {"not a set", R"(["seed"])", "Cannot read the picture set"},
+        {"broken JSON", R"({"pictures": )", "Cannot read the picture set"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScopedContentDir content;
+        if (c.set) WriteSet(content, c.set);
+        LogCapture log;
+        const SpritePtr s = Sprites::Get("seed");
+        ASSERT_TRUE(s);
+        EXPECT_TRUE(s->placeholder);
+        EXPECT_TRUE(log.contains(c.warning)) << (log.messages().empty() ? "" : log.messages()[0]);
+        EXPECT_TRUE(log.contains("No image or picture for 'seed'"));
+        EXPECT_EQ(s->texture->pixels(), Sprites::Placeholder("x")->texture->pixels());
+    }
+}
+
+// The shipped set: every code point of every picture is in the font the set names.
+TEST(Pictures, EveryPictureOfTheShippedContentIsInItsFont) {
+    Pictures set;
+    std::string error;
+    const std::string path = std::string(TOLVANNE_CONTENT_DIR) + "/Sprites/Pictures.json";
+    ASSERT_TRUE(set.LoadFile(path, &error)) << error;
+    ASSERT_GT(set.size(), 100u);
+    const ColorGlyphFont* font = set.font();
+    ASSERT_TRUE(font) << "the colour emoji font is not installed (scripts/deps.sh)";
+    std::ifstream in(path);
+    const auto j = nlohmann::json::parse(in);
+    for (const auto& [name, value] : j.at("pictures").items()) {
+        std::istringstream words(value.get<std::string>());
+        std::string word;
+        while (words >> word)
+            EXPECT_TRUE(font->HasCharacter(static_cast<char32_t>(std::stoul(word, nullptr, 16))))
+                << name << ": " << word;
+    }
+}
