@@ -12,6 +12,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
 #include "engine/gameservices/PlayGamesPlatform.h"
+#include "engine/io/PrivateFiles.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
 #include "engine/native/PrivacyPopupClass.h"
@@ -77,12 +78,13 @@ GameHost::~GameHost() {
 }
 
 bool GameHost::Boot(std::string* error) {
-    std::error_code ec;
-    fs::create_directories(options_.dataDir, ec);
-    if (ec) {
-        if (error) *error = "cannot create the data folder " + options_.dataDir + ": " + ec.message();
+    // The player's data is for the player alone: a folder this run creates is private.
+    std::string why;
+    if (!engine::CreatePrivateFolders(options_.dataDir, &why)) {
+        if (error) *error = "cannot create the data folder " + options_.dataDir + ": " + why;
         return false;
     }
+    std::error_code ec;
     auto& settings = engine::Application::settings();
     engine::Application::ConfigureFolders(options_.dataDir, options_.contentDir);
     settings.isBatchMode = options_.headless;
