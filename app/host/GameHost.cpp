@@ -167,6 +167,9 @@ bool GameHost::StartBackend(std::string* error) {
         server.dbPath = options_.dataDir + "/backend.db";
         server.titleId = options_.backendTitleId;
         server.contentDir = TOLVANNE_BUNDLE_DIR;
+        // The device's copy of the cloud: a damaged one is set aside, and the game's own copies
+        // fill a fresh one.
+        server.moveAsideDamagedDatabase = true;
         // The device clock, read from the server's threads; its offset comes on top.
         engine::Engine* e = engine_.get();
         server.nowMillis = [e] { return e->clock().utcNowMillis(); };

@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "engine/TempFolder.h"
+#include "engine/backend/BackendServer.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/FileReplace.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/io/PrivateFiles.h"
+#include "engine/net/HttpClient.h"
 
 using enginetest::TempFolder;
 
@@ -23,6 +25,14 @@ unsigned ModeOf(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) return 0;
     return st.st_mode & 07777;
+}
+
+void LogIntoTheBackend(engine::backend::BackendServer& server) {
+    engine::HttpRequest r;
+    r.method = "POST";
+    r.url = server.url() + "/Client/LoginWithCustomID";
+    r.body = R"({"TitleId": "TOLVANNE", "CustomId": "c", "CreateAccount": true})";
+    EXPECT_EQ(engine::HttpClient::Perform(r).status, 200);
 }
 
 class PrivateFilesTest : public ::testing::Test {
@@ -68,11 +78,18 @@ TEST_F(PrivateFilesTest, EveryWriterOfPlayerDataMakesItsFilesPrivate) {
         for (const auto& f : c.files) EXPECT_EQ(ModeOf(dir + "/" + f), 0600u) << c.what << ": " << f;
     }
 
-    // The database and the files SQLite keeps beside it while it is open.
+    // The databases and the files SQLite keeps beside them while they are open.
     {
         engine::PreferenceStore prefs(dir + "/PlayerPrefs.db");
         prefs.SetInt("k", 1);
         for (const char* f : {"PlayerPrefs.db", "PlayerPrefs.db-wal", "PlayerPrefs.db-shm"})
+            EXPECT_EQ(ModeOf(dir + "/" + f), 0600u) << f;
+        engine::backend::BackendServer::Options options;
+        options.dbPath = dir + "/backend.db";
+        engine::backend::BackendServer server(options);
+        ASSERT_TRUE(server.Start());
+        LogIntoTheBackend(server);
+        for (const char* f : {"backend.db", "backend.db-wal", "backend.db-shm"})
             EXPECT_EQ(ModeOf(dir + "/" + f), 0600u) << f;
     }
 
