@@ -39,7 +39,35 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--remote-config", remoteConfig, "JSON object of remote-configuration values")
         ->check(CLI::ExistingFile);
+    auto& limits = options.limits;
+    app.add_option("--max-body-bytes", limits.maxBodyBytes, "Largest request body")
+        ->check(CLI::Range(1024, 1 << 30));
+    app.add_option("--max-account-bytes", limits.maxAccountDataBytes, "User data one account may hold")
+        ->check(CLI::Range(1024, 1 << 30));
+    app.add_option("--max-account-keys", limits.maxAccountKeys, "User data keys one account may hold")
+        ->check(CLI::Range(1, 1 << 20));
+    app.add_option("--accounts-per-minute", limits.accountsPerAddressPerMinute,
+                   "New accounts one address may create in a minute")
+        ->check(CLI::Range(0, 1 << 20));
+    app.add_option("--session-seconds", limits.sessionSeconds, "Lifetime of a session ticket")
+        ->check(CLI::Range(1, 1 << 30));
+    auto& connections = options.connections;
+    app.add_option("--workers", connections.workers, "Requests served at once")->check(CLI::Range(1, 1024));
+    app.add_option("--queue", connections.queue, "Requests waiting for a worker; more are refused")
+        ->check(CLI::Range(1, 1 << 16));
+    int readMs = static_cast<int>(connections.readTimeout.count());
+    int writeMs = static_cast<int>(connections.writeTimeout.count());
+    int idleMs = static_cast<int>(connections.idleTimeout.count());
+    app.add_option("--read-timeout", readMs, "Milliseconds a request may take to arrive")
+        ->check(CLI::Range(10, 600000));
+    app.add_option("--write-timeout", writeMs, "Milliseconds an answer may take to leave")
+        ->check(CLI::Range(10, 600000));
+    app.add_option("--idle-timeout", idleMs, "Milliseconds a connection may wait for its next request")
+        ->check(CLI::Range(10, 600000));
     CLI11_PARSE(app, argc, argv);
+    connections.readTimeout = std::chrono::milliseconds(readMs);
+    connections.writeTimeout = std::chrono::milliseconds(writeMs);
+    connections.idleTimeout = std::chrono::milliseconds(idleMs);
 
     engine::backend::BackendServer server(options);
     server.SetOffline(offline);

@@ -11,6 +11,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
 #include "engine/gameservices/PlayGamesPlatform.h"
+#include "engine/io/PrivateFiles.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
 #include "engine/native/PrivacyPopupClass.h"
@@ -94,12 +95,13 @@ GameHost::~GameHost() {
 }
 
 bool GameHost::Boot(std::string* error) {
-    std::error_code ec;
-    fs::create_directories(options_.dataDir, ec);
-    if (ec) {
-        if (error) *error = "cannot create the data folder " + options_.dataDir + ": " + ec.message();
+    // The player's data is for the player alone: a folder this run creates is private.
+    std::string why;
+    if (!engine::CreatePrivateFolders(options_.dataDir, &why)) {
+        if (error) *error = "cannot create the data folder " + options_.dataDir + ": " + why;
         return false;
     }
+    std::error_code ec;
     auto& settings = engine::Application::settings();
     engine::Application::ConfigureFolders(options_.dataDir, options_.contentDir);
     settings.isBatchMode = options_.headless;
@@ -187,6 +189,9 @@ bool GameHost::StartBackend(std::string* error) {
         server.dbPath = options_.dataDir + "/backend.db";
         server.titleId = options_.backendTitleId;
         server.contentDir = TOLVANNE_BUNDLE_DIR;
+        // The device's copy of the cloud: a damaged one is set aside, and the game's own copies
+        // fill a fresh one.
+        server.moveAsideDamagedDatabase = true;
         // The device clock, read from the server's threads; its offset comes on top.
         engine::Engine* e = engine_.get();
         server.nowMillis = [e] { return e->clock().utcNowMillis(); };

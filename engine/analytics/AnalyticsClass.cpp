@@ -1,12 +1,12 @@
 #include "engine/analytics/AnalyticsClass.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <random>
 
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
+#include "engine/io/PrivateFiles.h"
 #include "engine/native/JavaProxy.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
@@ -70,12 +70,10 @@ void TakeEvent(const std::string& name, const nlohmann::json& parameters) {
         return;
     }
     line.erase("written");
-    std::error_code ec;
     const auto file = DataFile(AnalyticsClass::EventsFileName);
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::ofstream out(file, std::ios::app);
-    if (out) out << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-    if (!out) {
+    CreatePrivateFolders(file.parent_path().string());
+    if (!AppendToPrivateFile(file.string(),
+                             line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
         if (!st.writeFailureLogged)
             Debug::LogError("Analytics: cannot write " + file.string() + "; events are kept in memory only");
         st.writeFailureLogged = true;

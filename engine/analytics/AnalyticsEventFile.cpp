@@ -1,11 +1,8 @@
 #include "engine/analytics/AnalyticsEventFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 
+#include "engine/io/PrivateFiles.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/WorkerPool.h"
 
@@ -19,22 +16,8 @@ WorkerPool& Writer() {
 }
 
 bool AppendLine(const std::string& path, const std::string& line) {
-    std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return false;
-    std::size_t done = 0;
-    bool ok = true;
-    while (done < line.size()) {
-        const ssize_t n = ::write(fd, line.data() + done, line.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return ::close(fd) == 0 && ok;
+    CreatePrivateFolders(std::filesystem::path(path).parent_path().string());
+    return AppendToPrivateFile(path, line);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
+#include "engine/diag/Debug.h"
 #include "engine/net/HttpClient.h"
 
 namespace engine::backend {
@@ -65,7 +66,7 @@ bool BackendClient::ParseIsoTime(const std::string& text, std::int64_t& seconds)
 
 void BackendClient::Call(const std::string& name, std::string body, bool needsTicket,
                          std::function<void(const std::string&)> onData, ErrorCallback onError,
-                         std::function<void(const std::string&)> onLogin) {
+                         std::function<void(const std::string&)> onLogin, bool mayRenew) {
     auto fail = [onError](const BackendError& e) {
         if (onError) onError(e);
     };
@@ -81,38 +82,59 @@ void BackendClient::Call(const std::string& name, std::string body, bool needsTi
         });
         return;
     }
+    // Kept for one resend should the session turn out to have ended.
+    std::shared_ptr<std::string> resend =
+        needsTicket && mayRenew && !loginCall_.empty() ? std::make_shared<std::string>(body) : nullptr;
     HttpRequest request =
         MakeRequest(settings_, name, std::move(body), needsTicket ? ticket_ : std::string());
     ++*inFlight_;
-    http_.Send(std::move(request),
-               [this, alive = alive_, count = inFlight_, onData, fail, onLogin](const HttpResponse& r) {
-                   --*count;
-                   if (!r.answered() || r.status != 200) return fail(ErrorOf(r));
-                   json j = json::parse(r.body, nullptr, false);
-                   if (j.is_discarded() || !j.is_object() || !j.contains("data") || !j["data"].is_object()) {
-                       BackendError e;
-                       e.error = static_cast<int>(BackendErrorCode::JsonParseError);
-                       e.httpCode = r.status;
-                       e.errorMessage = "The answer is not the service's JSON";
-                       return fail(e);
-                   }
-                   const json& data = j["data"];
-                   if (onLogin && *alive) {
-                       const auto ticket = data.find("SessionTicket");
-                       const auto player = data.find("PlayFabId");
-                       if (ticket == data.end() || !ticket->is_string() || player == data.end() ||
-                           !player->is_string()) {
-                           BackendError e;
-                           e.error = static_cast<int>(BackendErrorCode::JsonParseError);
-                           e.httpCode = r.status;
-                           e.errorMessage = "The login answer holds no session";
-                           return fail(e);
-                       }
-                       ticket_ = ticket->get<std::string>();
-                       playerId_ = player->get<std::string>();
-                   }
-                   if (onData) onData(data.dump());
-               });
+    http_.Send(std::move(request), [this, alive = alive_, count = inFlight_, name, resend, onData, onError,
+                                    fail, onLogin](const HttpResponse& r) {
+        --*count;
+        if (!r.answered() || r.status != 200) {
+            const BackendError e = ErrorOf(r);
+            if (resend && *alive && e.code() == BackendErrorCode::NotAuthenticated && !loginCall_.empty())
+                return RenewAndResend(name, std::move(*resend), onData, onError);
+            return fail(e);
+        }
+        json j = json::parse(r.body, nullptr, false);
+        if (j.is_discarded() || !j.is_object() || !j.contains("data") || !j["data"].is_object()) {
+            BackendError e;
+            e.error = static_cast<int>(BackendErrorCode::JsonParseError);
+            e.httpCode = r.status;
+            e.errorMessage = "The answer is not the service's JSON";
+            return fail(e);
+        }
+        const json& data = j["data"];
+        if (onLogin && *alive) {
+            const auto ticket = data.find("SessionTicket");
+            const auto player = data.find("PlayFabId");
+            if (ticket == data.end() || !ticket->is_string() || player == data.end() ||
+                !player->is_string()) {
+                BackendError e;
+                e.error = static_cast<int>(BackendErrorCode::JsonParseError);
+                e.httpCode = r.status;
+                e.errorMessage = "The login answer holds no session";
+                return fail(e);
+            }
+            ticket_ = ticket->get<std::string>();
+            playerId_ = player->get<std::string>();
+            onLogin(data.dump());
+        }
+        if (onData) onData(data.dump());
+    });
+}
+
+void BackendClient::RenewAndResend(const std::string& name, std::string body,
+                                   std::function<void(const std::string&)> onData, ErrorCallback onError) {
+    Debug::Log("[Backend] The session has ended; logging in again for " + name);
+    ticket_.clear();
+    Call(
+        loginCall_, loginBody_, false,
+        [this, alive = alive_, name, body = std::move(body), onData, onError](const std::string&) {
+            if (*alive) Call(name, body, true, onData, onError, {}, false);
+        },
+        onError, [](const std::string&) {});
 }
 
 HttpRequest BackendClient::MakeRequest(const Settings& settings, const std::string& name, std::string body,
@@ -130,8 +152,9 @@ HttpRequest BackendClient::MakeRequest(const Settings& settings, const std::stri
 
 void BackendClient::Login(const std::string& call, std::string body, ResultCallback<LoginResult> onResult,
                           ErrorCallback onError) {
+    std::string sent = body;
     Call(
-        call, std::move(body), false,
+        call, std::move(sent), false,
         [onResult](const std::string& data) {
             const json d = json::parse(data);
             LoginResult r;
@@ -139,7 +162,11 @@ void BackendClient::Login(const std::string& call, std::string body, ResultCallb
             r.newlyCreated = d.value("NewlyCreated", false);
             if (onResult) onResult(r);
         },
-        std::move(onError), [](const std::string&) {});
+        std::move(onError),
+        [this, call, body = std::move(body)](const std::string&) {
+            loginCall_ = call;
+            loginBody_ = body;
+        });
 }
 
 void BackendClient::LoginWithAndroidDeviceID(const std::string& deviceModel, const std::string& deviceId,
@@ -271,6 +298,8 @@ void BackendClient::DeletePlayer(DoneCallback onDone, ErrorCallback onError) {
             if (*alive) {
                 ticket_.clear();
                 playerId_.clear();
+                loginCall_.clear();  // the account is gone: no login may make it again
+                loginBody_.clear();
             }
             if (onDone) onDone();
         },

@@ -42,7 +42,8 @@ struct ModifyCurrencyResult {
 
 // The cloud backend's client: each operation sends one call and answers later on the main thread
 // through exactly one of its two callbacks. A login keeps the session ticket that the later calls
-// carry. The address and the title id are settings of the client.
+// carry; when the server no longer knows it (the session expired), the client repeats that login
+// once and sends the call again. The address and the title id are settings of the client.
 class BackendClient {
 public:
     using ErrorCallback = std::function<void(const BackendError&)>;
@@ -102,7 +103,10 @@ public:
 private:
     void Call(const std::string& name, std::string body, bool needsTicket,
               std::function<void(const std::string& data)> onData, ErrorCallback onError,
-              std::function<void(const std::string& data)> onLogin = {});
+              std::function<void(const std::string& data)> onLogin = {}, bool mayRenew = true);
+    // Logs in again as the last login did, then sends the call once more.
+    void RenewAndResend(const std::string& name, std::string body,
+                        std::function<void(const std::string& data)> onData, ErrorCallback onError);
     static HttpRequest MakeRequest(const Settings& settings, const std::string& name, std::string body,
                                    const std::string& ticket);
     static std::map<std::string, std::string> RemoteValuesOf(const std::string& data);
@@ -113,6 +117,8 @@ private:
     Settings settings_;
     std::string ticket_;
     std::string playerId_;
+    std::string loginCall_;  // the last login that succeeded, repeated when its session ends
+    std::string loginBody_;
     std::shared_ptr<int> inFlight_ = std::make_shared<int>(0);
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -26,6 +26,10 @@ const char* ToString(BackendErrorCode code) {
             return "ServiceUnavailable";
         case BackendErrorCode::NotFound:
             return "NotFound";
+        case BackendErrorCode::TooManyRequests:
+            return "TooManyRequests";
+        case BackendErrorCode::DataLimitExceeded:
+            return "DataLimitExceeded";
     }
     return "Unknown";
 }

@@ -15,7 +15,9 @@ enum class BackendErrorCode : int {
     RequestTooLarge = 1076,
     LinkedIdAlreadyClaimed = 1183,
     ServiceUnavailable = 1123,
-    NotFound = 1133,  // no such call
+    NotFound = 1133,           // no such call
+    TooManyRequests = 1199,    // a rate limit (accounts created per address)
+    DataLimitExceeded = 1212,  // the account would hold more than it may
 };
 
 // The error's code name ("ServiceUnavailable"); "Unknown" for codes without one.

@@ -5,6 +5,7 @@
 #include <openssl/rand.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <fstream>
@@ -12,6 +13,9 @@
 #include <sstream>
 
 #include "engine/backend/BackendError.h"
+#include "engine/diag/Debug.h"
+#include "engine/io/DamagedFile.h"
+#include "engine/io/PrivateFiles.h"
 
 namespace engine::backend {
 
@@ -80,6 +84,10 @@ BackendServer::Answer Fail(BackendErrorCode code, const std::string& message) {
             http = 503;
             status = "ServiceUnavailable";
             break;
+        case BackendErrorCode::TooManyRequests:
+            http = 429;
+            status = "TooManyRequests";
+            break;
         case BackendErrorCode::Unknown:
             http = 500;
             status = "InternalServerError";
@@ -114,7 +122,50 @@ bool Flag(const json& body, const char* name) {
     return it != body.end() && it->is_boolean() && it->get<bool>();
 }
 
+// The length a text takes in an answer.
+std::size_t JsonTextSize(const std::string& text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace).size();
+}
+
+bool IsDamage(int rc) {
+    const int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Connections are handed to the dispatcher as they are accepted.
+class InlineQueue final : public httplib::TaskQueue {
+public:
+    void enqueue(std::function<void()> fn) override { fn(); }
+    void shutdown() override {}
+};
+
 }  // namespace
+
+// The HTTP layer: httplib parses and routes; the dispatcher owns the connections and their timing.
+class BackendServer::Front final : public httplib::Server {
+public:
+    Front(ConnectionDispatcher::Settings settings, std::string refusal)
+        : dispatcher_(
+              settings,
+              [this](httplib::Stream& stream, bool last, bool& closed) {
+                  return process_request(stream, last, closed, nullptr);
+              },
+              std::move(refusal)) {
+        new_task_queue = [] { return new InlineQueue; };
+    }
+    ~Front() override { dispatcher_.Stop(); }
+    // After the accepting loop has ended.
+    void Shutdown() { dispatcher_.Stop(); }
+    ConnectionDispatcher::Stats stats() const { return dispatcher_.stats(); }
+
+private:
+    bool process_and_close_socket(socket_t sock) override {
+        dispatcher_.Add(sock);
+        return true;
+    }
+
+    ConnectionDispatcher dispatcher_;
+};
 
 BackendServer::BackendServer(Options options)
     : options_(std::move(options)), random_(std::random_device{}()) {
@@ -126,11 +177,15 @@ BackendServer::~BackendServer() {
     if (db_) sqlite3_close(db_);
 }
 
+std::int64_t BackendServer::BaseMillis() const {
+    return options_.nowMillis ? options_.nowMillis()
+                              : std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    std::chrono::system_clock::now().time_since_epoch())
+                                    .count();
+}
+
 std::int64_t BackendServer::NowSeconds() const {
-    const std::int64_t ms = options_.nowMillis ? options_.nowMillis()
-                                               : std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                     std::chrono::system_clock::now().time_since_epoch())
-                                                     .count();
+    const std::int64_t ms = BaseMillis();
     const std::int64_t s = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
     return s + timeOffset_.load();
 }
@@ -143,18 +198,58 @@ bool BackendServer::Start(std::string* error) {
 
 bool BackendServer::OpenDatabase(std::string* error) {
     const std::string path = options_.dbPath.empty() ? ":memory:" : options_.dbPath;
-    if (sqlite3_open(path.c_str(), &db_) != SQLITE_OK) {
-        if (error)
-            *error =
-                "cannot open the database " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
-        if (db_) sqlite3_close(db_);
-        db_ = nullptr;
+    bool damaged = false;
+    std::string why;
+    if (OpenDatabaseFile(path, &why, damaged)) return true;
+    if (!damaged || !options_.moveAsideDamagedDatabase) {
+        if (error) *error = why;
         return false;
     }
+    std::string moveError;
+    const std::string aside = MoveDamagedFileAside(path, &moveError);
+    if (aside.empty()) {
+        if (error) *error = why + "; it cannot be moved aside (" + moveError + ")";
+        return false;
+    }
+    movedAside_ = aside;
+    Debug::LogError("[Backend] The database " + path + " is unreadable (" + why + "); moved it aside to " +
+                    aside + " and started a fresh one.");
+    damaged = false;
+    if (OpenDatabaseFile(path, error, damaged)) return true;
+    return false;
+}
+
+bool BackendServer::OpenDatabaseFile(const std::string& path, std::string* error, bool& damaged) {
+    damaged = false;
+    // Player data: the file is the player's alone (SQLite's -wal and -shm copy its mode).
+    if (path != ":memory:" && !PrepareDatabaseFile(path, error)) return false;
+    auto fail = [&](int rc, const std::string& what) {
+        damaged = IsDamage(rc);
+        if (error) *error = what + " " + path + ": " + (db_ ? sqlite3_errmsg(db_) : "out of memory");
+        if (db_) sqlite3_close_v2(db_);  // closes once the open statements are finalized
+        db_ = nullptr;
+        return false;
+    };
+    int rc = sqlite3_open(path.c_str(), &db_);
+    if (rc != SQLITE_OK) return fail(rc, "cannot open the database");
     // Two servers may share one file (a standalone one and a game's); each waits for the other.
     sqlite3_busy_timeout(db_, 5000);
+    if (path != ":memory:") {
+        rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "cannot prepare the database");
+        // Damage that reading the schema does not meet: a page the quick check finds broken.
+        Statement check(db_, "PRAGMA quick_check");
+        if (!check.Step()) return fail(sqlite3_errcode(db_), "cannot check the database");
+        if (std::string verdict = check.Text(0); verdict != "ok") {
+            damaged = true;
+            std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+            if (error) *error = "the database " + path + " fails its check: " + verdict.substr(0, 160);
+            sqlite3_close_v2(db_);
+            db_ = nullptr;
+            return false;
+        }
+    }
     const char* schema =
-        "PRAGMA journal_mode=WAL;"
         "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
         "CREATE TABLE IF NOT EXISTS accounts (player_id TEXT PRIMARY KEY, created INTEGER NOT NULL);"
         "CREATE TABLE IF NOT EXISTS login_ids (kind TEXT NOT NULL, id_hash TEXT NOT NULL, player_id TEXT NOT "
@@ -167,25 +262,33 @@ bool BackendServer::OpenDatabase(std::string* error) {
         "NOT NULL,"
         " PRIMARY KEY (player_id, code));";
     char* message = nullptr;
-    if (sqlite3_exec(db_, schema, nullptr, nullptr, &message) != SQLITE_OK) {
-        if (error) *error = "cannot prepare the database " + path + ": " + (message ? message : "");
+    rc = sqlite3_exec(db_, schema, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK) {
+        const std::string text = message ? message : "";
         sqlite3_free(message);
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
+        return fail(rc, "cannot prepare the database (" + text + ")");
     }
     // The login-id salt is made once per database; login ids are kept only as salted hashes.
     Statement insert(db_, "INSERT OR IGNORE INTO meta (key, value) VALUES ('salt', ?1)");
     insert.Bind(1, RandomHex(16)).Run();
     Statement read(db_, "SELECT value FROM meta WHERE key = 'salt'");
     if (read.Step()) salt_ = read.Text(0);
+    if (salt_.empty()) return fail(sqlite3_errcode(db_), "cannot read the salt of the database");
     return true;
 }
 
 bool BackendServer::Listen(std::string* error) {
     std::lock_guard lock(listenMutex_);
     if (server_) return true;
-    auto server = std::make_unique<httplib::Server>();
+    ConnectionDispatcher::Settings connections = options_.connections;
+    // Room for the request line and headers beside the largest body.
+    connections.maxRequestBytes = options_.limits.maxBodyBytes + (64u << 10);
+    const Answer busy = Fail(BackendErrorCode::ServiceUnavailable, "The server is busy; try again");
+    const std::string body = busy.body.dump();
+    auto server = std::make_unique<Front>(
+        connections,
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nContent-Length: " +
+            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     Configure(*server);
     int port = port_;
     if (port > 0 || options_.port > 0) {
@@ -216,6 +319,7 @@ void BackendServer::Stop() {
     if (!server_) return;
     server_->stop();
     if (thread_.joinable()) thread_.join();
+    server_->Shutdown();
     server_.reset();
     listening_ = false;
 }
@@ -236,9 +340,12 @@ void BackendServer::SetFailRate(double rate, int code) {
 }
 
 void BackendServer::Configure(httplib::Server& server) {
-    server.set_payload_max_length(kMaxBodyBytes);
-    server.set_read_timeout(5, 0);
-    server.set_write_timeout(5, 0);
+    server.set_payload_max_length(options_.limits.maxBodyBytes);
+    // The dispatcher keeps the timing; the answers' Keep-Alive header follows it.
+    const auto idle = std::chrono::duration_cast<std::chrono::seconds>(options_.connections.idleTimeout);
+    server.set_keep_alive_timeout(std::max<std::int64_t>(1, idle.count()));
+    server.set_keep_alive_max_count(
+        static_cast<std::size_t>(std::max(1, options_.connections.requestsPerConnection)));
     server.Post(R"(/Client/([A-Za-z]+))", [this](const httplib::Request& req, httplib::Response& res) {
         Answer a = Handle(req.matches[1], req);
         res.status = a.http;
@@ -304,15 +411,40 @@ std::string BackendServer::HashLoginId(const std::string& kind, const std::strin
     return out;
 }
 
-std::string BackendServer::SessionPlayer(const httplib::Request& req) {
+std::string BackendServer::SessionPlayer(const httplib::Request& req, bool& expired) {
+    expired = false;
     const std::string ticket = req.get_header_value("X-Authorization");
     if (ticket.empty()) return {};
+    const std::int64_t now = BaseMillis();
     std::lock_guard lock(stateMutex_);
     auto it = sessions_.find(ticket);
-    return it == sessions_.end() ? std::string() : it->second;
+    if (it == sessions_.end()) return {};
+    if (now < it->second.expiresAtMillis) return it->second.player;
+    expired = true;
+    auto& tickets = accountSessions_[it->second.player];
+    tickets.erase(std::remove(tickets.begin(), tickets.end(), ticket), tickets.end());
+    if (tickets.empty()) accountSessions_.erase(it->second.player);
+    sessions_.erase(it);
+    return {};
 }
 
-BackendServer::Answer BackendServer::Login(const std::string& kind, const std::string& id, bool create) {
+bool BackendServer::AllowAccountCreation(const std::string& address) {
+    const std::int64_t now = BaseMillis();
+    std::lock_guard lock(stateMutex_);
+    auto& times = creations_[address];
+    while (!times.empty() && times.front() <= now - 60'000) times.pop_front();
+    if (static_cast<int>(times.size()) >= options_.limits.accountsPerAddressPerMinute) return false;
+    times.push_back(now);
+    // The other addresses' old entries go too, so the map holds only the last minute's.
+    for (auto it = creations_.begin(); it != creations_.end();) {
+        while (!it->second.empty() && it->second.front() <= now - 60'000) it->second.pop_front();
+        it = it->second.empty() ? creations_.erase(it) : std::next(it);
+    }
+    return true;
+}
+
+BackendServer::Answer BackendServer::Login(const std::string& kind, const std::string& id, bool create,
+                                           const std::string& address) {
     if (id.empty() || id.size() > 256) return Fail(BackendErrorCode::InvalidParams, "A login id is required");
     const std::string hash = HashLoginId(kind, id);
     std::string player;
@@ -324,6 +456,9 @@ BackendServer::Answer BackendServer::Login(const std::string& kind, const std::s
         if (find.Step()) player = find.Text(0);
         if (player.empty()) {
             if (!create) return Fail(BackendErrorCode::AccountNotFound, "User not found");
+            if (!AllowAccountCreation(address))
+                return Fail(BackendErrorCode::TooManyRequests,
+                            "Too many accounts were created from this address; try again in a minute");
             player = RandomHex(8);
             sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
             Statement account(db_, "INSERT INTO accounts (player_id, created) VALUES (?1, ?2)");
@@ -336,9 +471,16 @@ BackendServer::Answer BackendServer::Login(const std::string& kind, const std::s
         }
     }
     const std::string ticket = RandomHex(24);
+    const std::int64_t expires = BaseMillis() + options_.limits.sessionSeconds * 1000;
     {
         std::lock_guard lock(stateMutex_);
-        sessions_[ticket] = player;
+        sessions_[ticket] = {player, expires};
+        auto& tickets = accountSessions_[player];
+        tickets.push_back(ticket);
+        while (static_cast<int>(tickets.size()) > kMaxSessionsPerAccount) {
+            sessions_.erase(tickets.front());
+            tickets.pop_front();
+        }
     }
     return Ok({{"PlayFabId", player}, {"SessionTicket", ticket}, {"NewlyCreated", created}});
 }
@@ -365,10 +507,11 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
         if (Text(body, "TitleId") != options_.titleId)
             return Fail(BackendErrorCode::InvalidParams, "Unknown title");
         if (call == "LoginWithAndroidDeviceID")
-            return Login("android", Text(body, "AndroidDeviceId"), Flag(body, "CreateAccount"));
+            return Login("android", Text(body, "AndroidDeviceId"), Flag(body, "CreateAccount"),
+                         req.remote_addr);
         if (call == "LoginWithIOSDeviceID")
-            return Login("ios", Text(body, "DeviceId"), Flag(body, "CreateAccount"));
-        return Login("custom", Text(body, "CustomId"), Flag(body, "CreateAccount"));
+            return Login("ios", Text(body, "DeviceId"), Flag(body, "CreateAccount"), req.remote_addr);
+        return Login("custom", Text(body, "CustomId"), Flag(body, "CreateAccount"), req.remote_addr);
     }
     if (call == "GetTitleRemoteConfig") {
         if (Text(body, "TitleId") != options_.titleId)
@@ -376,9 +519,11 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
         return Ok({{"Data", RemoteConfig()}});
     }
 
-    const std::string player = SessionPlayer(req);
+    bool expired = false;
+    const std::string player = SessionPlayer(req, expired);
     if (player.empty())
-        return Fail(BackendErrorCode::NotAuthenticated, "This call needs a valid session ticket");
+        return Fail(BackendErrorCode::NotAuthenticated, expired ? "The session has expired; log in again"
+                                                                : "This call needs a valid session ticket");
     std::lock_guard lock(dbMutex_);
     if (call == "GetTime") return Ok({{"Time", IsoTime(NowSeconds())}});
     if (call == "GetUserData") {
@@ -404,37 +549,7 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
         }
         return Ok({{"Data", data}});
     }
-    if (call == "UpdateUserData") {
-        auto data = body.find("Data");
-        if (data == body.end() || !data->is_object())
-            return Fail(BackendErrorCode::InvalidParams, "Data must be an object");
-        std::string permission = Text(body, "Permission");
-        if (permission.empty()) permission = "Private";
-        if (permission != "Private" && permission != "Public")
-            return Fail(BackendErrorCode::InvalidParams, "Unknown permission");
-        for (const auto& [k, v] : data->items())
-            if (!v.is_string() && !v.is_null())
-                return Fail(BackendErrorCode::InvalidParams, "Values must be texts");
-        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        bool ok = true;
-        for (const auto& [k, v] : data->items()) {
-            if (v.is_null()) {
-                Statement del(db_, "DELETE FROM user_data WHERE player_id = ?1 AND key = ?2");
-                ok = del.Bind(1, player).Bind(2, k).Run() && ok;
-            } else {
-                Statement put(
-                    db_,
-                    "INSERT INTO user_data (player_id, key, value, permission) VALUES (?1, ?2, ?3, ?4) "
-                    "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, "
-                    "permission = excluded.permission");
-                ok = put.Bind(1, player).Bind(2, k).Bind(3, v.get<std::string>()).Bind(4, permission).Run() &&
-                     ok;
-            }
-        }
-        sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
-        if (!ok) return Fail(BackendErrorCode::Unknown, "The data could not be stored");
-        return Ok({{"DataVersion", 1}});
-    }
+    if (call == "UpdateUserData") return UpdateUserData(player, body);
     if (call == "AddUserVirtualCurrency") {
         const std::string code = Text(body, "VirtualCurrency");
         auto amount = body.find("Amount");
@@ -443,6 +558,12 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
         const std::int64_t add = amount->get<std::int64_t>();
         if (add < INT32_MIN || add > INT32_MAX)
             return Fail(BackendErrorCode::InvalidParams, "The amount is out of range");
+        Statement known(db_, "SELECT count(*), sum(code = ?2) FROM currencies WHERE player_id = ?1");
+        known.Bind(1, player).Bind(2, code);
+        if (known.Step() && known.Int(1) == 0 && known.Int(0) >= kMaxCurrenciesPerAccount)
+            return Fail(
+                BackendErrorCode::DataLimitExceeded,
+                "An account holds at most " + std::to_string(kMaxCurrenciesPerAccount) + " currencies");
         Statement put(db_,
                       "INSERT INTO currencies (player_id, code, balance) VALUES (?1, ?2, ?3) "
                       "ON CONFLICT (player_id, code) DO UPDATE SET balance = balance + excluded.balance");
@@ -461,9 +582,16 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
         const std::string hash = HashLoginId("custom", id);
         Statement find(db_, "SELECT player_id FROM login_ids WHERE kind = 'custom' AND id_hash = ?1");
         find.Bind(1, hash);
-        if (find.Step() && find.Text(0) != player && !Flag(body, "ForceLink"))
+        const bool linked = find.Step();
+        if (linked && find.Text(0) != player && !Flag(body, "ForceLink"))
             return Fail(BackendErrorCode::LinkedIdAlreadyClaimed,
                         "The custom id is linked to another account");
+        Statement own(db_, "SELECT count(*) FROM login_ids WHERE kind = 'custom' AND player_id = ?1");
+        own.Bind(1, player);
+        if ((!linked || find.Text(0) != player) && own.Step() && own.Int(0) >= kMaxCustomIdsPerAccount)
+            return Fail(
+                BackendErrorCode::DataLimitExceeded,
+                "An account links at most " + std::to_string(kMaxCustomIdsPerAccount) + " custom ids");
         Statement link(db_,
                        "INSERT INTO login_ids (kind, id_hash, player_id) VALUES ('custom', ?1, ?2) "
                        "ON CONFLICT (kind, id_hash) DO UPDATE SET player_id = excluded.player_id");
@@ -488,11 +616,67 @@ BackendServer::Answer BackendServer::Handle(const std::string& call, const httpl
         sqlite3_exec(db_, ok ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
         if (!ok) return Fail(BackendErrorCode::Unknown, "The player could not be deleted");
         std::lock_guard state(stateMutex_);
-        for (auto it = sessions_.begin(); it != sessions_.end();)
-            it = it->second == player ? sessions_.erase(it) : std::next(it);
+        if (auto it = accountSessions_.find(player); it != accountSessions_.end()) {
+            for (const std::string& ticket : it->second) sessions_.erase(ticket);
+            accountSessions_.erase(it);
+        }
         return Ok(json::object());
     }
     return Fail(BackendErrorCode::NotFound, "No such call");
+}
+
+// Called with the database lock held.
+BackendServer::Answer BackendServer::UpdateUserData(const std::string& player, const json& body) {
+    auto data = body.find("Data");
+    if (data == body.end() || !data->is_object())
+        return Fail(BackendErrorCode::InvalidParams, "Data must be an object");
+    std::string permission = Text(body, "Permission");
+    if (permission.empty()) permission = "Private";
+    if (permission != "Private" && permission != "Public")
+        return Fail(BackendErrorCode::InvalidParams, "Unknown permission");
+    for (const auto& [k, v] : data->items())
+        if (!v.is_string() && !v.is_null())
+            return Fail(BackendErrorCode::InvalidParams, "Values must be texts");
+    sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    bool ok = true;
+    for (const auto& [k, v] : data->items()) {
+        if (v.is_null()) {
+            Statement del(db_, "DELETE FROM user_data WHERE player_id = ?1 AND key = ?2");
+            ok = del.Bind(1, player).Bind(2, k).Run() && ok;
+        } else {
+            Statement put(db_,
+                          "INSERT INTO user_data (player_id, key, value, permission) VALUES (?1, ?2, ?3, ?4) "
+                          "ON CONFLICT (player_id, key) DO UPDATE SET value = excluded.value, "
+                          "permission = excluded.permission");
+            ok = put.Bind(1, player).Bind(2, k).Bind(3, v.get<std::string>()).Bind(4, permission).Run() && ok;
+        }
+    }
+    // What the account would hold: the whole change is refused when it goes past a limit.
+    std::size_t bytes = 0;
+    int keys = 0;
+    if (ok) {
+        Statement all(db_, "SELECT key, value FROM user_data WHERE player_id = ?1");
+        all.Bind(1, player);
+        while (all.Step()) {
+            ++keys;
+            bytes += JsonTextSize(all.Text(0)) + JsonTextSize(all.Text(1));
+        }
+    }
+    const bool within =
+        bytes <= options_.limits.maxAccountDataBytes && keys <= options_.limits.maxAccountKeys;
+    sqlite3_exec(db_, ok && within ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (!ok) return Fail(BackendErrorCode::Unknown, "The data could not be stored");
+    if (!within)
+        return Fail(BackendErrorCode::DataLimitExceeded,
+                    "The account would hold " + std::to_string(bytes) + " bytes in " + std::to_string(keys) +
+                        " keys; it may hold " + std::to_string(options_.limits.maxAccountDataBytes) +
+                        " bytes in " + std::to_string(options_.limits.maxAccountKeys) + " keys");
+    return Ok({{"DataVersion", 1}});
+}
+
+ConnectionDispatcher::Stats BackendServer::connectionStats() {
+    std::lock_guard lock(listenMutex_);
+    return server_ ? server_->stats() : ConnectionDispatcher::Stats{};
 }
 
 void BackendServer::SetRemoteConfig(const std::string& key, const std::string& value) {

@@ -1,10 +1,12 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <random>
 #include <string>
@@ -13,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/backend/ConnectionDispatcher.h"
 #include "engine/backend/ContentFolder.h"
 
 struct sqlite3;
@@ -31,10 +34,29 @@ namespace engine::backend {
 // carry. Beside it, when given a content folder, it answers GET /android/NAME and /ios/NAME with
 // the built content bundles. Fault switches (offline, failure rate, latency, clock offset) make the
 // client's failure paths reachable, for both; they are safe to change while requests run.
+// Its limits bound what one client can take: every refusal comes in the error form the client
+// reads. Its connections are served so that slow clients cannot hold the others up
+// (ConnectionDispatcher).
 class BackendServer {
 public:
     static constexpr std::size_t kMaxBodyBytes = 1 << 20;
     static constexpr const char* kDefaultTitleId = "TOLVANNE";
+    // Fixed bounds beside the settings: what one account may hold besides its data.
+    static constexpr int kMaxCurrenciesPerAccount = 16;
+    static constexpr int kMaxCustomIdsPerAccount = 16;
+    static constexpr int kMaxSessionsPerAccount = 8;  // a newer login ends the oldest
+
+    struct Limits {
+        std::size_t maxBodyBytes = kMaxBodyBytes;
+        // An account's user data, keys and values counted as the answers carry them (JSON texts),
+        // so this bounds the answer to a read of all of it too.
+        std::size_t maxAccountDataBytes = 2u << 20;
+        int maxAccountKeys = 256;
+        // New accounts per client address in any minute of the server clock.
+        int accountsPerAddressPerMinute = 20;
+        // After this a session ticket is refused as not authenticated; the client logs in again.
+        std::int64_t sessionSeconds = 24 * 60 * 60;
+    };
 
     struct Options {
         std::string dbPath;  // ":memory:" keeps nothing
@@ -44,6 +66,11 @@ public:
         // Called from the server's threads.
         std::function<std::int64_t()> nowMillis;
         std::string contentDir;  // built content bundles; none served when empty
+        Limits limits;
+        ConnectionDispatcher::Settings connections;
+        // A database file that is damaged is moved aside ("<file>.corrupt-<UTC time>") for a fresh
+        // one, as the device's own copy of the cloud is; otherwise Start refuses it.
+        bool moveAsideDamagedDatabase = false;
     };
 
     struct UserDataEntry {
@@ -91,20 +118,36 @@ public:
     std::optional<std::string> UserValue(const std::string& playerId, const std::string& key);
     std::int64_t BalanceOf(const std::string& playerId, const std::string& currency);
     int AccountCount();
+    // Where the damaged database went at the start (empty when none was).
+    const std::string& movedAsidePath() const { return movedAside_; }
+    // The connections now (dumps and tests); all zero while not listening.
+    ConnectionDispatcher::Stats connectionStats();
 
     struct Answer;
 
 private:
+    class Front;
+    struct Session {
+        std::string player;
+        std::int64_t expiresAtMillis = 0;
+    };
+
     bool OpenDatabase(std::string* error);
+    bool OpenDatabaseFile(const std::string& path, std::string* error, bool& damaged);
+    // The base clock in unix milliseconds, without the offset: limits run on it.
+    std::int64_t BaseMillis() const;
     bool Listen(std::string* error);
     void Configure(httplib::Server& server);
     Answer Handle(const std::string& call, const httplib::Request& req);
     // Waits the latency and draws the failure rate; true when this call is to fail.
     bool InjectFailure();
-    std::string SessionPlayer(const httplib::Request& req);
+    // The session's player; empty when there is none, `expired` when its time has run out.
+    std::string SessionPlayer(const httplib::Request& req, bool& expired);
+    bool AllowAccountCreation(const std::string& address);
+    Answer UpdateUserData(const std::string& player, const nlohmann::json& body);
     std::string HashLoginId(const std::string& kind, const std::string& id) const;
     std::string RandomHex(std::size_t bytes);
-    Answer Login(const std::string& kind, const std::string& id, bool create);
+    Answer Login(const std::string& kind, const std::string& id, bool create, const std::string& address);
 
     Options options_;
     std::atomic<int> port_ = 0;
@@ -116,15 +159,18 @@ private:
     std::atomic<std::int64_t> timeOffset_ = 0;
 
     std::mutex listenMutex_;  // the server object and its thread
-    std::unique_ptr<httplib::Server> server_;
+    std::unique_ptr<Front> server_;
     std::thread thread_;
 
     std::mutex dbMutex_;
     sqlite3* db_ = nullptr;
     std::string salt_;
+    std::string movedAside_;
 
-    mutable std::mutex stateMutex_;                          // sessions, remote values, the generator
-    std::unordered_map<std::string, std::string> sessions_;  // ticket to player id
+    mutable std::mutex stateMutex_;                      // sessions, creations, remote values, the generator
+    std::unordered_map<std::string, Session> sessions_;  // by ticket
+    std::unordered_map<std::string, std::deque<std::string>> accountSessions_;  // tickets, oldest first
+    std::unordered_map<std::string, std::deque<std::int64_t>> creations_;       // by address, millis
     std::map<std::string, std::string> remoteConfig_;
     std::mt19937_64 random_;
     ContentFolder content_;

@@ -1,12 +1,13 @@
 #include "engine/crash/CrashlyticsClass.h"
 
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
+#include "engine/io/FileReplace.h"
+#include "engine/io/PrivateFiles.h"
 #include "engine/platform/Application.h"
 
 namespace engine {
@@ -49,24 +50,21 @@ void WriteReport(const std::string& error) {
         "report-" + std::to_string(millis) + "-" + std::to_string(++S().sequence) + ".json";
     const std::string& folder = Application::persistentDataPath();
     const auto dir = std::filesystem::path(folder.empty() ? "." : folder) / CrashlyticsClass::ReportsFolder;
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
+    CreatePrivateFolders(dir.string());
     const nlohmann::json report = {{"error", error},
                                    {"keys", r.keys},
                                    {"messages", r.messages},
                                    {"userId", r.userId},
                                    {"deviceTimeMillis", millis}};
     // Written beside and renamed: a report is there whole or not at all.
-    const auto temp = dir / (name + ".tmp");
-    std::ofstream out(temp, std::ios::trunc);
-    out << report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << "\n";
-    out.close();
-    if (!out) {
-        Debug::LogError("Crash reporting: cannot write " + temp.string());
+    std::string why;
+    if (!WriteFileReplacing((dir / name).string(),
+                            report.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n",
+                            &why)) {
+        Debug::LogError("Crash reporting: " + why);
         return;
     }
-    std::filesystem::rename(temp, dir / name, ec);
-    if (!ec) r.reports.push_back(name);
+    r.reports.push_back(name);
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "engine/diag/Debug.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -7,6 +10,7 @@
 #include <mutex>
 
 #include "engine/core/Object.h"
+#include "engine/io/PrivateFiles.h"
 
 namespace engine {
 namespace {
@@ -81,7 +85,11 @@ void Debug::SetLogFile(const std::string& path) {
     Console& c = console();
     std::lock_guard lock(c.mutex);
     if (c.file.is_open()) c.file.close();
-    if (!path.empty()) c.file.open(path, std::ios::app);
+    if (path.empty()) return;
+    // The log names the player's account: a file of the player's alone.
+    if (const int fd = OpenPrivateFile(path, O_WRONLY | O_CREAT | O_APPEND); fd >= 0) ::close(fd);
+    RestrictFileToOwner(path);
+    c.file.open(path, std::ios::app);
 }
 
 void Debug::SetEchoToStderr(bool on) {

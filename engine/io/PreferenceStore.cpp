@@ -2,15 +2,15 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <climits>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <limits>
 #include <system_error>
 
 #include "engine/diag/Debug.h"
+#include "engine/io/DamagedFile.h"
+#include "engine/io/PrivateFiles.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -57,15 +57,6 @@ struct ResetGuard {
         }
     }
 };
-
-std::string UtcStamp() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
 
 // A multi-line diagnostic as one short log-friendly line.
 std::string OneLine(std::string text) {
@@ -124,11 +115,9 @@ bool PreferenceStore::OpenFile(const std::string& path, std::string& error, int&
     code = SQLITE_OK;
     const bool memory = path == ":memory:";
     if (!memory) {
-        std::error_code ec;
+        // Player data: a private folder and file (SQLite's own files copy the file's mode).
         const fs::path parent = fs::path(path).parent_path();
-        if (!parent.empty()) fs::create_directories(parent, ec);
-        if (ec) {
-            error = "cannot create folder " + parent.string() + ": " + ec.message();
+        if (!CreatePrivateFolders(parent.string(), &error) || !PrepareDatabaseFile(path, &error)) {
             code = SQLITE_CANTOPEN;
             return false;
         }
@@ -237,20 +226,14 @@ void PreferenceStore::Recover(const std::string& reason) {
     persistent_ = false;
     const fs::path file(path_);
     if (Exists(file)) {
-        std::string dest = path_ + ".corrupt-" + UtcStamp();
-        for (int n = 1; Exists(dest) || Exists(dest + "-wal"); ++n)
-            dest = path_ + ".corrupt-" + UtcStamp() + "-" + std::to_string(n);
-        std::error_code ec;
-        fs::rename(file, dest, ec);
-        if (ec) {
+        std::string why;
+        const std::string dest = MoveDamagedFileAside(path_, &why);
+        if (dest.empty()) {
             Debug::LogError(std::string(kTag) + "Preference store " + path_ + " is unreadable (" + reason +
-                            ") and cannot be moved aside (" + ec.message() +
+                            ") and cannot be moved aside (" + why +
                             "); using a temporary in-memory store for this run.");
             OpenInMemory();
             return;
-        }
-        for (const char* side : {"-wal", "-shm", "-journal"}) {
-            if (Exists(path_ + side)) fs::rename(path_ + side, dest + side, ec);
         }
         movedAside_ = dest;
         Debug::LogError(std::string(kTag) + "Preference store " + path_ + " is unreadable (" + reason +

@@ -14,6 +14,8 @@
 #include "engine/crash/CrashlyticsClass.h"
 #include "engine/gameservices/PlayGamesPlatform.h"
 #include "engine/inappmessaging/InAppMessagingClass.h"
+#include "engine/io/FileReplace.h"
+#include "engine/io/PrivateFiles.h"
 #include "engine/native/AdvertisingIdClass.h"
 #include "engine/native/LocaleClass.h"
 #include "engine/native/NativeAdvertisementsClass.h"
@@ -130,14 +132,8 @@ std::string NativeDevice::KeptValue(const std::string& fileName,
     if (std::ifstream in(file); in) std::getline(in, value);
     if (valid(value)) return value;
     value = make();
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const std::filesystem::path temp = file.string() + ".tmp";
-    if (std::ofstream out(temp, std::ios::trunc); out) {
-        out << value << "\n";
-        out.close();
-        std::filesystem::rename(temp, file, ec);
-    }
+    CreatePrivateFolders(file.parent_path().string());
+    WriteFileReplacing(file.string(), value + "\n", nullptr);
     return value;
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/io/PrivateFiles.h"
 #include "engine/platform/WorkerPool.h"
 #include "services/logging/Log.h"
 #include "services/utilities/Application.h"
@@ -104,7 +105,7 @@ IoResult WriteAllTo(int fd, std::span<const std::uint8_t> data, const std::strin
 }
 
 int OpenForWriting(const std::string& path, int extraFlags) {
-    return ::open(path.c_str(), O_CREAT | O_TRUNC | O_CLOEXEC | extraFlags, 0644);
+    return engine::OpenPrivateFile(path, O_CREAT | O_TRUNC | extraFlags);
 }
 
 // The streaming-assets file to read: the path itself, else its base-package form.

@@ -7,6 +7,7 @@
 
 #include "engine/TempFolder.h"
 #include "engine/backend/BackendServer.h"
+#include "engine/diag/Debug.h"
 #include "engine/net/HttpClient.h"
 
 using engine::HttpClient;
@@ -196,6 +197,89 @@ TEST_F(BackendServerTest, RemoteConfigFileTextsStayTextsOtherValuesBecomeJson) {
     std::ofstream(folder / "bad.json") << "[1, 2";
     EXPECT_FALSE(server->LoadRemoteConfig(folder / "bad.json", &error));
     EXPECT_FALSE(server->LoadRemoteConfig(folder / "missing.json", &error));
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void WriteAll(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+void FillThenDamagePages(const std::string& path) {
+    {
+        BackendServer::Options options;
+        options.dbPath = path;
+        BackendServer filler(options);
+        ASSERT_TRUE(filler.Start());
+        HttpRequest r;
+        r.method = "POST";
+        r.url = filler.url() + "/Client/LoginWithCustomID";
+        r.body = R"({"TitleId": "TOLVANNE", "CustomId": "filler", "CreateAccount": true})";
+        const std::string ticket = json::parse(HttpClient::Perform(r).body)["data"]["SessionTicket"];
+        r.url = filler.url() + "/Client/UpdateUserData";
+        r.headers.push_back({"X-Authorization", ticket});
+        r.headers.push_back({"Content-Type", "application/json"});
+        json data = json::object();
+        for (int i = 0; i < 200; ++i) data["key" + std::to_string(i)] = std::string(700, 'a' + i % 26);
+        r.body = json{{"Data", data}}.dump();
+        ASSERT_EQ(HttpClient::Perform(r).status, 200);
+    }
+    std::string bytes = ReadAll(path);
+    ASSERT_GT(bytes.size(), 8u * 4096u);
+    for (std::size_t i = 2 * 4096; i < 6 * 4096; ++i) bytes[i] = static_cast<char>(0xA5 ^ (i * 31));
+    WriteAll(path, bytes);
+}
+
+// The game's database, damaged, is moved aside for a fresh one (its own copies fill the account
+// again); a standalone server refuses to start on it and leaves it as it is.
+TEST(BackendDamagedDatabaseTest, TheGamesIsMovedAsideForAFreshOneAStandaloneOneRefuses) {
+    const struct {
+        const char* what;
+        void (*damage)(const std::string& path);
+    } cases[] = {
+        {"text", [](const std::string& path) { WriteAll(path, "not a database, some player text\n"); }},
+        {"a bad header",
+         [](const std::string& path) {
+             WriteAll(path, std::string("SQLite format 3\0", 16) + std::string(4096 - 16, '\x5A'));
+         }},
+        {"damaged pages", FillThenDamagePages},
+    };
+    for (const auto& c : cases) {
+        enginetest::TempFolder folder;
+        const std::string path = folder / "backend.db";
+        c.damage(path);
+        const std::string before = ReadAll(path);
+        BackendServer::Options options;
+        options.dbPath = path;
+        {
+            BackendServer standalone(options);
+            std::string error;
+            EXPECT_FALSE(standalone.Start(&error)) << c.what;
+            EXPECT_NE(error.find(path), std::string::npos) << c.what << ": " << error;
+        }
+        EXPECT_EQ(ReadAll(path), before) << c.what;
+
+        engine::LogCapture log;
+        options.moveAsideDamagedDatabase = true;
+        BackendServer game(options);
+        std::string error;
+        ASSERT_TRUE(game.Start(&error)) << c.what << ": " << error;
+        EXPECT_TRUE(log.contains("[Backend] The database " + path + " is unreadable")) << c.what;
+        ASSERT_FALSE(game.movedAsidePath().empty()) << c.what;
+        EXPECT_TRUE(log.contains(game.movedAsidePath())) << c.what;
+        EXPECT_EQ(ReadAll(game.movedAsidePath()), before) << c.what;
+        HttpRequest r;
+        r.method = "POST";
+        r.url = game.url() + "/Client/LoginWithCustomID";
+        r.body = R"({"TitleId": "TOLVANNE", "CustomId": "after", "CreateAccount": true})";
+        EXPECT_EQ(HttpClient::Perform(r).status, 200) << c.what;
+        EXPECT_EQ(game.AccountCount(), 1) << c.what;
+    }
 }
 
 }  // namespace

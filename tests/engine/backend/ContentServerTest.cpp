@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "engine/TempFolder.h"
@@ -52,6 +53,33 @@ TEST_F(ContentServerTest, ServesTheFilesByPlatformFolderAndPlainNameOnly) {
     server->content().Hide("");
     EXPECT_EQ(Get("/android/maps").status, 200);
     EXPECT_EQ(server->content().requested().front(), "android/maps");
+}
+
+TEST_F(ContentServerTest, ALinkIsServedOnlyWhenItResolvesInsideTheFolder) {
+    enginetest::TempFolder outside;
+    std::ofstream(outside / "secret") << "not content";
+    std::filesystem::create_directories(folder / "sub");
+    std::ofstream(folder / "sub/inner") << "inner bundle";
+    const struct {
+        const char* name;
+        std::string target;
+        int status;
+    } cases[] = {
+        {"to-outside-file", outside / "secret", 404},
+        {"to-outside-folder", outside.path(), 404},
+        {"up-and-out", "../" + std::filesystem::path(outside.path()).filename().string() + "/secret", 404},
+        {"to-system-file", "/etc/passwd", 404},
+        {"to-inside-file", "maps", 200},
+        {"to-inside-subfolder-file", "sub/inner", 200},
+        {"dangling", "nothing-here", 404},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_symlink(c.target, folder / c.name);
+        const auto answer = Get(std::string("/android/") + c.name);
+        EXPECT_EQ(answer.status, c.status) << c.name;
+        EXPECT_EQ(answer.body.find("not content"), std::string::npos) << c.name;
+    }
+    EXPECT_EQ(Get("/android/to-inside-file").body, std::string("bundle\0bytes", 12));
 }
 
 TEST_F(ContentServerTest, TheBackendsFaultSwitchesHoldForContent) {
