@@ -68,8 +68,9 @@ GameHost::~GameHost() {
     http_.reset();
     fileServer_.reset();
     backendServer_.reset();
-    engine::NativeBridge::Reset();
+    // The device first: what it cancels starts no work after the bridge has joined its workers.
     engine::NativeDevice::Reset();
+    engine::NativeBridge::Reset();
     engine::NotificationCenter::Detach();
     engine_.reset();
     if (logListener_) engine::Debug::RemoveListener(logListener_);
