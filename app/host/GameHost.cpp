@@ -30,6 +30,7 @@
 #include "sdk/facade/ZKSDK.h"
 #include "services/assets/AssetFileDownloadRequest.h"
 #include "services/assets/FileDownloadProcessor.h"
+#include "services/core/Core.h"
 #include "services/core/config/ConfigTools.h"
 #include "services/core/host/ThreadUtility.h"
 #include "services/utilities/Application.h"
@@ -73,6 +74,8 @@ GameHost::~GameHost() {
     engine::NativeBridge::Reset();
     engine::NotificationCenter::Detach();
     engine_.reset();
+    // The core went down with the engine; the next run in this process starts its own.
+    Palvorn::Core::ForgetRun();
     if (logListener_) engine::Debug::RemoveListener(logListener_);
     engine::Debug::SetLogFile("");
 }

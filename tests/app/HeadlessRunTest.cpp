@@ -75,6 +75,34 @@ TEST(HeadlessRun, LoadsIntoTheGameSceneAndDumps) {
     EXPECT_TRUE(std::filesystem::exists(dir.path / "Player.log"));
 }
 
+// A run leaves the process as it found it: the next run in it starts its own core and reaches the
+// game scene, as the gtest binary run whole needs.
+TEST(HeadlessRun, EachRunInOneProcessStartsItsOwnCore) {
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        TempDir dir;
+        HostOptions options;
+        options.headless = true;
+        options.dataDir = dir.path.string();
+        engine::LogCapture log;
+        std::ostringstream out;
+        {
+            GameHost game(options, engine::Clock::Mode::Manual);
+            ASSERT_TRUE(game.Boot(nullptr));
+            HeadlessHost host(game, out);
+            ASSERT_TRUE(host.Run(ParseScript("frames 2\nprivacy-popup accept\nwait 5\ndump scene\n")));
+            EXPECT_EQ(game.failures(), 0);
+        }
+        EXPECT_TRUE(log.contains("'Core' initialization finished with success."));
+        EXPECT_TRUE(log.contains("Deinitializing Core class of type 'Core'"));
+        const auto lines = Lines(out.str());
+        ASSERT_EQ(lines.size(), 1u);
+        bool inGame = false;
+        for (auto& s : lines[0]["scenes"]) inGame = inGame || (s["active"] == true && s["name"] == "Game");
+        EXPECT_TRUE(inGame);
+    }
+}
+
 TEST(HeadlessRun, ScreenshotWritesAPngOfTheScreen) {
     TempDir dir;
     HostOptions options;
