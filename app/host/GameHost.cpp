@@ -19,6 +19,7 @@
 #include "engine/notifications/NotificationCenter.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/InputHook.h"
+#include "engine/platform/WorkerPool.h"
 #include "engine/push/PushMessagingClass.h"
 #include "engine/remoteconfig/RemoteConfigClass.h"
 #include "engine/store/StoreClient.h"
@@ -78,6 +79,8 @@ GameHost::~GameHost() {
     Palvorn::Core::ForgetRun();
     if (logListener_) engine::Debug::RemoveListener(logListener_);
     engine::Debug::SetLogFile("");
+    // No worker thread outlives the run: a process forked after it would find pools without them.
+    engine::WorkerPool::ParkAll();
 }
 
 bool GameHost::Boot(std::string* error) {

@@ -75,9 +75,14 @@ TEST(HeadlessRun, LoadsIntoTheGameSceneAndDumps) {
     EXPECT_TRUE(std::filesystem::exists(dir.path / "Player.log"));
 }
 
-// A run leaves the process as it found it: the next run in it starts its own core and reaches the
-// game scene, as the gtest binary run whole needs.
-TEST(HeadlessRun, EachRunInOneProcessStartsItsOwnCore) {
+// A run leaves the process as it found it, as the gtest binary run whole needs: the next run in it
+// starts its own core and reaches the game scene, and no worker thread is left.
+TEST(HeadlessRun, EachRunInOneProcessStartsItsOwnCoreAndLeavesNoThread) {
+    const auto threads = [] {
+        const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+        return std::distance(begin(tasks), end(tasks));
+    };
+    const auto before = threads();
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
         TempDir dir;
@@ -100,6 +105,8 @@ TEST(HeadlessRun, EachRunInOneProcessStartsItsOwnCore) {
         bool inGame = false;
         for (auto& s : lines[0]["scenes"]) inGame = inGame || (s["active"] == true && s["name"] == "Game");
         EXPECT_TRUE(inGame);
+        // A test forking after this run finds no pool whose threads it lacks.
+        EXPECT_EQ(threads(), before);
     }
 }
 
