@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "app/host/GameHost.h"
+#include "app/host/QuitSignals.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopWindow.h"
 #include "engine/render/RenderPipeline.h"
@@ -13,6 +14,8 @@
 namespace tolvanne::host {
 
 int RunDesktop(const HostOptions& options) {
+    // Before the window: its library keeps the handlers it finds.
+    const QuitSignals signals;
     engine::DesktopWindow window;
     std::string error;
     if (!window.Open("Tolvanne", &error)) {
@@ -41,7 +44,7 @@ int RunDesktop(const HostOptions& options) {
     while (!e.quitRequested()) {
         const auto begin = clock::now();
         window.PumpEvents();
-        if (window.closeRequested()) break;
+        if (window.closeRequested() || QuitSignals::Received()) break;
         fitScreen();
         e.RunFrame(e.clock().takeRealDelta());
         frame = engine::RenderPipeline::Render(engine::Screen::width(), engine::Screen::height());

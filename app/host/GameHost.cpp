@@ -19,6 +19,7 @@
 #include "engine/notifications/NotificationCenter.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/InputHook.h"
+#include "engine/platform/WorkerPool.h"
 #include "engine/push/PushMessagingClass.h"
 #include "engine/remoteconfig/RemoteConfigClass.h"
 #include "engine/store/StoreClient.h"
@@ -31,6 +32,7 @@
 #include "sdk/facade/ZKSDK.h"
 #include "services/assets/AssetFileDownloadRequest.h"
 #include "services/assets/FileDownloadProcessor.h"
+#include "services/core/Core.h"
 #include "services/core/config/ConfigTools.h"
 #include "services/core/host/ThreadUtility.h"
 #include "services/utilities/Application.h"
@@ -85,13 +87,18 @@ GameHost::~GameHost() {
     http_.reset();
     fileServer_.reset();
     backendServer_.reset();
-    engine::NativeBridge::Reset();
+    // The device first: what it cancels starts no work after the bridge has joined its workers.
     engine::NativeDevice::Reset();
+    engine::NativeBridge::Reset();
     engine::NotificationCenter::Detach();
     engine_.reset();
+    // The core went down with the engine; the next run in this process starts its own.
+    Palvorn::Core::ForgetRun();
     if (logListener_) engine::Debug::RemoveListener(logListener_);
     engine::Debug::SetLogFile("");
     engine::CultureInfo::SetCurrent(engine::CultureInfo::Invariant());
+    // No worker thread outlives the run: a process forked after it would find pools without them.
+    engine::WorkerPool::ParkAll();
 }
 
 bool GameHost::Boot(std::string* error) {

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/host/QuitSignals.h"
 #include "app/script/ScriptEntry.h"
 #include "engine/diag/Debug.h"
 #include "engine/native/NativeBridge.h"
@@ -22,6 +23,12 @@ void HeadlessHost::WriteLine(const nlohmann::json& j) {
 }
 
 void HeadlessHost::Frame() {
+    // A quit signal ends the run as the game's own quit does: no frame runs after it, and the
+    // script stops at its next command.
+    if (QuitSignals::Received()) {
+        game_.engine().RequestQuit();
+        return;
+    }
     // Platform answers in flight land before the frame, so they reach the game at a predictable
     // frame; the bound keeps a stuck platform from hanging the run.
     engine::NativeBridge::WaitForWorkInFlight(kNativeWorkBound);
@@ -85,6 +92,7 @@ int RunHeadless(const HostOptions& options) {
         }
     }
     const std::size_t leading = HeadlessHost::ApplyLeadingDeviceCommands(script);
+    const QuitSignals signals;
     GameHost game(options, engine::Clock::Mode::Manual);
     std::string error;
     if (!game.Boot(&error)) {

@@ -227,6 +227,8 @@ void Engine::Shutdown() {
     if (shutDown_) return;
     for (Component* c : std::vector<Component*>(updateList_))
         if (c && c->enableCalled_) SafeCall(c, "OnApplicationQuit", [c] { c->OnApplicationQuit(); });
+    // Services built on the scenes' objects go down while those objects still exist.
+    scenes_->RunShutdownHooks();
     scenes_->UnloadAll();
     for (auto& a : std::vector<std::shared_ptr<DataAsset>>(assets_)) Object::DestroyImmediate(a.get());
     // Routines an OnDestroy started have no next frame to notice their owner is gone.

@@ -296,6 +296,10 @@ void SceneManager::Unload(int handle) {
     std::erase_if(scenes_, [&](const std::unique_ptr<Data>& x) { return x->handle == handle; });
 }
 
+void SceneManager::RunShutdownHooks() {
+    RunHooks(HookTime::AtShutdown);
+}
+
 void SceneManager::UnloadAll() {
     std::vector<int> handles;
     for (auto& d : scenes_) handles.push_back(d->handle);

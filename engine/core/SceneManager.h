@@ -72,8 +72,9 @@ public:
     Event<Scene> sceneUnloaded;
     Event<Scene, Scene> activeSceneChanged;
 
-    // Hooks that run once, before the first scene loads and after it has loaded.
-    enum class HookTime { BeforeSceneLoad, AfterSceneLoad };
+    // Hooks that run once: before the first scene loads, after it has loaded, and as the engine
+    // shuts down (every component has had OnApplicationQuit; no scene is unloaded yet).
+    enum class HookTime { BeforeSceneLoad, AfterSceneLoad, AtShutdown };
     void AddRuntimeHook(HookTime when, std::function<void()> fn);
 
     // Internal: scene records.
@@ -90,8 +91,9 @@ public:
     void AddRoot(int handle, std::shared_ptr<GameObject> obj, int index = -1);
     std::shared_ptr<GameObject> RemoveRoot(int handle, const GameObject* obj);
     std::vector<GameObject*> AllRoots() const;
-    void Advance();    // SceneLoad phase
-    void UnloadAll();  // shutdown
+    void Advance();           // SceneLoad phase
+    void RunShutdownHooks();  // shutdown, before UnloadAll
+    void UnloadAll();         // shutdown
 
 private:
     struct Pending {

@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <mutex>
+#include <string>
 #include <vector>
 
+#include "engine/diag/Debug.h"
 #include "engine/native/JavaProxy.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
@@ -51,6 +53,16 @@ void AdvertisingIdClass::ReleaseHeld() {
         held.swap(Held());
     }
     for (auto& answer : held) NativeBridge::RunInBackground(std::move(answer), NativeDevice::AnswerLatency());
+}
+
+void AdvertisingIdClass::CancelHeld() {
+    std::vector<std::function<void()>> held;
+    {
+        std::lock_guard lock(HeldMutex());
+        held.swap(Held());
+    }
+    if (!held.empty())
+        Debug::Log("[Device] " + std::to_string(held.size()) + " held advertising-id request(s) cancelled");
 }
 
 int AdvertisingIdClass::HeldCount() {

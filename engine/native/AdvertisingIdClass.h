@@ -14,6 +14,9 @@ public:
 
     // Answers every held fetch (the device calls it when it lets answers go).
     static void ReleaseHeld();
+    // Drops every held fetch unanswered: the device goes away with the run, and an answer started
+    // now would outlive the bridge that joins its workers.
+    static void CancelHeld();
     static int HeldCount();
 };
 

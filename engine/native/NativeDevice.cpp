@@ -164,7 +164,7 @@ void NativeDevice::Reset() {
         State().id.clear();
         State().held = false;
     }
-    AdvertisingIdClass::ReleaseHeld();
+    AdvertisingIdClass::CancelHeld();
     AnalyticsClass::Reset();
     RemoteConfigClass::Reset();
     PushMessagingClass::Reset();

@@ -35,7 +35,8 @@ public:
                                  const std::function<bool(const std::string&)>& valid,
                                  const std::function<std::string()>& make);
 
-    // Puts every setting back to its start value (tests).
+    // Puts every setting back to its start value (tests, host teardown); held requests are
+    // cancelled, never answered.
     static void Reset();
 
     // Registers the platform classes this device offers with the bridge.

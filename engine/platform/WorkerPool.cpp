@@ -6,20 +6,77 @@
 #include "engine/diag/Debug.h"
 
 namespace engine {
+namespace {
 
-WorkerPool::WorkerPool(std::size_t threads) {
-    threads = std::max<std::size_t>(threads, 1);
-    threads_.reserve(threads);
-    for (std::size_t i = 0; i < threads; ++i) threads_.emplace_back([this] { Run(); });
+struct Pools {
+    std::mutex mutex;
+    std::vector<WorkerPool*> live;
+};
+Pools& AllPools() {
+    static Pools pools;
+    return pools;
+}
+
+}  // namespace
+
+WorkerPool::WorkerPool(std::size_t threads) : size_(std::max<std::size_t>(threads, 1)) {
+    // Made before the first pool, so it outlives every static one.
+    Pools& pools = AllPools();
+    {
+        std::lock_guard lock(mutex_);
+        StartThreads();
+    }
+    std::lock_guard lock(pools.mutex);
+    pools.live.push_back(this);
 }
 
 WorkerPool::~WorkerPool() {
     {
+        Pools& pools = AllPools();
+        std::lock_guard lock(pools.mutex);
+        std::erase(pools.live, this);
+    }
+    std::vector<std::thread> threads;
+    {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        threads.swap(threads_);
     }
     wake_.notify_all();
-    for (auto& t : threads_) t.join();
+    for (auto& t : threads) t.join();
+}
+
+void WorkerPool::StartThreads() {
+    threads_.reserve(size_);
+    while (threads_.size() < size_) threads_.emplace_back([this] { Run(); });
+}
+
+std::size_t WorkerPool::threadCount() const {
+    std::lock_guard lock(mutex_);
+    return threads_.size();
+}
+
+void WorkerPool::Park() {
+    std::vector<std::thread> threads;
+    {
+        std::unique_lock lock(mutex_);
+        idle_.wait(lock, [this] { return jobs_.empty() && busy_ == 0; });
+        stopping_ = true;
+        threads.swap(threads_);
+    }
+    wake_.notify_all();
+    for (auto& t : threads) t.join();
+    std::lock_guard lock(mutex_);
+    stopping_ = false;
+    // A job queued while the threads were ending starts them again.
+    if (!jobs_.empty()) StartThreads();
+}
+
+void WorkerPool::ParkAll() {
+    // Held throughout: no pool goes away while it is parked.
+    Pools& pools = AllPools();
+    std::lock_guard lock(pools.mutex);
+    for (WorkerPool* pool : pools.live) pool->Park();
 }
 
 WorkerPool& WorkerPool::Shared() {
@@ -32,6 +89,7 @@ void WorkerPool::Enqueue(std::function<void()> job) {
     {
         std::lock_guard lock(mutex_);
         jobs_.push_back(std::move(job));
+        if (threads_.empty() && !stopping_) StartThreads();
     }
     wake_.notify_one();
 }

@@ -24,17 +24,24 @@ public:
     void Enqueue(std::function<void()> job);
     // Blocks until every queued job has finished (tests, orderly shutdown).
     void WaitIdle();
-    std::size_t threadCount() const { return threads_.size(); }
+    // Finishes the queued jobs and joins the threads; the next job starts them again.
+    void Park();
+    // Parks every pool of the process, so a run leaves no thread behind it (a process forked
+    // afterwards would find pools whose threads it does not have).
+    static void ParkAll();
+    std::size_t threadCount() const;
 
 private:
     void Run();
+    void StartThreads();  // under the lock
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable idle_;
     std::deque<std::function<void()>> jobs_;
     std::size_t busy_ = 0;
     bool stopping_ = false;
+    std::size_t size_;
     std::vector<std::thread> threads_;
 };
 

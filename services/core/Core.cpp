@@ -179,6 +179,16 @@ engine::Scene Core::Scene() {
     return scene;
 }
 
+bool Core::IsCreated() {
+    return InitializerSlot() != nullptr;
+}
+
+void Core::ForgetRun() {
+    InitializerSlot().reset();
+    S() = Slots{};
+    ConfigTools::ResetConfigCache();
+}
+
 bool Core::IsInitialized() {
     return Initializer().IsInitialized();
 }

@@ -50,6 +50,8 @@ public:
     // The scene "Core" that holds the services' objects; made again when it is gone.
     static engine::Scene Scene();
 
+    // Whether anything has used the core in this run (the first use makes it); asking makes nothing.
+    static bool IsCreated();
     static bool IsInitialized();
     static bool IsInitializing();
     static bool IsShuttingDown();
@@ -79,6 +81,10 @@ public:
     static void ShutDown(bool clearServiceInstances, std::function<void()> callback = {});
     // Back requests go to the UI or state role; this system has neither, so nothing happens.
     static void RequestBack();
+
+    // Once a run's engine is gone: forgets the initializer, the facade's slots and the cached
+    // configuration, so that the next run in this process starts the core as a new process would.
+    static void ForgetRun();
 
     // The one initializer, made (with the automatic start) on first use.
     static CoreInitializer& Initializer();

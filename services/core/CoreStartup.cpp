@@ -12,6 +12,18 @@ namespace Palvorn {
 
 void CoreStartup::Register(engine::SceneManager& scenes) {
     scenes.AddRuntimeHook(engine::SceneManager::HookTime::AfterSceneLoad, [] { AfterFirstSceneLoaded(); });
+    scenes.AddRuntimeHook(engine::SceneManager::HookTime::AtShutdown, [] { AtEngineShutdown(); });
+}
+
+void CoreStartup::AtEngineShutdown() {
+    if (!Core::IsCreated() || !Core::IsInitialized()) return;
+    try {
+        Core::ShutDown(true);
+    } catch (const std::exception& e) {
+        engine::Debug::LogException(std::string("Core shutdown failed: ") + e.what());
+    } catch (...) {
+        engine::Debug::LogException("Core shutdown failed");
+    }
 }
 
 void CoreStartup::AfterFirstSceneLoaded() {

@@ -11,9 +11,13 @@ namespace Palvorn {
 // configuration asks for it.
 class CoreStartup {
 public:
+    // Also shuts the core down as the engine shuts down.
     static void Register(engine::SceneManager& scenes);
-    // What the hook runs; no error escapes into the engine.
+    // What the hooks run; no error escapes into the engine.
     static void AfterFirstSceneLoaded();
+    // A started core is shut down, its services last to first, while the scenes' objects still
+    // exist; a core nobody used is not made now.
+    static void AtEngineShutdown();
 };
 
 }  // namespace Palvorn

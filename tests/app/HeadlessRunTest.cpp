@@ -75,6 +75,41 @@ TEST(HeadlessRun, LoadsIntoTheGameSceneAndDumps) {
     EXPECT_TRUE(std::filesystem::exists(dir.path / "Player.log"));
 }
 
+// A run leaves the process as it found it, as the gtest binary run whole needs: the next run in it
+// starts its own core and reaches the game scene, and no worker thread is left.
+TEST(HeadlessRun, EachRunInOneProcessStartsItsOwnCoreAndLeavesNoThread) {
+    const auto threads = [] {
+        const auto tasks = std::filesystem::directory_iterator("/proc/self/task");
+        return std::distance(begin(tasks), end(tasks));
+    };
+    const auto before = threads();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        TempDir dir;
+        HostOptions options;
+        options.headless = true;
+        options.dataDir = dir.path.string();
+        engine::LogCapture log;
+        std::ostringstream out;
+        {
+            GameHost game(options, engine::Clock::Mode::Manual);
+            ASSERT_TRUE(game.Boot(nullptr));
+            HeadlessHost host(game, out);
+            ASSERT_TRUE(host.Run(ParseScript("frames 2\nprivacy-popup accept\nwait 5\ndump scene\n")));
+            EXPECT_EQ(game.failures(), 0);
+        }
+        EXPECT_TRUE(log.contains("'Core' initialization finished with success."));
+        EXPECT_TRUE(log.contains("Deinitializing Core class of type 'Core'"));
+        const auto lines = Lines(out.str());
+        ASSERT_EQ(lines.size(), 1u);
+        bool inGame = false;
+        for (auto& s : lines[0]["scenes"]) inGame = inGame || (s["active"] == true && s["name"] == "Game");
+        EXPECT_TRUE(inGame);
+        // A test forking after this run finds no pool whose threads it lacks.
+        EXPECT_EQ(threads(), before);
+    }
+}
+
 TEST(HeadlessRun, ScreenshotWritesAPngOfTheScreen) {
     TempDir dir;
     HostOptions options;

@@ -293,6 +293,19 @@ TEST_F(SceneTest, RuntimeHooksRunOnceAroundTheFirstLoad) {
     EXPECT_THAT(order, ElementsAre("before:0", "after:1:found"));
 }
 
+// What tears down at the shutdown hook still finds the scenes' objects, after they heard the quit.
+TEST_F(SceneTest, TheShutdownHookRunsOnceAfterTheQuitAndBeforeTheScenesGo) {
+    scenes().AddRuntimeHook(SceneManager::HookTime::AtShutdown, [&] {
+        trace.push_back(std::string("hook:") + (GameObject::Find("boot.root") ? "found" : "missing"));
+    });
+    scenes().LoadScene("boot");
+    Frame();
+    TakeTrace();
+    engine_.Shutdown();
+    engine_.Shutdown();
+    EXPECT_THAT(trace, ElementsAre("boot.Quit", "hook:found", "boot.OnDisable", "boot.OnDestroy"));
+}
+
 TEST_F(SceneTest, ExceptionInASceneEventListenerIsLoggedAndTheFrameGoesOn) {
     scenes().sceneLoaded.Add([](Scene, LoadSceneMode) { throw std::runtime_error("listener failed"); });
     scenes().activeSceneChanged.Add([](Scene, Scene) { throw 3; });

@@ -117,6 +117,19 @@ TEST_F(AdvertisingIdServiceTest, AHeldDeviceAnswersOnlyWhenReleased) {
     EXPECT_TRUE(task.IsCompleted());
 }
 
+// The host resets the device as the run ends: a held request is dropped, and no answer starts on
+// a worker that nothing would join.
+TEST_F(AdvertisingIdServiceTest, AHeldRequestIsCancelledWhenTheDeviceResets) {
+    engine::NativeDevice::SetAdIdHeld(true);
+    auto task = service->GetAdvertisingIdInfoAsync();
+    Settle();
+    engine::NativeDevice::Reset();
+    EXPECT_EQ(engine::AdvertisingIdClass::HeldCount(), 0);
+    EXPECT_EQ(engine::NativeBridge::WorkInFlight(), 0);
+    Settle();
+    EXPECT_FALSE(task.IsCompleted());
+}
+
 TEST_F(AdvertisingIdServiceTest, AMissingComponentIsLoggedAndLeavesTheRequestPending) {
     engine::NativeBridge::Reset();
     auto task = service->GetAdvertisingIdInfoAsync();
