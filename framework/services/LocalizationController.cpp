@@ -2,15 +2,38 @@
 
 #include <memory>
 
+#include "engine/diag/Debug.h"
+#include "engine/io/PlayerPrefs.h"
 #include "framework/services/I2LocalizationProvider.h"
 
 namespace tolvanne {
 
+namespace {
+
+bool RestoreInto(ILocalizationProvider& provider) {
+    const std::string stored = engine::PlayerPrefs::GetString(LocalizationController::kStoredLanguageKey);
+    if (stored.empty()) return false;
+    if (provider.TrySetLanguage(stored)) return true;
+    engine::Debug::LogWarning("[Localization] The stored language '" + stored + "' is not offered; keeping " +
+                              provider.GetCurrentLanguage());
+    return false;
+}
+
+}  // namespace
+
 engine::Event<std::string> LocalizationController::onLanguageChanged;
 
 ILocalizationProvider& LocalizationController::provider() {
-    static const std::unique_ptr<ILocalizationProvider> instance = std::make_unique<I2LocalizationProvider>();
+    static const std::unique_ptr<ILocalizationProvider> instance = [] {
+        auto made = std::make_unique<I2LocalizationProvider>();
+        RestoreInto(*made);
+        return made;
+    }();
     return *instance;
+}
+
+bool LocalizationController::RestoreStoredLanguage() {
+    return RestoreInto(provider());
 }
 
 bool LocalizationController::TryGetTranslation(const std::string& term, std::string& translation) {
@@ -19,6 +42,8 @@ bool LocalizationController::TryGetTranslation(const std::string& term, std::str
 
 bool LocalizationController::TrySetLanguage(const std::string& newLanguage) {
     if (!provider().TrySetLanguage(newLanguage)) return false;
+    engine::PlayerPrefs::SetString(kStoredLanguageKey, provider().GetCurrentLanguage());
+    engine::PlayerPrefs::Save();
     onLanguageChanged.Invoke(newLanguage);
     return true;
 }

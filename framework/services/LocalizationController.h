@@ -13,12 +13,20 @@ public:
     using LanguageListener = std::function<void(std::string language)>;
 
     static engine::Event<std::string> onLanguageChanged;
+    // The player's choice in the preference store, so the next start begins in it.
+    static constexpr const char* kStoredLanguageKey = "tolvanne_language";
+
+    // Makes the stored language current (once, when the provider is made, before any text is
+    // read). An unknown stored name logs a warning and leaves the device's language. True when
+    // the stored language became current.
+    static bool RestoreStoredLanguage();
 
     // Created on first use.
     static ILocalizationProvider& provider();
 
     static bool TryGetTranslation(const std::string& term, std::string& translation);
-    // Raises onLanguageChanged with the name asked for, only when the provider took it.
+    // Raises onLanguageChanged with the name asked for, only when the provider took it, and
+    // stores the choice.
     static bool TrySetLanguage(const std::string& newLanguage);
     static std::string GetCurrentLanguage();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -7,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
+#include "engine/io/PlayerPrefs.h"
 #include "engine/platform/Application.h"
 #include "framework/services/LocalizationAsset.h"
 #include "framework/services/LocalizationController.h"
@@ -147,6 +149,30 @@ TEST_F(LocalizationTest, MissingFolderLeavesNoLanguages) {
     EXPECT_TRUE(log.contains("[Localization] No language files"));
 }
 
+// A restart is a fresh asset over the same files and the same preference store.
+TEST_F(LocalizationTest, TheChosenLanguageIsStoredAndWinsOverTheDeviceLanguageAtTheNextStart) {
+    engine::PlayerPrefs::Open((dir / "prefs").string());
+    ASSERT_TRUE(LocalizationController::TrySetLanguage("Portuguese"));
+    EXPECT_EQ(engine::PlayerPrefs::GetString(LocalizationController::kStoredLanguageKey),
+              "Portuguese (Brazil)");
+
+    engine::PlayerPrefs::Close();
+    engine::PlayerPrefs::Open((dir / "prefs").string());
+    LocalizationAsset::Main().SetSourceFolder(dir.string());
+    ASSERT_EQ(LocalizationController::GetCurrentLanguage(), "German");
+    EXPECT_TRUE(LocalizationController::RestoreStoredLanguage());
+    EXPECT_EQ(LocalizationController::GetCurrentLanguage(), "Portuguese (Brazil)");
+
+    // A language the files no longer offer: a warning, and the device's language stays.
+    engine::PlayerPrefs::SetString(LocalizationController::kStoredLanguageKey, "Klingon");
+    LocalizationAsset::Main().SetSourceFolder(dir.string());
+    EXPECT_FALSE(LocalizationController::RestoreStoredLanguage());
+    EXPECT_EQ(LocalizationController::GetCurrentLanguage(), "German");
+    EXPECT_TRUE(log.contains("The stored language 'Klingon' is not offered"));
+    engine::PlayerPrefs::DeleteKey(LocalizationController::kStoredLanguageKey);
+    engine::PlayerPrefs::Close();
+}
+
 TEST(ShippedLocalization, EnglishHasEveryLoadingTip) {
     engine::Engine e;
     LocalizationAsset asset;
@@ -157,6 +183,38 @@ TEST(ShippedLocalization, EnglishHasEveryLoadingTip) {
         EXPECT_TRUE(asset.TryGetTranslation("loading tips/LOADING_TIP_" + std::to_string(i), text)) << i;
         EXPECT_FALSE(text.empty()) << i;
     }
+}
+
+// A term left as its English text reads as an untranslated copy. The allowed ones: each
+// language's own name (the menu shows it the same in every language) and words a language
+// keeps as they are, such as a brand name.
+TEST(ShippedLocalization, EveryOfferedLanguageTranslatesEveryTerm) {
+    struct Same {
+        std::string language, term;
+    };
+    const std::vector<Same> sameWords = {};
+    engine::Engine e;
+    LocalizationAsset asset;
+    asset.SetSourceFolder(std::string(TOLVANNE_CONTENT_DIR) + "/Localization");
+    const LocalizationLanguage* english = nullptr;
+    for (const auto& language : asset.languages())
+        if (language.name == "English") english = &language;
+    ASSERT_NE(english, nullptr);
+    int checked = 0;
+    for (const auto& language : asset.languages()) {
+        if (!language.enabled || &language == english) continue;
+        ++checked;
+        for (const auto& [term, text] : english->terms) {
+            const auto found = language.terms.find(term);
+            ASSERT_NE(found, language.terms.end()) << language.name << " lacks " << term;
+            if (found->second != text || term.starts_with("Languages/")) continue;
+            const bool listed = std::any_of(
+                sameWords.begin(), sameWords.end(),
+                [&, &t = term](const Same& s) { return s.language == language.name && s.term == t; });
+            EXPECT_TRUE(listed) << language.name << " copies the English text of " << term << ": " << text;
+        }
+    }
+    EXPECT_GE(checked, 5);
 }
 
 }  // namespace
