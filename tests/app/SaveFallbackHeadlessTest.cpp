@@ -223,7 +223,9 @@ TEST(SaveFallbackHeadlessDeathTest, CloudRecordsOfTheWrongShapeInTheBackendComeF
         const auto record = nlohmann::json::parse(r["data"].get<std::string>(), nullptr, false);
         ASSERT_TRUE(record.is_object()) << r;
         EXPECT_NE(record.begin().value(), "of another type") << r;
-        if (r["moduleID"] == 111) EXPECT_GE(record["currencyAmounts"][0].get<std::int64_t>(), 0);
+        if (r["moduleID"] == 111) {
+            EXPECT_GE(record["currencyAmounts"][0].get<std::int64_t>(), 0);
+        }
     }
 }
 
