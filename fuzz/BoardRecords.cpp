@@ -1,9 +1,11 @@
 // The board rebuilt from stored records: they come from the backend account, which another device
 // or an edited save can write. The input is the local record text, a NUL byte, then the cloud
 // record text. No input crashes or reads out of range; every rebuilt item is one the settings
-// have, the storage stays packed within its slots, and the records written back rebuild the same
-// board.
+// have, the storage stays packed within its slots, a record the board refuses changes nothing
+// (the board is the one the other record alone rebuilds), the records written back are ones the
+// board accepts and rebuild the same board.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -123,7 +125,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view local = input.substr(0, split);
     const std::string_view cloud =
         split == std::string_view::npos ? std::string_view() : input.substr(split + 1);
+    // A refused record is as good as none: the local one as a missing one, the cloud one as one that
+    // does not read.
+    std::optional<std::vector<std::string>> withoutRefused;
+    const bool localRefused = !local.empty() && board.RefuseLocalRecord(local).has_value();
+    const bool cloudRefused = !cloud.empty() && board.RefuseCloudRecord(cloud).has_value();
+    if (localRefused || cloudRefused) {
+        Rebuild(board, localRefused ? std::string_view() : local,
+                cloudRefused ? std::string_view("{") : cloud);
+        withoutRefused = Layout(board);
+    }
     Rebuild(board, local, cloud);
+    if (withoutRefused)
+        fuzzing::Check(Layout(board) == *withoutRefused, "a refused record changed the rebuilt board");
     // The rebuilt timers tick once, for a whole second.
     TheEngine().RunFrame(1.0);
 
@@ -145,6 +159,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     board.CaptureLocalState(localOut);
     board.CaptureCloudState(cloudOut);
     const auto before = Layout(board);
+    fuzzing::Check(!board.RefuseLocalRecord(localOut),
+                   "the board writes a local record it refuses:\n" + localOut);
+    fuzzing::Check(!board.RefuseCloudRecord(cloudOut),
+                   "the board writes a cloud record it refuses:\n" + cloudOut);
     Rebuild(board, localOut, cloudOut);
     fuzzing::Check(Layout(board) == before, "the written records rebuild another board:\n" + cloudOut);
     return 0;

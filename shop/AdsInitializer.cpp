@@ -4,6 +4,8 @@
 
 #include "board/upgrades/SaveLoadCompatibilityProxy.h"
 #include "engine/diag/Debug.h"
+#include "framework/save/CheckedRecord.h"
+#include "framework/save/SaveRecordCheck.h"
 
 namespace tolvanne {
 
@@ -45,25 +47,64 @@ void AdsInitializer::CaptureCloudState(std::string& buffer) {
     engine::json::AppendJson(buffer, record);
 }
 
+namespace {
+
+using AdsReading = CheckedRecord<AdsInitializer::AdsSaveData>::Reading;
+
+CheckedRecord<AdsInitializer::AdsSaveData>& CheckedAds() {
+    static CheckedRecord<AdsInitializer::AdsSaveData> checked;
+    return checked;
+}
+
+bool BlankText(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+}
+
+// An older record passes its upgrade steps first; what is refused is the record as upgraded.
+AdsReading ReadAds(std::string_view data, std::int32_t currentSaveVersion) {
+    AdsReading out;
+    out.read = engine::json::FromJson<AdsInitializer::AdsSaveData>(data);
+    if (!out.read.ok()) {
+        out.refusal = "unreadable: " + out.read.error();
+        return out;
+    }
+    std::string text(data);
+    SaveLoadCompatibilityProxy::SaveUpgradeCloud("AdsInitializer", out.read.value.version, currentSaveVersion,
+                                                 text);
+    out.read = engine::json::FromJson<AdsInitializer::AdsSaveData>(text);
+    if (!out.read.ok()) {
+        out.refusal = "unreadable upgraded: " + out.read.error();
+        return out;
+    }
+    out.refusal = SaveRecordCheck::Shape(out.read.report);
+    if (!out.refusal)
+        out.refusal = SaveRecordCheck::NotNegative("rewardedGlobalCap", out.read.value.rewardedGlobalCap);
+    const auto& caps = out.read.value.rewardedSpotCaps;
+    for (std::size_t i = 0; i < caps.size() && !out.refusal; ++i)
+        out.refusal =
+            SaveRecordCheck::NotNegative("rewardedSpotCaps[" + std::to_string(i) + "].cap", caps[i].cap);
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> AdsInitializer::RefuseCloudRecord(std::string_view data) {
+    if (BlankText(data)) return std::nullopt;
+    return CheckedAds().Check(data,
+                              [this](std::string_view text) { return ReadAds(text, currentSaveVersion); });
+}
+
 void AdsInitializer::RecreateCloudState(std::optional<std::string_view> data) {
     const Rebuilding rebuilding(recreating_);
-    if (!data || data->find_first_not_of(" \t\r\n\v\f") == std::string_view::npos)
-        return RecreateDefaultStateCloud();
-    auto first = engine::json::FromJson<AdsSaveData>(*data);
-    if (!first.ok()) {
+    if (!data || BlankText(*data)) return RecreateDefaultStateCloud();
+    AdsReading reading =
+        CheckedAds().Take(*data, [this](std::string_view text) { return ReadAds(text, currentSaveVersion); });
+    if (reading.refusal) {
         engine::Debug::LogError("[AdsInitializer] Unreadable ads record, starting as a new player: " +
-                                first.error());
+                                *reading.refusal);
         return RecreateDefaultStateCloud();
     }
-    std::string text(*data);
-    SaveLoadCompatibilityProxy::SaveUpgradeCloud("AdsInitializer", first.value.version, currentSaveVersion,
-                                                 text);
-    auto read = engine::json::FromJson<AdsSaveData>(text);
-    if (!read.ok()) {
-        engine::Debug::LogError(
-            "[AdsInitializer] Unreadable upgraded ads record, starting as a new player: " + read.error());
-        return RecreateDefaultStateCloud();
-    }
+    const auto& read = reading.read;
     const AdsSaveData& record = read.value;
     AdsController::SetInterstitialAdsEnabled(record.interstitialAdsEnabled);
     AdsController::SetBannerAdsStatus(record.bannerAdsEnabled);

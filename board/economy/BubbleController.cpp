@@ -6,6 +6,7 @@
 #include "board/model/BubbleConfig.h"
 #include "engine/diag/Debug.h"
 #include "framework/save/SaveLoadProxy.h"
+#include "framework/save/SaveRecordCheck.h"
 #include "framework/time/UnifiedTime.h"
 #include "framework/time/UnifiedTimeController.h"
 
@@ -67,15 +68,36 @@ void BubbleController::CaptureLocalState(std::string& buffer) {
     buffer += engine::json::ToJson(data);
 }
 
+namespace {
+
+std::optional<std::string> QuotaRefusal(
+    const engine::json::ReadResult<BubbleControllerPersistentData>& read) {
+    if (auto why = SaveRecordCheck::Shape(read.report)) return why;
+    if (auto why = SaveRecordCheck::Stamp("timeStampFromLastActivity", read.value.timeStampFromLastActivity))
+        return why;
+    const auto& left = read.value.bubbleLeftForTreesForCurrentDay;
+    for (std::size_t i = 0; i < left.size(); ++i)
+        if (auto why = SaveRecordCheck::NotNegative(
+                "bubbleLeftForTreesForCurrentDay[" + std::to_string(i) + "]", left[i]))
+            return why;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> BubbleController::RefuseLocalRecord(std::string_view data) {
+    if (data.empty()) return std::nullopt;
+    return QuotaRefusal(engine::json::FromJson<BubbleControllerPersistentData>(data));
+}
+
 void BubbleController::RecreateLocalState(std::optional<std::string_view> data) {
     if (!data || data->empty()) {
         RecreateDefaultStateLocal();
         return;
     }
     auto read = engine::json::FromJson<BubbleControllerPersistentData>(*data);
-    if (!read.ok()) {
-        engine::Debug::LogWarning("[Bubbles] Unreadable bubble quota record, a new day's quota: " +
-                                  read.error());
+    if (auto why = QuotaRefusal(read)) {
+        SaveRecordCheck::LogRefusal("[Bubbles]", "bubble quota", read.ok(), "a new day's quota", *why);
         RecreateDefaultStateLocal();
         return;
     }

@@ -34,6 +34,8 @@ public:
     void CaptureLocalState(std::string& buffer) override;
     void RecreateLocalState(std::optional<std::string_view> data) override;
     void RecreateDefaultStateLocal() override;
+    // Refused for a field of the wrong type, a stamp outside the calendar or a negative allowance.
+    std::optional<std::string> RefuseLocalRecord(std::string_view data) override;
 
 private:
     std::int64_t Now() const;

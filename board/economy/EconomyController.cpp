@@ -8,6 +8,7 @@
 #include "engine/diag/Debug.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
+#include "framework/save/SaveRecordCheck.h"
 #include "framework/time/UnifiedTimeController.h"
 
 namespace tolvanne {
@@ -292,16 +293,46 @@ void EconomyController::CaptureCloudState(std::string& buffer) {
     buffer += engine::json::ToJson(persistentStateCloud);
 }
 
+namespace {
+
+template <class Record>
+std::optional<std::string> WalletRefusal(const engine::json::ReadResult<Record>& read, std::size_t minCount,
+                                         std::size_t maxCount) {
+    if (auto why = SaveRecordCheck::Shape(read.report)) return why;
+    const auto& amounts = read.value.currencyAmounts;
+    if (read.has("currencyAmounts") && (amounts.size() < minCount || amounts.size() > maxCount))
+        return "the field currencyAmounts holds " + std::to_string(amounts.size()) + " amounts, outside " +
+               std::to_string(minCount) + " to " + std::to_string(maxCount);
+    for (std::size_t i = 0; i < amounts.size(); ++i)
+        if (auto why = SaveRecordCheck::NotNegative("currencyAmounts[" + std::to_string(i) + "]", amounts[i]))
+            return why;
+    return SaveRecordCheck::Stamp("infinityEnergyTime", read.value.infinityEnergyTime);
+}
+
+}  // namespace
+
+std::optional<std::string> EconomyController::RefuseCloudRecord(std::string_view data) {
+    if (SaveRecordCheck::Blank(data)) return std::nullopt;
+    return WalletRefusal(engine::json::FromJson<PersistentStateCloud>(data), 2, 4);
+}
+
+std::optional<std::string> EconomyController::RefuseLocalRecord(std::string_view data) {
+    if (SaveRecordCheck::Blank(data)) return std::nullopt;
+    return WalletRefusal(engine::json::FromJson<PersistentStateLocal>(data), 1, 1);
+}
+
 void EconomyController::RecreateCloudState(std::optional<std::string_view> data) {
     if (!data || data->empty()) {
         RecreateDefaultStateCloud();
         return;
     }
     auto read = engine::json::FromJson<PersistentStateCloud>(*data);
-    if (!read.ok() || !read.has("currencyAmounts") || read.report.isMismatched("currencyAmounts")) {
-        if (!read.ok())
-            engine::Debug::LogWarning("[Economy] Unreadable wallet record, starting amounts: " +
-                                      read.error());
+    if (auto why = WalletRefusal(read, 2, 4)) {
+        SaveRecordCheck::LogRefusal("[Economy]", "wallet", read.ok(), "starting amounts", *why);
+        RecreateDefaultStateCloud();
+        return;
+    }
+    if (!read.has("currencyAmounts")) {
         RecreateDefaultStateCloud();
         return;
     }
@@ -346,7 +377,7 @@ void EconomyController::CaptureLocalState(std::string& /*buffer*/) {}
 void EconomyController::RecreateLocalState(std::optional<std::string_view> data) {
     if (!data || data->find_first_not_of(" \t\r\n") == std::string_view::npos) return;
     auto read = engine::json::FromJson<PersistentStateLocal>(*data);
-    if (!read.ok() || !read.has("currencyAmounts") || read.value.currencyAmounts.size() != 1) return;
+    if (WalletRefusal(read, 1, 1) || !read.has("currencyAmounts")) return;
     persistentStateLocal = std::move(read.value);
     SetCurrency(CurrencyType::Energy, persistentStateLocal.currencyAmounts[0], kNoLogAnalytics, false, false);
     wallet().infinityEnergyTime = persistentStateLocal.infinityEnergyTime;

@@ -85,6 +85,10 @@ public:
     void CaptureLocalState(std::string& buffer) override;
     void RecreateLocalState(std::optional<std::string_view> data) override;
     void RecreateDefaultStateLocal() override;
+    // A record is refused for a field of the wrong type, a negative amount or an amount list of a
+    // length no release wrote.
+    std::optional<std::string> RefuseCloudRecord(std::string_view data) override;
+    std::optional<std::string> RefuseLocalRecord(std::string_view data) override;
 
     void Awake() override;
     void Start() override;

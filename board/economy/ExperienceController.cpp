@@ -13,6 +13,7 @@
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/save/SaveLoadProxy.h"
+#include "framework/save/SaveRecordCheck.h"
 #include "meta/MetaMapProxy.h"
 
 namespace tolvanne {
@@ -124,15 +125,30 @@ void ExperienceController::CaptureCloudState(std::string& buffer) {
     buffer += engine::json::ToJson(s.cloudSaveData);
 }
 
+namespace {
+
+std::optional<std::string> ExperienceRefusal(
+    const engine::json::ReadResult<ExperienceController::CloudSaveData>& read) {
+    if (auto why = SaveRecordCheck::Shape(read.report)) return why;
+    if (auto why = SaveRecordCheck::NotNegative("experienceAmount", read.value.experienceAmount)) return why;
+    return SaveRecordCheck::NotNegative("waitingAmount", read.value.waitingAmount);
+}
+
+}  // namespace
+
+std::optional<std::string> ExperienceController::RefuseCloudRecord(std::string_view data) {
+    if (data.empty()) return std::nullopt;
+    return ExperienceRefusal(engine::json::FromJson<CloudSaveData>(data));
+}
+
 void ExperienceController::RecreateCloudState(std::optional<std::string_view> data) {
     if (!data || data->empty()) {
         RecreateDefaultStateCloud();
         return;
     }
     auto read = engine::json::FromJson<CloudSaveData>(*data);
-    if (!read.ok()) {
-        engine::Debug::LogError("[Experience] Unreadable experience record, starting from none: " +
-                                read.error());
+    if (auto why = ExperienceRefusal(read)) {
+        SaveRecordCheck::LogRefusal("[Experience]", "experience", read.ok(), "starting from none", *why);
         RecreateDefaultStateCloud();
         return;
     }

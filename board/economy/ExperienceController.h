@@ -56,6 +56,8 @@ public:
     void CaptureCloudState(std::string& buffer) override;
     void RecreateCloudState(std::optional<std::string_view> data) override;
     void RecreateDefaultStateCloud() override;
+    // Refused for a field of the wrong type or a negative amount.
+    std::optional<std::string> RefuseCloudRecord(std::string_view data) override;
 
     void Awake() override;
 

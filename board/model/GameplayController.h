@@ -24,6 +24,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
 #include "engine/platform/Random.h"
+#include "framework/save/CheckedRecord.h"
 #include "framework/save/ISaveLoadingClientCloud.h"
 #include "framework/save/ISaveLoadingClientLocal.h"
 #include "framework/tutorial/ITutorialClient.h"
@@ -109,6 +110,8 @@ public:
     PersistentLocalData persistentLocalData;
     PersistentCloudData persistentCloudData;
     bool localRecordRead = false;
+    CheckedRecord<PersistentLocalData> checkedLocal_;
+    CheckedRecord<PersistentCloudData> checkedCloud_;
     // The tutorial's wrappers by slot: a later registration in a slot replaces what the slot
     // remembers (the earlier wrapper stays joined); a deregistration drops the remembered one.
     engine::ListenerToken tutorialListener;
@@ -319,6 +322,8 @@ public:
     void CaptureCloudState(std::string& buffer) override;
     void RecreateCloudState(std::optional<std::string_view> data) override;
     void RecreateDefaultStateCloud() override;
+    std::optional<std::string> RefuseLocalRecord(std::string_view data) override;
+    std::optional<std::string> RefuseCloudRecord(std::string_view data) override;
 
     void Awake() override;
     void Update() override;
@@ -358,6 +363,9 @@ private:
     // The settings' free storage places, for a cloud record that gives none; warns with `why`.
     std::int32_t StartingStorageCapacity(std::string_view why) const;
     void RebuildStorage(const std::vector<PersistentGridSlotData>& records);
+    // A stored record read (an older one upgraded first) and checked as a whole.
+    CheckedRecord<PersistentLocalData>::Reading ReadLocalRecord(std::string_view data);
+    CheckedRecord<PersistentCloudData>::Reading ReadCloudRecord(std::string_view data);
     // Rebuilds one cell from its record and catches up the time since it was written.
     void PreapateGrid(std::int32_t id, const PersistentGridSlotData& record, std::int64_t now);
 

@@ -14,6 +14,7 @@
 #include "engine/diag/Debug.h"
 #include "engine/io/JsonRecord.h"
 #include "framework/save/SaveLoadProxy.h"
+#include "framework/save/SaveRecordCheck.h"
 #include "meta/ItemDiscoveryProxy.h"
 
 namespace tolvanne {
@@ -140,18 +141,57 @@ void GameplayController::CaptureCloudState(std::string& buffer) {
 
 // ---- Recreate ------------------------------------------------------------------------------
 
-void GameplayController::RecreateLocalState(std::optional<std::string_view> data) {
-    if (IsBlank(data)) return;
-    auto read =
-        ReadUpgraded<PersistentLocalData>(*data, currentSaveVersion, [this](int from, std::string& text) {
+CheckedRecord<PersistentLocalData>::Reading GameplayController::ReadLocalRecord(std::string_view data) {
+    CheckedRecord<PersistentLocalData>::Reading out;
+    out.read =
+        ReadUpgraded<PersistentLocalData>(data, currentSaveVersion, [this](int from, std::string& text) {
             SaveLoadCompatibilityUtility::SaveUpgradeLocal<GameplayController>(from, currentSaveVersion,
                                                                                text);
         });
-    if (!read) {
-        engine::Debug::LogError(std::string(kTag) + "The local board record does not read (" + read.error() +
-                                "); the board is rebuilt from the cloud record");
+    out.refusal = SaveRecordCheck::Shape(out.read.report);
+    const PersistentLocalData& r = out.read.value;
+    for (const auto& [field, value] :
+         {std::pair<const char*, std::int64_t>{"totalSpawnCount", r.totalSpawnCount},
+          {"freeSpawnerSpeedUpTokenCount", r.freeSpawnerSpeedUpTokenCount},
+          {"freeChestSpeedUpTokenCount", r.freeChestSpeedUpTokenCount}})
+        if (!out.refusal) out.refusal = SaveRecordCheck::NotNegative(field, value);
+    return out;
+}
+
+CheckedRecord<PersistentCloudData>::Reading GameplayController::ReadCloudRecord(std::string_view data) {
+    CheckedRecord<PersistentCloudData>::Reading out;
+    out.read =
+        ReadUpgraded<PersistentCloudData>(data, currentCloudSaveVersion, [this](int from, std::string& text) {
+            SaveLoadCompatibilityUtility::SaveUpgradeCloud<GameplayController>(from, currentCloudSaveVersion,
+                                                                               text);
+        });
+    out.refusal = SaveRecordCheck::Shape(out.read.report);
+    const PersistentCloudData& r = out.read.value;
+    if (!out.refusal)
+        out.refusal = SaveRecordCheck::NotNegative("additionalStorageAvailableCapacity",
+                                                   r.additionalStorageAvailableCapacity);
+    return out;
+}
+
+std::optional<std::string> GameplayController::RefuseLocalRecord(std::string_view data) {
+    if (SaveRecordCheck::Blank(data)) return std::nullopt;
+    return checkedLocal_.Check(data, [this](std::string_view text) { return ReadLocalRecord(text); });
+}
+
+std::optional<std::string> GameplayController::RefuseCloudRecord(std::string_view data) {
+    if (SaveRecordCheck::Blank(data)) return std::nullopt;
+    return checkedCloud_.Check(data, [this](std::string_view text) { return ReadCloudRecord(text); });
+}
+
+void GameplayController::RecreateLocalState(std::optional<std::string_view> data) {
+    if (IsBlank(data)) return;
+    auto reading = checkedLocal_.Take(*data, [this](std::string_view text) { return ReadLocalRecord(text); });
+    if (reading.refusal) {
+        engine::Debug::LogError(std::string(kTag) + "The local board record does not read (" +
+                                *reading.refusal + "); the board is rebuilt from the cloud record");
         return;
     }
+    auto& read = reading.read;
     const PersistentLocalData& record = read.value;
     totalSpawnCount = record.totalSpawnCount;
     freeSpawnerRechargeSpeedUpTokenCount = record.freeSpawnerSpeedUpTokenCount;
@@ -169,13 +209,10 @@ void GameplayController::RecreateCloudState(std::optional<std::string_view> data
         RecreateDefaultStateCloud();
         return;
     }
-    auto read = ReadUpgraded<PersistentCloudData>(
-        *data, currentCloudSaveVersion, [this](int from, std::string& text) {
-            SaveLoadCompatibilityUtility::SaveUpgradeCloud<GameplayController>(from, currentCloudSaveVersion,
-                                                                               text);
-        });
-    if (!read) {
-        const std::string why = read.error();
+    auto reading = checkedCloud_.Take(*data, [this](std::string_view text) { return ReadCloudRecord(text); });
+    auto& read = reading.read;
+    if (reading.refusal) {
+        const std::string why = *reading.refusal;
         // A new board would overwrite the player's board at the next save.
         if (localRecordRead) {
             engine::Debug::LogError(std::string(kTag) + "The cloud board record does not read (" + why +
@@ -192,10 +229,7 @@ void GameplayController::RecreateCloudState(std::optional<std::string_view> data
         }
         return;
     }
-    const auto holds = [&read](const char* field) {
-        return read.has(field) && std::find(read.report.mismatched.begin(), read.report.mismatched.end(),
-                                            field) == read.report.mismatched.end();
-    };
+    const auto holds = [&read](const char* field) { return read.has(field); };
     if (!holds("additionalStorageAvailableCapacity"))
         read.value.additionalStorageAvailableCapacity =
             StartingStorageCapacity("The cloud board record holds no free storage places");

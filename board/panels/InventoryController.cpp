@@ -11,7 +11,9 @@
 #include "engine/diag/Debug.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
+#include "framework/save/CheckedRecord.h"
 #include "framework/save/SaveLoadProxy.h"
+#include "framework/save/SaveRecordCheck.h"
 
 namespace tolvanne {
 
@@ -20,10 +22,31 @@ struct InventoryController::Shared {
     engine::Event<Vector2i> onItemAddedToInventory;
     engine::Event<Vector2i> onItemRemovedFromInventory;
     engine::Event<const ItemStack&> onItemsReorganized;
+    CheckedRecord<PersistentCloudData> checked;
     Shared() { rewardItems.reserve(10); }
 };
 
 namespace {
+
+// The record read, upgraded to the current layout when it is older, and checked.
+CheckedRecord<InventoryController::PersistentCloudData>::Reading ReadRecord(std::string_view data,
+                                                                            std::int32_t currentSaveVersion) {
+    using PersistentCloudData = InventoryController::PersistentCloudData;
+    CheckedRecord<PersistentCloudData>::Reading out;
+    out.read = engine::json::FromJson<PersistentCloudData>(data);
+    // Without items there is nothing to upgrade: the record means an empty inventory.
+    if (!out.read.ok() || out.read.report.isMismatched("items") || !out.read.has("items") ||
+        out.read.value.items.empty()) {
+        out.refusal = SaveRecordCheck::Shape(out.read.report);
+        return out;
+    }
+    const std::int32_t version = out.read.has("version") ? out.read.value.version : 0;
+    std::string text(data);
+    SaveLoadCompatibilityUtility::SaveUpgradeCloud<InventoryController>(version, currentSaveVersion, text);
+    out.read = engine::json::FromJson<PersistentCloudData>(text);
+    out.refusal = SaveRecordCheck::Shape(out.read.report);
+    return out;
+}
 
 void Fire(const ITutorialTrigger::Listener& listener) {
     if (listener && *listener) (*listener)();
@@ -158,28 +181,27 @@ void InventoryController::CaptureCloudState(std::string& buffer) {
     buffer += engine::json::ToJson(cloudData);
 }
 
+std::optional<std::string> InventoryController::RefuseCloudRecord(std::string_view data) {
+    if (data.empty()) return std::nullopt;
+    return shared().checked.Check(
+        data, [this](std::string_view text) { return ReadRecord(text, currentSaveVersion); });
+}
+
 void InventoryController::RecreateCloudState(std::optional<std::string_view> data) {
     if (!data || data->empty()) {
         RecreateDefaultStateCloud();
         return;
     }
-    auto read = engine::json::FromJson<PersistentCloudData>(*data);
-    if (!read.ok()) {
-        engine::Debug::LogError("[Inventory] Unreadable inventory record, starting empty: " + read.error());
+    auto reading = shared().checked.Take(
+        *data, [this](std::string_view text) { return ReadRecord(text, currentSaveVersion); });
+    if (reading.refusal) {
+        SaveRecordCheck::LogRefusal("[Inventory]", "inventory", reading.read.ok(), "starting empty",
+                                    *reading.refusal);
         RecreateDefaultStateCloud();
         return;
     }
-    if (!read.has("items") || read.report.isMismatched("items") || read.value.items.empty()) {
-        RecreateDefaultStateCloud();
-        return;
-    }
-    const std::int32_t version = read.has("version") ? read.value.version : 0;
-    std::string text(*data);
-    SaveLoadCompatibilityUtility::SaveUpgradeCloud<InventoryController>(version, currentSaveVersion, text);
-    auto upgraded = engine::json::FromJson<PersistentCloudData>(text);
-    if (!upgraded.ok()) {
-        engine::Debug::LogError("[Inventory] Unreadable upgraded inventory record, starting empty: " +
-                                upgraded.error());
+    auto& upgraded = reading.read;
+    if (upgraded.value.items.empty()) {
         RecreateDefaultStateCloud();
         return;
     }

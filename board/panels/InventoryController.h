@@ -109,6 +109,8 @@ public:
     void CaptureCloudState(std::string& buffer) override;
     void RecreateCloudState(std::optional<std::string_view> data) override;
     void RecreateDefaultStateCloud() override;
+    // Refused for a field of the wrong type (after an older record's upgrade) or a negative item.
+    std::optional<std::string> RefuseCloudRecord(std::string_view data) override;
     void GetTutorialProcedures(ITutorialClient::Procedures& procedures) override;
 
     void Awake() override;

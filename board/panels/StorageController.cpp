@@ -25,6 +25,7 @@
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/input/CommandBufferControllerProxy.h"
 #include "framework/save/SaveLoadProxy.h"
+#include "framework/save/SaveRecordCheck.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "framework/utilities/extensions/Ext.h"
@@ -411,13 +412,27 @@ void StorageController::CaptureCloudState(std::string& buffer) {
     buffer += engine::json::ToJson(persistentData);
 }
 
+namespace {
+
+std::optional<std::string> StorageRefusal(
+    const engine::json::ReadResult<StorageController::PersistentData>& read) {
+    if (auto why = SaveRecordCheck::Shape(read.report)) return why;
+    return SaveRecordCheck::NotNegative("adsWatchedCounter", read.value.adsWatchedCounter);
+}
+
+}  // namespace
+
+std::optional<std::string> StorageController::RefuseCloudRecord(std::string_view data) {
+    if (SaveRecordCheck::Blank(data)) return std::nullopt;
+    return StorageRefusal(engine::json::FromJson<PersistentData>(data));
+}
+
 void StorageController::RecreateCloudState(std::optional<std::string_view> data) {
     if (!data || data->find_first_not_of(" \t\r\n") == std::string_view::npos) return;
     auto result = engine::json::FromJson<PersistentData>(*data);
-    if (!result.ok()) {
-        engine::Debug::LogError("[Storage] Unreadable storage record, the ad counter stays " +
-                                    std::to_string(adsWatchedCounter) + ": " + result.error(),
-                                this);
+    if (auto why = StorageRefusal(result)) {
+        SaveRecordCheck::LogRefusal("[Storage]", "storage", result.ok(),
+                                    "the ad counter stays " + std::to_string(adsWatchedCounter), *why);
         return;
     }
     persistentData = std::move(result.value);

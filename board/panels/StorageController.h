@@ -146,6 +146,8 @@ public:
     void CaptureCloudState(std::string& buffer) override;
     void RecreateCloudState(std::optional<std::string_view> data) override;
     void RecreateDefaultStateCloud() override;
+    // Refused for a field of the wrong type or a negative counter.
+    std::optional<std::string> RefuseCloudRecord(std::string_view data) override;
     void GetTutorialProcedures(ITutorialClient::Procedures& procedures) override;
     void GetEventRegistrationProcedures(ITutorialTrigger::Procedures& table) override;
     void GetEventDeregistrationProcedures(ITutorialTrigger::Procedures& table) override;

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "framework/save/SaveLoadManager.h"
+#include "framework/save/SaveRecordCheck.h"
 #include "framework/time/UnifiedTimeController.h"
 
 namespace tolvanne {
@@ -296,6 +297,26 @@ void IAPController::CaptureCloudState(std::string& buffer) {
     for (const IAPPurchase& p : awaitingConfirmation_) captured_.insert(p.transactionID);
 }
 
+namespace {
+
+std::optional<std::string> PurchasesRefusal(
+    const engine::json::ReadResult<IAPController::PersistentCloudData>& read) {
+    if (auto why = SaveRecordCheck::Shape(read.report)) return why;
+    const auto& records = read.value.purchaseRecords;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (auto why = SaveRecordCheck::Stamp("purchaseRecords[" + std::to_string(i) + "].purchaseTimestamp",
+                                              records[i].purchaseTimestamp))
+            return why;
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> IAPController::RefuseCloudRecord(std::string_view data) {
+    if (Blank(data)) return std::nullopt;
+    return PurchasesRefusal(engine::json::FromJson<PersistentCloudData>(data));
+}
+
 void IAPController::RecreateCloudState(std::optional<std::string_view> data) {
     if (!data || Blank(*data)) return RecreateDefaultStateCloud();
     auto read = engine::json::FromJson<PersistentCloudData>(*data);
@@ -306,9 +327,8 @@ void IAPController::RecreateCloudState(std::optional<std::string_view> data) {
     grantedTransactions_.clear();
     awaitingConfirmation_.clear();
     captured_.clear();
-    if (!read.ok()) {
-        engine::Debug::LogError("[IAP] Unreadable purchase record, starting without purchases: " +
-                                read.error());
+    if (auto why = PurchasesRefusal(read)) {
+        engine::Debug::LogError("[IAP] Unreadable purchase record, starting without purchases: " + *why);
     } else {
         persistentCloudData = std::move(read.value);
         for (const IAPPurchaseRecord& record : persistentCloudData.purchaseRecords) Append(record);

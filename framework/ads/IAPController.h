@@ -80,6 +80,8 @@ public:
     // ISaveLoadingClientCloud
     void CaptureCloudState(std::string& buffer) override;
     void RecreateCloudState(std::optional<std::string_view> data) override;
+    // Refused for a field of the wrong type or a purchase time outside the calendar.
+    std::optional<std::string> RefuseCloudRecord(std::string_view data) override;
     void RecreateDefaultStateCloud() override;
 
     void Awake() override;

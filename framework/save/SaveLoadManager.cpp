@@ -30,6 +30,11 @@ engine::Event<> SaveLoadManager::OnCloudSnapshotStored;
 
 namespace {
 
+// The copies of the snapshots, as the log and the kept-aside texts name them.
+constexpr const char* kLocalCopy = "local snapshot";
+constexpr const char* kDownloadedCopy = "downloaded copy";
+constexpr const char* kBackupCopy = "backup copy";
+
 // The manager's state, shared by every instance.
 struct SharedState {
     std::shared_ptr<std::string> saveDataBuffer = [] {
@@ -41,6 +46,11 @@ struct SharedState {
     std::vector<SaveLoadManager::CloudClientData> cloudSaveClientModules;
     SaveLoadManager::SerializedData localSerializedData;
     SaveLoadManager::SerializedData cloudSerializedData;
+    // The cloud snapshot the rebuild did not choose (the backup or the download): its records
+    // stand in for the chosen one's that are missing or refused.
+    std::optional<SaveLoadManager::SerializedData> otherCloudSerializedData;
+    const char* cloudCopy = kDownloadedCopy;
+    const char* otherCloudCopy = kBackupCopy;
     std::string cloudSnapshotText;  // the latest cloud capture, waiting for its upload
     bool newPlayer = true;
     bool localSaveRequestMade = false;
@@ -142,19 +152,71 @@ const std::string* RecordOf(const SaveLoadManager::SerializedData& snapshot, std
     return nullptr;
 }
 
-std::optional<std::string_view> AsOptional(const std::string* text) {
-    if (!text) return std::nullopt;
-    return std::string_view(*text);
+std::int64_t NowForStamps() {
+    SaveLoadManager* m = SaveLoadManager::instance.get();
+    return m && m->unifiedTime ? m->unifiedTime->GetCurrentTimestamp()
+                               : UnifiedTimeController::GetCurrentTimestamp();
 }
 
-// The stored snapshot under the key; empty when the key is missing or its text is damaged.
-std::optional<SaveLoadManager::SerializedData> ReadStored(const char* key) {
+// Keeps a stored text that is about to be given up (a snapshot that does not read, a record refused
+// in every copy) under its own key before any save can write over it: nothing stored is lost, and
+// nothing refused goes back into the snapshots. The latest few are kept, each text once.
+void SetAside(std::string_view source, std::optional<std::int32_t> moduleID, std::string_view text) {
+    nlohmann::json kept = nlohmann::json::array();
+    if (PlayerPrefs::HasKey(SaveLoadManager::SET_ASIDE_KEY_PREFS)) {
+        kept = nlohmann::json::parse(PlayerPrefs::GetString(SaveLoadManager::SET_ASIDE_KEY_PREFS), nullptr,
+                                     false);
+        if (!kept.is_array()) kept = nlohmann::json::array();
+    }
+    for (const auto& entry : kept)
+        if (entry.is_object() && entry.value("data", std::string()) == text &&
+            entry.value("source", std::string()) == source)
+            return;
+    nlohmann::json entry = {{"source", source}, {"timestamp", NowForStamps()}};
+    if (moduleID) entry["moduleID"] = *moduleID;
+    entry["data"] = std::string(text);
+    kept.push_back(std::move(entry));
+    while (kept.size() > SaveLoadManager::kSetAsideLimit) kept.erase(kept.begin());
+    PlayerPrefs::SetString(SaveLoadManager::SET_ASIDE_KEY_PREFS,
+                           kept.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    Debug::LogWarning(
+        "[SaveLoader] Kept " +
+        (moduleID ? "the record of module " + std::to_string(*moduleID) + " in the " : std::string("the ")) +
+        std::string(source) + " aside under " + SaveLoadManager::SET_ASIDE_KEY_PREFS);
+}
+
+// The stored snapshot under the key; empty when the key is missing or its text is damaged (which
+// is then kept aside).
+std::optional<SaveLoadManager::SerializedData> ReadStored(const char* key, const char* copyName) {
     if (!PlayerPrefs::HasKey(key)) return std::nullopt;
-    auto snapshot = SaveLoadManager::ReadSnapshot(PlayerPrefs::GetString(key));
-    if (!snapshot)
+    const std::string text = PlayerPrefs::GetString(key);
+    auto snapshot = SaveLoadManager::ReadSnapshot(text);
+    if (!snapshot) {
         Debug::LogError(std::string("[SaveLoader] The snapshot under ") + key +
                         " cannot be read; it is ignored");
+        SetAside(copyName, std::nullopt, text);
+    }
     return snapshot;
+}
+
+template <class Data>
+std::string ModuleName(const Data& d) {
+    const engine::Object* owner = d.owner.get();
+    return "module " + std::to_string(d.ID) + (owner ? " (" + owner->name() + ")" : std::string());
+}
+
+void ReplaceRecord(SaveLoadManager::SerializedData& snapshot, std::int32_t id, const std::string* text) {
+    auto& records = snapshot.moduleSaveData;
+    const auto at =
+        std::find_if(records.begin(), records.end(), [id](const auto& r) { return r.moduleID == id; });
+    if (!text) {
+        if (at != records.end()) records.erase(at);
+        return;
+    }
+    if (at != records.end())
+        at->data = *text;
+    else
+        records.push_back({id, *text});
 }
 
 }  // namespace
@@ -515,24 +577,40 @@ void SaveLoadManager::OnLoadSuccess(bool isNewPlayer) {
     SharedState& s = S();
     onDataLoadedSuccess.Invoke(isNewPlayer);
     s.newPlayer = isNewPlayer;
-    if (auto local = ReadStored(SAVE_KEY_PREFS)) s.localSerializedData = std::move(*local);
-    std::optional<SerializedData> backup = ReadStored(BACKUP_CLOUD_SAVE_KEY_PREFS);
+    s.otherCloudSerializedData.reset();
+    s.cloudCopy = kDownloadedCopy;
+    s.otherCloudCopy = kBackupCopy;
+    if (auto local = ReadStored(SAVE_KEY_PREFS, kLocalCopy)) {
+        s.localSerializedData = std::move(*local);
+    } else if (PlayerPrefs::HasKey(SAVE_KEY_PREFS)) {
+        Debug::LogWarning(
+            "[SaveLoader] The local modules rebuild as without a record; a module that keeps its state in "
+            "the cloud snapshot too rebuilds from there");
+    }
+    std::optional<SerializedData> backup = ReadStored(BACKUP_CLOUD_SAVE_KEY_PREFS, kBackupCopy);
     if (!isNewPlayer) {
-        SerializedData downloaded;
-        if (auto d = ReadSnapshot(*s.saveDataBuffer))
-            downloaded = std::move(*d);
-        else
+        std::optional<SerializedData> downloaded = ReadSnapshot(*s.saveDataBuffer);
+        if (!downloaded) {
             Debug::LogError("[SaveLoader] The downloaded cloud snapshot cannot be read; it is ignored");
-        if (backup && downloaded.timestamp < backup->timestamp) {
+            SetAside(kDownloadedCopy, std::nullopt, *s.saveDataBuffer);
+        }
+        const std::int64_t downloadedStamp = downloaded ? downloaded->timestamp : 0;
+        if (backup && downloadedStamp < backup->timestamp) {
             s.cloudSerializedData = std::move(*backup);
+            s.otherCloudSerializedData = std::move(downloaded);
+            std::swap(s.cloudCopy, s.otherCloudCopy);
             Debug::Log("[SaveLoader] Using the backup cloud data, bruv, innit!");
         } else {
-            s.cloudSerializedData = std::move(downloaded);
+            s.cloudSerializedData = downloaded ? std::move(*downloaded) : SerializedData{};
+            s.otherCloudSerializedData = std::move(backup);
+            Debug::Log("[SaveLoader] Using the downloaded cloud data (timestamp " +
+                       std::to_string(s.cloudSerializedData.timestamp) + ")");
         }
     } else if (backup && !backup->moduleSaveData.empty()) {
         // A send that never landed: the device still holds the player's progress.
         s.newPlayer = false;
         s.cloudSerializedData = std::move(*backup);
+        std::swap(s.cloudCopy, s.otherCloudCopy);
         Debug::LogWarning(
             "[SaveLoader] The backend holds no cloud snapshot; rebuilding from the backup cloud data");
     }
@@ -569,6 +647,54 @@ void SaveLoadManager::OnSceneStart() {
         FRAMES_BEFORE_REBUILD);
 }
 
+namespace {
+
+// The record a module is rebuilt from: the first copy that holds one the module accepts. A refused
+// record never reaches the snapshot that the saves write: it is replaced by the accepted copy, or,
+// when no copy is accepted, kept aside and dropped, and the module gets it for its own fallback.
+template <class Data, class Refuse>
+std::optional<std::string> ChooseRecord(const Data& module, const char* kind, Refuse refuse,
+                                        SaveLoadManager::SerializedData& chosen, const char* chosenName,
+                                        const SaveLoadManager::SerializedData* other, const char* otherName) {
+    struct Copy {
+        const std::string* text;
+        const char* name;
+    };
+    const Copy copies[] = {{RecordOf(chosen, module.ID), chosenName},
+                           {other ? RecordOf(*other, module.ID) : nullptr, otherName}};
+    std::vector<Copy> refused;
+    for (const Copy& copy : copies) {
+        if (!copy.text) continue;
+        if (auto why = refuse(std::string_view(*copy.text))) {
+            Debug::LogWarning(std::string("[SaveLoader] The ") + kind + " record of " + ModuleName(module) +
+                              " in the " + copy.name + " is refused: " + *why);
+            refused.push_back(copy);
+            continue;
+        }
+        std::string text = *copy.text;
+        if (copy.name != chosenName) {
+            Debug::LogWarning(std::string("[SaveLoader] The ") + kind + " record of " + ModuleName(module) +
+                              " comes from the " + copy.name);
+            ReplaceRecord(chosen, module.ID, &text);
+        }
+        return text;
+    }
+    if (refused.empty()) return std::nullopt;
+    Debug::LogError(std::string("[SaveLoader] No copy of the ") + kind + " record of " + ModuleName(module) +
+                    " is accepted: the module takes its fallback and the refused record is kept aside");
+    for (const Copy& copy : refused) SetAside(copy.name, module.ID, *copy.text);
+    std::string first = *refused.front().text;
+    ReplaceRecord(chosen, module.ID, nullptr);
+    return first;
+}
+
+std::optional<std::string_view> View(const std::optional<std::string>& text) {
+    if (!text) return std::nullopt;
+    return std::string_view(*text);
+}
+
+}  // namespace
+
 void SaveLoadManager::LoadClientModules() {
     SharedState& s = S();
     PruneDestroyed(s.localSaveClientModules);
@@ -580,18 +706,27 @@ void SaveLoadManager::LoadClientModules() {
     const auto locals = s.localSaveClientModules;
     for (const auto& m : locals) {
         if (!m.LoadOnStart || !Alive(m)) continue;
-        if (s.newPlayer)
+        if (s.newPlayer) {
             m.LocalClient->RecreateDefaultStateLocal();
-        else
-            m.LocalClient->RecreateLocalState(AsOptional(RecordOf(s.localSerializedData, m.ID)));
+            continue;
+        }
+        const std::optional<std::string> record = ChooseRecord(
+            m, "local", [&m](std::string_view text) { return m.LocalClient->RefuseLocalRecord(text); },
+            s.localSerializedData, kLocalCopy, nullptr, nullptr);
+        m.LocalClient->RecreateLocalState(View(record));
     }
     const auto clouds = s.cloudSaveClientModules;
     for (const auto& m : clouds) {
         if (!m.LoadOnStart || !Alive(m)) continue;
-        if (s.newPlayer)
+        if (s.newPlayer) {
             m.CloudClient->RecreateDefaultStateCloud();
-        else
-            m.CloudClient->RecreateCloudState(AsOptional(RecordOf(s.cloudSerializedData, m.ID)));
+            continue;
+        }
+        const SerializedData* other = s.otherCloudSerializedData ? &*s.otherCloudSerializedData : nullptr;
+        const std::optional<std::string> record = ChooseRecord(
+            m, "cloud", [&m](std::string_view text) { return m.CloudClient->RefuseCloudRecord(text); },
+            s.cloudSerializedData, s.cloudCopy, other, s.otherCloudCopy);
+        m.CloudClient->RecreateCloudState(View(record));
     }
     s.initialSaveLoaded = true;
 }

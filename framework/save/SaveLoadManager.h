@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -23,13 +24,20 @@ class UnifiedTime;
 // Keeps two snapshots of every save module's record: the local one in the preference store and
 // the cloud one in the backend (mirrored on the device). At start-up it is a loading element that
 // downloads the cloud snapshot; when the game scene starts it rebuilds the modules, local ones
-// first, each kind by descending priority. Save requests write the device's snapshots after the
-// frame they were made in; the upload to the backend follows at most once every 4 s of game time.
-// The state is shared by every manager; the editor fields belong to each one.
+// first, each kind by descending priority. A module whose record is missing from the chosen cloud
+// snapshot, or refused by the module, is rebuilt from the other copy (the backup or the download);
+// what no copy can give is kept aside, never written over with a default. Save requests write the device's
+// snapshots after the frame they were made in; the upload to the backend follows at most once every 4 s of
+// game time. The state is shared by every manager; the editor fields belong to each one.
 class SaveLoadManager : public engine::Component, public ILoadingSequenceElement {
 public:
     static constexpr const char* SAVE_KEY_PREFS = "LOCAL_SAVE";
     static constexpr const char* BACKUP_CLOUD_SAVE_KEY_PREFS = "BACKUP_CLOUD_SAVE";
+    // Stored texts given up at start-up (a snapshot that does not read, a record refused in every
+    // copy), kept here before a save writes over them: a JSON array, oldest first, of
+    // {"source","timestamp","moduleID" (for a record),"data"}, at most kSetAsideLimit of them.
+    static constexpr const char* SET_ASIDE_KEY_PREFS = "SAVE_SET_ASIDE";
+    static constexpr std::size_t kSetAsideLimit = 8;
     static constexpr float CLOUD_SAVE_COOLDOWN_IN_SECONDS = 4.0f;
     static constexpr float CLOUD_SAVE_RETRY_IN_SECONDS = 5.0f;
     static constexpr int FRAMES_BEFORE_REBUILD = 5;

@@ -6,6 +6,7 @@
 #include "engine/text/DateTime.h"
 #include "framework/analytics/AnalyticsController.h"
 #include "framework/analytics/DTDSendAnalytics.h"
+#include "framework/save/SaveRecordCheck.h"
 #include "framework/time/UnifiedTimeController.h"
 
 namespace tolvanne {
@@ -82,13 +83,38 @@ void PlayDaysController::CaptureCloudState(std::string& buffer) {
     CalculateDay(UnifiedTimeController::GetCurrentTimestamp());
 }
 
+namespace {
+
+std::optional<std::string> PlayDaysRefusal(const engine::json::ReadReport& report,
+                                           const PlayDaysController::PersistentData& r) {
+    if (auto why = SaveRecordCheck::Shape(report)) return why;
+    for (const auto& [field, value] : {std::pair<const char*, std::int64_t>{"playDays", r.playDays},
+                                       {"playSession", r.playSession},
+                                       {"taskCount", r.taskCount},
+                                       {"mergeCount", r.mergeCount}})
+        if (auto why = SaveRecordCheck::NotNegative(field, value)) return why;
+    return SaveRecordCheck::Stamp("lastDayDate", r.lastDayDate);
+}
+
+}  // namespace
+
+std::optional<std::string> PlayDaysController::RefuseCloudRecord(std::string_view data) {
+    if (Blank(data)) return std::nullopt;
+    PersistentData record;
+    const auto report = engine::json::FromJsonOverwrite(data, record);
+    return PlayDaysRefusal(report, record);
+}
+
 void PlayDaysController::RecreateCloudState(std::optional<std::string_view> data) {
     if (!data || Blank(*data)) return RecreateDefaultStateCloud();
     PersistentData record;
-    if (engine::json::FromJsonOverwrite(*data, record).ok())
-        persistentData = record;
-    else
+    const auto report = engine::json::FromJsonOverwrite(*data, record);
+    if (auto why = PlayDaysRefusal(report, record)) {
+        SaveRecordCheck::LogRefusal("[PlayDays]", "play-days", report.ok(), "counting from today", *why);
         RecreateDefaultStateCloud();
+    } else {
+        persistentData = record;
+    }
     ++persistentData.playSession;
 }
 

@@ -49,6 +49,8 @@ public:
     // ISaveLoadingClientCloud
     void CaptureCloudState(std::string& buffer) override;
     void RecreateCloudState(std::optional<std::string_view> data) override;
+    // Refused for a field of the wrong type, a negative count or a day outside the calendar.
+    std::optional<std::string> RefuseCloudRecord(std::string_view data) override;
     void RecreateDefaultStateCloud() override;
 
     void Awake() override;

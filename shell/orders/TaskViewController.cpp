@@ -384,28 +384,46 @@ void TaskViewController::CaptureLocalState(std::string& buffer) {
     engine::json::AppendJson(buffer, data);
 }
 
-void TaskViewController::RecreateLocalState(std::optional<std::string_view> data) {
-    if (!data || data->empty()) return;
+bool TaskViewController::ReadCurrentForm(
+    const engine::json::ReadResult<PersistentData>& read,
+    std::vector<std::pair<std::int32_t, CharacterData>>& restored) const {
     const std::vector<CharacterData>* characters =
         configurableSettings ? &configurableSettings->characters : nullptr;
-    const auto read = engine::json::FromJson<PersistentData>(*data);
-    bool readable = read.ok() && read.has("task") && !read.report.isMismatched("task");
-    for (const std::string& path : read.report.mismatched)
-        if (path.rfind("task[", 0) == 0) readable = false;
-    std::vector<std::pair<std::int32_t, CharacterData>> restored;
-    if (readable) {
-        std::unordered_set<std::int32_t> seen;
-        for (const TaskCharacter& entry : read.value.task) {
-            const bool known = characters && entry.characterId >= 0 &&
-                               static_cast<std::size_t>(entry.characterId) < characters->size();
-            if (!known || !seen.insert(entry.taskId).second) {
-                readable = false;
-                break;
-            }
-            restored.emplace_back(entry.taskId, (*characters)[static_cast<std::size_t>(entry.characterId)]);
-        }
+    if (!read.ok() || !read.has("task") || !read.report.mismatched.empty()) return false;
+    std::unordered_set<std::int32_t> seen;
+    for (const TaskCharacter& entry : read.value.task) {
+        const bool known = characters && entry.characterId >= 0 &&
+                           static_cast<std::size_t>(entry.characterId) < characters->size();
+        if (!known || !seen.insert(entry.taskId).second) return false;
+        restored.emplace_back(entry.taskId, (*characters)[static_cast<std::size_t>(entry.characterId)]);
     }
-    if (readable) {
+    return true;
+}
+
+bool TaskViewController::ReadsInOlderForm(const engine::json::ReadResult<PersistentDataOld>& old) {
+    if (!old.ok() || !old.has("taskCharacters")) return false;
+    // The older form's characters are replaced anyway: only the flag and the order ids count.
+    return std::none_of(
+        old.report.mismatched.begin(), old.report.mismatched.end(), [](const std::string& path) {
+            const bool element =
+                path.rfind("taskCharacters[", 0) == 0 && (path.back() == ']' || path.ends_with("].taskId"));
+            return path == "isFlashSaleTutorialCompleted" || path == "taskCharacters" || element;
+        });
+}
+
+std::optional<std::string> TaskViewController::RefuseLocalRecord(std::string_view data) {
+    if (data.empty()) return std::nullopt;
+    std::vector<std::pair<std::int32_t, CharacterData>> restored;
+    if (ReadCurrentForm(engine::json::FromJson<PersistentData>(data), restored)) return std::nullopt;
+    if (ReadsInOlderForm(engine::json::FromJson<PersistentDataOld>(data))) return std::nullopt;
+    return "the record reads in neither form";
+}
+
+void TaskViewController::RecreateLocalState(std::optional<std::string_view> data) {
+    if (!data || data->empty()) return;
+    const auto read = engine::json::FromJson<PersistentData>(*data);
+    std::vector<std::pair<std::int32_t, CharacterData>> restored;
+    if (ReadCurrentForm(read, restored)) {
         isFlashSaleTutorialCompleted_ = read.value.isFlashSaleTutorialCompleted;
         taskCharacters_ = std::move(restored);
         return;
@@ -415,7 +433,7 @@ void TaskViewController::RecreateLocalState(std::optional<std::string_view> data
 
 void TaskViewController::ReadRecordOldForm(std::string_view text) {
     const auto old = engine::json::FromJson<PersistentDataOld>(text);
-    if (!old.ok() || !old.has("taskCharacters") || old.report.isMismatched("taskCharacters")) {
+    if (!ReadsInOlderForm(old)) {
         engine::Debug::LogWarning(std::string(kTag) +
                                   "The local record reads in neither form; no stored portraits: " +
                                   (old.ok() ? std::string("no order list") : old.error()));

@@ -154,6 +154,8 @@ public:
     void CaptureLocalState(std::string& buffer) override;
     void RecreateLocalState(std::optional<std::string_view> data) override;
     void RecreateDefaultStateLocal() override {}
+    // Refused when the record reads in neither form.
+    std::optional<std::string> RefuseLocalRecord(std::string_view data) override;
 
     // ---- Tutorial ----
     void GetEventRegistrationProcedures(ITutorialTrigger::Procedures& table) override;
@@ -199,6 +201,10 @@ private:
     bool CurrentlyOnBoard() const;
     std::int32_t FurthestMap() const;
     void ReadRecordOldForm(std::string_view text);
+    // The record's orders with their characters, when it reads in the current form.
+    bool ReadCurrentForm(const engine::json::ReadResult<PersistentData>& read,
+                         std::vector<std::pair<std::int32_t, CharacterData>>& restored) const;
+    static bool ReadsInOlderForm(const engine::json::ReadResult<PersistentDataOld>& old);
     engine::Event<>* TriggerEvent(const std::string& name);
     engine::Routine ReactivateLater(std::vector<Task> data, std::vector<engine::Ref<TaskView>> cards);
     engine::Routine ScrollRoutine(engine::Vector2 target);

@@ -10,7 +10,9 @@
 #include "engine/diag/Debug.h"
 #include "framework/analytics/AnalyticsStrings.h"
 #include "framework/analytics/DTDSendAnalytics.h"
+#include "framework/save/CheckedRecord.h"
 #include "framework/save/SaveLoadProxy.h"
+#include "framework/save/SaveRecordCheck.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "shell/orders/TasksDatabase.h"
 #include "shell/orders/TasksGenerator.h"
@@ -527,22 +529,57 @@ std::int32_t TasksController::SanitizeRestoredTasks() {
     return dropped;
 }
 
+namespace {
+
+using OrdersReading = CheckedRecord<TasksController::PersistentData>::Reading;
+
+CheckedRecord<TasksController::PersistentData>& CheckedOrders() {
+    static CheckedRecord<TasksController::PersistentData> checked;
+    return checked;
+}
+
+OrdersReading ReadOrders(std::string_view data, std::int32_t currentSaveVersion) {
+    OrdersReading out;
+    out.read = engine::json::FromJson<TasksController::PersistentData>(data);
+    if (out.read.ok() && out.read.value.version < currentSaveVersion) {
+        // Older layouts pass this component's upgrade steps before they are read.
+        std::string upgraded(data);
+        SaveLoadCompatibilityProxy::SaveUpgradeCloud("TasksController", out.read.value.version,
+                                                     currentSaveVersion, upgraded);
+        out.read = engine::json::FromJson<TasksController::PersistentData>(upgraded);
+    }
+    out.refusal = SaveRecordCheck::Shape(out.read.report);
+    const TasksController::PersistentData& r = out.read.value;
+    for (const auto& [field, value] :
+         {std::pair<const char*, std::int64_t>{"currentTaskIndex", r.currentTaskIndex},
+          {"currentTaskBatchIndex", r.currentTaskBatchIndex},
+          {"currentTaskGlobalIndex", r.currentTaskGlobalIndex}})
+        if (!out.refusal) out.refusal = SaveRecordCheck::NotNegative(field, value);
+    for (std::size_t i = 0; i < r.tasks.size() && !out.refusal; ++i)
+        out.refusal = SaveRecordCheck::NotNegative("tasks[" + std::to_string(i) + "].taskData.rewardAmount",
+                                                   r.tasks[i].taskData.rewardAmount);
+    return out;
+}
+
+}  // namespace
+
+std::optional<std::string> TasksController::RefuseCloudRecord(std::string_view data) {
+    if (data.empty()) return std::nullopt;
+    return CheckedOrders().Check(
+        data, [this](std::string_view text) { return ReadOrders(text, currentSaveVersion); });
+}
+
 void TasksController::RecreateCloudState(std::optional<std::string_view> data) {
     if (!data || data->empty()) {
         Initialize();
         return;
     }
-    auto read = engine::json::FromJson<PersistentData>(*data);
-    if (read.ok() && read.value.version < currentSaveVersion) {
-        // Older layouts pass this component's upgrade steps before they are read.
-        std::string upgraded(*data);
-        SaveLoadCompatibilityProxy::SaveUpgradeCloud("TasksController", read.value.version,
-                                                     currentSaveVersion, upgraded);
-        read = engine::json::FromJson<PersistentData>(upgraded);
-    }
-    if (!read.ok()) {
-        engine::Debug::LogError(std::string(kTag) +
-                                "Unreadable orders record, starting the current batch: " + read.error());
+    OrdersReading reading = CheckedOrders().Take(
+        *data, [this](std::string_view text) { return ReadOrders(text, currentSaveVersion); });
+    auto& read = reading.read;
+    if (reading.refusal) {
+        SaveRecordCheck::LogRefusal("[TasksController]", "orders", read.ok(), "starting the current batch",
+                                    *reading.refusal);
         Initialize();
         return;
     }

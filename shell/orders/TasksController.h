@@ -114,6 +114,9 @@ public:
     void CaptureCloudState(std::string& buffer) override;
     void RecreateCloudState(std::optional<std::string_view> data) override;
     void RecreateDefaultStateCloud() override;
+    // Refused for a field of the wrong type (after an older record's upgrade), a negative position
+    // in the pool or a negative reward.
+    std::optional<std::string> RefuseCloudRecord(std::string_view data) override;
 
     void Awake() override;
     void Start() override;

@@ -2,6 +2,7 @@
 
 #include "engine/diag/Debug.h"
 #include "framework/analytics/DTDSendAnalytics.h"
+#include "framework/save/SaveRecordCheck.h"
 #include "framework/utilities/extensions/BehaviourExtensions.h"
 
 namespace tolvanne {
@@ -142,12 +143,17 @@ void RateUsController::CaptureCloudState(std::string& buffer) {
     engine::json::AppendJson(buffer, persistentData);
 }
 
+std::optional<std::string> RateUsController::RefuseCloudRecord(std::string_view data) {
+    if (Blank(data)) return std::nullopt;
+    return SaveRecordCheck::Shape(engine::json::FromJson<PersistentData>(data).report);
+}
+
 void RateUsController::RecreateCloudState(std::optional<std::string_view> data) {
     if (!data || Blank(*data)) return;
     PersistentData record;
     const auto report = engine::json::FromJsonOverwrite(*data, record);
-    if (!report.ok()) {
-        engine::Debug::LogWarning("[RateUs] Unreadable rate-us record: " + report.error);
+    if (auto why = SaveRecordCheck::Shape(report)) {
+        SaveRecordCheck::LogRefusal("[RateUs]", "rate-us", report.ok(), "the answer stays", *why);
         return;
     }
     persistentData = record;

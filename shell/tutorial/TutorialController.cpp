@@ -16,6 +16,7 @@
 #include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/save/SaveLoadProxy.h"
+#include "framework/save/SaveRecordCheck.h"
 #include "shell/tutorial/TutorialStep.h"
 #include "shell/tutorial/TutorialTarget.h"
 #include "shell/tutorial/TutorialUIElement.h"
@@ -641,16 +642,20 @@ void TutorialController::RecreateDefaultStateCloud() {
     for (const auto& step : tutorialStepsNonLinear) Arm(step.get());
 }
 
+std::optional<std::string> TutorialController::RefuseCloudRecord(std::string_view data) {
+    if (IsBlank(data) || Trimmed(data) == "null") return std::nullopt;
+    return SaveRecordCheck::Shape(engine::json::FromJson<PersistentData>(data).report);
+}
+
 void TutorialController::RecreateCloudState(std::optional<std::string_view> data) {
     if (!data || IsBlank(*data) || Trimmed(*data) == "null") {
         RecreateDefaultStateCloud();
         return;
     }
     auto read = engine::json::FromJson<PersistentData>(*data);
-    if (!read.ok() || !read.report.mismatched.empty()) {
+    if (auto why = SaveRecordCheck::Shape(read.report)) {
         // The player may be far along: nothing restarts, and the record is saved back as it is.
-        engine::Debug::LogError(std::string(kErrorTag) + "Unreadable tutorial record, no step runs: " +
-                                (read.ok() ? "mismatched " + read.report.mismatched.front() : read.error()));
+        engine::Debug::LogError(std::string(kErrorTag) + "Unreadable tutorial record, no step runs: " + *why);
         unreadableRecord_ = std::string(*data);
         return;
     }

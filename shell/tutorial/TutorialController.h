@@ -110,6 +110,8 @@ public:
     // ---- Save module ----
     void CaptureCloudState(std::string& buffer) override;
     void RecreateCloudState(std::optional<std::string_view> data) override;
+    // Refused for a field of the wrong type.
+    std::optional<std::string> RefuseCloudRecord(std::string_view data) override;
     void RecreateDefaultStateCloud() override;
 
     void Awake() override;

@@ -2,6 +2,7 @@
 
 #include "engine/diag/Debug.h"
 #include "engine/haptics/Haptics.h"
+#include "framework/save/SaveRecordCheck.h"
 
 namespace tolvanne {
 
@@ -69,12 +70,17 @@ void VibrationsController::CaptureLocalState(std::string& buffer) {
     engine::json::AppendJson(buffer, persistentData);
 }
 
+std::optional<std::string> VibrationsController::RefuseLocalRecord(std::string_view data) {
+    if (data.empty()) return std::nullopt;
+    return SaveRecordCheck::Shape(engine::json::FromJson<PersistentData>(data).report);
+}
+
 void VibrationsController::RecreateLocalState(std::optional<std::string_view> data) {
     if (!data || data->empty()) return RecreateDefaultStateLocal();
     PersistentData record;
     const auto report = engine::json::FromJsonOverwrite(*data, record);
-    if (!report.ok()) {
-        engine::Debug::LogWarning("[VibrationsController] Unreadable haptics record: " + report.error);
+    if (auto why = SaveRecordCheck::Shape(report)) {
+        engine::Debug::LogWarning("[VibrationsController] Unreadable haptics record: " + *why);
         return RecreateDefaultStateLocal();
     }
     persistentData = record;

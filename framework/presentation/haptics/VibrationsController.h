@@ -44,6 +44,8 @@ public:
     void CaptureLocalState(std::string& buffer) override;
     void RecreateLocalState(std::optional<std::string_view> data) override;
     void RecreateDefaultStateLocal() override;
+    // Refused for a field of the wrong type.
+    std::optional<std::string> RefuseLocalRecord(std::string_view data) override;
 
     std::string typeName() const override { return "VibrationsController"; }
 

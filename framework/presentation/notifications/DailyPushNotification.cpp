@@ -2,6 +2,7 @@
 
 #include "engine/diag/Debug.h"
 #include "framework/save/SaveLoadManager.h"
+#include "framework/save/SaveRecordCheck.h"
 #include "framework/time/UnifiedTimeController.h"
 
 namespace tolvanne {
@@ -51,18 +52,35 @@ void DailyPushNotification::CaptureCloudState(std::string& buffer) {
     engine::json::AppendJson(buffer, persistentData);
 }
 
+namespace {
+
+std::optional<std::string> ReminderRefusal(const engine::json::ReadReport& report,
+                                           const DailyPushNotification::PersistentData& record) {
+    if (auto why = SaveRecordCheck::Shape(report)) return why;
+    return SaveRecordCheck::Stamp("timestamp", record.timestamp);
+}
+
+}  // namespace
+
+std::optional<std::string> DailyPushNotification::RefuseCloudRecord(std::string_view data) {
+    if (data.empty()) return std::nullopt;
+    PersistentData record;
+    const auto report = engine::json::FromJsonOverwrite(data, record);
+    return ReminderRefusal(report, record);
+}
+
 void DailyPushNotification::RecreateCloudState(std::optional<std::string_view> data) {
     if (!data || data->empty()) {
         persistentData.timestamp = Now();
     } else {
         PersistentData record;
         const auto report = engine::json::FromJsonOverwrite(*data, record);
-        if (report.ok()) {
-            persistentData = record;
-        } else {
+        if (auto why = ReminderRefusal(report, record)) {
             // An unreadable anchor restarts the schedule from now rather than from 1970.
-            engine::Debug::LogWarning("[Notifications] Unreadable reminder record: " + report.error);
+            engine::Debug::LogWarning("[Notifications] Unreadable reminder record: " + *why);
             persistentData.timestamp = Now();
+        } else {
+            persistentData = record;
         }
     }
     ScheduleNotification();

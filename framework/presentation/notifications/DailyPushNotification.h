@@ -30,6 +30,8 @@ public:
     // ISaveLoadingClientCloud
     void CaptureCloudState(std::string& buffer) override;
     void RecreateCloudState(std::optional<std::string_view> data) override;
+    // Refused for a field of the wrong type or an anchor outside the calendar.
+    std::optional<std::string> RefuseCloudRecord(std::string_view data) override;
     void RecreateDefaultStateCloud() override;
 
     void Start() override;

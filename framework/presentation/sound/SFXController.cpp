@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/diag/Debug.h"
+#include "framework/save/SaveRecordCheck.h"
 #include "framework/utilities/Math.h"
 
 namespace tolvanne {
@@ -304,15 +305,36 @@ void SFXController::CaptureLocalState(std::string& buffer) {
     engine::json::AppendJson(buffer, persistentData);
 }
 
+namespace {
+
+std::optional<std::string> SoundRefusal(const engine::json::ReadReport& report,
+                                        const SFXController::PersistentData& record) {
+    if (auto why = SaveRecordCheck::Shape(report)) return why;
+    const auto& volumes = record.sfxCurrentTypeSettings;
+    for (std::size_t i = 0; i < volumes.size(); ++i)
+        if (!(volumes[i].volume >= 0 && volumes[i].volume <= 1))
+            return "the field sfxCurrentTypeSettings[" + std::to_string(i) + "].volume is outside 0 to 1";
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> SFXController::RefuseLocalRecord(std::string_view data) {
+    if (data.empty()) return std::nullopt;
+    PersistentData record;
+    const auto report = engine::json::FromJsonOverwrite(data, record);
+    return SoundRefusal(report, record);
+}
+
 void SFXController::RecreateLocalState(std::optional<std::string_view> data) {
     if (!data || data->empty()) return RecreateDefaultStateLocal();
     PersistentData record;
     const auto report = engine::json::FromJsonOverwrite(*data, record);
-    if (!report.ok() || !report.has("sfxCurrentTypeSettings")) {
-        if (!report.ok())
-            engine::Debug::LogWarning("[SFXController] Unreadable sound record: " + report.error);
+    if (auto why = SoundRefusal(report, record)) {
+        engine::Debug::LogWarning("[SFXController] Unreadable sound record: " + *why);
         return RecreateDefaultStateLocal();
     }
+    if (!report.has("sfxCurrentTypeSettings")) return RecreateDefaultStateLocal();
     persistentData = record;
     // A short record sets the types it holds; the others keep their defaults.
     for (std::size_t i = 0; i < sfxCurrentTypeSettings.size() && i < record.sfxCurrentTypeSettings.size();

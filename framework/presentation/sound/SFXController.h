@@ -61,6 +61,8 @@ public:
     void CaptureLocalState(std::string& buffer) override;
     void RecreateLocalState(std::optional<std::string_view> data) override;
     void RecreateDefaultStateLocal() override;
+    // Refused for a field of the wrong type or a volume outside 0 to 1.
+    std::optional<std::string> RefuseLocalRecord(std::string_view data) override;
 
     void Awake() override;
     void Start() override;

@@ -254,6 +254,37 @@ TEST_F(EconomyControllerTest, CloudRecordsOfEveryCountWithAndWithoutTheLegacyRec
     }
 }
 
+TEST_F(EconomyControllerTest, RecordsOfTheWrongShapeOrRangeAreRefusedAsAWhole) {
+    struct Case {
+        std::string record;
+        bool refused;
+    };
+    const Case cases[] = {
+        {R"({"currencyAmounts":[500,20,3,61],"infinityEnergyTime":0})", false},
+        {R"({"currencyAmounts":[500,20]})", false},
+        {R"({"infinityEnergyTime":7})", false},  // no amounts: a new wallet, as before
+        {R"({"currencyAmounts":[-9223372036854775808,20,3,61]})", true},
+        {R"({"currencyAmounts":[500,-1,3,61]})", true},
+        {R"({"currencyAmounts":[500,"20",3,61]})", true},
+        {R"({"currencyAmounts":[500,20,3,61],"infinityEnergyTime":"soon"})", true},
+        {R"({"currencyAmounts":[500,20,3,61],"infinityEnergyTime":99999999999999})", true},
+        {R"({"currencyAmounts":[500,20,3,61,9]})", true},
+        {R"({"currencyAmounts":null})", true},
+        {"[1,2]", true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wallet->RefuseCloudRecord(c.record).has_value(), c.refused) << c.record;
+        // A refused record given to the rebuild all the same leaves the starting amounts.
+        wallet->RecreateCloudState(c.record);
+        if (c.refused) {
+            EXPECT_EQ(Balances(), (std::vector<std::int64_t>{100, 25, 3, 80})) << c.record;
+        }
+    }
+    EXPECT_TRUE(wallet->RefuseLocalRecord(R"({"currencyAmounts":[-5]})"));
+    EXPECT_FALSE(wallet->RefuseLocalRecord(R"({"currencyAmounts":[5]})"));
+    EXPECT_FALSE(wallet->RefuseCloudRecord(""));
+}
+
 TEST_F(EconomyControllerTest, ARecordWithARunningPeriodReArmsIt) {
     int grants = 0;
     E::onInfinityEnergyAdd().Add([&] { ++grants; });

@@ -142,6 +142,21 @@ TEST_F(ExperienceControllerTest, ANewPlayerOrABadRecordStartsFromNoneAndKeepsThe
     }
 }
 
+TEST_F(ExperienceControllerTest, RecordsOfTheWrongShapeOrRangeAreRefusedAsAWhole) {
+    for (const char* record :
+         {R"({"experienceAmount":"120","waitingAmount":15})",
+          R"({"experienceAmount":120,"waitingAmount":true})", R"({"experienceAmount":-1})",
+          R"({"experienceAmount":120,"waitingAmount":-40})", R"({"experienceAmount":1e30})"}) {
+        EXPECT_TRUE(experience->RefuseCloudRecord(record)) << record;
+        X::AddExperience(10);
+        experience->RecreateCloudState(std::string_view(record));
+        EXPECT_EQ(X::currentExperience(), 0) << record;
+    }
+    for (const char* record :
+         {R"({"experienceAmount":120,"waitingAmount":15})", R"({"waitingAmount":15})", ""})
+        EXPECT_FALSE(experience->RefuseCloudRecord(record)) << record;
+}
+
 TEST_F(ExperienceControllerTest, EveryLoadReportsTheLevelAndSendsTheLoginUnderItsSwitch) {
     engine::Application::settings().deviceModel = "Pixel 7";
     MetaMapProxy::SetSumOfBuildingsLevels(3);

@@ -3,6 +3,7 @@
 // an unreadable or out-of-range record leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -453,6 +454,79 @@ TEST_F(BoardRecordsTest, UnreadableRecordsKeepWhatCanBeKept) {
     Attach(board);
     Load("  \n", " ");
     EXPECT_EQ(Items()[0], "2:2");
+}
+
+// Replaces every occurrence of `from` in the record text.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+TEST_F(BoardRecordsTest, ARecordOfTheWrongShapeIsRefusedAsAWholeAndTheOtherRecordBuildsTheBoard) {
+    const std::string local = Local(Cells({Record(3, 1, 1)}), now);
+    const std::string cloud = engine::json::ToJson(Cloud(Cells({Record(4, 2, 0)}), now - 10));
+    const std::string newerCloud = engine::json::ToJson(Cloud(Cells({Record(4, 2, 0)}), now + 10));
+    struct Case {
+        const char* name;
+        std::string local, cloud;
+        bool localRefused, cloudRefused;
+        std::vector<std::string> expected;  // the first five cells
+    };
+    const std::vector<Case> cases = {
+        {"both sound", local, cloud, false, false, {"", "", "", "1:1", ""}},
+        // Taken field by field, the empty cells' text trees would put a 0:0 item in every cell.
+        {"local empty cells written as text",
+         Replaced(local, "\"treeID\":-1", "\"treeID\":\"-1\""),
+         cloud,
+         true,
+         false,
+         {"", "", "", "", "2:0"}},
+        {"local cell list of the wrong type",
+         Replaced(local, "\"gridSlotDatas\":[", "\"gridSlotDatas\":7,\"x\":["),
+         cloud,
+         true,
+         false,
+         {"", "", "", "", "2:0"}},
+        {"local negative spawn count",
+         Replaced(local, "\"totalSpawnCount\":12", "\"totalSpawnCount\":-12"),
+         cloud,
+         true,
+         false,
+         {"", "", "", "", "2:0"}},
+        // A newer cloud record whose cells are of the wrong type would rebuild an empty board.
+        {"cloud cells of the wrong type",
+         local,
+         Replaced(newerCloud, "\"gridSlotDatas\":[", "\"gridSlotDatas\":{},\"x\":["),
+         false,
+         true,
+         {"", "", "", "1:1", ""}},
+        {"cloud capacity of the wrong type",
+         local,
+         Replaced(newerCloud, "\"additionalStorageAvailableCapacity\":1",
+                  "\"additionalStorageAvailableCapacity\":\"1\""),
+         false,
+         true,
+         {"", "", "", "1:1", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        board = MakeBoard();
+        Attach(board);
+        log.clear();
+        EXPECT_EQ(board->RefuseLocalRecord(c.local).has_value(), c.localRefused);
+        EXPECT_EQ(board->RefuseCloudRecord(c.cloud).has_value(), c.cloudRefused);
+        Load(c.local, c.cloud);
+        const std::vector<std::string> items = Items();
+        EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 5), c.expected);
+        EXPECT_EQ(std::count_if(items.begin(), items.end(), [](const auto& i) { return !i.empty(); }), 1);
+        EXPECT_EQ(log.contains("The local board record does not read"), c.localRefused);
+        EXPECT_EQ(log.contains("The cloud board record does not read"), c.cloudRefused);
+        // Nothing of a refused record is written back.
+        std::string written;
+        board->CaptureLocalState(written);
+        EXPECT_FALSE(board->RefuseLocalRecord(written)) << written;
+    }
 }
 
 TEST_F(BoardRecordsTest, OlderLocalRecordsAreUpgradedBeforeUse) {

@@ -328,9 +328,11 @@ TEST_F(StorageTest, ACloudRecordWithoutFreePlacesLeavesTheStartingOnes) {
          {Case{"unreadable", "{\"version\":2,\"gridSlotDatas\":[", "The cloud board record does not read"},
           Case{"without the count", R"({"version":2,"blockedAreas":[],"gridSlotDatas":[],"lastSave":1})",
                "holds no free storage places"},
+          // A field of the wrong type refuses the whole record: the cells come from the local one.
           Case{"with a text for the count",
                R"({"version":2,"additionalStorageAvailableCapacity":"x","gridSlotDatas":[],"lastSave":1})",
-               "holds no free storage places"}}) {
+               "The cloud board record does not read (the field additionalStorageAvailableCapacity has the "
+               "wrong type)"}}) {
         SCOPED_TRACE(c.what);
         board->additionalStorageAvailableCapacity = 4;
         board->RecreateLocalState(local);

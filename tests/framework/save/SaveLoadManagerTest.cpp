@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/TempFolder.h"
 #include "engine/core/Engine.h"
@@ -237,6 +240,134 @@ TEST_F(SaveLoadManagerTest, BackupVersusDownload) {
         engine::Object::Destroy(mod->gameObject());
         e.RunFrame(1.0 / 60);
     }
+}
+
+// The texts kept aside under SAVE_SET_ASIDE, oldest first.
+std::vector<std::string> KeptAside() {
+    std::vector<std::string> out;
+    const auto kept = nlohmann::json::parse(Stored(SaveLoadManager::SET_ASIDE_KEY_PREFS), nullptr, false);
+    if (kept.is_array())
+        for (const auto& entry : kept) out.push_back(entry.value("data", std::string()));
+    return out;
+}
+
+struct FallbackCase {
+    const char* name;
+    std::optional<std::string> downloaded, backup;
+    std::string local;
+    const char* expectedLocal;
+    const char* expectedCloud;
+    std::vector<const char*> logLines;
+    std::vector<std::string> keptAside;
+};
+
+TEST_F(SaveLoadManagerTest, ARecordMissingOrRefusedInOneCopyComesFromTheOtherAndNothingRefusedIsSaved) {
+    const std::string cutShort = Snapshot(0, {{1, "local"}}).substr(0, 30);
+    const std::vector<FallbackCase> cases = {
+        {"refused in the download",
+         Snapshot(200, {{2, "bad download"}}),
+         Snapshot(200, {{2, "backup"}}),
+         Snapshot(0, {{1, "local"}}),
+         "local",
+         "backup",
+         {"[SaveLoader] The cloud record of module 2 (Module) in the downloaded copy is refused: a bad "
+          "record",
+          "[SaveLoader] The cloud record of module 2 (Module) comes from the backup copy"},
+         {}},
+        {"refused in the newer backup",
+         Snapshot(100, {{2, "server"}}),
+         Snapshot(200, {{2, "bad backup"}}),
+         Snapshot(0, {{1, "local"}}),
+         "local",
+         "server",
+         {"in the backup copy is refused", "comes from the downloaded copy"},
+         {}},
+        {"missing from the download",
+         Snapshot(200, {{7, "another module"}}),
+         Snapshot(150, {{2, "backup"}}),
+         Snapshot(0, {{1, "local"}}),
+         "local",
+         "backup",
+         {"comes from the backup copy"},
+         {}},
+        {"refused in every copy",
+         Snapshot(200, {{2, "bad download"}}),
+         Snapshot(200, {{2, "bad backup"}}),
+         Snapshot(0, {{1, "local"}}),
+         "local",
+         "fallback",
+         {"[SaveLoader] No copy of the cloud record of module 2 (Module) is accepted"},
+         {"bad download", "bad backup"}},
+        {"local record refused",
+         Snapshot(200, {{2, "server"}}),
+         std::nullopt,
+         Snapshot(0, {{1, "bad local"}}),
+         "fallback",
+         "server",
+         {"The local record of module 1 (Module) in the local snapshot is refused"},
+         {"bad local"}},
+        {"local snapshot cut short",
+         Snapshot(200, {{2, "server"}}),
+         Snapshot(200, {{2, "backup"}}),
+         cutShort,
+         "absent",
+         "server",
+         {"[SaveLoader] The snapshot under LOCAL_SAVE cannot be read",
+          "[SaveLoader] Using the downloaded cloud data (timestamp 200)"},
+         {cutShort}},
+    };
+    for (const FallbackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        SaveLoadManager::ResetSharedState();
+        engine::PlayerPrefs::DeleteAll();
+        log.clear();
+        if (c.backup) engine::PlayerPrefs::SetString(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS, *c.backup);
+        engine::PlayerPrefs::SetString(SaveLoadManager::SAVE_KEY_PREFS, c.local);
+        SaveLoadManager* m = MakeManager();
+        provider->stored = c.downloaded;
+        FakeModule* mod = MakeModule(1, 2, 0);
+        StartUp(m);
+        EXPECT_EQ(mod->localState, c.expectedLocal);
+        EXPECT_EQ(mod->cloudState, c.expectedCloud);
+        for (const char* line : c.logLines) EXPECT_TRUE(log.contains(line)) << line;
+        EXPECT_EQ(KeptAside(), c.keptAside);
+        // The snapshots in memory hold no refused record, and neither do the saves.
+        for (const auto* snapshot : {&SaveLoadManager::LocalSnapshot(), &SaveLoadManager::CloudSnapshot()})
+            for (const auto& r : snapshot->moduleSaveData)
+                EXPECT_EQ(r.data.rfind("bad", 0), std::string::npos);
+        SaveLoadManager::SaveLocal();
+        SaveLoadManager::SaveCloud();
+        e.RunFrame(1.0 / 60);
+        for (const char* key :
+             {SaveLoadManager::SAVE_KEY_PREFS, SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS}) {
+            ASSERT_TRUE(SaveLoadManager::ReadSnapshot(Stored(key))) << key;
+            EXPECT_EQ(Stored(key).find("bad"), std::string::npos) << key;
+        }
+        engine::Object::Destroy(m->gameObject());
+        engine::Object::Destroy(mod->gameObject());
+        e.RunFrame(1.0 / 60);
+    }
+}
+
+TEST_F(SaveLoadManagerTest, TextsKeptAsideStayOnceEachAndTheLatestOnesStay) {
+    for (int start = 0; start < 20; ++start) {
+        SaveLoadManager::ResetSharedState();
+        // The same damaged text on two starts in a row is kept once.
+        engine::PlayerPrefs::SetString(SaveLoadManager::SAVE_KEY_PREFS,
+                                       "{damaged " + std::to_string(start / 2));
+        SaveLoadManager* m = MakeManager();
+        provider->stored = Snapshot(1, {});
+        StartUp(m);
+        engine::Object::Destroy(m->gameObject());
+        e.RunFrame(1.0 / 60);
+    }
+    std::vector<std::string> expected;
+    for (int i = 2; i < 10; ++i) expected.push_back("{damaged " + std::to_string(i));
+    EXPECT_EQ(KeptAside(), expected);
+    const auto kept = nlohmann::json::parse(Stored(SaveLoadManager::SET_ASIDE_KEY_PREFS));
+    EXPECT_EQ(kept[0]["source"], "local snapshot");
+    EXPECT_TRUE(kept[0]["timestamp"].is_number_integer());
+    EXPECT_FALSE(kept[0].contains("moduleID"));
 }
 
 TEST_F(SaveLoadManagerTest, RebuildOrderFollowsPriorityLocalFirstAndRunsOncePerScene) {

@@ -18,7 +18,14 @@ inline std::vector<std::string>& Journal() {
     return j;
 }
 
-// A module of both kinds whose record is its state text.
+// A record text the fakes refuse, as a module refuses a record of the wrong shape.
+inline std::optional<std::string> FakeRefusal(std::string_view data) {
+    if (data.rfind("bad", 0) != 0) return std::nullopt;
+    return "a bad record";
+}
+
+// A module of both kinds whose record is its state text; a refused text given to the rebuild all
+// the same makes the state "fallback".
 class FakeModule : public engine::Component,
                    public tolvanne::ISaveLoadingClientLocal,
                    public tolvanne::ISaveLoadingClientCloud {
@@ -29,16 +36,18 @@ public:
 
     void CaptureLocalState(std::string& buffer) override { buffer += localState; }
     void RecreateLocalState(std::optional<std::string_view> data) override {
-        localState = data ? std::string(*data) : "absent";
+        localState = !data ? "absent" : FakeRefusal(*data) ? "fallback" : std::string(*data);
         Journal().push_back("L" + std::to_string(localId) + ":" + localState);
     }
+    std::optional<std::string> RefuseLocalRecord(std::string_view data) override { return FakeRefusal(data); }
+    std::optional<std::string> RefuseCloudRecord(std::string_view data) override { return FakeRefusal(data); }
     void RecreateDefaultStateLocal() override {
         localState = "default";
         Journal().push_back("L" + std::to_string(localId) + ":default");
     }
     void CaptureCloudState(std::string& buffer) override { buffer += cloudState; }
     void RecreateCloudState(std::optional<std::string_view> data) override {
-        cloudState = data ? std::string(*data) : "absent";
+        cloudState = !data ? "absent" : FakeRefusal(*data) ? "fallback" : std::string(*data);
         Journal().push_back("C" + std::to_string(cloudId) + ":" + cloudState);
     }
     void RecreateDefaultStateCloud() override {
