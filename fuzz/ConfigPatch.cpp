@@ -1,8 +1,9 @@
 // The configuration patch merge: the input is a base configuration and a patch (split at the
-// first NUL byte). The base with the patch and then its counter-patch applied is the base again
-// (keys only the patch brought remain as null leaves, which is how a removed key reads). A patch
-// that turns a value into a section or back is left out: the merge refuses that change (with a
-// warning) in one direction, so there is nothing to restore.
+// first NUL byte). The base with the patch and then its counter-patch applied, as a stored patch
+// is reverted, is the base again: object keys only the patch brought remain as null leaves
+// (which is how a removed key reads), array elements it added are gone (an array's null element
+// is an element). A patch that turns a value into a section or back is left out: the merge
+// refuses that change (with a warning) in one direction, so there is nothing to restore.
 #include <exception>
 #include <memory>
 #include <string>
@@ -20,10 +21,12 @@ using Palvorn::Serialization::Json;
 
 namespace {
 
-// The tree's JSON with null leaves left out (a null leaf and a missing key read alike).
+// The tree's JSON with the null leaves of objects left out (there a null leaf and a missing key
+// read alike); arrays keep theirs.
 void WithoutNulls(const PropertyTree& from, PropertyTree& to) {
+    to.SetHasSequentialLayout(from.HasSequentialLayout());
     for (const auto& [key, p] : from.Properties())
-        if (p && p->Value() != "null") to.AddProperty(key, p);
+        if (p && (from.HasSequentialLayout() || p->Value() != "null")) to.AddProperty(key, p);
     for (const auto& [key, t] : from.PropertyTrees()) {
         auto copy = std::make_shared<PropertyTree>();
         WithoutNulls(*t, *copy);
@@ -70,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Config config(*again);
     const auto counter = ConfigTools::ThreeWayMerge(*patch, base.get(), base.get());
     config.Update(*patch);
-    config.Update(*counter);
+    ConfigTools::ApplyCounterPatch(config, *counter, nullptr, base.get());
     const std::string expected = Normal(*base);
     const std::string restored = Normal(config);
     fuzzing::Check(restored == expected, "patch + counter-patch does not restore the base:\nbase     " +
