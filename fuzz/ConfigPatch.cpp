@@ -5,6 +5,7 @@
 // is an element). A patch that turns a value into a section or back is left out: the merge
 // refuses that change (with a warning) in one direction, so there is nothing to restore.
 #include <exception>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,26 +13,35 @@
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
 #include "services/json/Json.h"
+#include "services/properties/JsonProperty.h"
 #include "services/properties/PropertyTree.h"
 
 using Palvorn::Config;
 using Palvorn::ConfigTools;
 using Palvorn::PropertyTree;
 using Palvorn::Serialization::Json;
+using Palvorn::Serialization::JsonProperty;
 
 namespace {
 
-// The tree's JSON with the null leaves of objects left out (there a null leaf and a missing key
-// read alike); arrays keep theirs.
-void WithoutNulls(const PropertyTree& from, PropertyTree& to) {
-    to.SetHasSequentialLayout(from.HasSequentialLayout());
-    for (const auto& [key, p] : from.Properties())
-        if (p && (from.HasSequentialLayout() || p->Value() != "null")) to.AddProperty(key, p);
-    for (const auto& [key, t] : from.PropertyTrees()) {
-        auto copy = std::make_shared<PropertyTree>();
-        WithoutNulls(*t, *copy);
-        to.AddPropertyTree(key, copy);
+// The tree by key, members sorted by key, with the null leaves of objects left out (there a
+// null leaf and a missing key read alike); arrays keep theirs. Elements are compared by index:
+// the writer puts an array's scalars before its objects, so the order of mixed ones is its own.
+std::string Normal(const PropertyTree& tree) {
+    const bool sequential = tree.HasSequentialLayout();
+    std::map<std::string, std::string> members;
+    for (const auto& [key, p] : tree.Properties()) {
+        if (!p || (!sequential && p->Value() == "null")) continue;
+        const auto* leaf = dynamic_cast<const JsonProperty*>(p.get());
+        members[key] = leaf && !leaf->EnquoteValue() ? p->Value() : Json::Enquote(Json::Escape(p->Value()));
     }
+    for (const auto& [key, t] : tree.PropertyTrees()) members[key] = t ? Normal(*t) : "null";
+    std::string out = sequential ? "[" : "{";
+    for (const auto& [key, value] : members) {
+        if (out.size() > 1) out += ',';
+        out += Json::Enquote(Json::Escape(key)) + ":" + value;
+    }
+    return out + (sequential ? "]" : "}");
 }
 
 bool KeepsShapes(const PropertyTree& base, const PropertyTree& patch) {
@@ -46,12 +56,6 @@ bool KeepsShapes(const PropertyTree& base, const PropertyTree& patch) {
         if (base.PropertyTrees().find(key)) return false;
     }
     return true;
-}
-
-std::string Normal(const PropertyTree& tree) {
-    PropertyTree out;
-    WithoutNulls(tree, out);
-    return Json::GetJsonFromPropertyTree(out);
 }
 
 }  // namespace
