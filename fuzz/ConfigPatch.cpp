@@ -1,9 +1,11 @@
 // The configuration patch merge: the input is a base configuration and a patch (split at the
-// first NUL byte). The base with the patch and then its counter-patch applied is the base again
-// (keys only the patch brought remain as null leaves, which is how a removed key reads). A patch
-// that turns a value into a section or back is left out: the merge refuses that change (with a
-// warning) in one direction, so there is nothing to restore.
+// first NUL byte). The base with the patch and then its counter-patch applied, as a stored patch
+// is reverted, is the base again: object keys only the patch brought remain as null leaves
+// (which is how a removed key reads), array elements it added are gone (an array's null element
+// is an element). A patch that turns a value into a section or back is left out: the merge
+// refuses that change (with a warning) in one direction, so there is nothing to restore.
 #include <exception>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -11,24 +13,35 @@
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
 #include "services/json/Json.h"
+#include "services/properties/JsonProperty.h"
 #include "services/properties/PropertyTree.h"
 
 using Palvorn::Config;
 using Palvorn::ConfigTools;
 using Palvorn::PropertyTree;
 using Palvorn::Serialization::Json;
+using Palvorn::Serialization::JsonProperty;
 
 namespace {
 
-// The tree's JSON with null leaves left out (a null leaf and a missing key read alike).
-void WithoutNulls(const PropertyTree& from, PropertyTree& to) {
-    for (const auto& [key, p] : from.Properties())
-        if (p && p->Value() != "null") to.AddProperty(key, p);
-    for (const auto& [key, t] : from.PropertyTrees()) {
-        auto copy = std::make_shared<PropertyTree>();
-        WithoutNulls(*t, *copy);
-        to.AddPropertyTree(key, copy);
+// The tree by key, members sorted by key, with the null leaves of objects left out (there a
+// null leaf and a missing key read alike); arrays keep theirs. Elements are compared by index:
+// the writer puts an array's scalars before its objects, so the order of mixed ones is its own.
+std::string Normal(const PropertyTree& tree) {
+    const bool sequential = tree.HasSequentialLayout();
+    std::map<std::string, std::string> members;
+    for (const auto& [key, p] : tree.Properties()) {
+        if (!p || (!sequential && p->Value() == "null")) continue;
+        const auto* leaf = dynamic_cast<const JsonProperty*>(p.get());
+        members[key] = leaf && !leaf->EnquoteValue() ? p->Value() : Json::Enquote(Json::Escape(p->Value()));
     }
+    for (const auto& [key, t] : tree.PropertyTrees()) members[key] = t ? Normal(*t) : "null";
+    std::string out = sequential ? "[" : "{";
+    for (const auto& [key, value] : members) {
+        if (out.size() > 1) out += ',';
+        out += Json::Enquote(Json::Escape(key)) + ":" + value;
+    }
+    return out + (sequential ? "]" : "}");
 }
 
 bool KeepsShapes(const PropertyTree& base, const PropertyTree& patch) {
@@ -43,12 +56,6 @@ bool KeepsShapes(const PropertyTree& base, const PropertyTree& patch) {
         if (base.PropertyTrees().find(key)) return false;
     }
     return true;
-}
-
-std::string Normal(const PropertyTree& tree) {
-    PropertyTree out;
-    WithoutNulls(tree, out);
-    return Json::GetJsonFromPropertyTree(out);
 }
 
 }  // namespace
@@ -70,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Config config(*again);
     const auto counter = ConfigTools::ThreeWayMerge(*patch, base.get(), base.get());
     config.Update(*patch);
-    config.Update(*counter);
+    ConfigTools::ApplyCounterPatch(config, *counter, nullptr, base.get());
     const std::string expected = Normal(*base);
     const std::string restored = Normal(config);
     fuzzing::Check(restored == expected, "patch + counter-patch does not restore the base:\nbase     " +

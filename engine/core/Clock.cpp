@@ -22,9 +22,12 @@ std::int64_t SpanMillis(double seconds) {
 }  // namespace
 
 Clock::Clock(Mode mode) : mode_(mode), start_(std::chrono::steady_clock::now()), lastDelta_(start_) {
-    manualUtcMillis_ = std::chrono::duration_cast<std::chrono::milliseconds>(
-                           std::chrono::system_clock::now().time_since_epoch())
-                           .count();
+    // A hand-driven clock starts on a whole second: which second two readings a few frames apart
+    // fall into then follows from the frames alone, not from the moment the run began.
+    manualUtcMillis_ =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count() *
+        1000;
 }
 
 double Clock::realtimeSinceStartup() const {

@@ -125,8 +125,15 @@ void AssetFileDownloadRequest::FinalizeFailed(int statusCode, std::string error)
     errorOverride_ = std::move(error);
 }
 
-void AssetFileDownloadRequest::Fail(int statusCode, std::string error) {
+void AssetFileDownloadRequest::DeleteSaved() {
+    // A stale copy goes with its ".meta": the file it names would otherwise stay behind unnamed.
+    const std::string named = Cache::ResolveCachedPath(relativeSavePath_);
+    if (named != relativeSavePath_) Cache::DeleteFile(named, false);
     Cache::DeleteFile(relativeSavePath_, true);
+}
+
+void AssetFileDownloadRequest::Fail(int statusCode, std::string error) {
+    DeleteSaved();
     FinalizeFailed(statusCode, std::move(error));
     // The handlers let go of the request once it is done.
     auto self = shared_from_this();
@@ -140,6 +147,8 @@ void AssetFileDownloadRequest::OnSucceeded() {
     const std::string extension = ExtensionForMimeType(mimeType);
     const std::string basePath = relativeSavePath_;
     const std::string finalPath = basePath + extension;
+    // A stale copy of another type keeps its own name; it goes once the new record stands.
+    const auto stale = Cache::LoadFileMeta(basePath + Cache::MetaExtension);
     if (finalPath != basePath) {
         // Over an older file of that name in one step.
         const std::string from = FileUtility::GetGlobalPathToFile(basePath, Cache::CacheTargetDirectory);
@@ -164,6 +173,8 @@ void AssetFileDownloadRequest::OnSucceeded() {
         Fail(AssetsRequestStatusCode::ResourceSaveFailed, why);
         return;
     }
+    if (stale && stale->fileExtension != extension)
+        FileUtility::DeleteFile(basePath + stale->fileExtension, Cache::CacheTargetDirectory);
     downloadedFileLocation_ = finalPath;
     Finalize(true);
     Release();
@@ -172,7 +183,7 @@ void AssetFileDownloadRequest::OnSucceeded() {
 
 void AssetFileDownloadRequest::OnFailed() {
     auto self = shared_from_this();
-    Cache::DeleteFile(relativeSavePath_, true);
+    DeleteSaved();
     Finalize(false);
     Release();
     TakeCallbacks().second(self);

@@ -54,6 +54,8 @@ private:
     void OnSucceeded();
     void OnFailed();
     void Fail(int statusCode, std::string error);
+    // Removes what the save path holds: the file, its ".meta" and the file that names.
+    void DeleteSaved();
     void Release();
     std::pair<Callback, Callback> TakeCallbacks();
 

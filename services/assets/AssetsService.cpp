@@ -323,7 +323,8 @@ void AssetsService::DownloadTemporaryResource(const std::string& url, std::uint3
         if (succeeded) succeeded(done);
         return;
     }
-    const std::string savePath = AssetsUtility::GetTemporaryCachePathForUrl(url);
+    // Under the extension-less name: the download adds the extension and replaces a stale pair.
+    const std::string savePath = AssetsUtility::GetTemporaryCacheBasePathForUrl(url);
     if (!AssetsUtility::IsSafeRelativePath(savePath)) {
         Log::Error("The cache path '" + savePath + "' of the URL '" + url + "' is refused.");
         auto refused = AssetFileDownloadRequest::Create(url, {}, resourceVersion, Timeout());
@@ -429,7 +430,7 @@ void AssetsService::LoadTemporary(const std::shared_ptr<AssetRequest>& request, 
         AssetsResourcesLoader::LoadResourceFromFile(request, *cached, TargetDirectory::PersistentDataPath);
         return;
     }
-    const std::string savePath = AssetsUtility::GetTemporaryCachePathForUrl(url);
+    const std::string savePath = AssetsUtility::GetTemporaryCacheBasePathForUrl(url);
     if (url.empty() || !AssetsUtility::IsSafeRelativePath(savePath)) {
         Log::Error("The cache path '" + savePath + "' of the URL '" + url + "' is refused.");
         RefusePath(request, "The URL's cache path is refused.");

@@ -82,14 +82,18 @@ std::int32_t AssetsUtility::LegacyStringHash(std::string_view utf8) {
     return static_cast<std::int32_t>(h1 + h2 * 1566083941u);
 }
 
-std::string AssetsUtility::GetTemporaryCachePathForUrl(std::string_view url,
-                                                       std::optional<AssetMetadata>* metadata) {
+std::string AssetsUtility::GetTemporaryCacheBasePathForUrl(std::string_view url) {
     std::string name(url);
     if (const auto slash = name.find_last_of('/'); slash != std::string::npos) name = name.substr(slash + 1);
     if (const auto dot = name.find_last_of('.'); dot != std::string::npos) name = name.substr(0, dot);
     const std::int32_t hash = LegacyStringHash(url);
     const std::string number = hash == INT32_MIN ? std::to_string(hash) : std::to_string(std::abs(hash));
-    const std::string base = std::string(TemporaryFilesRelativePath) + "/" + name + "_" + number;
+    return std::string(TemporaryFilesRelativePath) + "/" + name + "_" + number;
+}
+
+std::string AssetsUtility::GetTemporaryCachePathForUrl(std::string_view url,
+                                                       std::optional<AssetMetadata>* metadata) {
+    const std::string base = GetTemporaryCacheBasePathForUrl(url);
     if (metadata) metadata->reset();
     auto record = Cache::LoadFileMeta(base + Cache::MetaExtension);
     if (!record) return base;

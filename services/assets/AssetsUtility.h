@@ -29,6 +29,9 @@ public:
     // Temp/NAME_HASH, plus the extension its ".meta" file records (read into `metadata`, if given).
     static std::string GetTemporaryCachePathForUrl(std::string_view url,
                                                    std::optional<AssetMetadata>* metadata = nullptr);
+    // Temp/NAME_HASH alone: where the URL's file is downloaded to, a stale copy's place too (the
+    // download appends the extension its type gives and writes NAME_HASH.meta beside).
+    static std::string GetTemporaryCacheBasePathForUrl(std::string_view url);
     // The URL's hash: the same on every run and device.
     static std::int32_t LegacyStringHash(std::string_view utf8);
     // A relative path made of plain names: not empty, not rooted, no "." or ".." parts, no

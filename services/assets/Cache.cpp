@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "engine/net/HttpDownload.h"
@@ -68,8 +67,8 @@ bool Cache::IsKnownExtension(std::string_view extension) {
 
 std::optional<AssetMetadata> Cache::ParseMeta(std::string_view text, bool* damaged) {
     if (damaged) *damaged = true;
-    // The framework's reader forgives a text cut short; a cut ".meta" file is damaged all the same.
-    if (text.empty() || !nlohmann::json::accept(text)) return std::nullopt;
+    // Malformed text, one cut short included, raises the reader's format error.
+    if (text.empty()) return std::nullopt;
     std::shared_ptr<AssetMetadata> record;
     try {
         record = Serialization::Json::DeserializeFromString<AssetMetadata>(text);

@@ -111,7 +111,7 @@ std::shared_ptr<PropertyTree> Json::SerializeToPropertyTree(const Utilities::Ins
 }
 
 Utilities::Instance Json::DeserializeFromString(const Utilities::Type* type, std::string_view input) {
-    return DeserializeFromPropertyTree(type, GetPropertyTreeFromJson(input));
+    return DeserializeFromPropertyTree(type, GetCompletePropertyTreeFromJson(input));
 }
 
 Utilities::Instance Json::DeserializeFromPropertyTree(const Utilities::Type* type,
@@ -129,6 +129,10 @@ void Json::ReportConversion(const Utilities::Instance& value, const Utilities::T
 std::shared_ptr<PropertyTree> Json::GetPropertyTreeFromJson(std::string_view input) {
     std::size_t end = 0;
     return JsonParser::ParseJsonToPropertyTree(input, 0, end);
+}
+
+std::shared_ptr<PropertyTree> Json::GetCompletePropertyTreeFromJson(std::string_view input) {
+    return JsonParser::ParseCompleteJsonToPropertyTree(input);
 }
 
 std::string Json::GetJsonFromPropertyTree(const PropertyTree& tree, bool prettyPrint) {

@@ -29,18 +29,23 @@ public:
     }
 
     // The tree of a JSON text; empty text gives an empty tree. Raises InvalidJsonFormatException.
+    // A text that ends inside its document gives what was read up to there.
     static std::shared_ptr<PropertyTree> GetPropertyTreeFromJson(std::string_view input);
+    // The same, but a text cut short (one that ends before its document closes) raises
+    // InvalidJsonFormatException as well: for records, where part of one is none.
+    static std::shared_ptr<PropertyTree> GetCompletePropertyTreeFromJson(std::string_view input);
     static std::string GetJsonFromPropertyTree(const PropertyTree& tree, bool prettyPrint = false);
 
-    // An object read from JSON text (parsed into a tree first) or from a tree. Malformed text
-    // raises InvalidJsonFormatException; everything else is read leniently.
+    // An object read from JSON text (parsed into a tree first) or from a tree. Malformed text,
+    // a text cut short among it, raises InvalidJsonFormatException; everything else is read
+    // leniently.
     static Utilities::Instance DeserializeFromString(const Utilities::Type* type, std::string_view input);
     static Utilities::Instance DeserializeFromPropertyTree(const Utilities::Type* type,
                                                            const std::shared_ptr<PropertyTree>& tree);
     // Null, with a logged error, when what was read is not a T.
     template <class T>
     static std::shared_ptr<T> DeserializeFromString(std::string_view input) {
-        return DeserializeFromPropertyTree<T>(GetPropertyTreeFromJson(input));
+        return DeserializeFromPropertyTree<T>(GetCompletePropertyTreeFromJson(input));
     }
     template <class T>
     static std::shared_ptr<T> DeserializeFromPropertyTree(const std::shared_ptr<PropertyTree>& tree);

@@ -59,6 +59,18 @@ std::string Excerpt(std::string_view json, std::size_t i) {
                                      " levels is not supported.");
 }
 
+[[noreturn]] void FailCutShort(std::string_view json) {
+    throw InvalidJsonFormatException("JSON error at '" + std::to_string(json.size()) + "' '" +
+                                     Excerpt(json, json.size()) +
+                                     "': The text ends before the closing bracket of its document.");
+}
+
+bool IsBlank(std::string_view json) {
+    for (std::size_t i = 0; i < json.size();)
+        if (!IsWhiteSpace(engine::utf8::Next(json, i))) return false;
+    return true;
+}
+
 // Up to four characters after position i as a hexadecimal code; `next` moves past them.
 std::optional<char32_t> ReadHexCode(std::string_view json, std::size_t& next, std::string& digits) {
     digits.clear();
@@ -361,6 +373,14 @@ void AppendTree(std::string& out, const PropertyTree& tree, int depth) {
 std::shared_ptr<PropertyTree> JsonParser::ParseJsonToPropertyTree(std::string_view json, std::size_t start,
                                                                   std::size_t& end) {
     return ParseLevel(json, start, end, 0);
+}
+
+std::shared_ptr<PropertyTree> JsonParser::ParseCompleteJsonToPropertyTree(std::string_view json) {
+    std::size_t end = 0;
+    std::shared_ptr<PropertyTree> tree = ParseLevel(json, 0, end, 0);
+    // A closed document leaves its closing bracket inside the text.
+    if (end >= json.size() && !IsBlank(json)) FailCutShort(json);
+    return tree;
 }
 
 std::string JsonParser::GetJsonFromPropertyTree(const PropertyTree& tree) {

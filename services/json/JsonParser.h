@@ -20,6 +20,10 @@ public:
     // InvalidJsonFormatException for malformed structure.
     static std::shared_ptr<PropertyTree> ParseJsonToPropertyTree(std::string_view json, std::size_t start,
                                                                  std::size_t& end);
+    // A whole text's document, for readers that need all of it: as above from the start, but a
+    // text that ends before the document's closing bracket raises InvalidJsonFormatException
+    // too. Empty or blank text gives the empty tree.
+    static std::shared_ptr<PropertyTree> ParseCompleteJsonToPropertyTree(std::string_view json);
 
     // Compact text: leaves first, then child trees, each in insertion order.
     static std::string GetJsonFromPropertyTree(const PropertyTree& tree);

@@ -9,6 +9,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -164,13 +166,22 @@ TEST(BackendHeadlessDeathTest, TwoGamesWithOneIdFileShareTheAccountOnAStandalone
         StandaloneBackend server(db);
         ASSERT_FALSE(server.url.empty());
         host.backendUrl = server.url;
+        const auto unixNow = [] {
+            return std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        };
+        const std::int64_t started = unixNow();
         const auto first = RunHeadlessGame(dir, "frames 5\ndump backend\n", host);
+        const std::int64_t ended = unixNow();
         const auto second = RunHeadlessGame(dir, "frames 5\ndump backend\n", host);
         EXPECT_EQ(Backend(first, 0)["url"], server.url);
         EXPECT_FALSE(Backend(first, 0).contains("userData"));  // no in-process server to look into
-        // The standalone server keeps the real clock, the game's runs by hand from its start: they
-        // drift apart by the run's real duration.
-        EXPECT_NEAR(Backend(first, 0)["serverTimeOffset"].get<double>(), 30, 5);
+        // The standalone server keeps the real clock, the game's runs by hand from the whole second
+        // it started at: they drift apart by at most the whole seconds the run took, however long.
+        const std::int64_t offset = Backend(first, 0)["serverTimeOffset"].get<std::int64_t>();
+        EXPECT_GE(offset, 30);
+        EXPECT_LE(offset, 30 + (ended - started));
         player = Backend(first, 0)["playerId"];
         EXPECT_EQ(Backend(second, 0)["playerId"], player);
         EXPECT_FALSE(std::filesystem::exists(dir.path / "backend.db"));

@@ -29,9 +29,12 @@ using Palvorn::Serialization::Json;
 
 namespace {
 
-constexpr const char* kBuiltIn = R"({"a":{"b":"1","c":"3"},"d":"5"})";
-const std::vector<std::string> kPatches = {R"({"a":{"b":"2"}})", R"({"a":{"c":"4"},"d":"6"})",
-                                           R"({"e":{"f":"7"},"a":{"b":"8"}})"};
+// With an array of objects: the middle patch adds elements that the last one does without.
+constexpr const char* kBuiltIn = R"({"a":{"b":"1","c":"3"},"d":"5","r":[{"id":"k"}]})";
+const std::vector<std::string> kPatches = {
+    R"({"a":{"b":"2"}})",
+    R"({"a":{"c":"4"},"d":"6","r":[{"id":"k2"},{"id":"p","v":[{"n":"1"}]},{"id":"q"}]})",
+    R"({"e":{"f":"7"},"a":{"b":"8"},"r":[{"id":"x"}]})"};
 constexpr int kCutExit = 42;
 
 // Memory the killed child and the test share.
@@ -140,8 +143,9 @@ TEST_F(PatchStoreKillTest, AStoreCutAfterAnyStepLeavesThePreviousPatchOrTheNewOn
                 EXPECT_EQ(after, expected[1]);
             }
             // Whatever is in force, the next patch is stored over it, and what the cut store left
-            // is gone.
+            // is gone; the run goes on with what the next start replays.
             ConfigTools::ApplyPatch(kPatches[2], true);
+            EXPECT_EQ(Dump(ConfigTools::LoadConfig()), expected[2]) << "after " << shared->step;
             EXPECT_EQ(Restart(), expected[2]) << "after " << shared->step;
             const std::string id = engine::PlayerPrefs::GetString(ConfigTools::LastPatchIdKey);
             EXPECT_THAT(DataFiles(), ::testing::UnorderedElementsAre(ConfigTools::PatchFilename(id),
@@ -163,7 +167,10 @@ TEST_F(PatchStoreKillTest, AStoreLoopKilledAtRandomPointsAlwaysRestartsOnAStored
         shared->stores = 0;
         shared->inflight = shared->committed.load();
         const long needed = 1 + static_cast<long>(rng() % 4);
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
         const pid_t pid = StartChild([&] {
+            close(progress[0]);
             for (int next = shared->committed;;) {
                 next = (next + 1) % static_cast<int>(kPatches.size());
                 shared->inflight = next;
@@ -173,12 +180,16 @@ TEST_F(PatchStoreKillTest, AStoreLoopKilledAtRandomPointsAlwaysRestartsOnAStored
                 shared->storeMicros = std::chrono::duration_cast<std::chrono::microseconds>(
                                           std::chrono::steady_clock::now() - start)
                                           .count();
-                ++shared->stores;
+                if (++shared->stores == needed && write(progress[1], "s", 1) != 1) _exit(4);
             }
         });
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (shared->stores < needed && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        close(progress[1]);
+        // The child's word that it has stored enough, or its end: however long that takes on a
+        // loaded machine, no time limit stands in for it.
+        char word = 0;
+        const ssize_t heard = read(progress[0], &word, 1);
+        close(progress[0]);
+        if (heard != 1) FAIL() << "the store loop ended early, status " << Wait(pid);
         // Anywhere within the next store.
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % (shared->storeMicros + 1)));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "ServiceCoreTestSupport.h"
+#include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
+#include "services/assets/AssetsConfigNode.h"
+#include "services/assets/AssetsTypeRegistration.h"
 #include "services/core/config/Config.h"
 #include "services/core/config/ConfigTools.h"
 #include "services/json/Json.h"
@@ -108,6 +111,81 @@ TEST_F(ConfigToolsTest, ThreeWayMergeTakesTheFirstCheckThenTheSecondThenANullLea
     EXPECT_EQ(Json::GetJsonFromPropertyTree(*alone), R"({"t":null,"u":null,"k1":null,"k2":null,"k3":null})");
 }
 
+// Arrays of objects: when the next patch, permanent or temporary, reverts a stored patch, the
+// elements it added leave the array (the tree's and the live node's) instead of staying as empty
+// elements, and an element given again is the new patch's own; the next start replays the same.
+TEST_F(ConfigToolsTest, ArrayElementsAStoredPatchAddedLeaveWhenTheNextPatchRevertsIt) {
+    const std::string builtIn =
+        R"({"CoreAssets":{"timeout":5,"resources":[{"identifier":"kept"}]},"a":{"b":"1"}})";
+    const std::string stored =
+        R"({"CoreAssets":{"resources":[{"identifier":"renamed"},{"identifier":"one","variants":[{"identifier":"hd"}]},)"
+        R"({"identifier":"two"}]}})";
+    struct Case {
+        const char* name;
+        std::string patch;
+        bool permanent;
+        std::vector<std::string> identifiers;  // of the live node's resources afterwards
+    };
+    engine::Engine assetHost;  // the node is an engine asset
+    Palvorn::Assets::EnsureAssetsTypesRegistered();
+    const Case cases[] = {
+        {"an unrelated patch", R"({"a":{"b":"2"}})", true, {"kept"}},
+        {"fewer elements",
+         R"({"CoreAssets":{"resources":[{"identifier":"x"},{"identifier":"y"}]}})",
+         true,
+         {"x", "y"}},
+        {"a temporary patch", R"({"CoreAssets":{"resources":[{"identifier":"served"}]}})", false, {"served"}},
+    };
+    const auto liveNode = [](const std::shared_ptr<Config>& config) {
+        return config->GetDeserializedPropertyTree<Palvorn::Assets::AssetsConfigNode>(
+            Palvorn::Assets::AssetsConfigNode::ConfigKey);
+    };
+    const auto identifiers = [](const Palvorn::Assets::AssetsConfigNode& node) {
+        std::vector<std::string> out;
+        for (const auto& resource : node.resources) out.push_back(resource.identifier);
+        return out;
+    };
+    const std::vector<std::string> storedIdentifiers{"renamed", "one", "two"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folders.WriteBuiltIn(builtIn);
+        engine::PlayerPrefs::DeleteAll();
+        const auto first = liveNode(Restart());
+        ASSERT_TRUE(first);
+        ConfigTools::ApplyPatch(stored, true);
+        EXPECT_EQ(identifiers(*first), storedIdentifiers);  // the objects in the list updated in place
+        const auto node = liveNode(Restart());
+        ASSERT_TRUE(node);
+        ASSERT_EQ(identifiers(*node), storedIdentifiers);
+
+        ConfigTools::ApplyPatch(c.patch, c.permanent);
+        Config applied(*Json::GetPropertyTreeFromJson(builtIn));
+        applied.Update(*Json::GetPropertyTreeFromJson(c.patch));
+        EXPECT_EQ(Json::GetJsonFromPropertyTree(*Current()), Json::GetJsonFromPropertyTree(applied));
+        EXPECT_EQ(identifiers(*node), c.identifiers);
+        // An element given again is built anew, without what the reverted one had.
+        EXPECT_EQ(node->resources.size() > 1 ? node->resources[1].variants.size() : 0u, 0u);
+
+        // The next start: the permanent patch as it was applied, or the stored one again.
+        Config replayed(*Json::GetPropertyTreeFromJson(builtIn));
+        replayed.Update(*Json::GetPropertyTreeFromJson(c.permanent ? c.patch : stored));
+        EXPECT_EQ(Json::GetJsonFromPropertyTree(*Restart()), Json::GetJsonFromPropertyTree(replayed));
+    }
+}
+
+TEST_F(ConfigToolsTest, ACounterPatchRestoresTheBuiltInValuesNotThoseOfATemporaryPatch) {
+    folders.WriteBuiltIn(R"({"CoreAssets":{"resources":[]},"a":{"b":"1","c":"3"}})");
+    Restart();
+    ConfigTools::ApplyPatch(R"({"CoreAssets":{"resources":[{"identifier":"served"}]},"a":{"c":"9"}})", false);
+    ConfigTools::ApplyPatch(R"({"CoreAssets":{"resources":[{"identifier":"one"}]},"a":{"c":"4"}})", true);
+    EXPECT_EQ(StoredCounterPatch(), R"({"CoreAssets":{"resources":{"0":null}},"a":{"c":"3"}})");
+    // A later start, without the temporary patch: the next patch brings back none of it.
+    Restart();
+    ConfigTools::ApplyPatch(R"({"a":{"b":"2"}})", true);
+    EXPECT_EQ(Json::GetJsonFromPropertyTree(*Current()),
+              R"({"CoreAssets":{"resources":[]},"a":{"b":"2","c":"3"}})");
+}
+
 TEST_F(ConfigToolsTest, TheSamePatchTwiceChangesNothingTheSecondTime) {
     const std::string patch = R"({"a":{"b":"2"}})";
     ConfigTools::ApplyPatch(patch, true);
@@ -131,10 +209,17 @@ TEST_F(ConfigToolsTest, ATemporaryPatchIsNotStoredButStillRevertsTheStoredPatchs
 TEST_F(ConfigToolsTest, APatchThatIsNotJsonChangesNeitherTheConfigurationNorTheStoredFiles) {
     ConfigTools::ApplyPatch(R"({"a":{"b":"2"}})", true);
     const std::string counter = StoredCounterPatch();
-    ConfigTools::ApplyPatch(R"({"a":{"b":3"}})", true);  // a quote inside a bare value
-    EXPECT_TRUE(log.contains("Unable to apply patch. Invalid json format. Details in exception:\n"));
-    EXPECT_EQ(Value(Current(), "a/b"), "2");
-    EXPECT_EQ(StoredCounterPatch(), counter);
+    const std::string patchFile = StoredPatchFile();
+    // A quote inside a bare value; a text cut short on its way, whose first part would parse.
+    for (const char* broken : {R"({"a":{"b":3"}})", R"({"a":{"b":"3"},"c":{"d":)"}) {
+        SCOPED_TRACE(broken);
+        log.Clear();
+        ConfigTools::ApplyPatch(broken, true);
+        EXPECT_TRUE(log.contains("Unable to apply patch. Invalid json format. Details in exception:\n"));
+        EXPECT_EQ(Value(Current(), "a/b"), "2");
+        EXPECT_EQ(StoredPatchFile(), patchFile);
+        EXPECT_EQ(StoredCounterPatch(), counter);
+    }
 }
 
 TEST_F(ConfigToolsTest, AChangedBuiltInConfigurationDropsTheStalePatchAtTheNextStart) {

@@ -292,3 +292,26 @@ TEST_F(JsonDeserializerTest, MissingTreeOrTypeAndMalformedText) {
 }
 
 }  // namespace
+
+// A record cut short on the disk or the wire is not read as the part before the cut: the tree
+// layer keeps that part, the object reader raises the format error.
+TEST_F(JsonDeserializerTest, ATextCutShortRaisesTheFormatErrorWhereTheTreeKeepsWhatWasRead) {
+    const std::string whole = R"({"a":7,"b":"text","c":{"x":4},"list":[1,2]})";
+    for (const std::string cut : {R"({"a":)", R"({"a":7)", R"({"a":7,"b":"te)", R"({"a":7,"c":{"x":4})",
+                                  R"({"a":7,"list":[1,2)", R"(  {)", R"([{"a":7})"}) {
+        SCOPED_TRACE(cut);
+        EXPECT_TRUE(Json::GetPropertyTreeFromJson(cut));
+        EXPECT_THROW(Read<JsonTests::Sample>(cut), InvalidJsonFormatException);
+        EXPECT_THROW(Json::DeserializeFromString(TypeOf<JsonTests::Sample>(), cut),
+                     InvalidJsonFormatException);
+        try {
+            Json::GetCompletePropertyTreeFromJson(cut);
+            ADD_FAILURE() << "no format error";
+        } catch (const InvalidJsonFormatException& e) {
+            EXPECT_THAT(e.what(), HasSubstr("ends before the closing bracket"));
+        }
+    }
+    EXPECT_EQ(Read<JsonTests::Sample>(whole)->a, 7);
+    // Nothing begun is nothing cut: empty and blank texts read as before.
+    for (const std::string empty : {"", " \n\t"}) EXPECT_NO_THROW(Read<JsonTests::Sample>(empty));
+}

@@ -183,7 +183,8 @@ void Config::Update(const PropertyTree& patch) {
     for (const auto& [key, patchSubtree] : patch.PropertyTrees()) {
         const TreePtr* own = PropertyTrees().find(key);
         if (!own || !*own || !patchSubtree) continue;
-        if (Instance node = LiveNodeOf(own->get())) ExternalObjectUpdater::UpdateObject(node, *patchSubtree);
+        if (Instance node = LiveNodeOf(own->get()))
+            ExternalObjectUpdater::UpdateObject(node, *patchSubtree, own->get());
     }
 }
 

@@ -36,6 +36,8 @@ using Serialization::Json;
 using Utilities::FileUtility;
 
 std::shared_ptr<Config> g_lastLoadedConfig;
+// The built-in text the cached configuration was loaded from: what counter-patches restore.
+std::optional<std::string> g_lastLoadedText;
 bool g_isConfigFileUnchanged = false;
 
 std::string ResourceName(std::string_view path) {
@@ -191,6 +193,7 @@ std::shared_ptr<Config> ConfigTools::LoadConfig(bool forceReload) {
     if (g_lastLoadedConfig && !forceReload) return g_lastLoadedConfig;
     const std::optional<std::string> text = LoadConfigText(false);
     g_lastLoadedConfig = LoadConfig(text);
+    g_lastLoadedText = text;
     // The parse is lenient: a file cut short still loads, with what it had before the cut.
     if (text) {
         std::string missing;
@@ -210,6 +213,7 @@ std::shared_ptr<Config> ConfigTools::LoadConfigFromFile() {
 
 void ConfigTools::ResetConfigCache() {
     g_lastLoadedConfig.reset();
+    g_lastLoadedText.reset();
 }
 
 std::string ConfigTools::PatchFilename(std::string_view id) {
@@ -267,8 +271,8 @@ std::optional<ConfigTools::StoredPatch> ConfigTools::ReadStoredPatch(bool& prese
         problem = "its counter-patch is missing";
     else {
         try {
-            stored.patch = Json::GetPropertyTreeFromJson(*patchText);
-            stored.counterPatch = Json::GetPropertyTreeFromJson(*counterText);
+            stored.patch = Json::GetCompletePropertyTreeFromJson(*patchText);
+            stored.counterPatch = Json::GetCompletePropertyTreeFromJson(*counterText);
         } catch (const std::exception& e) {
             problem = std::string("it is not valid JSON: ") + e.what();
         }
@@ -329,7 +333,8 @@ void ConfigTools::ApplyPatch(const std::string& patchText, bool permanent) {
     }
     std::shared_ptr<PropertyTree> patch;
     try {
-        patch = Json::GetPropertyTreeFromJson(patchText);
+        // A patch cut short on its way is refused whole, never applied or stored in part.
+        patch = Json::GetCompletePropertyTreeFromJson(patchText);
     } catch (const std::exception& e) {
         Log::Error(std::string("Unable to apply patch. Invalid json format. Details in exception:\n") +
                    e.what());
@@ -338,23 +343,68 @@ void ConfigTools::ApplyPatch(const std::string& patchText, bool permanent) {
     const std::shared_ptr<Config> config = LoadConfig();
     bool present = false;
     std::optional<StoredPatch> stored = ReadStoredPatch(present);
+    // The built-in configuration alone is what a counter-patch restores: a temporary patch of this
+    // run must not come back with it at a later start.
+    std::shared_ptr<PropertyTree> builtIn;
+    if (permanent || stored) {
+        try {
+            builtIn = g_lastLoadedText ? Json::GetPropertyTreeFromJson(*g_lastLoadedText) : nullptr;
+        } catch (const std::exception&) {
+            builtIn = nullptr;
+        }
+    }
+    const PropertyTree* before = builtIn ? builtIn.get() : config.get();
     if (stored) {
         if (permanent) {
-            const auto counterPatch = ThreeWayMerge(*patch, stored->counterPatch.get(), config.get());
+            const auto counterPatch = ThreeWayMerge(*patch, stored->counterPatch.get(), before);
             if (!StorePatch(*counterPatch, patchText, id))
                 Log::Error("Could not save patch on the disk because of I/O Exception");
         }
         // Keys only the old patch touched return to their values from before it.
-        stored->counterPatch->Update(*patch);
-        config->Update(*stored->counterPatch);
+        ApplyCounterPatch(*config, *stored->counterPatch, patch.get(), builtIn.get());
         return;
     }
     if (permanent) {
-        const auto counterPatch = ThreeWayMerge(*patch, config.get(), config.get());
+        const auto counterPatch = ThreeWayMerge(*patch, before, before);
         if (!StorePatch(*counterPatch, patchText, id))
             Log::Error("Could not save patch on the disk because of I/O Exception");
     }
     config->Update(*patch);
+}
+
+namespace {
+
+// An element of an array that the built-in array lacks and that the counter-patch reverts (to a
+// null leaf: absent before the stored patch) leaves the array, and its null leaf the
+// counter-patch: the array gets back the elements it had, not null ones in the place of the
+// added. (A null leaf alone cannot tell an absent element from a null one.)
+void DropAddedElements(PropertyTree& config, PropertyTree& counterPatch, const PropertyTree& builtIn) {
+    for (const auto& [key, subtree] : counterPatch.PropertyTrees().entries()) {
+        const auto* own = config.PropertyTrees().find(key);
+        const auto* base = builtIn.PropertyTrees().find(key);
+        if (own && *own && base && *base && subtree) DropAddedElements(**own, *subtree, **base);
+    }
+    if (!config.HasSequentialLayout() || !builtIn.HasSequentialLayout()) return;
+    std::vector<std::string> added;
+    for (const auto& [key, leaf] : counterPatch.Properties())
+        if (leaf && leaf->Value() == "null" && !builtIn.Properties().contains(key) &&
+            !builtIn.PropertyTrees().contains(key))
+            added.push_back(key);
+    for (const std::string& key : added) {
+        config.RemoveProperty(key);
+        config.RemovePropertyTree(key);
+        counterPatch.RemoveProperty(key);
+    }
+}
+
+}  // namespace
+
+void ConfigTools::ApplyCounterPatch(Config& config, PropertyTree& counterPatch, const PropertyTree* nextPatch,
+                                    const PropertyTree* builtIn) {
+    if (builtIn) DropAddedElements(config, counterPatch, *builtIn);
+    // What the next patch gives where an element went is its own element, not merged into the old.
+    if (nextPatch) counterPatch.Update(*nextPatch);
+    config.Update(counterPatch);
 }
 
 std::shared_ptr<PropertyTree> ConfigTools::ThreeWayMerge(const PropertyTree& source,

@@ -48,6 +48,12 @@ public:
     // Merges a patch (a JSON object) into the configuration of this run; a permanent one is also
     // stored and replaces the stored one.
     static void ApplyPatch(const std::string& patchText, bool permanent);
+    // Reverts the stored patch in the configuration with its counter-patch, merged with the next
+    // patch when there is one: elements the stored patch added to the built-in configuration's
+    // arrays leave them again, every other key takes the merged value. `counterPatch` is changed
+    // on the way.
+    static void ApplyCounterPatch(Config& config, PropertyTree& counterPatch, const PropertyTree* nextPatch,
+                                  const PropertyTree* builtIn);
     // The counter-patch of `source`: its keys, each with the value the checks had before it
     // (the first check's before the second's), or a null leaf where neither had one.
     static std::shared_ptr<PropertyTree> ThreeWayMerge(const PropertyTree& source,

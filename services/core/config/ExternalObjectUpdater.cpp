@@ -56,9 +56,17 @@ std::optional<std::size_t> ParseIndex(const std::string& key) {
     return value;
 }
 
+// The subtree of `current` under the key, if any.
+const PropertyTree* ChildOf(const PropertyTree* current, const std::string& key) {
+    if (!current) return nullptr;
+    const auto* child = current->PropertyTrees().find(key);
+    return child && *child ? child->get() : nullptr;
+}
+
 }  // namespace
 
-void ExternalObjectUpdater::UpdateObject(const Instance& object, const PropertyTree& patch) {
+void ExternalObjectUpdater::UpdateObject(const Instance& object, const PropertyTree& patch,
+                                         const PropertyTree* current) {
     if (!object) return;
     if (const IExternalUpdateController* controller = object.As<IExternalUpdateController>();
         controller && !controller->WantsExternalUpdates())
@@ -68,29 +76,31 @@ void ExternalObjectUpdater::UpdateObject(const Instance& object, const PropertyT
     if (!type || type->IsValueType()) return;
     bool updated = true;
     if (type->GetListOperations() || type->HasAttribute<Serialization::ArrayShape>())
-        updated = UpdateSequence(type, object.Address(), patch);
+        updated = UpdateSequence(type, object.Address(), patch, current);
     else if (type->GetDictionaryOperations())
-        updated = UpdateDictionary(type, object.Address(), patch);
+        updated = UpdateDictionary(type, object.Address(), patch, current);
     else
-        UpdateFields(object, patch);
+        UpdateFields(object, patch, current);
     if (!updated) return;
     if (IExternalUpdateNotifier* notifier = object.As<IExternalUpdateNotifier>())
         notifier->NotifyUpdatedExternally();
 }
 
 void ExternalObjectUpdater::UpdateSlot(const Type* declared, void* storage, const StorageOperations& ops,
-                                       const std::shared_ptr<PropertyTree>& patch) {
+                                       const std::shared_ptr<PropertyTree>& patch,
+                                       const PropertyTree* current) {
     if (!declared || !storage || !ops.box || !ops.assign || !patch) return;
-    Instance current = ops.box(storage);
-    if (!current) {
+    Instance held = ops.box(storage);
+    if (!held) {
         if (!IsContainer(declared))
             ops.assign(storage, Serialization::Json::DeserializeFromPropertyTree(declared, patch));
         return;
     }
-    if (!current.GetType() || current.GetType()->IsValueType()) return;
-    UpdateObject(current, *patch);
-    // A container held by value was updated as a copy: store it back.
-    if (IsContainer(declared)) ops.assign(storage, current);
+    if (!held.GetType() || held.GetType()->IsValueType()) return;
+    UpdateObject(held, *patch, current);
+    // What the slot holds by value (a container, an object in a list of objects) was updated as a
+    // copy: it is stored back. A shared object is stored as itself again.
+    ops.assign(storage, held);
 }
 
 void ExternalObjectUpdater::StoreText(const Type* declared, void* storage, const StorageOperations& ops,
@@ -106,7 +116,8 @@ void ExternalObjectUpdater::StoreText(const Type* declared, void* storage, const
     ops.assign(storage, parsed);
 }
 
-bool ExternalObjectUpdater::UpdateSequence(const Type* type, void* sequence, const PropertyTree& patch) {
+bool ExternalObjectUpdater::UpdateSequence(const Type* type, void* sequence, const PropertyTree& patch,
+                                           const PropertyTree* current) {
     const Utilities::ListOperations* ops = type->GetListOperations();
     if (!ops) {
         Log::Error("Can't parse target sequential object to Array!");
@@ -139,6 +150,16 @@ bool ExternalObjectUpdater::UpdateSequence(const Type* type, void* sequence, con
     for (const auto& [key, property] : patch.Properties())
         if (const auto index = indexOf(key)) properties.emplace_back(*index, property);
 
+    // The configuration's array lost elements (a reverted patch had added them): so does the list.
+    if (current && current->HasSequentialLayout() && !type->IsArray()) {
+        std::size_t length = 0;
+        const auto extend = [&length](const std::string& key) {
+            if (const auto index = ParseIndex(key); index && *index + 1 > length) length = *index + 1;
+        };
+        for (const auto& [key, leaf] : current->Properties()) extend(key);
+        for (const auto& [key, subtree] : current->PropertyTrees()) extend(key);
+        if (length < ops->count(sequence)) ops->resize(sequence, length);
+    }
     if (required > ops->count(sequence)) {
         if (type->IsArray()) {
             Log::Error(
@@ -156,14 +177,24 @@ bool ExternalObjectUpdater::UpdateSequence(const Type* type, void* sequence, con
         ops->resize(sequence, required);
         if (ops->count(sequence) != required) return false;
     }
-    for (const auto& [index, subtree] : subtrees)
-        UpdateSlot(element, ops->element(sequence, index), ops->elementStorage, subtree);
+    for (const auto& [index, subtree] : subtrees) {
+        const PropertyTree* own = ChildOf(current, std::to_string(index));
+        void* slot = ops->element(sequence, index);
+        if (own && own == subtree.get()) {
+            // The array took this element whole: the one the list held there is not its base.
+            Serialization::DeserializationArgs args;
+            JsonDeserializer::DeserializeIntoSlot(element, slot, ops->elementStorage, subtree, args);
+        } else {
+            UpdateSlot(element, slot, ops->elementStorage, subtree, own);
+        }
+    }
     for (const auto& [index, property] : properties)
         StoreText(element, ops->element(sequence, index), ops->elementStorage, property);
     return true;
 }
 
-bool ExternalObjectUpdater::UpdateDictionary(const Type* type, void* dictionary, const PropertyTree& patch) {
+bool ExternalObjectUpdater::UpdateDictionary(const Type* type, void* dictionary, const PropertyTree& patch,
+                                             const PropertyTree* current) {
     const Utilities::DictionaryOperations* ops = type->GetDictionaryOperations();
     const std::vector<const Type*>& arguments = type->GetGenericArguments();
     if (!ops || arguments.size() != 2) {
@@ -193,13 +224,15 @@ bool ExternalObjectUpdater::UpdateDictionary(const Type* type, void* dictionary,
         return slot;
     };
     for (const auto& [key, subtree] : patch.PropertyTrees())
-        if (void* slot = slotFor(key)) UpdateSlot(valueType, slot, ops->valueStorage, subtree);
+        if (void* slot = slotFor(key))
+            UpdateSlot(valueType, slot, ops->valueStorage, subtree, ChildOf(current, key));
     for (const auto& [key, property] : patch.Properties())
         if (void* slot = slotFor(key)) StoreText(valueType, slot, ops->valueStorage, property);
     return true;
 }
 
-void ExternalObjectUpdater::UpdateFields(const Instance& object, const PropertyTree& patch) {
+void ExternalObjectUpdater::UpdateFields(const Instance& object, const PropertyTree& patch,
+                                         const PropertyTree* current) {
     // A patch that names a concrete class builds a new object; nothing is changed in place.
     if (patch.Properties().contains("core_InstanceType")) return;
     const Type* type = object.GetType();
@@ -214,7 +247,7 @@ void ExternalObjectUpdater::UpdateFields(const Instance& object, const PropertyT
         const FieldInfo* field = fieldFor(key);
         if (!field) continue;
         UpdateSlot(field->FieldType(), field->StorageOf(object.AddressAs(field->DeclaringType())),
-                   field->Storage(), subtree);
+                   field->Storage(), subtree, ChildOf(current, key));
     }
     for (const auto& [key, property] : patch.Properties()) {
         const FieldInfo* field = fieldFor(key);

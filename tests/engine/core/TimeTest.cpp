@@ -138,6 +138,24 @@ TEST_F(TimeTest, ExplicitZoneLeavesTheProcessZoneAlone) {
     tzset();
 }
 
+// Two readings a frame apart fall into different seconds only at the frame that crosses one,
+// whenever the run started: the hand-driven device clock starts on the system's whole second.
+TEST(ManualClockTest, StartsOnTheWholeSecondOfTheSystemClock) {
+    const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+    Clock c(Clock::Mode::Manual);
+    const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+    EXPECT_EQ(c.utcNowMillis() % 1000, 0);
+    EXPECT_GE(c.utcNowSeconds(), before);
+    EXPECT_LE(c.utcNowSeconds(), after);
+    const std::int64_t start = c.utcNowSeconds();
+    for (int frame = 1; frame < 60; ++frame) {
+        c.advance(kFrame);
+        EXPECT_EQ(c.utcNowSeconds(), start) << "frame " << frame;
+    }
+    c.advance(kFrame);
+    EXPECT_EQ(c.utcNowSeconds(), start + 1);
+}
+
 TEST(RealClockTest, RealModeReadsTheSteadyAndSystemClocks) {
     Clock c(Clock::Mode::Real);
     EXPECT_EQ(c.takeRealDelta(), 0.0);

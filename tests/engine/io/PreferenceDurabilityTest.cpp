@@ -101,7 +101,8 @@ bool Holds(PreferenceStore& s, int k, long gen) {
     return false;
 }
 
-[[noreturn]] void Writer(const std::string& path, Shared* shared, unsigned seed) {
+// Writes until killed; once `needed` writes have returned it says so on `progress`.
+[[noreturn]] void Writer(const std::string& path, Shared* shared, unsigned seed, long needed, int progress) {
     engine::Debug::SetEchoToStderr(false);
     PreferenceStore s(path);
     if (!s.persistent()) _exit(3);
@@ -112,7 +113,7 @@ bool Holds(PreferenceStore& s, int k, long gen) {
         shared->inflight[k].store(gen);
         Apply(s, k, gen);
         shared->committed[k].store(gen);
-        shared->writes.fetch_add(1);
+        if (shared->writes.fetch_add(1) + 1 == needed && write(progress, "w", 1) != 1) _exit(4);
     }
 }
 
@@ -135,16 +136,26 @@ TEST(PreferenceDurability, AKilledWriterLeavesEveryKeyAtItsOldOrNewValue) {
         SCOPED_TRACE("iteration " + std::to_string(it));
         shared->writes = 0;
         const long needed = 5 + static_cast<long>(rng() % 200);
+        int progress[2];
+        ASSERT_EQ(pipe(progress), 0);
+        const unsigned seed = static_cast<unsigned>(rng());
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
-        if (pid == 0) Writer(path, shared, static_cast<unsigned>(rng()));
+        if (pid == 0) {
+            close(progress[0]);
+            Writer(path, shared, seed, needed, progress[1]);
+        }
+        close(progress[1]);
 
-        // Kill at a random point once the writer has made some progress.
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (shared->writes.load() < needed && std::chrono::steady_clock::now() < deadline) {
+        // Kill at a random point once the writer has made some progress, however long that takes
+        // on a loaded machine: its word, or its end, is waited for, not a time.
+        char word = 0;
+        const ssize_t heard = read(progress[0], &word, 1);
+        close(progress[0]);
+        if (heard != 1) {
             int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "writer exited early, status " << status;
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            waitpid(pid, &status, 0);
+            FAIL() << "writer exited early, status " << status;
         }
         std::this_thread::sleep_for(std::chrono::microseconds(rng() % 3000));
         ASSERT_EQ(kill(pid, SIGKILL), 0);

@@ -1,9 +1,14 @@
 // The assets service against the loopback server: temporary and configured downloads, variant and
 // server choice, streaming-assets and older-location copies, texture and bundle loads, refusals
 // and the mended outcomes (402, one Finished on cancel, decode failures, extensions, errors).
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
 
 #include "engine/bundles/BundleWriter.h"
 #include "engine/render/Texture.h"
@@ -113,6 +118,61 @@ TEST_F(AssetsServiceTest, TemporaryResourcesDownloadOnceAndComeFromTheCacheAfter
     service->DeleteTemporaryResource(url);
     EXPECT_FALSE(DataExists(base + ".png"));
     EXPECT_FALSE(service->GetCachedTemporaryResourcePath(url));
+}
+
+// Each newer version of a temporary resource is downloaded over the stale pair, by either entry
+// point: the file and its ".meta" keep their names (a new type's extension replaces the old
+// file), so the next request finds it up to date; a failed download leaves no file unnamed.
+TEST_F(AssetsServiceTest, AStaleTemporaryCopyIsReplacedUnderTheSameNames) {
+    Start(kSection);
+    const std::string path = "/img/logo.png";
+    const std::string url = server.url() + path;
+    const std::string base = AssetsUtility::GetTemporaryCacheBasePathForUrl(url);
+    const auto tempFiles = [&] {
+        std::vector<std::string> names;
+        std::error_code ec;  // the folder goes once it is empty
+        for (std::filesystem::directory_iterator it(folders.dataPath() + "/Temp", ec), end; !ec && it != end;
+             it.increment(ec))
+            names.push_back("Temp/" + it->path().filename().string());
+        return names;
+    };
+    struct Step {
+        unsigned version;
+        bool texture;  // through a texture load, else a file download
+        const char* contentType;
+        const char* extension;
+    };
+    int requests = 0;
+    for (const Step step : {Step{1, false, "image/png", ".png"}, Step{2, false, "image/png", ".png"},
+                            Step{3, true, "image/png", ".png"}, Step{4, false, "image/jpeg", ".jpg"}}) {
+        SCOPED_TRACE("version " + std::to_string(step.version));
+        server.SetContentType(path, step.contentType);
+        for (int round = 0; round < 2; ++round) {  // the second finds the first's copy
+            if (step.texture) {
+                std::shared_ptr<ITextureRequest> loaded;
+                auto request = service->LoadTemporaryTexture(
+                    url, step.version, [&](const std::shared_ptr<ITextureRequest>& r) { loaded = r; });
+                ASSERT_TRUE(Pump([&] { return loaded != nullptr; }));
+                EXPECT_TRUE(loaded->IsSuccessful()) << loaded->Error();
+            } else {
+                auto* file = DownloadTemp(url, step.version);
+                ASSERT_TRUE(Pump([&] { return file->done; }));
+                ASSERT_TRUE(file->succeeded) << file->request->Error();
+                EXPECT_EQ(file->request->DestinationPath(), folders.dataPath() + "/" + base + step.extension);
+            }
+        }
+        EXPECT_EQ(server.RequestCount(path), ++requests);
+        EXPECT_THAT(tempFiles(), ::testing::UnorderedElementsAre(base + step.extension, base + ".meta"));
+        EXPECT_EQ(ReadData(base + ".meta"), R"({"fileVersion":)" + std::to_string(step.version) +
+                                                R"(,"mimeType":")" + step.contentType +
+                                                R"(","fileExtension":")" + step.extension + R"("})");
+        EXPECT_TRUE(service->IsTemporaryResourceUpToDate(url, step.version));
+    }
+    server.SetStatus(path, 404);
+    auto* failed = DownloadTemp(url, 5);
+    ASSERT_TRUE(Pump([&] { return failed->done; }));
+    EXPECT_FALSE(failed->succeeded);
+    EXPECT_EQ(tempFiles(), std::vector<std::string>{});
 }
 
 TEST_F(AssetsServiceTest, ConfiguredImagesKeepTheirExtensionAcrossUseAndRestart) {
