@@ -112,6 +112,7 @@ bool GameHost::Boot(std::string* error) {
     auto& settings = engine::Application::settings();
     engine::Application::ConfigureFolders(options_.dataDir, options_.contentDir);
     settings.isBatchMode = options_.headless;
+    settings.isDevelopmentBuild = options_.developer;
     Palvorn::Utilities::Application::CacheRuntimeValues();
 
     // One log per run; the previous run's stays beside it.

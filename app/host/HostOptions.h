@@ -5,6 +5,8 @@ namespace tolvanne::host {
 
 struct HostOptions {
     bool headless = false;
+    // The development build: the developer objects stay (tests and scripts); without it a player's build.
+    bool developer = false;
     std::string dataDir;     // empty: the XDG data folder for the game
     std::string contentDir;  // empty: the built-in content folder
     double seconds = 10;     // headless run length without a script

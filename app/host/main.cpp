@@ -11,6 +11,9 @@ int main(int argc, char** argv) {
     CLI::App app{"Tolvanne"};
     app.add_flag("--headless", options.headless,
                  "Run without a window on the hand-driven clock (60 fps of game time)");
+    app.add_flag(
+        "--developer", options.developer,
+        "Start the development build, with the developer panels and tools a player's build leaves out");
     app.add_option("--data-dir", options.dataDir, "Folder for saves, preferences and the log");
     app.add_option("--content-dir", options.contentDir, "Folder the game's content is read from");
     app.add_option("--seconds", options.seconds,

@@ -356,7 +356,7 @@ void RegisterAdsCommands(ScriptRegistry& registry) {
         {"store",
          {R"md(| `store buy ID` | `IAPController.Purchase(ID)`: the store's purchase then waits for the answer; one frame |)md",
           R"md(| `store approve`, `store cancel`, `store pending`, `store fail REASON` | the player's answer to the waiting purchase (pending keeps it waiting); one frame |)md",
-          R"md(| `store restore` | a click on the developer panel's restore button (`IAPController.RestorePurchases` without one); one frame |)md"},
+          R"md(| `store restore` | a click on the developer panel's restore button (`IAPController.RestorePurchases` without one, as in a player's build); one frame |)md"},
          ParseStore,
          [](ScriptHost& host, const ScriptCommand& c) {
              host.ReportAndFrame(c, RunStoreCommand(c));

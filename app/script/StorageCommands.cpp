@@ -101,7 +101,7 @@ bool NoArguments(const ScriptLine& in, ScriptCommand&) {
 void RegisterStorageCommands(ScriptRegistry& registry) {
     registry.Add(
         {"dev-add-item",
-         {R"md(| `dev-add-item TREE LEVEL` | types the two words into the developer item panel's tree and level fields and clicks its add button: two 32-bit whole numbers push that item on the reward inventory with the source `debug` in the next frame (an item the trees lack is dropped there); any other text requests nothing; one frame |)md"},
+         {R"md(| `dev-add-item TREE LEVEL` | types the two words into the developer item panel's tree and level fields and clicks its add button (development build only: `--developer`): two 32-bit whole numbers push that item on the reward inventory with the source `debug` in the next frame (an item the trees lack is dropped there); any other text requests nothing; one frame |)md"},
          [](const ScriptLine& in, ScriptCommand& c) {
              // The two texts go into the developer panel's fields as typed: the panel reads them.
              if (!in.ArgCount(2)) return false;
@@ -110,6 +110,10 @@ void RegisterStorageCommands(ScriptRegistry& registry) {
          },
          [](ScriptHost& host, const ScriptCommand& c) {
              auto* request = engine::FindObjectOfType<DebugAddItemController>();
+             // A player's build switches the panel off before its request listens to the button.
+             if (!request && engine::FindObjectOfType<DebugAddItemController>(true))
+                 return host.FrameUnless(
+                     c, "the developer item panel is in the development build only (start with --developer)");
              if (!request || !request->treeIDInputField || !request->nodeDInputField ||
                  !request->addItemButton)
                  return host.FrameUnless(c,

@@ -22,6 +22,8 @@ struct ApplicationSettings {
     std::string operatingSystem = "Linux";
     std::string systemLanguage = "English";
     bool isEditor = false;
+    // A development build keeps the developer objects that a production build switches off.
+    bool isDevelopmentBuild = false;
     bool isBatchMode = false;  // true when headless
     int targetFrameRate = 60;
     int screenWidth = 1080;
@@ -46,6 +48,9 @@ public:
     static const std::string& companyName() { return settings().companyName; }
     static const std::string& systemLanguage() { return settings().systemLanguage; }
     static bool isEditor() { return settings().isEditor; }
+    static bool isDevelopmentBuild() { return settings().isDevelopmentBuild; }
+    // What a player runs: neither the editor nor a development build.
+    static bool isProductionBuild() { return !settings().isEditor && !settings().isDevelopmentBuild; }
     static bool isMobilePlatform() {
         return settings().platform == "Android" || settings().platform == "IPhonePlayer";
     }

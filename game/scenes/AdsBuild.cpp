@@ -39,7 +39,7 @@ engine::GameObject* Inactive(const char* name, Build build) {
 }
 
 void RestoreButton(engine::GameObject* panel, IAPProxy* iap) {
-    auto* node = SceneBuild::Node(panel, "IAPRestorePurchases", {0.6f, 0.0f}, {1.0f, 0.45f});
+    auto* node = SceneBuild::Node(panel, "IAPRestorePurchases", {0.6f, 0.0f}, {1.0f, 1.0f});
     SceneBuild::Panel(node, engine::Color{0.25f, 0.45f, 0.75f, 1});
     auto* button = node->AddComponent<engine::Button>();
     auto* label = SceneBuild::Label(SceneBuild::Node(node, "Label"), "", 26, engine::Color::white(),

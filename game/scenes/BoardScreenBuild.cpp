@@ -30,6 +30,7 @@
 #include "framework/presentation/haptics/VibrationsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/remoteconfig/devtools/DisableIfProd.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/tutorial/TutorialPointer.h"
 #include "framework/ui/CustomButton.h"
@@ -66,6 +67,7 @@ engine::Template CellTemplate() {
                 cell->slot = image;
                 // Developer labels, off in play.
                 auto* labels = SceneBuild::Node(&root, "Debug");
+                labels->AddComponent<DisableIfProd>();
                 cell->debugText =
                     SceneBuild::Label(SceneBuild::Node(labels, "Index", {0, 0.6f}, {1, 1}), "", 20,
                                       engine::Color{0, 0, 0, 0.6f}, engine::TextAnchor::UpperLeft);

@@ -9,6 +9,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "framework/remoteconfig/devtools/DisableIfProd.h"
 #include "framework/ui/CustomButton.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
@@ -56,8 +57,10 @@ CustomButton* Button(engine::GameObject* panel, const char* name, engine::Vector
 
 void DeveloperPanelBuild::DeveloperPanel() {
     auto* root = SceneBuild::Node(nullptr, "DeveloperItemPanel");
-    // Built inactive: the request subscribes to its button when it wakes.
+    // Built inactive: the request subscribes to its button when it wakes. A player's build switches
+    // the whole panel off before anything on it wakes; the script commands still reach its buttons.
     root->SetActive(false);
+    root->AddComponent<DisableIfProd>();
     SceneBuild::RootCanvas(root, kSortingOrder);
 
     // The panel sits over the bottom area while shown; the toggle stays left of the inventory button.

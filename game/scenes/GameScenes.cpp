@@ -37,6 +37,7 @@
 #include "framework/remoteconfig/RemoteConfigInitializer.h"
 #include "framework/remoteconfig/devtools/BuildInfoRenderer.h"
 #include "framework/remoteconfig/devtools/DevToolsController.h"
+#include "framework/remoteconfig/devtools/DisableIfProd.h"
 #include "framework/remoteconfig/devtools/InGameLogViewer.h"
 #include "framework/save/PlayfabManager.h"
 #include "framework/save/PlayfabSaveLoadingProvider.h"
@@ -361,6 +362,8 @@ void BuildDevTools() {
     // Developer tools stay for the whole run; the log viewer is off until remote configuration
     // switches it on.
     auto* devTools = Kept(engine::GameObject::Create("DevTools"));
+    // First, so that nothing else on it wakes in a player's build.
+    devTools->AddComponent<DisableIfProd>();
     auto* viewer = SceneBuild::Node(devTools, "LogsViewer");
     SceneBuild::RootCanvas(viewer, 2000);
     SceneBuild::Panel(viewer, engine::Color{0, 0, 0, 0.7f})->setRaycastTarget(false);
@@ -448,8 +451,9 @@ void GameScenes::BuildGameScene() {
         ->setRaycastTarget(false);
 
     // Developer panel: the backend player id, for support requests. A thin strip along the bottom
-    // edge, clear of the top panel and of the buttons beside the board.
+    // edge, clear of the top panel and of the buttons beside the board; only in a development build.
     auto* devPanel = SceneBuild::Node(canvas, "DeveloperPanel", {0.02f, 0.0f}, {0.98f, 0.024f});
+    devPanel->AddComponent<DisableIfProd>();
     auto* idText = SceneBuild::Label(SceneBuild::Node(devPanel, "PlayerID"), "", 28,
                                      engine::Color{0, 0, 0, 0.7f}, engine::TextAnchor::UpperLeft);
     devPanel->AddComponent<PlayerIDGetter>()->playerIDText = idText;

@@ -25,6 +25,7 @@
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
+#include "framework/remoteconfig/devtools/DisableIfProd.h"
 #include "game/adapters/GameAssets.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
@@ -236,8 +237,10 @@ void BuildCard(engine::GameObject& root) {
         ->setRaycastTarget(false);
     wrapper->SetActive(false);
 
-    // The developer skip; the card shows it only when the developer tools allow skipping orders.
-    engine::GameObject* skip = SceneBuild::Anchored(&root, "DebugButton", {0, 0}, {46, 30}, {10, 8});
+    // The developer skip; the card shows it only when the developer tools allow skipping orders, and
+    // a player's build never. It sits in the gap between the portrait and the reward, clear of Collect.
+    engine::GameObject* skip = SceneBuild::Anchored(&root, "DebugButton", {0, 1}, {42, 28}, {102, -10});
+    skip->AddComponent<DisableIfProd>();
     auto* skipImage = SceneBuild::Panel(skip, Color{0.8f, 0.2f, 0.7f, 0.85f});
     view->debugButton = skip->AddComponent<engine::Button>();
     view->debugButton->setTargetGraphic(skipImage);

@@ -124,6 +124,7 @@ void TaskView::Initialize(const Task& task, const CharacterData& characterData, 
 
     // 2. Wanted items.
     requiredItems_ = task.taskData.requiredItems;
+    requiredItemsFound_ = task.taskData.requiredItemsFoundOnBoard;
     const bool saleOn = flashSaleProxy && flashSaleProxy->IsFeatureActivated();
     std::size_t shownSlots = 0;
     for (std::size_t j = 0; j < requiredItems_.size(); ++j) {
@@ -327,12 +328,17 @@ void TaskView::SetCompletedInstant(bool completed) {
 }
 
 void TaskView::FinishTaskWithoutItems() {
-    if (gameObject()->activeInHierarchy()) StartRoutine(CollectTask());
+    if (!gameObject()->activeInHierarchy() || isCompletionAnimationPlaying_ || skipRoutine_.running()) return;
+    skipRoutine_ = StartRoutine(CollectTask());
 }
 
 engine::Routine TaskView::CollectTask() {
-    for (const Vector2i item : std::vector<Vector2i>(requiredItems_))
-        if (gameplayControllerProxy) gameplayControllerProxy->SpawnItem(item);
+    // The collect takes one of each wanted item from the board: one already there needs no copy.
+    const std::vector<Vector2i> wanted = requiredItems_;
+    const std::vector<bool> found = requiredItemsFound_;
+    for (std::size_t j = 0; j < wanted.size(); ++j)
+        if (gameplayControllerProxy && !(j < found.size() && found[j]))
+            gameplayControllerProxy->SpawnItem(wanted[j]);
     for (float w = kSkipWait; w > 0; co_await engine::Wait::NextFrame()) w -= engine::Time::deltaTime();
     OnCollectClicked();
 }

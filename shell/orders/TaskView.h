@@ -136,7 +136,8 @@ public:
     void PlayBounceAnimation();
     engine::Routine TaskItemsCanvasBounce();
     void SetCompletedInstant(bool completed);
-    // Developer skip: spawns the wanted items on the board, then collects.
+    // Developer skip: spawns the wanted items the board lacks, then collects. One at a time, and
+    // none while the order is being collected: items placed then would stay on the board.
     void FinishTaskWithoutItems();
     engine::Routine CollectTask();
 
@@ -197,7 +198,9 @@ private:
     engine::ListenerToken collectListener_{};
     engine::ListenerToken debugListener_{};
     bool skipEnabled_ = false;
-    std::string prizeText_;  // reused for the prize label
+    engine::RoutineHandle skipRoutine_;
+    std::vector<bool> requiredItemsFound_;  // per wanted item: already on the board
+    std::string prizeText_;                 // reused for the prize label
 };
 
 }  // namespace tolvanne

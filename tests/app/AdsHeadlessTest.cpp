@@ -184,6 +184,7 @@ TEST(AdsHeadlessDeathTest, TheTimedRouteWaitsForTheQuestsAndStopsWithTheSwitch) 
 TEST(AdsHeadlessDeathTest, APurchaseIsRecordedKeptAndRestored) {
     DataDir dir("tolvanne-ads");
     tolvanne::host::HostOptions options;
+    options.developer = true;  // the restore goes through the developer strip's button
     const auto lines = RunHeadlessGame(dir,
                                        "wait 6\n"
                                        "store buy gems_small\n"

@@ -65,11 +65,15 @@ TEST(SaveHeadlessDeathTest, StartUpAppliesRemoteValuesDownloadsRebuildsAndSaves)
     EXPECT_EQ(rc["provider"]["fetchCounter"], -1);
     EXPECT_NE(std::find(rc["provider"]["keys"].begin(), rc["provider"]["keys"].end(), "DevToolsConfig"),
               rc["provider"]["keys"].end());
-    // Every configuration asset is listed; the served one took its remote value.
+    // Every configuration asset is listed; a served one took its remote value. The shipped developer
+    // tools value has every switch off, which counts as no value: that asset keeps its own.
     ASSERT_EQ(rc["assets"].size(), 13u);
     EXPECT_EQ(rc["assets"][0]["configID"], "DevToolsConfig");
-    EXPECT_EQ(rc["assets"][0]["initialized"], true);
-    EXPECT_EQ(rc["assets"][0]["source"], "remote");
+    EXPECT_EQ(rc["assets"][0]["initialized"], false);
+    EXPECT_EQ(rc["assets"][0]["source"], "edited");
+    EXPECT_EQ(rc["assets"][1]["configID"], "DTDAnalyticsConfig");
+    EXPECT_EQ(rc["assets"][1]["initialized"], true);
+    EXPECT_EQ(rc["assets"][1]["source"], "remote");
 
     const auto before = Find(lines, "save", 0);
     EXPECT_EQ(before["newPlayer"], true);

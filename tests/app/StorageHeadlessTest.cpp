@@ -198,11 +198,14 @@ TEST(StorageHeadlessDeathTest, AKillAfterARewardedAdFindsTheOldOrTheNewStorage) 
 
 TEST(StorageHeadlessDeathTest, DeveloperCommandsAddItemsAndChangeTheSelection) {
     DataDir dir("tolvanne-dev");
-    const auto lines =
-        RunHeadlessGame(dir, kStart + hosttest::EmptyStartingBoardScript() +
-                                 "dev-add-item 12 x\ndev-add-item x 5\nframes 2\ndump inventory\n"
-                                 "dev-add-item 3 5\nframes 2\ndump inventory\n"
-                                 "board-spawn 1 1 3 4\nframes 2\ndev-level-up\ndump board-view\n");
+    tolvanne::host::HostOptions developer;
+    developer.developer = true;  // the developer item panel is in the development build only
+    const auto lines = RunHeadlessGame(dir,
+                                       kStart + hosttest::EmptyStartingBoardScript() +
+                                           "dev-add-item 12 x\ndev-add-item x 5\nframes 2\ndump inventory\n"
+                                           "dev-add-item 3 5\nframes 2\ndump inventory\n"
+                                           "board-spawn 1 1 3 4\nframes 2\ndev-level-up\ndump board-view\n",
+                                       developer);
     const auto inventories = DumpsOf(lines, "inventory");
     ASSERT_EQ(inventories.size(), 2u);
     EXPECT_EQ(inventories[0]["count"], 0);
@@ -215,7 +218,8 @@ TEST(StorageHeadlessDeathTest, DeveloperCommandsAddItemsAndChangeTheSelection) {
     const Point centre{static_cast<int>(rect[0].get<double>() + rect[2].get<double>() / 2),
                        static_cast<int>(rect[1].get<double>() + rect[3].get<double>() / 2)};
 
-    // Selected with a tap, the item goes up, down twice (not below its first level) and away.
+    // Selected with a tap, the item goes up, down twice (not below its first level) and away; the
+    // buttons' commands work in a player's build too, where the panel is switched off.
     const auto second = RunHeadlessGame(dir, kRestart + Tap(centre) +
                                                  "dev-level-up\ndump board\ndev-level-down\ndev-level-down\n"
                                                  "dev-level-down\ndump board\ndev-delete\ndump board\n");

@@ -14,6 +14,7 @@
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
 #include "engine/native/PrivacyPopupClass.h"
+#include "engine/platform/Application.h"
 #include "engine/remoteconfig/RemoteConfigClass.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
@@ -32,7 +33,10 @@ namespace {
 
 class StartUpTest : public ::testing::Test {
 protected:
-    StartUpTest() {
+    StartUpTest() : StartUpTest(false) {}
+    // A development build keeps the developer objects; the default is a player's build.
+    explicit StartUpTest(bool development) {
+        engine::Application::settings().isDevelopmentBuild = development;
         engine::Debug::SetEchoToStderr(false);
         // The device's platform classes, as the hosts register them.
         engine::NativeBridge::Reset();
@@ -59,6 +63,7 @@ protected:
     }
 
     ~StartUpTest() override {
+        engine::Application::settings().isDevelopmentBuild = false;
         engine::PrivacyPopupClass::Reset();
         engine::RemoteConfigClass::Reset();
         engine::NativeBridge::Reset();
@@ -151,7 +156,12 @@ TEST_F(StartUpTest, LoadingSceneShowsTipBarAndFadeThenRunsTheStagesIntoTheGameSc
     EXPECT_EQ(log.count(engine::LogType::Exception), 0u);
 }
 
-TEST_F(StartUpTest, RemoteDeveloperSwitchShowsTheLogViewerWithTheConsoleLines) {
+class DevelopmentStartUpTest : public StartUpTest {
+protected:
+    DevelopmentStartUpTest() : StartUpTest(true) {}
+};
+
+TEST_F(DevelopmentStartUpTest, RemoteDeveloperSwitchShowsTheLogViewerWithTheConsoleLines) {
     e.RunFrames(2);
     EXPECT_FALSE(engine::GameObject::Find("DevTools/LogsViewer"));
     ASSERT_TRUE(GameAssets::DevTools()->Deserialize(R"({"logsViewerEnabled": true})"));
@@ -161,6 +171,14 @@ TEST_F(StartUpTest, RemoteDeveloperSwitchShowsTheLogViewerWithTheConsoleLines) {
     EXPECT_NE(lines->text().find("[IMPORTANT] Start loading stage: PlayfabManager | 0/5"), std::string::npos);
     e.RunFor(5.0);  // it stays through the change of scenes
     EXPECT_TRUE(engine::GameObject::Find("DevTools/LogsViewer"));
+}
+
+TEST_F(StartUpTest, APlayersBuildKeepsTheLogViewerOffWhateverTheRemoteSwitchSays) {
+    e.RunFrames(2);
+    ASSERT_TRUE(GameAssets::DevTools()->Deserialize(R"({"logsViewerEnabled": true})"));
+    e.RunFor(5.0);
+    EXPECT_FALSE(engine::GameObject::Find("DevTools"));
+    EXPECT_FALSE(engine::GameObject::Find("DevTools/LogsViewer"));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <tuple>
@@ -11,8 +12,10 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/platform/Application.h"
 #include "engine/render/Sprites.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/RectTransform.h"
 #include "framework/presentation/animation/AnimationController.h"
 #include "framework/presentation/sound/AudioSourcePool.h"
 #include "framework/presentation/sound/SFXController.h"
@@ -48,6 +51,12 @@ tolvanne::Task Order(std::vector<Vector2i> wanted, std::vector<bool> found, std:
 // and the sound controller the card plays its jumps and voices through. Frames are 1/64 s.
 class TaskCardTest : public ::testing::Test {
 protected:
+    // The developer objects stay while one lives.
+    struct DevelopmentBuild {
+        DevelopmentBuild() { engine::Application::settings().isDevelopmentBuild = true; }
+        ~DevelopmentBuild() { engine::Application::settings().isDevelopmentBuild = false; }
+    };
+
     static constexpr double kDt = 1.0 / 64;
 
     TaskCardTest() {
@@ -359,6 +368,7 @@ TEST_F(TaskCardTest, TheItemAreaBouncesAndSettles) {
 }
 
 TEST_F(TaskCardTest, TheDeveloperSkipShowsOnlyWhenTheDeveloperToolsAllowIt) {
+    DevelopmentBuild development;
     TaskView* plain = Bound(Order({kA}, {false}));
     EXPECT_FALSE(Shown(plain->debugButton.get()));
 
@@ -372,6 +382,46 @@ TEST_F(TaskCardTest, TheDeveloperSkipShowsOnlyWhenTheDeveloperToolsAllowIt) {
     Frames(8);
     EXPECT_EQ(clicked, std::vector<TaskView*>{card});
     EXPECT_TRUE(card->IsCompletionAnimationPlaying());
+    // A second skip once the order is being collected places nothing and pays nothing again.
+    card->FinishTaskWithoutItems();
+    Frames(24);
+    EXPECT_EQ(clicked, std::vector<TaskView*>{card});
+}
+
+TEST_F(TaskCardTest, APlayersBuildNeverShowsTheDeveloperSkip) {
+    tolvanne::GameAssets::DevTools()->configData.skipTask = true;
+    TaskView* card = Bound(Order({kA}, {false}));
+    tolvanne::GameAssets::DevTools()->configData.skipTask = false;
+    Frames(1);
+    ASSERT_TRUE(card->debugButton);
+    EXPECT_FALSE(Shown(card->debugButton.get()));
+}
+
+// The screen rectangle of a card part as {left, bottom, right, top}.
+std::array<float, 4> Bounds(const engine::Object* o) {
+    const auto* c = dynamic_cast<const engine::Component*>(o);
+    const auto corners = engine::RectTransform::From(c->transform())->GetWorldCorners();
+    return {corners[0].x, corners[0].y, corners[2].x, corners[2].y};
+}
+
+TEST_F(TaskCardTest, TheDeveloperSkipLeavesCollectClear) {
+    // A tap meant for Collect must never reach the skip above it. The card at its own size.
+    DevelopmentBuild development;
+    row->GetComponent<engine::HorizontalLayoutGroup>()->setEnabled(false);
+    tolvanne::GameAssets::DevTools()->configData.skipTask = true;
+    TaskView* card = Bound(Order({kA}, {true}));
+    tolvanne::GameAssets::DevTools()->configData.skipTask = false;
+    card->UpdateState(Order({kA}, {true}), characters[0], true, {});
+    Frames(1);
+    ASSERT_TRUE(Shown(card->debugButton.get()));
+    ASSERT_TRUE(Shown(card->collectButtonWrapper.get()));
+    const auto skip = Bounds(card->debugButton.get());
+    const auto collect = Bounds(card->collect.get());
+    const bool apart =
+        skip[2] <= collect[0] || collect[2] <= skip[0] || skip[3] <= collect[1] || collect[3] <= skip[1];
+    EXPECT_TRUE(apart) << "skip " << skip[0] << "," << skip[1] << " " << skip[2] << "," << skip[3]
+                       << " collect " << collect[0] << "," << collect[1] << " " << collect[2] << ","
+                       << collect[3];
 }
 
 }  // namespace

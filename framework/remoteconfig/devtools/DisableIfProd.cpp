@@ -6,7 +6,7 @@
 namespace tolvanne {
 
 void DisableIfProd::Awake() {
-    if (!(!engine::Application::isEditor())) return;
+    if (!engine::Application::isProductionBuild()) return;
     if (_hardDisableVelDestroy)
         engine::Object::Destroy(gameObject());
     else

@@ -6,7 +6,7 @@
 namespace tolvanne {
 
 void DisableOnProdAwake::Awake() {
-    if (!engine::Application::isEditor()) gameObject()->SetActive(false);
+    if (engine::Application::isProductionBuild()) gameObject()->SetActive(false);
 }
 
 }  // namespace tolvanne

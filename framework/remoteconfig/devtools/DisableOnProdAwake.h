@@ -3,7 +3,7 @@
 
 namespace tolvanne {
 
-// Deactivates its object when created in a device build.
+// Deactivates its object when created in a production build (not the editor, not a development build).
 class DisableOnProdAwake : public engine::Component {
 public:
     void Awake() override;

@@ -23,6 +23,7 @@ struct Case {
     bool editor;
     std::function<void(engine::GameObject&)> add;
     Outcome expected;
+    bool development = false;  // a development build on the device
 };
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
@@ -32,6 +33,7 @@ class ConditionalComponentsTest : public ::testing::TestWithParam<Case> {
 protected:
     ~ConditionalComponentsTest() override {
         engine::Application::settings().isEditor = false;
+        engine::Application::settings().isDevelopmentBuild = false;
         engine::Application::settings().platform = "Android";
     }
 };
@@ -40,6 +42,7 @@ TEST_P(ConditionalComponentsTest, SwitchesItsObjectWhenCreated) {
     const Case& c = GetParam();
     engine::Engine e;
     engine::Application::settings().isEditor = c.editor;
+    engine::Application::settings().isDevelopmentBuild = c.development;
     engine::Ref<engine::GameObject> go = engine::GameObject::Create("Dev");
     // Created inside a batch like scene objects, so the editor fields are set before Awake.
     e.BeginLifecycleBatch();
@@ -89,7 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"OnPlatformOther", false, OnPlatforms({"IPhonePlayer"}), Outcome::Active},
                       Case{"OnPlatformEmptyList", false, OnPlatforms({}), Outcome::Active},
                       Case{"OnProdAwake", false, OnProdAwake(), Outcome::Inactive},
-                      Case{"OnProdAwakeInEditor", true, OnProdAwake(), Outcome::Active}),
+                      Case{"OnProdAwakeInEditor", true, OnProdAwake(), Outcome::Active},
+                      // A development build keeps the developer objects.
+                      Case{"IfProdDevelopmentBuild", false, IfProd(true), Outcome::Active, true},
+                      Case{"IfProdDevelopmentBuildDeactivating", false, IfProd(false), Outcome::Active, true},
+                      Case{"OnProdAwakeDevelopmentBuild", false, OnProdAwake(), Outcome::Active, true},
+                      Case{"InEditorDevelopmentBuild", false, InEditor(true), Outcome::Active, true}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 }  // namespace
