@@ -125,13 +125,16 @@ TEST(PurchaseKillTest, ABuyingSessionKilledAtRandomLosesNoPurchaseAndGrantsNoneT
     std::mt19937 rng(std::random_device{}());
     constexpr int kKills = 100;
     int duringStart = 0;
+    int afterApproval = 0;  // kills made once the child had a purchase approved
     for (int kill = 0; kill < kKills; ++kill) {
         SCOPED_TRACE("kill " + std::to_string(kill));
         shared->alive = false;
         shared->purchases = 0;
         // Anywhere in the start-up (the store delivers again, the game grants and confirms) or in
-        // the two purchases after it, as long as the last child took for them.
-        const long window = shared->startMicros + 2 * shared->purchaseMicros;
+        // one of the two purchases after it: the kill waits for the purchases before its target,
+        // so the spread does not hang on how fast a loaded machine runs the child.
+        const long target = static_cast<long>(rng() % 3);
+        const long window = target == 0 ? shared->startMicros.load() : shared->purchaseMicros.load();
         engine::PlayerPrefs::Close();  // a database connection must not cross a fork
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
@@ -139,6 +142,9 @@ TEST(PurchaseKillTest, ABuyingSessionKilledAtRandomLosesNoPurchaseAndGrantsNoneT
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!shared->alive && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
+        while (shared->purchases < target && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        if (target > 0) ++afterApproval;
         std::this_thread::sleep_for(
             std::chrono::microseconds(rng() % static_cast<unsigned long>(window + 1)));
         ASSERT_EQ(::kill(pid, SIGKILL), 0);
@@ -168,7 +174,8 @@ TEST(PurchaseKillTest, ABuyingSessionKilledAtRandomLosesNoPurchaseAndGrantsNoneT
             twice.push_back(id);
         if (it != grants.end()) grants.erase(it);
     }
-    EXPECT_GE(approved, kKills / 5);
+    EXPECT_GE(approved, afterApproval);
+    EXPECT_GE(afterApproval, kKills / 5);
     EXPECT_TRUE(lost.empty()) << lost.size() << " of " << approved << " purchases lost, the first "
                               << lost.front();
     EXPECT_TRUE(twice.empty()) << twice.size() << " of " << approved << " purchases granted twice, the first "
