@@ -94,6 +94,11 @@ void FileServer::SetShortBody(const std::string& path, bool on) {
     faults_[path].shortBody = on;
 }
 
+void FileServer::SetEndless(const std::string& path, bool on) {
+    std::lock_guard lock(mutex_);
+    faults_[path].endless = on;
+}
+
 void FileServer::SetRedirect(const std::string& path, std::string location) {
     std::lock_guard lock(mutex_);
     faults_[path].redirect = std::move(location);
@@ -173,6 +178,13 @@ void FileServer::Configure(httplib::Server& server) {
             } else {
                 res.set_content("<html><body>" + std::to_string(res.status) + "</body></html>", "text/html");
             }
+            return;
+        }
+        if (faults.endless && !body->empty()) {
+            auto shared = std::make_shared<std::string>(std::move(*body));
+            res.set_chunked_content_provider(type, [this, shared](std::size_t, httplib::DataSink& sink) {
+                return !stopping_ && sink.write(shared->data(), shared->size());
+            });
             return;
         }
         if (faults.stallMillis <= 0 && !faults.shortBody) {

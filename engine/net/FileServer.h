@@ -17,7 +17,7 @@ namespace engine {
 // requests with the files of one folder (never outside it) or with bodies put in memory. Fault
 // switches per path make the download failure paths reachable: a chosen status code, a chosen
 // Content-Type, a body sent in pieces with pauses (a stall), a body cut short of its declared
-// length, and a redirect. Safe to change while requests run.
+// length, a body that never ends, and a redirect. Safe to change while requests run.
 class FileServer {
 public:
     struct PathFaults {
@@ -26,6 +26,7 @@ public:
         int stallMillis = 0;      // pause before each piece after the first
         int pieces = 2;           // pieces the body is sent in when it stalls
         bool shortBody = false;   // declare the whole length, send half, close
+        bool endless = false;     // chunked, no length: the body again and again until the client goes
         std::string redirect;     // answer 302 to this location
     };
 
@@ -49,6 +50,7 @@ public:
     void SetStall(const std::string& path, int millis, int pieces = 2);
     void SetContentType(const std::string& path, std::string contentType);
     void SetShortBody(const std::string& path, bool on);
+    void SetEndless(const std::string& path, bool on);
     void SetRedirect(const std::string& path, std::string location);
     // GET requests that reached the path.
     int RequestCount(const std::string& path) const;

@@ -2,7 +2,12 @@
 
 #include <curl/curl.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
@@ -15,9 +20,37 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t Append(char* data, size_t size, size_t count, void* user) {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+// Where the body goes: memory, or the file for a 2xx answer; bounded either way, so a hostile or
+// endless answer ends at the bound instead of filling memory or the disk.
+struct Sink {
+    CURL* handle = nullptr;
+    std::string* memory = nullptr;
+    std::FILE* file = nullptr;
+    std::int64_t limit = 0;
+    std::int64_t taken = 0;
+    bool tooLarge = false;
+    int ioError = 0;
+};
+
+size_t Take(char* data, size_t size, size_t count, void* user) {
+    auto* sink = static_cast<Sink*>(user);
+    const size_t bytes = size * count;
+    if (sink->limit > 0 && static_cast<std::int64_t>(bytes) > sink->limit - sink->taken) {
+        sink->tooLarge = true;
+        return 0;  // ends the transfer with a write error
+    }
+    sink->taken += static_cast<std::int64_t>(bytes);
+    long status = 0;
+    curl_easy_getinfo(sink->handle, CURLINFO_RESPONSE_CODE, &status);
+    if (sink->file && status >= 200 && status < 300) {
+        if (std::fwrite(data, 1, bytes, sink->file) != bytes) {
+            sink->ioError = errno != 0 ? errno : EIO;
+            return 0;
+        }
+        return bytes;
+    }
+    sink->memory->append(data, bytes);
+    return bytes;
 }
 
 size_t Header(char* data, size_t size, size_t count, void* user) {
@@ -42,6 +75,36 @@ struct Easy {
         if (handle) curl_easy_cleanup(handle);
     }
 };
+
+CURLcode Transfer(const HttpRequest& request, Easy& easy, Sink& sink,
+                  std::vector<std::pair<std::string, std::string>>& headers) {
+    CURL* h = easy.handle;
+    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout.count()));
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Take);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    // A declared length past the bound fails before the body comes.
+    if (request.maxBodyBytes > 0)
+        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.maxBodyBytes));
+    // The game's services speak plain HTTP or HTTPS only.
+    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Header);
+    curl_easy_setopt(h, CURLOPT_HEADERDATA, &headers);
+    if (request.acceptCompressed) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+    if (request.method == "POST" || (request.method != "GET" && !request.body.empty())) {
+        curl_easy_setopt(h, CURLOPT_POST, 1L);
+        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    }
+    if (request.method != "GET" && request.method != "POST")
+        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    for (const auto& [name, value] : request.headers)
+        easy.headers = curl_slist_append(easy.headers, (name + ": " + value).c_str());
+    if (easy.headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, easy.headers);
+    return curl_easy_perform(h);
+}
 
 }  // namespace
 
@@ -104,38 +167,47 @@ HttpResponse HttpClient::Perform(const HttpRequest& request) {
         response.error = "cannot create a transfer";
         return response;
     }
-    CURL* h = easy.handle;
-    curl_easy_setopt(h, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(request.timeout.count()));
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &Append);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, &response.body);
-    // The game's services speak plain HTTP or HTTPS only.
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &Header);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, &response.headers);
-    if (request.acceptCompressed) curl_easy_setopt(h, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
-    if (request.method == "POST" || (request.method != "GET" && !request.body.empty())) {
-        curl_easy_setopt(h, CURLOPT_POST, 1L);
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    Sink sink;
+    sink.handle = easy.handle;
+    sink.memory = &response.body;
+    sink.limit = request.maxBodyBytes;
+    const std::string part = request.saveTo.empty() ? std::string() : request.saveTo + ".part";
+    if (!part.empty()) {
+        errno = 0;
+        sink.file = std::fopen(part.c_str(), "wb");
+        if (!sink.file) {
+            response.error = "cannot write " + part + ": " + std::strerror(errno != 0 ? errno : EIO);
+            return response;
+        }
     }
-    if (request.method != "GET" && request.method != "POST")
-        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    for (const auto& [name, value] : request.headers)
-        easy.headers = curl_slist_append(easy.headers, (name + ": " + value).c_str());
-    if (easy.headers) curl_easy_setopt(h, CURLOPT_HTTPHEADER, easy.headers);
-    const CURLcode code = curl_easy_perform(h);
-    if (code != CURLE_OK) {
+    const CURLcode code = Transfer(request, easy, sink, response.headers);
+    if (sink.file && std::fclose(sink.file) != 0 && sink.ioError == 0)
+        sink.ioError = errno != 0 ? errno : EIO;
+    if (sink.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+        response.tooLarge = true;
+        response.error = "the answer exceeds its limit of " + std::to_string(request.maxBodyBytes) + " bytes";
+    } else if (sink.ioError != 0) {
+        response.error = "cannot write " + part + ": " + std::strerror(sink.ioError);
+    } else if (code != CURLE_OK) {
         response.error = curl_easy_strerror(code);
         response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
-        response.body.clear();
-        return response;
+    } else {
+        long status = 0;
+        curl_easy_getinfo(easy.handle, CURLINFO_RESPONSE_CODE, &status);
+        response.status = static_cast<int>(status);
     }
-    long status = 0;
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-    response.status = static_cast<int>(status);
+    if (!part.empty()) {
+        std::error_code ec;
+        if (response.status >= 200 && response.status < 300) {
+            std::filesystem::rename(part, request.saveTo, ec);
+            if (ec) {
+                response.status = 0;
+                response.error = "cannot move the answer to " + request.saveTo + ": " + ec.message();
+            }
+        }
+        if (response.status < 200 || response.status >= 300) std::filesystem::remove(part, ec);
+    }
+    if (!response.answered()) response.body.clear();
     return response;
 }
 

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -24,6 +25,13 @@ struct HttpRequest {
     std::string body;
     std::chrono::milliseconds timeout{10000};  // the whole exchange, connecting included
     bool acceptCompressed = false;             // ask for gzip or deflate and unpack the answer
+    // Where a successful (2xx) answer's body goes instead of `body`: into this path with ".part"
+    // added, moved to the path once complete. On any failure nothing is left there and a file
+    // already at the path stays. Empty: the body is kept in memory.
+    std::string saveTo;
+    // The most body bytes taken (unpacked ones when compressed); 0: no bound. A longer answer,
+    // declared or sent, is stopped there and fails as `tooLarge`.
+    std::int64_t maxBodyBytes = 0;
 };
 
 struct HttpResponse {
@@ -32,6 +40,7 @@ struct HttpResponse {
     std::vector<std::pair<std::string, std::string>> headers;
     std::string error;  // why no answer arrived (refused, timed out); empty when one did
     bool timedOut = false;
+    bool tooLarge = false;  // the body passed the request's maxBodyBytes
     bool answered() const { return error.empty(); }
 };
 

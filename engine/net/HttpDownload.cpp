@@ -40,6 +40,9 @@ using Clock = std::chrono::steady_clock;
 struct Transfer {
     std::FILE* file = nullptr;
     int ioError = 0;
+    std::int64_t limit = 0;  // 0: none
+    std::int64_t taken = 0;  // every response's body bytes, redirects and error pages too
+    bool tooLarge = false;
     std::vector<std::pair<std::string, std::string>> headers;
     const std::atomic<bool>* cancel = nullptr;
     HttpDownload::Progress progress;
@@ -62,6 +65,11 @@ bool FinalSuccess(CURL* h) {
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<Transfer*>(user);
     const size_t bytes = size * count;
+    if (t->limit > 0 && static_cast<std::int64_t>(bytes) > t->limit - t->taken) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->taken += static_cast<std::int64_t>(bytes);
     if (!FinalSuccess(t->handle)) return bytes;
     if (const int fail = gFailWrites.load(); fail != 0) {
         t->ioError = fail;
@@ -137,20 +145,23 @@ DownloadResult HttpDownload::result() const {
 }
 
 bool HttpDownload::Start(std::string url, std::string destinationPath, std::chrono::milliseconds timeout,
-                         Progress progress, Completion completion) {
+                         std::int64_t maxBytes, Progress progress, Completion completion) {
     if (state_->busy.exchange(true)) return false;
     if (thread_.joinable()) thread_.join();
     state_->cancel = false;
     GlobalInit();
-    thread_ = std::thread([state = state_, url = std::move(url), dest = std::move(destinationPath), timeout,
-                           progress = std::move(progress), completion = std::move(completion)]() mutable {
-        Run(state, std::move(url), std::move(dest), timeout, std::move(progress), std::move(completion));
-    });
+    thread_ =
+        std::thread([state = state_, url = std::move(url), dest = std::move(destinationPath), timeout,
+                     maxBytes, progress = std::move(progress), completion = std::move(completion)]() mutable {
+            Run(state, std::move(url), std::move(dest), timeout, maxBytes, std::move(progress),
+                std::move(completion));
+        });
     return true;
 }
 
 void HttpDownload::Run(const std::shared_ptr<State>& state, std::string url, std::string destination,
-                       std::chrono::milliseconds timeout, Progress progress, Completion completion) {
+                       std::chrono::milliseconds timeout, std::int64_t maxBytes, Progress progress,
+                       Completion completion) {
     namespace fs = std::filesystem;
     DownloadResult r;
     const std::string part = destination + kPartSuffix;
@@ -158,6 +169,7 @@ void HttpDownload::Run(const std::shared_ptr<State>& state, std::string url, std
     t.cancel = &state->cancel;
     t.progress = std::move(progress);
     t.timeout = timeout;
+    t.limit = maxBytes;
     if (const int fail = gFailWrites.load(); fail != 0) {
         r.ioError = fail;
     } else {
@@ -180,6 +192,8 @@ void HttpDownload::Run(const std::shared_ptr<State>& state, std::string url, std
         curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeout.count()));
         curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WriteBody);
         curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+        // A declared length past the bound fails before the body comes.
+        if (maxBytes > 0) curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxBytes));
         curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &ReadHeader);
         curl_easy_setopt(h, CURLOPT_HEADERDATA, &t);
         curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
@@ -219,7 +233,10 @@ void HttpDownload::Run(const std::shared_ptr<State>& state, std::string url, std
             t.ioError = errno != 0 ? errno : EIO;
         t.file = nullptr;
         r.ioError = t.ioError;
-        if (code == CURLE_ABORTED_BY_CALLBACK && t.stalled) {
+        if (t.tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
+            r.tooLarge = true;
+            r.error = "The download exceeds its limit of " + std::to_string(maxBytes) + " bytes.";
+        } else if (code == CURLE_ABORTED_BY_CALLBACK && t.stalled) {
             r.timedOut = true;
             r.error = "The operation has timed out.";
         } else if (code == CURLE_ABORTED_BY_CALLBACK) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,7 @@ struct DownloadResult {
     bool cancelled = false;
     bool timedOut = false;  // connecting, waiting or a stall outlasted the timeout
     int ioError = 0;        // errno of a failed local write, 0 when none
+    bool tooLarge = false;  // the body, declared or sent, passed the download's bound
     bool ok() const { return error.empty() && !cancelled; }
     // The value of a header of the last response (case-insensitive name), if it came.
     std::optional<std::string> Header(std::string_view name) const;
@@ -30,7 +32,7 @@ struct DownloadResult {
 // body goes to a temporary file beside the destination that replaces it only once the transfer is
 // complete: a failed, cancelled or short transfer never leaves a partial file at the destination.
 // The timeout bounds connecting, waiting for the response and each stall of the body, not the
-// whole transfer.
+// whole transfer; the byte bound ends a body (an endless one too) that would pass it.
 class HttpDownload {
 public:
     static constexpr int kMaxRedirects = 8;
@@ -45,8 +47,9 @@ public:
     HttpDownload& operator=(const HttpDownload&) = delete;
 
     // False when a transfer is already running. The callbacks run on the transfer's thread.
+    // maxBytes bounds the bytes received (0: no bound).
     bool Start(std::string url, std::string destinationPath, std::chrono::milliseconds timeout,
-               Progress progress, Completion completion);
+               std::int64_t maxBytes, Progress progress, Completion completion);
     void Cancel() { state_->cancel = true; }
     // True from Start until the completion report has returned.
     bool busy() const { return state_->busy.load(); }
@@ -66,7 +69,8 @@ private:
         DownloadResult result;
     };
     static void Run(const std::shared_ptr<State>& state, std::string url, std::string destination,
-                    std::chrono::milliseconds timeout, Progress progress, Completion completion);
+                    std::chrono::milliseconds timeout, std::int64_t maxBytes, Progress progress,
+                    Completion completion);
 
     std::shared_ptr<State> state_ = std::make_shared<State>();
     std::thread thread_;

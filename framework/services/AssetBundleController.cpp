@@ -21,6 +21,7 @@ std::vector<std::shared_ptr<engine::SpriteAtlas>> AssetBundleController::LoadedS
 std::vector<SpriteDatabase::Entry> AssetBundleController::LoadedSpriteDBEntries;
 std::optional<std::vector<std::string>> AssetBundleController::LoadedAssetBundles;
 std::string AssetBundleController::contentServerUrl;
+std::int64_t AssetBundleController::maxBundleBytes = AssetBundleController::kDefaultMaxBundleBytes;
 std::function<bool()> AssetBundleController::remoteConfigServiceFound;
 std::function<void()> AssetBundleController::deinitializeAssets;
 
@@ -60,7 +61,8 @@ bool Contains(const std::vector<std::string>& v, const std::string& s) {
 struct AssetBundleController::Download {
     bool done = false;
     int status = 0;
-    std::string body;
+    bool tooLarge = false;
+    std::string error;
 };
 
 bool AssetBundleController::IsAssetBundleLoaded(const std::vector<std::string>& names) {
@@ -118,7 +120,6 @@ void AssetBundleController::Awake() {
 
 void AssetBundleController::OnDestroy() {
     subscriptions_.Clear();
-    JoinWriters();
     if (deinitializeAssets) deinitializeAssets();
 }
 
@@ -242,12 +243,19 @@ engine::Routine AssetBundleController::LoadingRoutine() {
                 engine::Debug::LogError("[AssetBundleController] No web client to download with");
                 download->done = true;
             } else {
+                // Streamed into the bundle's file, which appears only once complete; the body is
+                // never held in memory on its way.
+                std::error_code made;
+                fs::create_directories(bundleSavingPath_, made);
                 engine::HttpRequest request;
                 request.url = base + "/" + name;
                 request.timeout = std::chrono::milliseconds(static_cast<int>(kDownloadTimeoutSeconds * 1000));
+                request.saveTo = path;
+                request.maxBodyBytes = DownloadLimit(name);
                 http->Send(std::move(request), [download](const engine::HttpResponse& response) {
                     download->status = response.status;
-                    download->body = response.body;
+                    download->tooLarge = response.tooLarge;
+                    download->error = response.error;
                     download->done = true;
                 });
             }
@@ -256,15 +264,20 @@ engine::Routine AssetBundleController::LoadingRoutine() {
             co_await engine::Wait::Until([d = download.get()] { return d->done; });
             if (download->status == 200) {
                 engine::Debug::Log("[AssetBundleController] Raw Download completed! Response code: 200");
-                bytes.assign(download->body.begin(), download->body.end());
                 download.reset();
+                std::ifstream in(path, std::ios::binary);
+                bytes.assign(std::istreambuf_iterator<char>(in), {});
+                in.close();
                 if (!LoadBundle(name, bytes)) {
                     DeleteFile(name);
                     Fail(ConnectionError::AssetBundleLoading);
                     co_return;
                 }
-                SaveFile(name, std::move(bytes));
             } else {
+                if (download->tooLarge)
+                    engine::Debug::LogError("[AssetBundleController] Download of '" + name +
+                                            "' stopped: " + download->error);
+                DeleteFile(name);  // another 2xx answer than 200 may have left its body there
                 engine::Debug::LogError("[AssetBundleController] Raw Download failed!Response code: " +
                                         std::to_string(download->status) + ", for: " + name);
                 if (!optional) {
@@ -301,32 +314,10 @@ bool AssetBundleController::LoadBundle(const std::string& name, std::span<const 
     return true;
 }
 
-void AssetBundleController::SaveFile(const std::string& name, std::vector<std::uint8_t> bytes) {
-    const fs::path folder = bundleSavingPath_;
-    // The file appears under its name only once complete: a kill leaves at most a ".part" file,
-    // which the next clean-up removes.
-    fileSaveThreads_.emplace_back([folder, name, bytes = std::move(bytes)] {
-        std::error_code ec;
-        fs::create_directories(folder, ec);
-        const fs::path temp = folder / (name + ".part");
-        {
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(bytes.data()),
-                      static_cast<std::streamsize>(bytes.size()));
-            out.flush();
-            if (!out) {
-                engine::Debug::LogError("[AssetBundleController] Cannot write " + temp.string());
-                fs::remove(temp, ec);
-                return;
-            }
-        }
-        fs::rename(temp, folder / name, ec);
-        if (ec) {
-            engine::Debug::LogError("[AssetBundleController] Cannot store " + (folder / name).string() +
-                                    ": " + ec.message());
-            fs::remove(temp, ec);
-        }
-    });
+std::int64_t AssetBundleController::DownloadLimit(const std::string& name) const {
+    const std::int64_t setting = maxBundleBytes > 0 ? maxBundleBytes : kDefaultMaxBundleBytes;
+    const std::int64_t declared = config ? config->DeclaredSize(name) : 0;
+    return declared > 0 ? std::min(declared, setting) : setting;
 }
 
 void AssetBundleController::DeleteFile(const std::string& name) {
@@ -334,18 +325,11 @@ void AssetBundleController::DeleteFile(const std::string& name) {
     fs::remove(fs::path(bundleSavingPath_) / name, ec);
 }
 
-void AssetBundleController::JoinWriters() {
-    for (auto& t : fileSaveThreads_)
-        if (t.joinable()) t.join();
-    fileSaveThreads_.clear();
-}
-
 void AssetBundleController::Fail(ConnectionError error) {
     if (onFailure_) onFailure_(elementID_, error);
 }
 
 void AssetBundleController::Finish(const std::vector<std::string>& activeBundles) {
-    JoinWriters();
     if (onSuccess_) onSuccess_(elementID_);
 
     // Only the bundle folder is looked at; it holds nothing but bundle files.

@@ -6,7 +6,6 @@
 #include <set>
 #include <span>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -26,15 +25,18 @@
 namespace tolvanne {
 
 // Start-up element that loads the enabled content bundles (and those the event popups depend
-// on) from their files in the bundle folder, downloading the missing ones from the content server,
-// and keeps their atlases and sprite entries (and, through the registered readers, the game's own
-// content such as its maps) for the rest of the game. Files of bundles no longer enabled are
-// deleted from the bundle folder.
+// on) from their files in the bundle folder, downloading the missing ones from the content server
+// (streamed into their files, bounded in size), and keeps their atlases and sprite entries (and,
+// through the registered readers, the game's own content such as its maps) for the rest of the
+// game. Files of bundles no longer enabled are deleted from the bundle folder.
 class AssetBundleController : public engine::Component, public ILoadingSequenceElement {
 public:
     // The bundle files' own folder under the persistent data path.
     static constexpr const char* kBundleFolder = "ContentBundles";
     static constexpr double kDownloadTimeoutSeconds = 30;
+    // A bundle is loaded whole into memory: room for real ones (a few MB), not for whatever a
+    // hostile or broken server sends.
+    static constexpr std::int64_t kDefaultMaxBundleBytes = std::int64_t{64} << 20;
 
     // What the loaded bundles brought, for the whole process.
     static std::vector<std::shared_ptr<engine::SpriteAtlas>> LoadedSpriteAtlases;
@@ -45,6 +47,10 @@ public:
     // The content server's address (its platform folders lie below it): a setting the host fills
     // before the loading scene is built.
     static std::string contentServerUrl;
+    // The most bytes one bundle download takes (a setting; a value below 1 means the default). A
+    // size the bundle list declares bounds that bundle within it. A longer answer, declared or
+    // sent, is stopped at the bound, leaves no file and fails as a download that did not answer.
+    static std::int64_t maxBundleBytes;
     // Whether the publisher core's remote-configuration service exists yet, and how to shut its
     // assets service down; the game connects both (without them the core counts as ready).
     static std::function<bool()> remoteConfigServiceFound;
@@ -76,7 +82,6 @@ public:
     void BeginLoading(int elementID, OnElementLoadingSuccess onSuccess,
                       OnElementLoadingFailure onFailure) override;
 
-    ~AssetBundleController() override { JoinWriters(); }
     void Awake() override;
     void OnDestroy() override;
 
@@ -87,11 +92,10 @@ private:
     engine::Routine LoadingRoutine();
     // Loads the bytes as the named bundle and takes what it holds; false when they are no bundle.
     bool LoadBundle(const std::string& name, std::span<const std::uint8_t> bytes);
-    void SaveFile(const std::string& name, std::vector<std::uint8_t> bytes);
+    std::int64_t DownloadLimit(const std::string& name) const;
     void DeleteFile(const std::string& name);
     void Fail(ConnectionError error);
     void Finish(const std::vector<std::string>& activeBundles);
-    void JoinWriters();
     void OnAtlasRequested(const std::string& tag, const engine::SpriteAtlasManager::Answer& answer);
 
     int elementID_ = 0;
@@ -99,7 +103,6 @@ private:
     OnElementLoadingFailure onFailure_;
     std::string bundleSavingPath_;
     engine::RoutineHandle loadingRoutine_;
-    std::vector<std::thread> fileSaveThreads_;
     std::vector<std::string> currentlyLoadedAB_;
     engine::Subscriptions subscriptions_;
 };

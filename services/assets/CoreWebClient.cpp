@@ -8,7 +8,7 @@ bool CoreWebClient::DownloadFileAsync(const std::string& url, const std::string&
                                       std::function<void(int)> progress,
                                       std::function<void(const engine::DownloadResult&)> completed) {
     return download_.Start(
-        url, path, std::chrono::milliseconds(timeout_),
+        url, path, std::chrono::milliseconds(timeout_), maxBytes_,
         [progress = std::move(progress)](int percent, long long, long long) {
             if (progress) progress(percent);
         },

@@ -1,5 +1,6 @@
 #pragma once
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,11 +15,19 @@ namespace Palvorn::Assets {
 class CoreWebClient {
 public:
     static constexpr int DefaultTimeout = 60000;
+    // The most bytes one download takes: a body that passes it, declared or sent, fails the
+    // download and leaves no file. Room for the largest files served (videos), not for a disk.
+    static constexpr std::int64_t DefaultMaxBytes = std::int64_t{256} << 20;
 
     int Timeout() const { return timeout_; }
     // A value below 1 is ignored.
     void SetTimeout(int milliseconds) {
         if (milliseconds >= 1) timeout_ = milliseconds;
+    }
+    std::int64_t MaxBytes() const { return maxBytes_; }
+    // A value below 1 is ignored.
+    void SetMaxBytes(std::int64_t bytes) {
+        if (bytes >= 1) maxBytes_ = bytes;
     }
 
     // Progress reports a percentage from 0 to 100; both callbacks run on the transfer's thread.
@@ -32,6 +41,7 @@ public:
 
 private:
     int timeout_ = DefaultTimeout;
+    std::int64_t maxBytes_ = DefaultMaxBytes;
     engine::HttpDownload download_;
 };
 

@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/net/DefaultHttpClient.h"
+#include "engine/net/FileServer.h"
 #include "engine/platform/Application.h"
 #include "events/CustomEventPopupConfig.h"
 #include "framework/services/AssetBundleController.h"
@@ -79,6 +80,7 @@ protected:
         popups->initialized = true;
     }
     ~AssetBundleControllerTest() override {
+        AssetBundleController::maxBundleBytes = AssetBundleController::kDefaultMaxBundleBytes;
         AssetBundleController::ResetLoadedContent();
         engine::DefaultHttpClient::Set(nullptr);
         engine::Application::settings() = saved_;
@@ -309,6 +311,59 @@ TEST_F(AssetBundleControllerTest, UnsafeNamesAndAddressesAreRefusedLikeFailedDow
     };
     for (const Case& c : cases)
         EXPECT_EQ(AssetBundleController::IsAllowedServerURL(c.url), c.allowed) << c.url;
+}
+
+TEST_F(AssetBundleControllerTest, ADownloadPastItsBoundStopsThereLeavesNoFileAndFailsAsADownload) {
+    // A server of the test's own: it can send a body that never ends.
+    engine::FileServer files(folder.path());
+    ASSERT_TRUE(files.Start());
+    const auto mapsSize = static_cast<std::int64_t>(fs::file_size(folder / "server/maps"));
+    const std::int64_t kDefault = AssetBundleController::kDefaultMaxBundleBytes;
+    struct Case {
+        const char* what;
+        const char* name;       // the bundle served too large; "popup-art" is optional
+        std::int64_t setting;   // AssetBundleController::maxBundleBytes
+        std::int64_t declared;  // its size in the list; 0: none
+        bool endless;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"past the setting", "maps", mapsSize - 1, 0, false, true},
+        {"endless", "maps", 1 << 20, 0, true, true},
+        {"past its declared size", "maps", kDefault, mapsSize - 1, false, true},
+        {"declared past the setting", "maps", mapsSize - 1, 2 * mapsSize, false, true},
+        {"as declared", "maps", kDefault, mapsSize, false, false},
+        {"optional and endless", "popup-art", 1 << 20, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        for (const auto& f : fs::directory_iterator(Bundles())) fs::remove(f.path());
+        log.clear();
+        AssetBundleController::maxBundleBytes = c.setting;
+        // As the remote value brings it; a list without sizes reads as before.
+        const std::string sizes = c.declared > 0 ? R"(,"bundleSizes":[{"name":")" + std::string(c.name) +
+                                                       R"(","bytes":)" + std::to_string(c.declared) + "}]"
+                                                 : "";
+        ASSERT_TRUE(list->Deserialize(R"({"enabledAssetBundles":["maps"])" + sizes + "}")) << c.what;
+        files.ClearFaults();
+        if (c.endless) files.SetEndless(std::string("/server/") + c.name, true);
+        auto* controller = MakeController();
+        controller->androidServerURL = files.url() + "/server";
+        Result r = Run(true, controller);
+        const std::string name = c.name;
+        if (c.fails) {
+            EXPECT_EQ(r.failure, ConnectionError::AssetBundleDownloading) << c.what;
+            EXPECT_FALSE(r.success) << c.what;
+            EXPECT_TRUE(log.contains("[AssetBundleController] Download of '" + name + "' stopped: "))
+                << c.what;
+            EXPECT_TRUE(log.contains("Raw Download failed!Response code: 0, for: " + name)) << c.what;
+        } else {
+            EXPECT_EQ(r.success, 7) << c.what;
+        }
+        const bool loaded = !c.fails && !c.endless;
+        EXPECT_EQ(AssetBundleController::IsAssetBundleLoaded({name}), loaded) << c.what;
+        EXPECT_EQ(fs::exists(Bundles() + "/" + name), loaded) << c.what;
+        EXPECT_FALSE(fs::exists(Bundles() + "/" + name + ".part")) << c.what;
+    }
 }
 
 TEST_F(AssetBundleControllerTest, TheBackendsFaultsReachTheContentServer) {

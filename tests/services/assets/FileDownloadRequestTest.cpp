@@ -111,6 +111,38 @@ TEST_F(FileDownloadTest, ServerAnswersGiveTheirCodesAndNoPartialFileIsLeft) {
     }
 }
 
+TEST_F(FileDownloadTest, ABodyPastTheBoundFailsAtItAndLeavesNoFile) {
+    constexpr std::int64_t kBound = 64 << 10;
+    Serve("fits.bin", std::string(kBound, 'f'));
+    Serve("declared.bin", std::string(4 * kBound, 'd'));  // its length says too much at once
+    Serve("endless.bin", std::string(1000, 'e'));
+    server.SetEndless("/endless.bin", true);  // chunked, never ends
+    const std::pair<const char*, int> cases[] = {{"fits.bin", 0}, {"declared.bin", 1}, {"endless.bin", 1}};
+    for (const auto& [name, code] : cases) {
+        events.clear();
+        auto r = Request(server.url() + "/" + name, name);
+        r->Client().SetMaxBytes(kBound);
+        r->StartDownload();
+        ASSERT_TRUE(Pump([&] { return Ended(); })) << name;
+        // A transfer error with a 2xx answer, as the cut-short body above.
+        EXPECT_EQ(r->StatusCode(), code) << name;
+        EXPECT_EQ(Outcome(), (std::vector<std::string>{code == 0 ? "succeeded" : "failed", "executed"}))
+            << name;
+        EXPECT_FALSE(DataExists(std::string(name) + ".part")) << name;
+        if (code == 0) {
+            EXPECT_TRUE(ReadData(name) == std::string(kBound, 'f'));
+        } else {
+            EXPECT_EQ(r->Error(), "The download exceeds its limit of 65536 bytes.") << name;
+            EXPECT_FALSE(DataExists(name)) << name;
+        }
+    }
+    // The bound is a setting with a default; a value below 1 keeps it.
+    auto r = Request(server.url() + "/fits.bin", "x");
+    EXPECT_EQ(r->Client().MaxBytes(), Palvorn::Assets::CoreWebClient::DefaultMaxBytes);
+    r->Client().SetMaxBytes(0);
+    EXPECT_EQ(r->Client().MaxBytes(), Palvorn::Assets::CoreWebClient::DefaultMaxBytes);
+}
+
 TEST_F(FileDownloadTest, AnExistingFileIsKeptWithoutOverwriteAndNothingIsRequested) {
     WriteData("keep.bin", "mine");
     Serve("keep.bin", "theirs");
