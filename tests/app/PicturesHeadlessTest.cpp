@@ -3,7 +3,6 @@
 
 #include <map>
 #include <nlohmann/json.hpp>
-#include <regex>
 #include <string>
 
 #include "HeadlessRunSupport.h"
@@ -24,6 +23,27 @@ void CollectTexts(const nlohmann::json& j, std::vector<std::string>& out) {
         for (const auto& v : j) CollectTexts(v, out);
     }
 }
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// "item_<n>_<n>", "Meta/Icon…" or "icon_<letter>…" anywhere in the text. Written out by hand:
+// g++ 12's <regex> trips its own maybe-uninitialized warning under the sanitizers.
+bool NamesASprite(const std::string& t) {
+    if (t.find("Meta/Icon") != std::string::npos) return true;
+    for (std::size_t at = t.find("icon_"); at != std::string::npos; at = t.find("icon_", at + 1))
+        if (at + 5 < t.size() && t[at + 5] >= 'a' && t[at + 5] <= 'z') return true;
+    for (std::size_t at = t.find("item_"); at != std::string::npos; at = t.find("item_", at + 1)) {
+        std::size_t i = at + 5;
+        const std::size_t first = i;
+        while (i < t.size() && IsDigit(t[i])) ++i;
+        if (i == first || i >= t.size() || t[i] != '_') continue;
+        if (i + 1 < t.size() && IsDigit(t[i + 1])) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(PicturesHeadlessDeathTest, TheStartingBoardShowsPicturesAndNoSpriteNames) {
@@ -36,8 +56,7 @@ TEST(PicturesHeadlessDeathTest, TheStartingBoardShowsPicturesAndNoSpriteNames) {
     std::vector<std::string> texts;
     CollectTexts(scenes.back(), texts);
     ASSERT_FALSE(texts.empty());
-    const std::regex spriteName(R"(item_\d+_\d+|Meta/Icon|icon_[a-z])");
-    for (const std::string& t : texts) EXPECT_FALSE(std::regex_search(t, spriteName)) << t;
+    for (const std::string& t : texts) EXPECT_FALSE(NamesASprite(t)) << t;
 
     // The toolbox spawner's cell (4, 4 from the top): mostly red ink of many shades, where a tile
     // would be one colour.
