@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/TtfFont.h"
+#include "engine/text/LineBreak.h"
 #include "engine/text/Utf8.h"
 
 namespace engine {
@@ -32,38 +33,38 @@ std::vector<TextLayout::Line> TextLayout::Lines(const Font& font, int size, std:
         if (end == std::u32string::npos) end = all.size();
         std::u32string para = all.substr(start, end - start);
         std::erase(para, U'\r');
+        const float paraWidth = LineWidth(font, size, para);
         if (!wrap) {
+            lines.push_back({para, paraWidth});
+        } else if (paraWidth <= maxWidth + 0.01f) {
+            while (!para.empty() && para.back() == U' ') para.pop_back();
             lines.push_back({para, LineWidth(font, size, para)});
         } else {
-            const float space = ResolveFont(font, U' ').Advance(U' ', size);
-            Line current;
-            bool any = false;
-            size_t w = 0;
-            while (w <= para.size()) {
-                size_t we = para.find(U' ', w);
-                if (we == std::u32string::npos) we = para.size();
-                const std::u32string word = para.substr(w, we - w);
-                const float ww = LineWidth(font, size, word);
-                if (!any) {
-                    current = {word, ww};
-                    any = true;
-                } else if (current.width + space + ww <= maxWidth + 0.01f || word.empty()) {
-                    current.text += U' ';
-                    current.text += word;
-                    current.width += space + ww;
-                } else {
-                    lines.push_back(std::move(current));
-                    current = {word, ww};
+            // Greedy over the break opportunities: a segment runs to the next one and keeps its
+            // trailing spaces, which take no room at the end of a line.
+            const auto breaks = text::LineBreakOpportunities(para);
+            auto trimmed = [](std::u32string_view t) {
+                while (!t.empty() && t.back() == U' ') t.remove_suffix(1);
+                return t;
+            };
+            std::u32string current;
+            size_t from = 0;
+            for (size_t b = 0; b <= breaks.size(); ++b) {
+                const size_t to = b < breaks.size() ? breaks[b] : para.size();
+                const std::u32string_view segment = std::u32string_view(para).substr(from, to - from);
+                from = to;
+                if (!current.empty()) {
+                    const std::u32string candidate = current + std::u32string(trimmed(segment));
+                    if (LineWidth(font, size, candidate) > maxWidth + 0.01f) {
+                        const std::u32string_view done = trimmed(current);
+                        lines.push_back({std::u32string(done), LineWidth(font, size, done)});
+                        current.clear();
+                    }
                 }
-                w = we + 1;
+                current += segment;
             }
-            // Trailing spaces take no room at the end of a line.
-            while (!current.text.empty() && current.text.back() == U' ') {
-                current.text.pop_back();
-                current.width -= space;
-            }
-            current.width = std::max(0.f, current.width);
-            lines.push_back(std::move(current));
+            const std::u32string_view last = trimmed(current);
+            lines.push_back({std::u32string(last), LineWidth(font, size, last)});
         }
         start = end + 1;
     }

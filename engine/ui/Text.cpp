@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/AssignIfChanged.h"
+#include "engine/render/TextLayout.h"
 #include "engine/text/Utf8.h"
 #include "engine/ui/RectTransform.h"
 
@@ -52,57 +53,10 @@ float Text::MeasureWidth(std::string_view s, const Font& font, int size) {
 }
 
 std::vector<std::string> Text::BreakLines(std::string_view s, const Font& font, int size, float width) {
+    // The renderer's own breaking, so sizes measured here match what is drawn.
     std::vector<std::string> lines;
-    size_t start = 0;
-    while (true) {
-        const size_t nl = s.find('\n', start);
-        const std::string_view para =
-            s.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-        if (width <= 0) {
-            lines.emplace_back(para);
-        } else {
-            // Greedy word wrap; a word wider than the line is broken by characters.
-            std::string line;
-            float lineW = 0;
-            size_t i = 0;
-            while (i < para.size()) {
-                size_t j = para.find(' ', i);
-                if (j == std::string_view::npos) j = para.size();
-                const std::string_view word = para.substr(i, j - i);
-                const float wordW = MeasureWidth(word, font, size);
-                const float spaceW = line.empty() ? 0 : GlyphAdvance(font, U' ', size);
-                if (!line.empty() && lineW + spaceW + wordW > width) {
-                    lines.push_back(line);
-                    line.clear();
-                    lineW = 0;
-                }
-                if (line.empty() && wordW > width) {
-                    for (size_t k = 0; k < word.size();) {
-                        const size_t k0 = k;
-                        const float cw = GlyphAdvance(font, utf8::Next(word, k), size);
-                        if (!line.empty() && lineW + cw > width) {
-                            lines.push_back(line);
-                            line.clear();
-                            lineW = 0;
-                        }
-                        line.append(word.substr(k0, k - k0));
-                        lineW += cw;
-                    }
-                } else {
-                    if (!line.empty()) {
-                        line.push_back(' ');
-                        lineW += spaceW;
-                    }
-                    line.append(word);
-                    lineW += wordW;
-                }
-                i = j + 1;
-            }
-            lines.push_back(line);
-        }
-        if (nl == std::string_view::npos) break;
-        start = nl + 1;
-    }
+    for (const auto& line : TextLayout::Lines(font, size, s, width, width > 0))
+        lines.push_back(utf8::Encode(line.text));
     return lines;
 }
 

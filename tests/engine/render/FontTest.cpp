@@ -3,6 +3,8 @@
 #include "engine/diag/Debug.h"
 #include "engine/render/TextLayout.h"
 #include "engine/render/TtfFont.h"
+#include "engine/text/Utf8.h"
+#include "engine/ui/Text.h"
 
 using namespace engine;
 
@@ -83,4 +85,44 @@ TEST(TextLayout, WrapsOnWordBoundaries) {
     EXPECT_EQ(TextLayout::Lines(*font, 20, "merge merge merge", 10, false).size(), 1u);
     const Vector2 pref = TextLayout::PreferredSize(*font, 20, "a\nb\nc", 100, true, 1.5f);
     EXPECT_NEAR(pref.y, font->LineHeight(20) * 4, 0.01);
+}
+
+// A paragraph wider than its box: Japanese breaks between characters (never before its closing
+// punctuation), Latin only at spaces; every line fits and nothing is lost. The label's own
+// measuring breaks the same lines as the renderer.
+TEST(TextLayout, WrapsCjkBetweenCharactersAndLatinAtSpaces) {
+    const FontPtr font = Font::LoadSeparate("DejaVuSans");
+    const FontPtr cjk = Font::LoadSeparate("DroidSansFallbackFull");
+    ASSERT_TRUE(font);
+    ASSERT_TRUE(cjk) << "fonts-droid-fallback is not installed";
+    font->fallbacks = {cjk};
+    struct Case {
+        const char* text;
+        bool cjk;
+    } cases[] = {
+        {"アイテムを三つ合わせると、次のレベルのアイテムになります。", true},
+        {"日本語と中文の説明が、パネルの右端で折り返されること。", true},
+        {"Merge three items of a kind to make the next level", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::u32string all = utf8::Decode(c.text);
+        const float box = TextLayout::LineWidth(*font, 20, all) / 3;
+        const auto lines = TextLayout::Lines(*font, 20, c.text, box, true);
+        EXPECT_GE(lines.size(), 3u);
+        std::u32string joined;
+        for (const auto& line : lines) {
+            EXPECT_LE(line.width, box + 0.01f) << utf8::Encode(line.text);
+            EXPECT_NEAR(line.width, TextLayout::LineWidth(*font, 20, line.text), 0.01f);
+            ASSERT_FALSE(line.text.empty());
+            EXPECT_NE(line.text.front(), U'、');
+            EXPECT_NE(line.text.front(), U'。');
+            EXPECT_NE(line.text.front(), U' ');
+            EXPECT_NE(line.text.back(), U' ');
+            if (!joined.empty() && !c.cjk) joined += U' ';
+            joined += line.text;
+        }
+        EXPECT_EQ(utf8::Encode(joined), c.text);
+        EXPECT_EQ(Text::BreakLines(c.text, *font, 20, box).size(), lines.size());
+    }
 }
