@@ -7,11 +7,7 @@
 
 namespace engine {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-std::string UtcStamp() {
+std::string UtcFileStamp() {
     const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm tm{};
     gmtime_r(&t, &tm);
@@ -19,6 +15,10 @@ std::string UtcStamp() {
     std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
     return buf;
 }
+
+namespace fs = std::filesystem;
+
+namespace {
 
 bool Exists(const fs::path& p) {
     std::error_code ec;
@@ -28,7 +28,7 @@ bool Exists(const fs::path& p) {
 }  // namespace
 
 std::string MoveDamagedFileAside(const std::string& path, std::string* error) {
-    const std::string stamp = UtcStamp();
+    const std::string stamp = UtcFileStamp();
     std::string dest = path + ".corrupt-" + stamp;
     for (int n = 1; Exists(dest) || Exists(dest + "-wal"); ++n)
         dest = path + ".corrupt-" + stamp + "-" + std::to_string(n);

@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "engine/diag/Debug.h"
+#include "engine/io/DamagedFile.h"
 #include "engine/io/FileReplace.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/Application.h"
@@ -85,22 +86,13 @@ std::string Folder() {
     return S().settings.dataFolder.empty() ? Application::persistentDataPath() : S().settings.dataFolder;
 }
 
-std::string UtcStamp() {
-    const std::time_t t = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-    std::tm tm{};
-    gmtime_r(&t, &tm);
-    char buf[32];
-    std::strftime(buf, sizeof buf, "%Y%m%dT%H%M%SZ", &tm);
-    return buf;
-}
-
 // A damaged file of the store is kept for a look, never written over: moved aside, or copied
 // where its readable part stays in use.
 void MoveAside(const std::string& path, const std::string& why, bool copy = false) {
     std::error_code ec;
-    std::string dest = path + ".damaged-" + UtcStamp();
+    std::string dest = path + ".damaged-" + UtcFileStamp();
     for (int n = 1; std::filesystem::exists(dest, ec); ++n)
-        dest = path + ".damaged-" + UtcStamp() + "-" + std::to_string(n);
+        dest = path + ".damaged-" + UtcFileStamp() + "-" + std::to_string(n);
     if (copy)
         std::filesystem::copy_file(path, dest, ec);
     else
