@@ -5,9 +5,6 @@
 // the account.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdint>
@@ -16,6 +13,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "GameProcess.h"
 #include "HeadlessRunSupport.h"
 #include "engine/backend/BackendServer.h"
 #include "engine/io/NrbfStringRecord.h"
@@ -122,38 +120,23 @@ TEST(BackendHeadlessDeathTest, ACloudSaveFailingForTheConnectionInPlayShowsThePo
 // survive the fork of each game run).
 class StandaloneBackend {
 public:
-    explicit StandaloneBackend(const std::string& db) {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<std::string> args{TOLVANNE_BACKEND_EXE, "--port", "0", "--db", db, "--time-offset", "30"};
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, TOLVANNE_BACKEND_EXE, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
+    explicit StandaloneBackend(const std::string& db)
+        : process_({"--port", "0", "--db", db, "--time-offset", "30"}, TOLVANNE_BACKEND_EXE) {
         // "listening on http://127.0.0.1:PORT"
-        std::string line;
-        char c;
-        while (read(out[0], &c, 1) == 1 && c != '\n') line += c;
-        close(out[0]);
+        const std::string line = process_.ReadLine();
+        process_.CloseOutput();
         const auto at = line.find("http://");
         if (at != std::string::npos) url = line.substr(at);
     }
     ~StandaloneBackend() {
-        if (pid_ <= 0) return;
-        kill(pid_, SIGTERM);
-        int status = 0;
-        waitpid(pid_, &status, 0);
+        if (!process_.started()) return;
+        process_.Signal(SIGTERM);
+        process_.Wait();
     }
     std::string url;
 
 private:
-    pid_t pid_ = 0;
+    hosttest::GameProcess process_;
 };
 
 TEST(BackendHeadlessDeathTest, TwoGamesWithOneIdFileShareTheAccountOnAStandaloneServer) {

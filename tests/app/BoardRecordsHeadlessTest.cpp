@@ -13,28 +13,13 @@
 #include "HeadlessRunSupport.h"
 #include "app/script/HostScript.h"
 
+using hosttest::FindDump;
+using hosttest::BoardLayout;
 using hosttest::DataDir;
 using hosttest::LogOf;
 using hosttest::RunHeadlessGame;
 
 namespace {
-
-nlohmann::json Find(const std::vector<nlohmann::json>& lines, const char* key, size_t nth = 0) {
-    for (const auto& l : lines)
-        if (l.contains(key) && nth-- == 0) return l[key];
-    return nullptr;
-}
-
-// Per cell "tree:level state", empty cells "".
-std::vector<std::string> Layout(const nlohmann::json& board) {
-    std::vector<std::string> out;
-    for (const auto& cell : board["cells"])
-        out.push_back(cell["itemId"].get<int>() > 0 ? std::to_string(cell["tree"].get<int>()) + ":" +
-                                                          std::to_string(cell["level"].get<int>()) + " " +
-                                                          cell["slotState"].get<std::string>()
-                                                    : "");
-    return out;
-}
 
 std::set<int> Ids(const nlohmann::json& board) {
     std::set<int> ids;
@@ -65,9 +50,9 @@ TEST(BoardRecordsHeadlessDeathTest, StartingBoardRestartAndASecondDevice) {
                                                 "dump board\ndump prefs\n"
                                                 "board-tap 4 4\nboard-tap 4 4\nwait 1\n"
                                                 "save cloud\nwait 5\ndump board\ndump wallet\n");
-    const auto fresh = Find(first, "board");
+    const auto fresh = FindDump(first, "board");
     ASSERT_TRUE(fresh.is_object());
-    const auto start = Layout(fresh);
+    const auto start = BoardLayout(fresh, true);
     std::set<std::string> states;
     for (const auto& cell : start)
         if (!cell.empty()) states.insert(cell.substr(cell.find(' ') + 1));
@@ -76,7 +61,7 @@ TEST(BoardRecordsHeadlessDeathTest, StartingBoardRestartAndASecondDevice) {
     EXPECT_EQ(start[32], "0:0 Unlocked");  // the spawner the script taps
 
     // The cloud snapshot holds the starting board before any change.
-    const auto record = CloudBoardRecord(Find(first, "prefs"));
+    const auto record = CloudBoardRecord(FindDump(first, "prefs"));
     ASSERT_TRUE(record.is_object());
     EXPECT_EQ(record["version"], 2);
     EXPECT_EQ(record["blockedAreas"].size(), fresh["blockedAreas"].size());
@@ -84,28 +69,28 @@ TEST(BoardRecordsHeadlessDeathTest, StartingBoardRestartAndASecondDevice) {
     EXPECT_EQ(record["gridSlotDatas"][32]["treeID"], 0);
     EXPECT_EQ(record["additionalStorage"].size(), 6u);
 
-    const auto played = Find(first, "board", 1);
-    const auto playedLayout = Layout(played);
+    const auto played = FindDump(first, "board", 1);
+    const auto playedLayout = BoardLayout(played, true);
     EXPECT_EQ(played["cells"][32]["charges"].get<int>() + 2, fresh["cells"][32]["charges"].get<int>());
-    const auto energyBefore = Find(first, "wallet")["energy"].get<int>();
+    const auto energyBefore = FindDump(first, "wallet")["energy"].get<int>();
 
     // Hours later on the same device: the same items under new ids, the charges and energy back.
     const auto second = RunHeadlessGame(dir, "set-clock " + std::to_string(kStart + 3 * 3600) +
                                                  "\nframes 3\nwait 5\ndump board\ndump wallet\n");
-    const auto restarted = Find(second, "board");
+    const auto restarted = FindDump(second, "board");
     ASSERT_TRUE(restarted.is_object());
-    EXPECT_EQ(Layout(restarted), playedLayout);
+    EXPECT_EQ(BoardLayout(restarted, true), playedLayout);
     EXPECT_EQ(restarted["blockedAreas"], played["blockedAreas"]);
     for (int id : Ids(restarted)) EXPECT_EQ(Ids(played).count(id), 0u) << id;
     EXPECT_EQ(restarted["cells"][32]["charges"], fresh["cells"][32]["charges"]);
-    EXPECT_GE(Find(second, "wallet")["energy"].get<int>(), std::min(energyBefore + 2, 100));
+    EXPECT_GE(FindDump(second, "wallet")["energy"].get<int>(), std::min(energyBefore + 2, 100));
 
     // A second device on the account (the same id, no device snapshot): the cloud record's board.
     RemovePrefs(dir);
     const auto third = RunHeadlessGame(dir, "frames 3\nprivacy-popup accept\nwait 6\ndump board\n");
-    const auto other = Find(third, "board");
+    const auto other = FindDump(third, "board");
     ASSERT_TRUE(other.is_object());
-    EXPECT_EQ(Layout(other), playedLayout);
+    EXPECT_EQ(BoardLayout(other, true), playedLayout);
     EXPECT_EQ(LogOf(dir).find("does not read"), std::string::npos);
 }
 
@@ -122,26 +107,26 @@ TEST(BoardRecordsHeadlessDeathTest, SellUndoStorageAndTheMerger) {
                                        "storage-put 5 6\ndump board\n"
                                        "storage-add-slot\nstorage-put 4 6\nstorage-take 0\ndump board\n"
                                        "board-simulate\ndump board\n");
-    const int coins = Find(lines, "wallet", 0)["coins"];
-    const int price = Find(lines, "wallet", 1)["coins"].get<int>() - coins;
+    const int coins = FindDump(lines, "wallet", 0)["coins"];
+    const int price = FindDump(lines, "wallet", 1)["coins"].get<int>() - coins;
     EXPECT_GT(price, 0);
-    const auto sold = Find(lines, "board", 0);
+    const auto sold = FindDump(lines, "board", 0);
     EXPECT_EQ(sold["cells"][46]["itemId"], 0);
     EXPECT_EQ(sold["undoableSales"], 1);
     // Refused while the coins are spent; the sale stays undoable.
-    EXPECT_EQ(Find(lines, "board", 1)["cells"][46]["itemId"], 0);
-    EXPECT_EQ(Find(lines, "board", 1)["undoableSales"], 1);
-    const auto undone = Find(lines, "board", 2);
+    EXPECT_EQ(FindDump(lines, "board", 1)["cells"][46]["itemId"], 0);
+    EXPECT_EQ(FindDump(lines, "board", 1)["undoableSales"], 1);
+    const auto undone = FindDump(lines, "board", 2);
     EXPECT_EQ(undone["cells"][46]["tree"], 1);
     EXPECT_EQ(undone["cells"][46]["level"], 2);
     EXPECT_EQ(undone["undoableSales"], 0);
-    EXPECT_EQ(Find(lines, "wallet", 2)["coins"], 500 - price);
+    EXPECT_EQ(FindDump(lines, "wallet", 2)["coins"], 500 - price);
 
-    const auto stored = Find(lines, "board", 3);
+    const auto stored = FindDump(lines, "board", 3);
     EXPECT_EQ(stored["cells"][47]["itemId"], 0);
     EXPECT_EQ(stored["storage"]["itemsInStorage"], 1);
     EXPECT_EQ(stored["storage"]["slots"][0]["tree"], 1);
-    const auto taken = Find(lines, "board", 4);
+    const auto taken = FindDump(lines, "board", 4);
     EXPECT_EQ(taken["storage"]["itemsInStorage"], 1);
     EXPECT_EQ(taken["storage"]["slots"][0]["level"], 2);  // the later slot moved down
     EXPECT_EQ(taken["storage"]["slots"][1]["itemId"], 0);

@@ -9,23 +9,23 @@
 
 namespace hosttest {
 
-// The built game executable in a process of its own, its stdout (the dumps) on a pipe: a test
-// reads a dump to know the run has got that far, signals the process, and waits for its end. A
-// process not waited for is killed when the object goes.
+// A built executable (the game unless another is named) in a process of its own, its stdout (the
+// dumps) on a pipe: a test reads a dump to know the run has got that far, signals the process, and
+// waits for its end. A process not waited for is killed when the object goes.
 class GameProcess {
 public:
-    explicit GameProcess(std::vector<std::string> args) {
+    explicit GameProcess(std::vector<std::string> args, const char* executable = TOLVANNE_EXE) {
         int out[2];
         if (pipe(out) != 0) return;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        args.insert(args.begin(), TOLVANNE_EXE);
+        args.insert(args.begin(), executable);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        if (posix_spawn(&pid_, TOLVANNE_EXE, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
+        if (posix_spawn(&pid_, executable, &actions, nullptr, argv.data(), environ) != 0) pid_ = 0;
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         out_ = out[0];
@@ -50,6 +50,11 @@ public:
             line += c;
         }
         return line;
+    }
+    // Stops reading: later writes to stdout fail in the process.
+    void CloseOutput() {
+        if (out_ >= 0) close(out_);
+        out_ = -1;
     }
     void Signal(int sig) const {
         if (pid_ > 0) kill(pid_, sig);

@@ -98,6 +98,28 @@ inline std::string EmptyStartingBoardScript() {
     return lines;
 }
 
+// The nth dump of one kind in the run's order, null when there are fewer.
+inline nlohmann::json FindDump(const std::vector<nlohmann::json>& lines, const std::string& key, std::size_t nth = 0) {
+    for (const auto& l : lines)
+        if (l.contains(key) && nth-- == 0) return l[key];
+    return nullptr;
+}
+
+// A `dump board` record per cell as "tree:level" (with " slotState" when asked), empty cells "".
+inline std::vector<std::string> BoardLayout(const nlohmann::json& board, bool withSlotState = false) {
+    std::vector<std::string> out;
+    for (const auto& cell : board["cells"]) {
+        if (cell["itemId"].get<int>() <= 0) {
+            out.emplace_back();
+            continue;
+        }
+        std::string text = std::to_string(cell["tree"].get<int>()) + ":" + std::to_string(cell["level"].get<int>());
+        if (withSlotState) text += " " + cell["slotState"].get<std::string>();
+        out.push_back(std::move(text));
+    }
+    return out;
+}
+
 // The dumps of one kind ("playdays" of {"playdays":{...}}), in the run's order.
 inline std::vector<nlohmann::json> DumpsOf(const std::vector<nlohmann::json>& lines, const char* key) {
     std::vector<nlohmann::json> out;

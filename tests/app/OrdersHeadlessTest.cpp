@@ -15,14 +15,9 @@
 
 namespace {
 
+using hosttest::FindDump;
 using hosttest::DataDir;
 using hosttest::LogOf;
-
-nlohmann::json Find(const std::vector<nlohmann::json>& lines, const std::string& key, std::size_t nth = 0) {
-    for (const auto& line : lines)
-        if (line.contains(key) && nth-- == 0) return line[key];
-    return nullptr;
-}
 
 // Each slot's wanted items as "tree:level" with "!" for a found one; "-" for an empty slot.
 std::vector<std::string> Slots(const nlohmann::json& orders) {
@@ -83,7 +78,7 @@ TEST(OrdersHeadlessDeathTest, FirstBatchCollectsAndProgressSurviveRestarts) {
                                                  "save cloud\n"
                                                  "wait 5\n");
     ASSERT_EQ(first.size(), 9u);
-    const auto fresh = Find(first, "orders", 0);
+    const auto fresh = FindDump(first, "orders", 0);
     EXPECT_EQ(Slots(fresh),
               (Names{"1:2"}));  // batch 0 holds one order at a time; the hidden 1:2 is not counted
     EXPECT_EQ(fresh["batch"], 0);
@@ -96,27 +91,27 @@ TEST(OrdersHeadlessDeathTest, FirstBatchCollectsAndProgressSurviveRestarts) {
     EXPECT_GE(fresh["slots"][0]["ID"].get<int>(), 100000);
     EXPECT_EQ(fresh["matching"], nlohmann::json::array());
 
-    EXPECT_EQ(Slots(Find(first, "orders", 1)), (Names{"1:2"}));  // a 1:1 only
-    const auto merged = Find(first, "orders", 2);
+    EXPECT_EQ(Slots(FindDump(first, "orders", 1)), (Names{"1:2"}));  // a 1:1 only
+    const auto merged = FindDump(first, "orders", 2);
     EXPECT_EQ(Slots(merged), (Names{"1:2!"}));
     EXPECT_EQ(merged["matching"], nlohmann::json::parse(R"([{"tree":1,"level":2,"count":1}])"));
-    const auto coins = Find(first, "wallet", 0)["coins"].get<long long>();
+    const auto coins = FindDump(first, "wallet", 0)["coins"].get<long long>();
 
     // The collect refills the slot with the batch's next order, found on the board at once.
-    const auto second = Find(first, "orders", 3);
+    const auto second = FindDump(first, "orders", 3);
     EXPECT_EQ(Slots(second), (Names{"2:1!"}));
     EXPECT_TRUE(second["firstTaskComplete"].get<bool>());
     // The batch's last order: batch 1 starts with its two slots.
-    const auto batch1 = Find(first, "orders", 4);
+    const auto batch1 = FindDump(first, "orders", 4);
     EXPECT_EQ(Slots(batch1), (Names{"1:1+2:1", "2:2"}));
     EXPECT_EQ(batch1["batch"], 1);
     EXPECT_EQ(batch1["slots"][0]["reward"]["item"], nlohmann::json::parse(R"({"tree":9,"level":0})"));
-    const auto next = Find(first, "orders", 5);
+    const auto next = FindDump(first, "orders", 5);
     EXPECT_EQ(Slots(next), (Names{"2:2", "1:3"}));
     EXPECT_EQ(next["globalIndex"], 5);
-    EXPECT_EQ(Find(first, "wallet", 1)["coins"].get<long long>(), coins + 15 + 10 + 25);
+    EXPECT_EQ(FindDump(first, "wallet", 1)["coins"].get<long long>(), coins + 15 + 10 + 25);
     // The collected items left the board.
-    const auto board = Find(first, "board");
+    const auto board = FindDump(first, "board");
     for (const int index : {7, 8, 38, 40}) EXPECT_EQ(board["cells"][index]["itemId"], 0) << index;
 
     const std::string log = LogOf(dir);
@@ -146,7 +141,7 @@ TEST(OrdersHeadlessDeathTest, FirstBatchCollectsAndProgressSurviveRestarts) {
 
     // A restart rebuilds the same orders from the device's records.
     const auto restart = hosttest::RunHeadlessGame(dir, "wait 6\ndump orders\n");
-    const auto restored = Find(restart, "orders");
+    const auto restored = FindDump(restart, "orders");
     EXPECT_EQ(restored["slots"], next["slots"]);
     // Batch 1 had handed out its last order: progress resumes at batch 2's first.
     EXPECT_EQ(restored["batch"], 2);
@@ -161,7 +156,7 @@ TEST(OrdersHeadlessDeathTest, FirstBatchCollectsAndProgressSurviveRestarts) {
     std::filesystem::remove(dir.path / "PlayerPrefs.db");
     const auto other =
         hosttest::RunHeadlessGame(dir, "frames 3\nprivacy-popup accept\nwait 6\ndump orders\n");
-    EXPECT_EQ(Find(other, "orders")["slots"], next["slots"]);
+    EXPECT_EQ(FindDump(other, "orders")["slots"], next["slots"]);
 }
 
 TEST(OrdersHeadlessDeathTest, RewardStringsAndTimeTexts) {

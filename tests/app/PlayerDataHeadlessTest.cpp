@@ -13,28 +13,14 @@
 
 #include "HeadlessRunSupport.h"
 
+using hosttest::FindDump;
+using hosttest::BoardLayout;
 using hosttest::DataDir;
 using hosttest::LogOf;
 using hosttest::RunHeadlessGame;
 namespace fs = std::filesystem;
 
 namespace {
-
-nlohmann::json Find(const std::vector<nlohmann::json>& lines, const char* key, size_t nth = 0) {
-    for (const auto& l : lines)
-        if (l.contains(key) && nth-- == 0) return l[key];
-    return nullptr;
-}
-
-// Per cell "tree:level", empty cells "".
-std::vector<std::string> Layout(const nlohmann::json& board) {
-    std::vector<std::string> out;
-    for (const auto& cell : board["cells"])
-        out.push_back(cell["itemId"].get<int>() > 0 ? std::to_string(cell["tree"].get<int>()) + ":" +
-                                                          std::to_string(cell["level"].get<int>())
-                                                    : "");
-    return out;
-}
 
 std::vector<std::string> FilesStartingWith(const fs::path& folder, const std::string& prefix) {
     std::vector<std::string> out;
@@ -54,16 +40,16 @@ TEST(PlayerDataHeadlessDeathTest, ADamagedBackendDatabaseIsSetAsideAndTheBoardCo
         RunHeadlessGame(dir,
                         "frames 3\nprivacy-popup accept\nwait 5\nboard-tap 4 4\nboard-tap 4 4\n"
                         "wait 1\nsave local\nsave cloud\nwait 5\ndump board\n");
-    const auto played = Find(first, "board");
+    const auto played = FindDump(first, "board");
     ASSERT_TRUE(played.is_object());
     const std::string garbage = "not a database: the phone died while writing it\n";
     std::ofstream(dir.path / "backend.db", std::ios::binary | std::ios::trunc) << garbage;
 
     const auto second = RunHeadlessGame(dir, "frames 3\nwait 6\ndump board\ndump backend\n");
-    const auto board = Find(second, "board");
+    const auto board = FindDump(second, "board");
     ASSERT_TRUE(board.is_object());
-    EXPECT_EQ(Layout(board), Layout(played));
-    EXPECT_TRUE(Find(second, "backend")["loggedIn"].get<bool>());
+    EXPECT_EQ(BoardLayout(board), BoardLayout(played));
+    EXPECT_TRUE(FindDump(second, "backend")["loggedIn"].get<bool>());
     const std::string log = LogOf(dir);
     EXPECT_NE(log.find("[Backend] The database " + (dir.path / "backend.db").string() + " is unreadable"),
               std::string::npos);

@@ -20,17 +20,13 @@
 
 namespace {
 
+using hosttest::FindDump;
+using hosttest::BoardLayout;
 using hosttest::DataDir;
 using hosttest::LogOf;
 using hosttest::RunHeadlessGame;
 using tolvanne::GameSaveModules;
 using tolvanne::SaveLoadManager;
-
-nlohmann::json Find(const std::vector<nlohmann::json>& lines, const char* key) {
-    for (const auto& l : lines)
-        if (l.contains(key)) return l[key];
-    return nullptr;
-}
 
 // The in-process backend's copy of the cloud snapshot, read or replaced in its database.
 std::string BackendSnapshot(const DataDir& dir, const std::string* replacement = nullptr) {
@@ -69,16 +65,6 @@ std::string Backup(const DataDir& dir) {
     std::string v = engine::PlayerPrefs::GetString(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS);
     engine::PlayerPrefs::Close();
     return v;
-}
-
-// Per cell "tree:level", empty cells "".
-std::vector<std::string> Layout(const nlohmann::json& board) {
-    std::vector<std::string> out;
-    for (const auto& cell : board["cells"])
-        out.push_back(cell["itemId"].get<int>() > 0 ? std::to_string(cell["tree"].get<int>()) + ":" +
-                                                          std::to_string(cell["level"].get<int>())
-                                                    : "");
-    return out;
 }
 
 void SetPref(const DataDir& dir, const char* key, const std::string& value) {
@@ -123,7 +109,7 @@ TEST(SaveFallbackHeadlessDeathTest, ALocalSnapshotCutShortRebuildsTheBoardFromTh
             dir,
             "set-clock 1800000000\nframes 3\nprivacy-popup accept\nwait 6\nboard-remove 4 4 Debug\n"
             "save local\nsave cloud\nwait 5\ndump board\nquit\n");
-        const auto board = Layout(Find(first, "board"));
+        const auto board = BoardLayout(FindDump(first, "board"));
         ASSERT_GT(std::count_if(board.begin(), board.end(), [](const auto& cell) { return !cell.empty(); }),
                   5);
 
@@ -138,7 +124,7 @@ TEST(SaveFallbackHeadlessDeathTest, ALocalSnapshotCutShortRebuildsTheBoardFromTh
         }
 
         const auto second = RunHeadlessGame(dir, "set-clock 1800000600\nwait 6\ndump board\nquit\n");
-        EXPECT_EQ(Layout(Find(second, "board")), board);
+        EXPECT_EQ(BoardLayout(FindDump(second, "board")), board);
         const std::string log = LogOf(dir);
         EXPECT_NE(log.find("[SaveLoader] The snapshot under LOCAL_SAVE cannot be read"), std::string::npos);
         EXPECT_NE(
@@ -153,7 +139,7 @@ TEST(SaveFallbackHeadlessDeathTest, ALocalSnapshotCutShortRebuildsTheBoardFromTh
         ASSERT_TRUE(kept.is_array() && !kept.empty());
         EXPECT_EQ(kept[0]["data"], local.substr(0, local.size() / 2));
         const auto third = RunHeadlessGame(dir, "set-clock 1800001200\nwait 6\ndump board\nquit\n");
-        EXPECT_EQ(Layout(Find(third, "board")), board);
+        EXPECT_EQ(BoardLayout(FindDump(third, "board")), board);
         EXPECT_EQ(LogOf(dir).find("cannot be read"), std::string::npos);
         EXPECT_EQ(LogOf(dir).find("is refused"), std::string::npos);
     }
@@ -167,8 +153,8 @@ TEST(SaveFallbackHeadlessDeathTest, CloudRecordsOfTheWrongShapeInTheBackendComeF
                                  "frames 3\nprivacy-popup accept\nwait 6\n"
                                  "wallet-add Coins 500 test\nwallet-add Gems 7 test\nxp-add 30\n"
                                  "save cloud\nwait 5\ndump wallet\ndump level\nquit\n");
-    const auto wallet = Find(first, "wallet");
-    const auto level = Find(first, "level");
+    const auto wallet = FindDump(first, "wallet");
+    const auto level = FindDump(first, "level");
     ASSERT_TRUE(wallet.is_object());
     ASSERT_TRUE(level.is_object());
 
@@ -202,8 +188,8 @@ TEST(SaveFallbackHeadlessDeathTest, CloudRecordsOfTheWrongShapeInTheBackendComeF
     BackendSnapshot(dir, &damagedText);
 
     const auto second = RunHeadlessGame(dir, "set-clock 1800000600\nwait 6\ndump wallet\ndump level\nquit\n");
-    const auto walletAfter = Find(second, "wallet");
-    const auto levelAfter = Find(second, "level");
+    const auto walletAfter = FindDump(second, "wallet");
+    const auto levelAfter = FindDump(second, "level");
     for (const char* currency : {"coins", "gems", "petTickets"})
         EXPECT_EQ(walletAfter[currency], wallet[currency]);
     EXPECT_EQ(levelAfter["total"], level["total"]);

@@ -15,17 +15,12 @@
 
 namespace {
 
+using hosttest::FindDump;
 using hosttest::DataDir;
 using hosttest::LogOf;
 using hosttest::RunAndKill;
 using hosttest::RunHeadlessGame;
 using tolvanne::SaveLoadManager;
-
-nlohmann::json Find(const std::vector<nlohmann::json>& lines, const char* key, size_t nth = 0) {
-    for (const auto& l : lines)
-        if (l.contains(key) && nth-- == 0) return l[key];
-    return nullptr;
-}
 
 // Sets preference keys in the data folder's store before a run.
 void SeedPrefs(const DataDir& dir, const std::string& key, const std::string& value) {
@@ -60,7 +55,7 @@ TEST(SaveHeadlessDeathTest, StartUpAppliesRemoteValuesDownloadsRebuildsAndSaves)
         at = log.find(line, at);
         ASSERT_NE(at, std::string::npos) << line;
     }
-    const auto rc = Find(lines, "remoteConfig")["startup"];
+    const auto rc = FindDump(lines, "remoteConfig")["startup"];
     EXPECT_EQ(rc["provider"]["state"], "initialized");
     EXPECT_EQ(rc["provider"]["fetchCounter"], -1);
     EXPECT_NE(std::find(rc["provider"]["keys"].begin(), rc["provider"]["keys"].end(), "DevToolsConfig"),
@@ -75,17 +70,17 @@ TEST(SaveHeadlessDeathTest, StartUpAppliesRemoteValuesDownloadsRebuildsAndSaves)
     EXPECT_EQ(rc["assets"][1]["initialized"], true);
     EXPECT_EQ(rc["assets"][1]["source"], "remote");
 
-    const auto before = Find(lines, "save", 0);
+    const auto before = FindDump(lines, "save", 0);
     EXPECT_EQ(before["newPlayer"], true);
     EXPECT_EQ(before["saving"], "open");
     EXPECT_EQ(before["managers"], 2);
-    const auto after = Find(lines, "save", 1);
+    const auto after = FindDump(lines, "save", 1);
     EXPECT_EQ(after["uploads"], 2);  // the new player's starting board, then the script's save
     EXPECT_TRUE(after["lastSaveTime"].is_number());
     EXPECT_TRUE(after["snapshots"]["stored"]["LOCAL_SAVE"].is_object());
     EXPECT_EQ(after["snapshots"]["stored"]["BACKUP_CLOUD_SAVE"]["timestamp"],
               after["snapshots"]["cloud"]["timestamp"]);
-    const auto backend = Find(lines, "backend");
+    const auto backend = FindDump(lines, "backend");
     ASSERT_EQ(backend["userData"].size(), 1u);
     EXPECT_EQ(backend["userData"][0]["key"], "SAVE");
 }
@@ -117,7 +112,7 @@ TEST(SaveHeadlessDeathTest, BackupOfALostSendSurvivesAKillAndReachesASecondDevic
     for (const char* side : {"-wal", "-shm"})
         std::filesystem::remove(dir.path / (std::string("PlayerPrefs.db") + side));
     const auto lines = RunHeadlessGame(dir, "wait 6\ndump save\n");
-    const auto save = Find(lines, "save");
+    const auto save = FindDump(lines, "save");
     EXPECT_EQ(save["newPlayer"], false);
     EXPECT_EQ(save["snapshots"]["cloud"]["records"]["5"], 12);
     // A snapshot the first device sent during its run (its last send may have been cut by the kill).
@@ -171,7 +166,7 @@ TEST(SaveHeadlessDeathTest, ARestartOnTheSameDayKeepsThePlayDaysAndTheClosingSav
         SCOPED_TRACE(run.clock);
         const auto lines = RunHeadlessGame(
             dir, "set-clock " + std::to_string(run.clock) + "\n" + started + probe + "quit\n");
-        const auto days = Find(lines, "playdays");
+        const auto days = FindDump(lines, "playdays");
         ASSERT_TRUE(days.is_object());
         EXPECT_EQ(days["record"]["playDays"], 0);
         EXPECT_EQ(days["record"]["playSession"], run.session);
@@ -196,12 +191,12 @@ TEST(SaveHeadlessDeathTest, AccountDeletionRemovesTheIdThePreferencesAndTheBacke
         RunHeadlessGame(dir,
                         "wait 6\nsave cloud\nframes 2\ndump backend\nsave delete-account\n"
                         "save local\nsave cloud\nwait 6\ndump save\ndump prefs\ndump backend\n");
-    EXPECT_EQ(Find(lines, "backend", 0)["server"]["accounts"], 1);
-    EXPECT_EQ(Find(lines, "save")["saving"], "blocked");
-    EXPECT_EQ(Find(lines, "save")["uploads"], 2);  // the starting board's save and the script's
-    EXPECT_TRUE(Find(lines, "prefs").empty());
-    EXPECT_EQ(Find(lines, "backend", 1)["server"]["accounts"], 0);
-    EXPECT_TRUE(Find(lines, "backend", 1)["userData"].empty());
+    EXPECT_EQ(FindDump(lines, "backend", 0)["server"]["accounts"], 1);
+    EXPECT_EQ(FindDump(lines, "save")["saving"], "blocked");
+    EXPECT_EQ(FindDump(lines, "save")["uploads"], 2);  // the starting board's save and the script's
+    EXPECT_TRUE(FindDump(lines, "prefs").empty());
+    EXPECT_EQ(FindDump(lines, "backend", 1)["server"]["accounts"], 0);
+    EXPECT_TRUE(FindDump(lines, "backend", 1)["userData"].empty());
     EXPECT_FALSE(std::filesystem::exists(dir.path.string() + "id.pfid"));
     EXPECT_NE(LogOf(dir).find("[SaveLoader] The backend deleted the player's data"), std::string::npos);
 }
