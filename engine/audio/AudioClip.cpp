@@ -8,9 +8,9 @@
 #include <map>
 #include <mutex>
 
+#include "engine/audio/WavReader.h"
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
-#include "engine/platform/SdlLibrary.h"
 
 namespace engine {
 namespace {
@@ -25,10 +25,6 @@ std::uint64_t ReadLe(const unsigned char* p, int bytes) {
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | p[i];
     return v;
 }
-
-struct WavDeleter {
-    void operator()(Uint8* p) const { SdlLibrary::Get()->SDL_FreeWAV(p); }
-};
 }  // namespace
 
 AudioClipPtr AudioClip::CreateSilent(std::string name, float lengthSeconds, int frequency, int channels) {
@@ -54,37 +50,12 @@ AudioClipPtr AudioClip::FromSamples(std::string name, std::vector<float> interle
 
 AudioClipPtr AudioClip::LoadWav(const std::string& name, const std::string& path) {
     std::string why;
-    const SdlLibrary* sdl = SdlLibrary::Get(&why);
-    if (!sdl) {
+    auto sound = WavReader::ReadFile(path, &why);
+    if (!sound) {
         Debug::LogWarning("[Audio] Cannot read " + path + ": " + why);
         return nullptr;
     }
-    SDL_AudioSpec spec{};
-    Uint8* raw = nullptr;
-    Uint32 len = 0;
-    if (!sdl->SDL_LoadWAV_RW(sdl->SDL_RWFromFile(path.c_str(), "rb"), 1, &spec, &raw, &len)) {
-        Debug::LogWarning("[Audio] Cannot read " + path + ": " + sdl->SDL_GetError());
-        return nullptr;
-    }
-    std::unique_ptr<Uint8, WavDeleter> buffer(raw);
-    SDL_AudioCVT cvt;
-    if (sdl->SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
-                               spec.freq) < 0) {
-        Debug::LogWarning("[Audio] Cannot convert " + path + ": " + sdl->SDL_GetError());
-        return nullptr;
-    }
-    std::vector<Uint8> work(static_cast<size_t>(len) * static_cast<size_t>(cvt.len_mult));
-    std::memcpy(work.data(), buffer.get(), len);
-    cvt.buf = work.data();
-    cvt.len = static_cast<int>(len);
-    if (cvt.needed && sdl->SDL_ConvertAudio(&cvt) != 0) {
-        Debug::LogWarning("[Audio] Cannot convert " + path + ": " + sdl->SDL_GetError());
-        return nullptr;
-    }
-    const size_t bytes = cvt.needed ? static_cast<size_t>(cvt.len_cvt) : len;
-    std::vector<float> samples(bytes / sizeof(float));
-    std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
-    auto clip = FromSamples(name, std::move(samples), spec.freq, spec.channels);
+    auto clip = FromSamples(name, std::move(sound->samples), sound->frequency, sound->channels);
     clip->path_ = path;
     return clip;
 }

@@ -8,9 +8,9 @@
 namespace engine {
 
 // A sound. Loaded by name from the content folder (Audio/<name>.wav, else Audio/<name>.ogg);
-// without a file it is a silent clip of kNominalLength seconds, so callers that wait for a
-// clip's end behave the same before the sounds exist. WAV files keep their samples (float,
-// interleaved) for real playback; OGG files give their length only.
+// without a file it can read (a damaged one is logged) it is a silent clip of kNominalLength
+// seconds, so callers that wait for a clip's end behave the same before the sounds exist. WAV
+// files keep their samples (float, interleaved) for real playback; OGG files give their length.
 class AudioClip : public Object {
 public:
     static constexpr float kNominalLength = 1.0f;

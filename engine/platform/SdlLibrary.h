@@ -5,7 +5,7 @@
 
 namespace engine {
 
-// The SDL functions the desktop window, real sound and WAV files use.
+// The SDL functions the desktop window and real sound use.
 // clang-format off
 #define TOLVANNE_SDL_FUNCTIONS(X) \
     X(SDL_InitSubSystem) \
@@ -32,15 +32,10 @@ namespace engine {
     X(SDL_OpenURL) \
     X(SDL_OpenAudioDevice) \
     X(SDL_CloseAudioDevice) \
-    X(SDL_PauseAudioDevice) \
-    X(SDL_RWFromFile) \
-    X(SDL_LoadWAV_RW) \
-    X(SDL_FreeWAV) \
-    X(SDL_BuildAudioCVT) \
-    X(SDL_ConvertAudio)
+    X(SDL_PauseAudioDevice)
 // clang-format on
 
-// SDL loaded at run time, the first time a window, real sound or a WAV file is asked for: SDL and
+// SDL loaded at run time, the first time a window or real sound is asked for: SDL and
 // the window systems and sound servers it pulls in (some fifty libraries) cost a headless run
 // nothing. Call through the members: SdlLibrary::Get()->SDL_CreateWindow(...).
 struct SdlLibrary {

@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "engine/MediaTestSupport.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/diag/Debug.h"
 
 using namespace engine;
 using namespace engine::testing;
@@ -94,6 +97,36 @@ TEST(AudioClip, LoadsWavAndOggLengthsOrFallsBackToSilence) {
     EXPECT_FLOAT_EQ(none->length(), AudioClip::kNominalLength);
     EXPECT_TRUE(none->sourcePath().empty());
     EXPECT_NE(none->GetInstanceID(), pop->GetInstanceID());
+}
+
+TEST(AudioClip, ADamagedWavIsLoggedAndPlaysAsSilence) {
+    ScopedContentDir content;
+    WriteWav(content.path("Audio/whole.wav"), 11025, 1, 100, 1000);
+    std::ifstream in(content.path("Audio/whole.wav"), std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    } cases[] = {
+        {"cut", whole.substr(0, whole.size() - 10), "runs past the end of the file"},
+        {"text", "not a sound", "not a RIFF/WAVE file"},
+        {"empty", "", "not a RIFF/WAVE file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = content.path(std::string("Audio/") + c.name + ".wav");
+        std::ofstream(path, std::ios::binary) << c.bytes;
+        LogCapture log;
+        const AudioClipPtr clip = AudioClip::Load(c.name);
+        ASSERT_TRUE(clip);
+        EXPECT_FALSE(clip->hasSampleData());
+        EXPECT_FLOAT_EQ(clip->length(), AudioClip::kNominalLength);
+        EXPECT_EQ(log.count(LogType::Warning), 1u);
+        EXPECT_TRUE(log.contains("[Audio] Cannot read " + path + ": "))
+            << ::testing::PrintToString(log.messages());
+        EXPECT_TRUE(log.contains(c.reason)) << ::testing::PrintToString(log.messages());
+    }
 }
 
 TEST(AudioSource, PlaysForTheClipLengthOnTheUnscaledClock) {
