@@ -23,6 +23,7 @@
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectMask2D.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "framework/presentation/animation/AnimationProxy.h"
@@ -57,6 +58,7 @@ constexpr int kAreaPoolSize = 3;
 constexpr int kTilePoolSize = 16;
 constexpr int kItemPoolSize = 40;
 constexpr int kInventoryCards = 3;
+constexpr float kInventorySize = 150;
 
 engine::Template CellTemplate() {
     return {"BoardSlot", [](engine::GameObject& root) {
@@ -105,7 +107,9 @@ engine::Template TileTemplate() {
 // The inventory button: the picture of the top item over its cards, its shine, and the tap.
 void InventoryButton(engine::GameObject* screen, engine::GameObject* area, AnimationProxy* animations,
                      GameplayController* model, FloatingTextProxy* texts, LocalizationProxy* localization) {
-    auto* button = SceneBuild::Anchored(area, "InventoryButton", {0, 0.5f}, {200, 200}, {60, 0});
+    // The top of the left column: the to-meta button lies under it.
+    auto* button = SceneBuild::Anchored(area, "InventoryButton", {0, 1}, {kInventorySize, kInventorySize},
+                                        {BoardScreenBuild::kLeftColumnCentre - kInventorySize / 2, -6});
     auto* background = SceneBuild::Panel(button, kButton);
     auto* group = button->AddComponent<engine::CanvasGroup>();
     auto* collect = button->AddComponent<CustomButton>();
@@ -126,6 +130,8 @@ void InventoryButton(engine::GameObject* screen, engine::GameObject* area, Anima
     view->image = SceneBuild::Panel(SceneBuild::Node(picture, "Image"), engine::Color::white());
     view->image->setRaycastTarget(false);
     BoardItemViewBuild::LightSweep(picture, animations);
+    // The sweep starts left of the picture and runs past it: only its pass over the picture shows.
+    picture->AddComponent<engine::RectMask2D>();
     view->lightSweep = picture->transform()->Find("LightSweep")->gameObject();
     view->Hide();
 

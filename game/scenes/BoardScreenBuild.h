@@ -16,6 +16,9 @@ public:
     static constexpr float kBottomMargin = 290;
     static constexpr int kBoardPadding = 16;
     static constexpr float kSelectorScale = 1.12f;
+    // The bottom area's left column, the inventory button over the bottom to-meta button, centres
+    // here: clear of the info panel and of the developer toggle at the screen's edge.
+    static constexpr float kLeftColumnCentre = 160;
 
     // canvas is the game canvas; the board model, sound, haptics and animation are in the scene.
     static void BoardScreen(engine::GameObject* canvas);

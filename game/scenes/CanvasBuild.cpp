@@ -27,6 +27,8 @@
 #include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "game/adapters/GameAssets.h"
+#include "game/scenes/BoardScreenBuild.h"
+#include "game/scenes/InfoPanelBuild.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
@@ -49,6 +51,16 @@ constexpr engine::Color kLight{0.98f, 0.97f, 0.93f, 1};
 constexpr engine::Color kBar{0.1f, 0.18f, 0.34f, 1};
 constexpr engine::Color kCover{0.06f, 0.08f, 0.14f, 1};
 constexpr engine::Color kToMeta{0.99f, 0.78f, 0.28f, 1};
+constexpr engine::Color kToMetaTop{0.96f, 0.9f, 0.76f, 1};
+constexpr const char* kRoundTile = "UI/AdsAvailable";
+constexpr const char* kHomePicture = "Meta/IconHome";
+// The bottom one under the inventory button in the bottom area's left column, clear of the
+// developer strip along the edge; the top one under the level badge, above the order cards.
+constexpr engine::Vector2 kToMetaBottomSize{200, 76};
+constexpr engine::Vector2 kToMetaBottomPlace{BoardScreenBuild::kLeftColumnCentre - kToMetaBottomSize.x / 2,
+                                             InfoPanelBuild::kBottomClearance + 4};
+constexpr engine::Vector2 kToMetaTopSize{96, 76};
+constexpr engine::Vector2 kToMetaTopPlace{32, -164};
 // Beyond any screen edge: the cover's frame panels reach this far out from the window.
 constexpr float kFar = 6000;
 // The canvas's scene data with the tutorial: its client and trigger id and its screen targets.
@@ -90,26 +102,41 @@ CustomButton* Button(engine::GameObject* go, engine::Graphic* graphic, SFXProxy*
     return button;
 }
 
+engine::Image* RoundTile(engine::GameObject* go, engine::Color color) {
+    auto* image = SceneBuild::Panel(go, color);
+    image->setSprite(engine::Sprites::Get(kRoundTile));
+    image->setType(engine::ImageType::Sliced);
+    return image;
+}
+
+void HomePicture(engine::GameObject* button, engine::Vector2 min, engine::Vector2 max) {
+    auto* picture = SceneBuild::Panel(SceneBuild::Node(button, "Icon", min, max), engine::Color::white());
+    picture->setSprite(engine::Sprites::Get(kHomePicture));
+    picture->setPreserveAspect(true);
+    picture->setRaycastTarget(false);
+}
+
 engine::CanvasGroup* Group(engine::GameObject* go) {
     auto* group = go->GetComponent<engine::CanvasGroup>();
     return group ? group : go->AddComponent<engine::CanvasGroup>();
 }
 
-// The board's two to-meta buttons: one in the bottom-left corner of the screen, one in the top
-// strip's left corner beside the currency panel. Both do what the bottom one does.
+// The board's two to-meta buttons, each with the Home picture: in the bottom area's left column,
+// under the inventory button, with its word beside the picture; under the level badge, the picture
+// alone on a round tile. Both do what the bottom one does.
 void ToMetaButtons(CanvasController* controller, engine::GameObject* board, SFXProxy* sfx) {
-    const std::string label = PresentationBuild::Text("UI/TO_HOME", "Home");
-    auto* bottom = SceneBuild::Anchored(board, "ToMetaButtonBottom", {0, 0}, {150, 84}, {12, 12});
-    auto* bottomImage = SceneBuild::Panel(bottom, kToMeta);
-    Caption(bottom, "Label", label, 38, kInk);
+    auto* bottom =
+        SceneBuild::Anchored(board, "ToMetaButtonBottom", {0, 0}, kToMetaBottomSize, kToMetaBottomPlace);
+    auto* bottomImage = RoundTile(bottom, kToMeta);
+    HomePicture(bottom, {0.04f, 0.08f}, {0.38f, 0.92f});
+    Caption(bottom, "Label", PresentationBuild::Text("UI/TO_HOME", "Home"), 38, kInk, {0.38f, 0}, {0.98f, 1});
     controller->toMetaButton = Button(bottom, bottomImage, sfx);
     controller->bottomToMetaPanelCanvasGroup = Group(bottom);
     bottom->AddComponent<TutorialTarget>()->targetID = kToMetaBottomTarget;
 
-    // Under the top panel, above the board: the level badge holds the corner.
-    auto* top = SceneBuild::Anchored(board, "ToMetaButtonTop", {0, 1}, {150, 84}, {16, -158});
-    auto* topImage = SceneBuild::Panel(top, kToMeta);
-    Caption(top, "Label", label, 38, kInk);
+    auto* top = SceneBuild::Anchored(board, "ToMetaButtonTop", {0, 1}, kToMetaTopSize, kToMetaTopPlace);
+    auto* topImage = RoundTile(top, kToMetaTop);
+    HomePicture(top, {0.12f, 0.12f}, {0.88f, 0.88f});
     auto* topButton = Button(top, topImage, sfx);
     controller->topToMetaPanelCanvasGroup = Group(top);
     top->AddComponent<TutorialTarget>()->targetID = kToMetaTopTarget;
@@ -144,9 +171,14 @@ engine::GameObject* Pages(CanvasController* controller, engine::GameObject* meta
             background->setColor(engine::Color::white());
         }
         background->setRaycastTarget(false);
+        // Home's title sits in the open sky of its scenery, between the clouds and the hills.
+        const bool home = i == static_cast<int>(MetaScreenId::Home);
+        const engine::Vector2 titleMin = home ? engine::Vector2{0.05f, 0.56f} : engine::Vector2{0.05f, 0.78f};
+        const engine::Vector2 titleMax = home ? engine::Vector2{0.95f, 0.64f} : engine::Vector2{0.95f, 0.85f};
         auto* title = Caption(page, "Title", PresentationBuild::Text(s.titleTerm, s.title), 84, kLight,
-                              {0.05f, 0.78f}, {0.95f, 0.85f});
+                              titleMin, titleMax);
         title->setFontStyle(engine::FontStyle::Bold);
+        if (home) title->setColor(kBar);
     }
     return view;
 }

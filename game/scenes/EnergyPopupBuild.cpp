@@ -52,6 +52,8 @@ constexpr const char* kRounded = "UI/AdsAvailable";
 constexpr const char* kEnergyCounterPath = "TopPanel/EnergyCounter";
 constexpr engine::Vector2 kEnergyCounterPlace{307.5f, -95};
 constexpr engine::Vector2 kGlowSize{255, 130};
+constexpr engine::Vector2 kTitleMin{0.05f, 0.84f}, kTitleMax{0.85f, 0.97f};
+constexpr const char* kGemPicture = "icon_gem";
 
 // Components added to an inactive object wake once it is switched on, with their fields set.
 void Inactive(engine::GameObject* go, const std::function<void(engine::GameObject*)>& build) {
@@ -82,6 +84,34 @@ engine::GameObject* Option(engine::GameObject* window, const char* name, engine:
         ->setColor(engine::Color{0.95f, 0.7f, 0.1f, 1});
     *reward = Label(option, "RewardAmount", {0.45f, 0.42f}, {0.95f, 0.76f}, "", 96);
     return option;
+}
+
+// The price with the gem's picture before it.
+void GemPrice(CustomButton* button) {
+    auto* icon =
+        SceneBuild::Panel(SceneBuild::Node(button->gameObject(), "GemIcon", {0.1f, 0.14f}, {0.4f, 0.86f}),
+                          engine::Color::white());
+    icon->setSprite(engine::Sprites::Get(kGemPicture));
+    icon->setPreserveAspect(true);
+    icon->setRaycastTarget(false);
+    auto* label = engine::RectTransform::From(button->transform()->Find("Label"));
+    label->setAnchorMin({0.4f, 0});
+    label->setAnchorMax({0.92f, 1});
+}
+
+// "Out of energy" while energy is low (the glow's threshold), a plain offer of more above it.
+void Titles(OutOfEnergyController* controller, engine::Text* out, engine::Text* more) {
+    const engine::Ref<OutOfEnergyController> popup(controller);
+    const engine::Ref<engine::Text> outRef(out), moreRef(more);
+    const auto show = [popup, outRef, moreRef] {
+        OutOfEnergyController* c = popup.get();
+        const EconomyProxy* wallet = c ? c->economyControllerProxy.get() : nullptr;
+        const bool low = !wallet || wallet->GetCurrencyAmount(CurrencyType::Energy) <= c->lowEnergyThreshold;
+        if (engine::Text* t = outRef.get()) t->gameObject()->SetActive(low);
+        if (engine::Text* t = moreRef.get()) t->gameObject()->SetActive(!low);
+    };
+    show();
+    controller->AddOnPopupOpened(show);
 }
 
 // A light pulsing behind the energy counter while energy runs low: under the top panel's counter
@@ -127,8 +157,11 @@ void Popup(engine::GameObject* boardScreen, GameplayController* model, Animation
     SceneBuild::FullScreenPanel(SceneBuild::Node(root, "Dim"), kDim);
     auto* window = SceneBuild::Node(root, "Content", {0.06f, 0.3f}, {0.94f, 0.7f});
     SceneBuild::Panel(window, kWindow);
-    Label(window, "Title", {0.05f, 0.84f}, {0.85f, 0.97f},
-          PresentationBuild::Text("UI/OUT_OF_ENERGY_TITLE", "Out of energy"), 72);
+    // One of the two shows, by the energy at the opening: the energy button opens it at any level.
+    auto* outTitle = Label(window, "Title", kTitleMin, kTitleMax,
+                           PresentationBuild::Text("UI/OUT_OF_ENERGY_TITLE", "Out of energy"), 72);
+    auto* moreTitle = Label(window, "MoreEnergyTitle", kTitleMin, kTitleMax,
+                            PresentationBuild::Text("UI/MORE_ENERGY_TITLE", "More energy"), 72);
     auto* counter = Label(window, "CurrentEnergyCounter", {0.2f, 0.72f}, {0.8f, 0.84f}, "", 56);
 
     auto* sfx = SceneBuild::FindIn<SFXProxy>("SFXController");
@@ -142,6 +175,7 @@ void Popup(engine::GameObject* boardScreen, GameplayController* model, Animation
                                                       kGems, "", sfx);
     auto* videoButton = PresentationBuild::PopupButton(video, "ForAdsButton", {0.1f, 0.06f}, {0.9f, 0.36f},
                                                        kVideo, "\u25B6", sfx);
+    GemPrice(gemsButton);
     auto* exit = PresentationBuild::PopupButton(window, "ExitButton", {0.87f, 0.86f}, {0.97f, 0.97f}, kExit,
                                                 "\u2715", sfx);
 
@@ -184,6 +218,7 @@ void Popup(engine::GameObject* boardScreen, GameplayController* model, Animation
         c->floatingTextProxy = boardScreen->GetComponent<FloatingTextProxy>();
         c->localizationProxy = go->AddComponent<LocalizationProxy>();
         c->animationProxy = animations;
+        Titles(c, outTitle, moreTitle);
         go->AddComponent<TutorialClientProxy>()->id = EnergyPopupBuild::kTutorialId;
         go->AddComponent<TutorialTriggerProxy>()->id = EnergyPopupBuild::kTutorialId;
     });

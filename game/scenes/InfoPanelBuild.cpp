@@ -95,10 +95,16 @@ void InfoPanelBuild::InfoPanel(engine::GameObject* screen) {
     // The right slot holds one of sell, undo, unlock and the gem button; the video button sits left of it.
     const engine::Vector2 rightMin{0.74f, 0.05f}, rightMax{0.97f, 0.33f};
     panel->sellButton = Button(go, "SellButton", rightMin, rightMax, kSellButton);
-    Text(panel->sellButton->gameObject(), "Label", {0.05f, 0}, {0.55f, 1}, "Sell", 24,
+    Text(panel->sellButton->gameObject(), "Label", {0.05f, 0}, {0.5f, 1}, "Sell", 24,
          engine::TextAnchor::MiddleLeft);
-    panel->sellCostLabel = Text(panel->sellButton->gameObject(), "Cost", {0.55f, 0}, {0.95f, 1}, "", 24,
+    panel->sellCostLabel = Text(panel->sellButton->gameObject(), "Cost", {0.5f, 0}, {0.7f, 1}, "", 24,
                                 engine::TextAnchor::MiddleRight);
+    auto* coin = SceneBuild::Panel(
+        SceneBuild::Node(panel->sellButton->gameObject(), "CoinIcon", {0.72f, 0.2f}, {0.95f, 0.8f}),
+        engine::Color::white());
+    coin->setSprite(engine::Sprites::Get("icon_coin"));
+    coin->setPreserveAspect(true);
+    coin->setRaycastTarget(false);
     panel->undoButton = Button(go, "UndoButton", rightMin, rightMax, kSellButton);
     Text(panel->undoButton->gameObject(), "Label", {0, 0}, {1, 1}, "Undo", 24,
          engine::TextAnchor::MiddleCenter);

@@ -121,7 +121,11 @@ CustomButton* UnlockButton(engine::GameObject* window, StorageController* contro
 
     auto* gemFace = SceneBuild::Node(go, "GemFace");
     controller->forHardCurrencyState = Group(gemFace);
-    Caption(gemFace, "Gem", {0, 0.45f}, {1, 0.95f}, "\u25C6", 90, engine::Color{0.6f, 0.85f, 1, 1});
+    auto* gem = SceneBuild::Panel(SceneBuild::Node(gemFace, "Gem", {0.25f, 0.45f}, {0.75f, 0.95f}),
+                                  engine::Color::white());
+    gem->setSprite(engine::Sprites::Get("icon_gem"));
+    gem->setPreserveAspect(true);
+    gem->setRaycastTarget(false);
     controller->removeForHardCurrencyText =
         Caption(gemFace, "Price", {0, 0.05f}, {1, 0.45f}, "", 56, engine::Color::white());
     go->SetActive(false);

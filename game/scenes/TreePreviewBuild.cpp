@@ -15,6 +15,8 @@
 #include "framework/presentation/animation/AnimationProxy.h"
 #include "game/adapters/GameAssets.h"
 #include "game/scenes/SceneBuild.h"
+#include "game/scenes/TaskRowBuild.h"
+#include "game/scenes/TopPanelBuild.h"
 #include "shell/feedback/TreePreviewItemView.h"
 #include "shell/feedback/TreePreviewPopupController.h"
 #include "shell/feedback/TreePreviewTutorial.h"
@@ -80,7 +82,7 @@ TreePreviewItemView* ItemView(engine::GameObject* row, int index, AnimationProxy
     auto* arrow = SceneBuild::Anchored(go, "Arrow", {1, 0.5f}, {TreePreviewBuild::kSpacing, 80},
                                        {TreePreviewBuild::kSpacing / 2, 0});
     SceneBuild::RectOf(arrow)->setPivot({0.5f, 0.5f});
-    auto* label = SceneBuild::Label(arrow, ">", 64, kInk, engine::TextAnchor::MiddleCenter);
+    auto* label = SceneBuild::Label(arrow, ">", 48, kInk, engine::TextAnchor::MiddleCenter);
     label->setFontStyle(engine::FontStyle::Bold);
     label->setRaycastTarget(false);
     view->arrow = arrow;
@@ -103,9 +105,15 @@ TreePreviewTutorial* TreePreviewBuild::BoardPreview() {
     auto* controller = root->AddComponent<TreePreviewPopupController>();
     controller->settings = GameAssets::GameplaySettings();
     controller->animationProxy = animations;
+    // The first item grows with the strip, so the strip never stands empty.
+    controller->appearAnimationDelay = 0;
 
-    const float width = kItemViews * kSlotSize + (kItemViews - 1) * kSpacing + 80;
-    auto* popup = SceneBuild::Anchored(root, "Popup", {0.5f, 1}, {width, kSlotSize + 80}, {0, -460});
+    // In the order row beside the first card, whose item the tree leads to: the tutorial shows it
+    // while that card is the only one, and the card stays in sight.
+    const float width = kItemViews * kSlotSize + (kItemViews - 1) * kSpacing + 2 * kPadding;
+    const engine::Vector2 centre{-kEdgeMargin - width / 2,
+                                 -TopPanelBuild::kHeight - TaskRowBuild::kRowHeight / 2};
+    auto* popup = SceneBuild::Anchored(root, "Popup", {1, 1}, {width, kSlotSize + 2 * kPadding}, centre);
     SceneBuild::RectOf(popup)->setPivot({0.5f, 0.5f});
     SceneBuild::Panel(popup, kPanel)->setRaycastTarget(false);
     auto* group = popup->AddComponent<engine::CanvasGroup>();

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -190,6 +191,50 @@ TEST(EnergyPopupHeadlessDeathTest, ASpawnerWithoutEnergyOpensThePopupAndEnergyIs
             l["parameters"]["spawner_id"]["value"] == "14_0")
             ++spawnTrees;
     EXPECT_EQ(spawnTrees, 1);
+}
+
+// The energy button opens the popup at any energy: its title says "Out of energy" only while
+// energy is low (at most the glow's threshold, 10), and its price shows the gem beside the number.
+TEST(EnergyPopupHeadlessDeathTest, TheTitleFitsTheEnergyAtTheOpeningAndThePriceShowsTheGem) {
+    DataDir dir("tolvanne-energy-title");
+    struct Case {
+        int energy;
+        const char* title;
+    };
+    const Case cases[] = {{0, "Out of energy"},
+                          {10, "Out of energy"},
+                          {11, "More energy"},
+                          {100, "More energy"},
+                          {101, "More energy"}};
+    // The starting 100 energy, set to each case's before the energy button opens the popup.
+    std::string script = "frames 3\nprivacy-popup accept\nwait 4\nwallet-subtract Energy 100 test\n";
+    int energy = 0;
+    for (const Case& c : cases) {
+        if (c.energy > energy) script += "wallet-add Energy " + std::to_string(c.energy - energy) + " test\n";
+        energy = c.energy;
+        script += "tap 377 1825\nwait 0.5\ndump energy-popup\ndump scene\nkey Escape\nwait 0.5\n";
+    }
+    const auto lines = RunHeadlessGame(dir, script);
+    const auto popups = DumpsOf(lines, "energyPopup");
+    std::vector<nlohmann::json> scenes;
+    for (const auto& l : lines)
+        if (l.contains("scenes")) scenes.push_back(l);
+    ASSERT_EQ(popups.size(), std::size(cases));
+    ASSERT_EQ(scenes.size(), std::size(cases));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].energy);
+        EXPECT_TRUE(popups[i]["open"].get<bool>());
+        EXPECT_EQ(popups[i]["labels"]["energy"], std::to_string(cases[i].energy) + "/100");
+        std::vector<std::string> titles;
+        for (const char* name : {"Title", "MoreEnergyTitle"}) {
+            const auto* title = Object(scenes[i], std::string("OutOfEnergyPopup/Content/") + name);
+            if (title && (*title)["activeInHierarchy"].get<bool>()) titles.push_back((*title)["text"]);
+        }
+        EXPECT_EQ(titles, std::vector<std::string>{cases[i].title});
+        const auto* gem = Object(scenes[i], std::string(kGems.path) + "/GemIcon");
+        EXPECT_TRUE(gem && (*gem)["sprite"] == "icon_gem" && (*gem)["activeInHierarchy"].get<bool>())
+            << (gem ? gem->dump() : "no gem picture");
+    }
 }
 
 }  // namespace

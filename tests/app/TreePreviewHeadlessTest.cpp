@@ -1,5 +1,5 @@
 // The tree preview in the sample tutorial: the first merge's step shows the first four levels of
-// tree 1 on the board, one after another, and hides them when the merge is done.
+// tree 1 beside the order cards, one after another, and hides them when the merge is done.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +32,7 @@ TEST(TreePreviewHeadlessDeathTest, TheFirstMergeStepShowsThePreviewAndItsEndHide
                                                 "dump tree-preview\n"
                                                 "wait 3\n"
                                                 "dump tree-preview\n"
+                                                "dump scene\n"
                                                 "screenshot " +
                                                 shot +
                                                 "\n"
@@ -53,8 +54,9 @@ TEST(TreePreviewHeadlessDeathTest, TheFirstMergeStepShowsThePreviewAndItsEndHide
     EXPECT_FALSE(dumps[1]["shown"].get<bool>());
     EXPECT_TRUE(dumps[1]["showPending"].get<bool>());
     EXPECT_TRUE(dumps[2]["shown"].get<bool>());
+    // Never an empty strip: the first item grows with it, the others follow.
     ASSERT_EQ(dumps[2]["items"].size(), 4u);
-    for (const auto& item : dumps[2]["items"]) EXPECT_EQ(item["scale"], 0) << item;
+    EXPECT_GT(dumps[2]["items"][0]["scale"].get<double>(), 0) << dumps[2];
 
     const auto& shown = dumps[3];
     EXPECT_TRUE(shown["shown"].get<bool>());
@@ -65,11 +67,39 @@ TEST(TreePreviewHeadlessDeathTest, TheFirstMergeStepShowsThePreviewAndItsEndHide
         EXPECT_EQ(item["index"], i);
         EXPECT_EQ(item["arrow"], i < 3);
         EXPECT_EQ(item["highlighted"], i == 3);
-        EXPECT_NEAR(item["appearDelay"].get<double>(), 2.0 + 0.2 * i, 1e-6);
+        EXPECT_NEAR(item["appearDelay"].get<double>(), 0.2 * i, 1e-6);
         EXPECT_EQ(item["scale"], 1);
         EXPECT_FALSE(item["sprite"].is_null());
     }
     EXPECT_TRUE(std::filesystem::exists(shot));
+
+    // It leaves the order cards in sight.
+    const nlohmann::json* scene = nullptr;
+    for (const auto& l : lines)
+        if (l.contains("scenes")) scene = &l;
+    ASSERT_NE(scene, nullptr);
+    const nlohmann::json* popup = nullptr;
+    std::vector<const nlohmann::json*> cards;
+    for (const auto& s : (*scene)["scenes"])
+        for (const auto& o : s["objects"]) {
+            const std::string path = o["path"];
+            if (path.ends_with("/TreePreview/Popup")) popup = &o;
+            if (path.ends_with("TaskRow/Viewport/Content/TaskView(Clone)") &&
+                o["activeInHierarchy"].get<bool>())
+                cards.push_back(&o);
+        }
+    ASSERT_NE(popup, nullptr);
+    ASSERT_FALSE(cards.empty());
+    const auto edge = [](const nlohmann::json& o, int i) {
+        return o["rect"][static_cast<std::size_t>(i)].get<double>();
+    };
+    for (const auto* card : cards) {
+        const bool apart = edge(*popup, 0) >= edge(*card, 0) + edge(*card, 2) ||
+                           edge(*card, 0) >= edge(*popup, 0) + edge(*popup, 2) ||
+                           edge(*popup, 1) >= edge(*card, 1) + edge(*card, 3) ||
+                           edge(*card, 1) >= edge(*popup, 1) + edge(*popup, 3);
+        EXPECT_TRUE(apart) << (*popup)["rect"] << " over " << (*card)["rect"];
+    }
 
     // The merge ends the step: hidden at once, switched off half a second later.
     EXPECT_TRUE(dumps[4]["deactivationPending"].get<bool>());
