@@ -74,7 +74,7 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
         "ads fill rewarded on\n"
         "board-spawn 1 0 0 1\nboard-spawn 9 0 1 1\nboard-spawn 18 0 2 1\nboard-spawn 23 0 3 1\n"
         "board-spawn 22 0 4 1\nboard-spawn 13 0 5 1\nboard-spawn 13 0 6 1\n"
-        "board-spawn 13 1 0 4\nboard-spawn 13 1 1 4\nboard-spawn 0 0 3 4\n"
+        "board-spawn 13 1 0 4\nboard-spawn 13 1 1 4\nboard-spawn 15 0 3 4\n"
         "board-spawn 1 0 5 4 bubbled\nboard-spawn 1 1 6 4 bubbled\n"
         "dump info-panel\n" +
         // [1..7] the kinds
@@ -101,7 +101,7 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
         Cell(0, 1) + kTapRight + "dump info-panel\ndump wallet\n" + kTapRight +
         "dump info-panel\ndump wallet\n" +
         // [25] too few gems for chest D
-        "wallet-subtract Gems 90 test\n" + Cell(1, 4) + kTapRight + kTapRight + "dump info-panel\n" +
+        "wallet-subtract Gems 84 test\n" + Cell(1, 4) + kTapRight + kTapRight + "dump info-panel\n" +
         "dump board\ndump ads\nscreenshot " + (dir.path / "panel.png").string() + "\n";
     tolvanne::host::HostOptions options;
     const auto lines = hosttest::RunHeadlessGame(dir, script, options);
@@ -177,20 +177,22 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
     expect(14, {"CHEST_OPENED", "Iron box", "Open! Tap it to take out what is inside.", none, {}});
     EXPECT_EQ(panels[14]["adsWatched"], 1);
 
+    // The garden shed runs dry in its 8 taps (the toolbox outlasts a full energy bar); empty, it
+    // recharges for 900 s: 6 gems per started 4 minutes.
     const std::string spawner =
-        "Tap it for new items. Makes vegetables and fruit. Merge two to make Toolbox.";
+        "Tap it for new items. Makes flowers and vegetables. Merge two to make Greenhouse.";
     expect(15, {"SPAWNER_RECHARGING",
-                "Old toolbox Level 1",
+                "Garden shed Level 1",
                 spawner,
                 "Recharging. Speed it up?",
                 {"forDiamonds:Free"}});
-    expect(16, {"SPAWNER_READY", "Old toolbox Level 1", spawner, none, {}});
+    expect(16, {"SPAWNER_READY", "Garden shed Level 1", spawner, none, {}});
     expect(
         17,
-        {"SPAWNER_RECHARGING", "Old toolbox Level 1", spawner, "9m 59s", {"forDiamonds:18", "forAd:Video"}});
-    expect(18, {"SPAWNER_READY", "Old toolbox Level 1", spawner, none, {}});
-    EXPECT_EQ(wallets[1]["gems"], 113 - 18);
-    expect(19, {"SPAWNER_READY", "Old toolbox Level 1", spawner, none, {}});
+        {"SPAWNER_RECHARGING", "Garden shed Level 1", spawner, "14m 59s", {"forDiamonds:24", "forAd:Video"}});
+    expect(18, {"SPAWNER_READY", "Garden shed Level 1", spawner, none, {}});
+    EXPECT_EQ(wallets[1]["gems"], 113 - 24);
+    expect(19, {"SPAWNER_READY", "Garden shed Level 1", spawner, none, {}});
     EXPECT_EQ(panels[19]["adsWatched"], 2);
 
     const std::string bubble = "Merge two to make Sprout. Pop the bubble before it bursts to keep the item!";
@@ -202,7 +204,7 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
         << panels[20]["actionLine"];
     expect(21,
            {"ITEM_BASIC", "Seed Level 1", "Merge two to make Sprout.", "Sell it for coins", {"sell:Sell 1"}});
-    EXPECT_EQ(wallets[2]["gems"], 95 - 5);
+    EXPECT_EQ(wallets[2]["gems"], 89 - 5);
     expect(
         22,
         {"ITEM_BASIC", "Sprout Level 2", "Merge two to make Potato.", "Sell it for coins", {"sell:Sell 2"}});
