@@ -430,7 +430,8 @@ void BoardViewController::OnBlockedAreaStateChanged(const BoardRect& area, bool 
                 tile->SetAsFirstSibling();
                 const engine::Vector3 at = PositionOf(slot);
                 tile->setPosition({at.x, at.y, 0});
-                tile->setSizeDelta({1.5f * gridItemDimension, 1.5f * gridItemDimension});
+                // Exactly its cell: a larger tile would spill past the board's edge and over neighbours.
+                tile->setSizeDelta({gridItemDimension, gridItemDimension});
                 tile->setLocalRotation(engine::Quaternion::identity());
                 tile->setLocalScale(engine::Vector3::one());
                 areaBlockerPool->EnablePoolItem(tile);
