@@ -179,15 +179,17 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
 
     const std::string spawner =
         "Tap it for new items. Makes vegetables and fruit. Merge two to make Toolbox.";
-    expect(15, {"SPAWNER_RECHARGING",
-                "Old toolbox Level 1",
-                spawner,
-                "Recharging. Speed it up?",
-                {"forDiamonds:Free"}});
+    // Recharging, with a free token or not: what it does now and its time left, counting down.
+    const std::string recharging = spawner + " Recharging. Speed it up?";
+    expect(15, {"SPAWNER_RECHARGING", "Old toolbox Level 1", recharging, "9m 59s", {"forDiamonds:Free"}});
+    EXPECT_TRUE(panels[15]["countdown"].get<bool>());
     expect(16, {"SPAWNER_READY", "Old toolbox Level 1", spawner, none, {}});
-    expect(
-        17,
-        {"SPAWNER_RECHARGING", "Old toolbox Level 1", spawner, "9m 59s", {"forDiamonds:18", "forAd:Video"}});
+    expect(17, {"SPAWNER_RECHARGING",
+                "Old toolbox Level 1",
+                recharging,
+                "9m 59s",
+                {"forDiamonds:18", "forAd:Video"}});
+    EXPECT_TRUE(panels[17]["countdown"].get<bool>());
     expect(18, {"SPAWNER_READY", "Old toolbox Level 1", spawner, none, {}});
     EXPECT_EQ(wallets[1]["gems"], 113 - 18);
     expect(19, {"SPAWNER_READY", "Old toolbox Level 1", spawner, none, {}});
