@@ -333,20 +333,23 @@ void BoardItemInfoPanelView::Rebuild(BoardItemView* newItem) {
         AppendNextOrMax(item, tree, text);
         if (item.IsRecharging) {
             shownState = PanelState::SPAWNER_RECHARGING;
-            ShowActionLine(Translate("UI/ITEM_INFO_SPEED_UP"));
+            // What it does now in the description, the time left on the action line, with or
+            // without a free token.
+            text += " ";
+            text += Translate("UI/ITEM_INFO_SPEED_UP");
+            ShowActionLine(Seconds(GetItemTimer(cell, PanelState::SPAWNER_RECHARGING)));
             ShowGemButton(0, &BoardItemInfoPanelView::TrySpeedUpSpawnerForDiamonds);
             if (controller && controller->GetFreeTokenAvailable(TokenType::Spawner)) {
                 Show(diamondIcon.get(), false);
                 Show(forDiamondsCostLabel.get(), false);
                 Show(freeLabel.get(), true);
-            } else {
-                // The recharge timer of a spawner tapped empty this frame starts after this event;
-                // a rebuild before the frame ends cancels the countdown of the item it left.
-                const std::uint64_t rebuild = rebuilds_;
-                BehaviourExtensions::InvokeAtFrameEnd(this, [this, rebuild] {
-                    if (rebuild == rebuilds_) StartSpawnerCountdown();
-                });
             }
+            // The recharge timer of a spawner tapped empty this frame starts after this event;
+            // a rebuild before the frame ends cancels the countdown of the item it left.
+            const std::uint64_t rebuild = rebuilds_;
+            BehaviourExtensions::InvokeAtFrameEnd(this, [this, rebuild] {
+                if (rebuild == rebuilds_) StartSpawnerCountdown();
+            });
             if (SpawnerAdRule()) ShowAdButton(&BoardItemInfoPanelView::TrySpeedUpSpawnerForAd);
         } else {
             shownState = PanelState::SPAWNER_READY;
@@ -363,7 +366,8 @@ void BoardItemInfoPanelView::Rebuild(BoardItemView* newItem) {
                 [this](const GridSlotData& slot, std::int32_t left) { SetBubbleTimerText(slot, left); });
         ShowGemButton(item.bubbleRemovePrice, &BoardItemInfoPanelView::RequestBubbleRemoveForDiamonds);
         if (BubbleAdRule(item)) ShowAdButton(&BoardItemInfoPanelView::TryRemoveBubbleForAd);
-    } else if (item.IsConsumable) {
+    } else if (item.IsConsumable && cell.SlotState == SlotState::Unlocked) {
+        // Only a free one is collected by a tap; a hidden or immovable one reads as such below.
         shownState = PanelState::ITEM_CONSUMABLE;
         std::string collect = Translate("UI/ITEM_INFO_COLLECT");
         ReplaceTag(collect, "[NUM]", std::to_string(item.ConsumableRewardAmount));

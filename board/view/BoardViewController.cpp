@@ -26,6 +26,7 @@
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/services/LocalizationProxy.h"
+#include "framework/time/Timer.h"
 #include "framework/ui/IMainCanvas.h"
 #include "framework/utilities/extensions/VectorExtensions.h"
 #include "framework/utilities/formatting/TimeFormatter.h"
@@ -430,7 +431,8 @@ void BoardViewController::OnBlockedAreaStateChanged(const BoardRect& area, bool 
                 tile->SetAsFirstSibling();
                 const engine::Vector3 at = PositionOf(slot);
                 tile->setPosition({at.x, at.y, 0});
-                tile->setSizeDelta({1.5f * gridItemDimension, 1.5f * gridItemDimension});
+                // Exactly its cell: a larger tile would spill past the board's edge and over neighbours.
+                tile->setSizeDelta({gridItemDimension, gridItemDimension});
                 tile->setLocalRotation(engine::Quaternion::identity());
                 tile->setLocalScale(engine::Vector3::one());
                 areaBlockerPool->EnablePoolItem(tile);
@@ -523,7 +525,12 @@ void BoardViewController::TryPerformItemOnClickAction(BoardItemView* item, const
         TrySelectItem(item);
         return;
     }
-    if (controller->TryPerformEntityAction(data) || !data.Entity.IsChest()) return;
+    if (controller->TryPerformEntityAction(data)) return;
+    if (data.Entity.IsSpawner && !data.Entity.IsChest()) {
+        ShowSpawnerWait(item, data);
+        return;
+    }
+    if (!data.Entity.IsChest()) return;
     if (data.Entity.IsUnlocking) {
         timeText.clear();
         TimeFormatter::AppendFormattedTime(controller->GetChestUnlockRemainingTime(data), timeText);
@@ -536,6 +543,32 @@ void BoardViewController::TryPerformItemOnClickAction(BoardItemView* item, const
                                         PositionOf(item));
         }
     }
+}
+
+void BoardViewController::ShowSpawnerWait(BoardItemView* item, Slot tapped) {
+    if (!floatingTextProxy || !controller || tapped.x < 0 || tapped.y < 0 || tapped.x >= gridWidth ||
+        tapped.y >= gridHeight)
+        return;
+    const auto index = static_cast<std::size_t>(tapped.x + tapped.y * gridWidth);
+    if (index >= controller->grid.size()) return;
+    // The model's cell: the tap may have just emptied it.
+    const GridSlotData& cell = controller->grid[index];
+    const Entity& spawner = cell.Entity;
+    if (!spawner.IsSpawner || spawner.LimitedSpawn || cell.SlotState != SlotState::Unlocked) return;
+    if (!spawner.IsRecharging && spawner.AvailableItemsToSpawn > 0) return;
+    // Recharging waits for the whole recharge; an empty one otherwise for its next charge.
+    float left = 0;
+    if (spawner.IsRecharging) {
+        left = controller->GetSpawnerRechargeRemainingTime(cell);
+    } else if (const auto found = controller->spawnerCooldownTimers.find(spawner.ID);
+               found != controller->spawnerCooldownTimers.end() && found->second) {
+        left = found->second->RemainingTime();
+    }
+    std::string text = Translate(localizationProxy.get(), kRechargingTerm);
+    timeText.clear();
+    TimeFormatter::AppendFormattedTime(std::max(left, 0.0f), timeText);
+    if (const std::size_t at = text.find("[TIME]"); at != std::string::npos) text.replace(at, 6, timeText);
+    floatingTextProxy->ShowText(text, PositionOf(item));
 }
 
 void BoardViewController::OnBoardFull() {

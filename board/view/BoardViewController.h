@@ -69,6 +69,8 @@ public:
     using Slot = const GridSlotData&;
     // The cell table holds this many world positions; a larger board shows nothing.
     static constexpr std::int32_t kMaxCells = 64;
+    // The floating text over a spawner tapped while it has nothing to give: [TIME] is its wait.
+    static constexpr const char* kRechargingTerm = "UI/FLOATING_RECHARGING";
 
     // ---- Editor fields ----
     engine::Ref<GameplayConfigurableSettings> configurableSettings;
@@ -232,6 +234,7 @@ public:
 
 private:
     void ComputeLayout();
+    void ShowSpawnerWait(BoardItemView* item, Slot tapped);
     void BuildGrid();
     void SubscribeToModel();
     void UnsubscribeFromModel();

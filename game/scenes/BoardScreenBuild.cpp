@@ -55,6 +55,8 @@ constexpr engine::Color kBoardBackground{0.42f, 0.33f, 0.25f, 1};
 constexpr engine::Color kButton{0.96f, 0.9f, 0.76f, 1};
 using palette::kInk;
 constexpr int kAreaPoolSize = 3;
+constexpr int kAreaTextMin = 18;
+constexpr int kAreaTextMax = 56;
 constexpr int kTilePoolSize = 16;
 constexpr int kItemPoolSize = 40;
 constexpr int kInventoryCards = 3;
@@ -88,9 +90,17 @@ engine::Template AreaTemplate() {
                 rect->setPivot({0, 1});
                 root.AddComponent<engine::Image>()->setColor(engine::Color{0, 0, 0, 0});
                 auto* view = root.AddComponent<BlockedAreaView>();
-                auto* label = SceneBuild::Node(&root, "Level");
-                view->levelText = SceneBuild::Label(label, "", 64, engine::Color::white(),
-                                                    engine::TextAnchor::MiddleCenter);
+                // The view lays both out to fit its area.
+                view->lockImage = SceneBuild::Panel(SceneBuild::Node(&root, "Lock"), engine::Color::white());
+                view->lockImage->setSprite(engine::Sprites::Get("lock"));
+                view->lockImage->setRaycastTarget(false);
+                view->levelText = SceneBuild::Label(SceneBuild::Node(&root, "Level"), "", kAreaTextMax,
+                                                    engine::Color::white(), engine::TextAnchor::MiddleCenter);
+                // One line, shrunk to fit: a 1-cell-high area still reads.
+                view->levelText->setHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+                view->levelText->setResizeTextForBestFit(true);
+                view->levelText->setResizeTextMinSize(kAreaTextMin);
+                view->levelText->setResizeTextMaxSize(kAreaTextMax);
                 view->levelText->setRaycastTarget(false);
             }};
 }

@@ -2,6 +2,7 @@
 // outside the board, a spawner's taps and a collect from the inventory button.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -146,4 +147,124 @@ TEST(BoardViewHeadlessDeathTest, DragsMergeMoveAndDropWhileTapsSpawnAndTheInvent
 
     // Leaving the board clears the selection.
     EXPECT_TRUE(dumps[12]["boardView"]["selection"].is_null());
+}
+
+namespace {
+
+using Rect = std::array<double, 4>;  // x, y, width, height
+
+Rect RectOf(const nlohmann::json& r) {
+    return {r[0].get<double>(), r[1].get<double>(), r[2].get<double>(), r[3].get<double>()};
+}
+bool Inside(const Rect& in, const Rect& out) {
+    constexpr double e = 0.05;
+    return in[0] >= out[0] - e && in[1] >= out[1] - e && in[0] + in[2] <= out[0] + out[2] + e &&
+           in[1] + in[3] <= out[1] + out[3] + e && in[2] > 0 && in[3] > 0;
+}
+bool Same(const Rect& a, const Rect& b) {
+    for (std::size_t k = 0; k < 4; ++k)
+        if (std::abs(a[k] - b[k]) > 0.05) return false;
+    return true;
+}
+
+}  // namespace
+
+// What the starting board shows a new player says what it does: each locked area covers exactly
+// its cells with a lock and its level's text inside them, the immovable coin stack does not claim
+// a tap collects it (and a tap does not), and a spawner tapped empty says how long it recharges,
+// over itself and in the info panel's countdown.
+TEST(BoardViewHeadlessDeathTest, LockedAreasTheImmovableCoinsAndAnEmptySpawnerSayWhatTheyDo) {
+    hosttest::DataDir dir;
+    std::string script =
+        "frames 3\nprivacy-popup accept\nwait 5\n"
+        "dump board\ndump board-view\ndump scene\n"
+        "tap " +
+        Point(0, 0) + "\nframes 2\ntap " + Point(0, 0) + "\nwait 1\ndump info-panel\ndump wallet\n";
+    // A garden shed (8 charges; the starting toolbox outlasts a full energy bar) on a free cell:
+    // selected by the first tap, then more taps than it has charges, a second apart.
+    script += "board-spawn 15 0 3 6\nframes 2\n";
+    for (int i = 0; i < 12; ++i) script += "tap " + Point(3, 6) + "\nwait 1\n";
+    script += "dump board-view\ndump info-panel\nwait 3\ndump info-panel\n";
+    const auto dumps = hosttest::RunHeadlessGame(dir, script);
+    ASSERT_EQ(dumps.size(), 8u);
+
+    const auto& board = dumps[0]["board"];
+    const auto& view = dumps[1]["boardView"];
+    Rect frame = RectOf(ViewCell(view, 0, 8)["rect"]);  // the cells' bounds; row 0 is the top
+    const Rect last = RectOf(ViewCell(view, 6, 0)["rect"]);
+    frame[2] = last[0] + last[2] - frame[0];
+    frame[3] = last[1] + last[3] - frame[1];
+    std::vector<Rect> areas, tiles, locks, levels;
+    std::vector<std::string> texts;
+    for (const auto& scene : dumps[2]["scenes"])
+        for (const auto& o : scene["objects"]) {
+            const std::string path = o["path"];
+            if (path.find("LockedAreas/BlockedAreaView") == std::string::npos || !o["activeInHierarchy"])
+                continue;
+            const std::string leaf = path.substr(path.rfind('/') + 1);
+            if (leaf.rfind("BlockedAreaView", 0) == 0) areas.push_back(RectOf(o["rect"]));
+            if (leaf.rfind("AreaBlocker", 0) == 0) tiles.push_back(RectOf(o["rect"]));
+            if (leaf == "Lock") {
+                EXPECT_EQ(o["sprite"], "lock");
+                EXPECT_TRUE(o["visible"].get<bool>());
+                locks.push_back(RectOf(o["rect"]));
+            }
+            if (leaf == "Level") {
+                levels.push_back(RectOf(o["rect"]));
+                texts.push_back(o["text"]);
+            }
+        }
+    const auto& shown = view["lockedAreas"];
+    ASSERT_EQ(areas.size(), shown.size());
+    ASSERT_EQ(locks.size(), areas.size());
+    ASSERT_EQ(texts.size(), areas.size());
+    std::size_t covered = 0;
+    for (std::size_t i = 0; i < areas.size(); ++i) {
+        SCOPED_TRACE(i);
+        const auto& area = shown[i];
+        const int x = area["x"], y = area["y"], w = area["width"], h = area["height"];
+        // Its top-left and bottom-right cells are its corners.
+        const Rect topLeft = RectOf(ViewCell(view, x, y)["rect"]);
+        const Rect bottomRight = RectOf(ViewCell(view, x + w - 1, y + h - 1)["rect"]);
+        const Rect cells{topLeft[0], bottomRight[1], bottomRight[0] + bottomRight[2] - topLeft[0],
+                         topLeft[1] + topLeft[3] - bottomRight[1]};
+        EXPECT_TRUE(Same(areas[i], cells));
+        EXPECT_TRUE(Inside(areas[i], frame));
+        EXPECT_TRUE(Inside(locks[i], areas[i]));
+        EXPECT_TRUE(Inside(levels[i], areas[i]));
+        EXPECT_EQ(texts[i], "Level " + std::to_string(area["level"].get<int>()));
+        covered += static_cast<std::size_t>(w * h);
+    }
+    // A tile on each covered cell, each exactly its cell.
+    ASSERT_EQ(tiles.size(), covered);
+    for (const Rect& tile : tiles) {
+        bool onACell = false;
+        for (const auto& cell : view["cells"]) onACell = onACell || Same(tile, RectOf(cell["rect"]));
+        EXPECT_TRUE(onACell) << tile[0] << "," << tile[1];
+    }
+
+    // The coin stack in the top-left corner stays until merged: the panel says so, a tap pays nothing.
+    const auto& coins = ModelCell(board, 0, 0);
+    ASSERT_EQ(coins["tree"], 11) << "the starting board's immovable coin stack moved";
+    ASSERT_EQ(coins["slotState"], "Immovable");
+    const auto& panel = dumps[3]["infoPanel"];
+    EXPECT_EQ(panel["state"], "BLOCKED");
+    EXPECT_EQ(panel["description"].get<std::string>().find("Tap it to collect"), std::string::npos)
+        << panel["description"];
+    EXPECT_NE(panel["description"].get<std::string>().find("until you merge it"), std::string::npos);
+    EXPECT_EQ(dumps[4]["wallet"]["coins"], 100);
+
+    // The spawner, tapped past its charges: over it the time it recharges, in the panel a countdown.
+    const auto& spawner = dumps[5]["boardView"];
+    ASSERT_FALSE(spawner["floatingTexts"].empty());
+    const auto& said = spawner["floatingTexts"].back();
+    EXPECT_EQ(said["text"].get<std::string>().rfind("Recharging! Ready in 14m 5", 0), 0u) << said["text"];
+    EXPECT_EQ(said["position"], ViewCell(spawner, 3, 6)["item"]["position"]);
+    for (const std::size_t i : {6u, 7u}) {
+        const auto& recharging = dumps[i]["infoPanel"];
+        EXPECT_EQ(recharging["state"], "SPAWNER_RECHARGING");
+        EXPECT_TRUE(recharging["countdown"].get<bool>());
+    }
+    EXPECT_NE(dumps[6]["infoPanel"]["actionLine"], dumps[7]["infoPanel"]["actionLine"]);
+    EXPECT_EQ(dumps[7]["infoPanel"]["actionLine"].get<std::string>().rfind("14m 5", 0), 0u);
 }

@@ -181,15 +181,17 @@ TEST(InfoPanelHeadlessDeathTest, SelectsEveryKindSellsUndoesSpeedsUpPopsAndAsksT
     // recharges for 900 s: 6 gems per started 4 minutes.
     const std::string spawner =
         "Tap it for new items. Makes flowers and vegetables. Merge two to make Greenhouse.";
-    expect(15, {"SPAWNER_RECHARGING",
-                "Garden shed Level 1",
-                spawner,
-                "Recharging. Speed it up?",
-                {"forDiamonds:Free"}});
+    // Recharging, with a free token or not: what it does now and its time left, counting down.
+    const std::string recharging = spawner + " Recharging. Speed it up?";
+    expect(15, {"SPAWNER_RECHARGING", "Garden shed Level 1", recharging, "14m 59s", {"forDiamonds:Free"}});
+    EXPECT_TRUE(panels[15]["countdown"].get<bool>());
     expect(16, {"SPAWNER_READY", "Garden shed Level 1", spawner, none, {}});
-    expect(
-        17,
-        {"SPAWNER_RECHARGING", "Garden shed Level 1", spawner, "14m 59s", {"forDiamonds:24", "forAd:Video"}});
+    expect(17, {"SPAWNER_RECHARGING",
+                "Garden shed Level 1",
+                recharging,
+                "14m 59s",
+                {"forDiamonds:24", "forAd:Video"}});
+    EXPECT_TRUE(panels[17]["countdown"].get<bool>());
     expect(18, {"SPAWNER_READY", "Garden shed Level 1", spawner, none, {}});
     EXPECT_EQ(wallets[1]["gems"], 113 - 24);
     expect(19, {"SPAWNER_READY", "Garden shed Level 1", spawner, none, {}});

@@ -253,6 +253,62 @@ TEST_F(BoardViewInputTest, AFullBoardBuzzesAndShowsTheTextOverASelectedSpawner) 
     EXPECT_EQ(tolvanne::FloatingTextProxy::LastTexts().back().text, full);
 }
 
+// A spawner with nothing to give says how long it waits, over itself; one that gives says nothing.
+TEST_F(BoardViewInputTest, ATapOnAnEmptyOrRechargingSpawnerShowsItsWait) {
+    std::string recharging;
+    ASSERT_TRUE(tolvanne::LocalizationController::TryGetTranslation(BoardViewController::kRechargingTerm,
+                                                                    recharging));
+    const auto waitText = [&](const std::string& time) {
+        std::string text = recharging;
+        text.replace(text.find("[TIME]"), 6, time);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::int32_t charges;  // before the second tap, which spends one
+        double waited;         // seconds before the third tap
+        bool recharging;       // then
+        std::string shown;     // on the third tap, "" for nothing
+    };
+    // Emptied, it recharges for 300 s; each charge comes back 600 s after it went.
+    const Case cases[] = {
+        {"emptied: its recharge", 1, 0.5, true, waitText("4m 59s")},
+        {"recharged, its next charge not yet back", 1, 301, false, waitText("4m 58s")},
+        {"charges left: it gives", 3, 0.5, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(0, 0, 3, 3);
+        tolvanne::Entity& spawner = At(3, 3).Entity;
+        spawner.SpawnerRechargeTime = 300;
+        spawner.SpawnerRechargeTimeSingle = 600;
+        spawner.AvailableItemsToSpawn = c.charges;
+        Tap(Centre(3, 3));
+        Tap(Centre(3, 3));
+        e.RunFrames(static_cast<int>(c.waited * 3), 1.0 / 3.0);
+        ASSERT_EQ(At(3, 3).Entity.IsRecharging, c.recharging);
+        tolvanne::FloatingTextProxy::ClearForTesting();
+        const auto empty = board->GetEmptySlotCount();
+        Tap(Centre(3, 3));
+        if (c.shown.empty()) {
+            EXPECT_EQ(board->GetEmptySlotCount(), empty - 1);
+            EXPECT_TRUE(tolvanne::FloatingTextProxy::LastTexts().empty());
+        } else {
+            EXPECT_EQ(board->GetEmptySlotCount(), empty);
+            ASSERT_EQ(tolvanne::FloatingTextProxy::LastTexts().size(), 1u);
+            EXPECT_EQ(tolvanne::FloatingTextProxy::LastTexts().back().text, c.shown);
+            EXPECT_EQ(tolvanne::FloatingTextProxy::LastTexts().back().position,
+                      ItemOn(3, 3)->transform()->position());
+        }
+        view->TrySelectItem(nullptr);
+        for (std::int32_t i = 0; i < 63; ++i)
+            if (!board->grid[static_cast<std::size_t>(i)].IsEmpty())
+                board->RemoveItemFromBoard(tolvanne::Vector2i{i % 7, i / 7},
+                                           tolvanne::ItemRemovalSource::Debug);
+        Frames(60);
+    }
+}
+
 }  // namespace
 }  // namespace boardtest
 

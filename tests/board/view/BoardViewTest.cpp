@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -7,7 +8,10 @@
 
 #include "board/BoardViewFixture.h"
 #include "board/view/BoardViewControllerProxy.h"
+#include "engine/render/Font.h"
 #include "engine/render/Sprites.h"
+#include "engine/ui/Text.h"
+#include "framework/services/LocalizationController.h"
 
 namespace boardtest {
 namespace {
@@ -246,7 +250,16 @@ TEST_F(BoardViewTest, LockedAreasShowTheirLevelAndCoverTheirCells) {
     engine::RectTransform* tile = view->activeAreaBlockers.at(Vector2i{1, 0});
     EXPECT_EQ(tile->parent(), first->transform());
     EXPECT_EQ(tile->position(), Cell(1, 0)->transform()->position());
-    EXPECT_NEAR(tile->sizeDelta().x, 1.5f * view->gridItemDimension, 1e-3);
+    // Each tile covers its own cell and nothing past it: none spills over a neighbour or the edge.
+    for (const auto& [cell, cover] : view->activeAreaBlockers) {
+        SCOPED_TRACE(std::to_string(cell.x) + "," + std::to_string(cell.y));
+        const auto own = engine::RectTransform::From(Cell(cell.x, cell.y)->transform())->GetWorldCorners();
+        const auto got = cover->GetWorldCorners();
+        for (int k : {0, 2}) {
+            EXPECT_NEAR(got[k].x, own[k].x, 1e-2);
+            EXPECT_NEAR(got[k].y, own[k].y, 1e-2);
+        }
+    }
     // The tutorial's target went to the first area only.
     EXPECT_EQ(tutorial->tutorialBlockedAreaTarget->position(), first->transform()->position());
 
@@ -283,6 +296,71 @@ TEST_F(BoardViewTest, OverlappingAreasWarnAboutTheSharedTiles) {
     EXPECT_TRUE(view->activeAreaBlockerViews.empty());
     EXPECT_EQ(view->GetNextBlockedAreaView(), nullptr);
     view->SetNextBlockedAreaUnlockedState();  // nothing shown: nothing happens
+}
+
+// The lock and the level's text sit inside the area, apart, large enough to read in every shape
+// the content uses and in a single cell; the text follows a change of language.
+TEST_F(BoardViewTest, ALockedAreaShowsALockAndItsLevelInsideItsCells) {
+    e.BeginLifecycleBatch();
+    auto* root = engine::GameObject::Create("Area", canvasRect);
+    root->AddComponent<engine::RectTransform>();
+    auto* area = root->AddComponent<tolvanne::BlockedAreaView>();
+    area->lockImage = engine::GameObject::Create("Lock", root->transform())->AddComponent<engine::Image>();
+    area->levelText = engine::GameObject::Create("Level", root->transform())->AddComponent<engine::Text>();
+    area->levelText->setFont(engine::Font::Default());
+    area->levelText->setHorizontalOverflow(engine::HorizontalWrapMode::Overflow);
+    area->levelText->setResizeTextForBestFit(true);
+    area->levelText->setResizeTextMinSize(18);
+    area->levelText->setResizeTextMaxSize(56);
+    e.EndLifecycleBatch();
+    const auto rectOf = [](engine::Component* c) {
+        const auto corners = engine::RectTransform::From(c->transform())->GetWorldCorners();
+        return std::array<float, 4>{corners[0].x, corners[0].y, corners[2].x, corners[2].y};
+    };
+    const auto inside = [](const std::array<float, 4>& in, const std::array<float, 4>& out) {
+        return in[0] >= out[0] - 1e-2f && in[1] >= out[1] - 1e-2f && in[2] <= out[2] + 1e-2f &&
+               in[3] <= out[3] + 1e-2f && in[2] > in[0] && in[3] > in[1];
+    };
+    const auto apart = [](const std::array<float, 4>& a, const std::array<float, 4>& b) {
+        return a[2] <= b[0] + 1e-2f || b[2] <= a[0] + 1e-2f || a[3] <= b[1] + 1e-2f || b[3] <= a[1] + 1e-2f;
+    };
+    struct Case {
+        float width, height;  // in cells of 123 units
+    };
+    const Case cases[] = {{5, 1}, {3, 2}, {4, 2}, {1, 1}, {2, 1}, {1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        area->Initialize(8, engine::RectF{0, 0, c.width, c.height}, {100, 1400, 0}, c.width * 123,
+                         c.height * 123, {});
+        const auto whole = rectOf(area);
+        EXPECT_NEAR(whole[0], 100, 1e-2);
+        EXPECT_NEAR(whole[3], 1400, 1e-2);
+        const auto lock = rectOf(area->lockImage.get());
+        const auto text = rectOf(area->levelText.get());
+        EXPECT_TRUE(area->lockImage->gameObject()->activeSelf());
+        EXPECT_TRUE(inside(lock, whole));
+        EXPECT_TRUE(inside(text, whole));
+        EXPECT_TRUE(apart(lock, text));
+        EXPECT_GE(lock[2] - lock[0], 40);
+        EXPECT_EQ(area->levelText->text(), "Level 8");
+        EXPECT_GE(area->levelText->drawnFontSize(), 20);
+        EXPECT_LE(
+            engine::Text::MeasureWidth("Level 8", *engine::Font::Default(), area->levelText->drawnFontSize()),
+            text[2] - text[0] + 1e-2f);
+    }
+
+    ASSERT_TRUE(tolvanne::LocalizationController::TrySetLanguage("Japanese"));
+    EXPECT_EQ(area->levelText->text(), "レベル 8");
+    area->SetUnlockedState();
+    EXPECT_FALSE(area->lockImage->gameObject()->activeSelf());
+    EXPECT_EQ(area->levelText->text(), "タップして開放");
+    ASSERT_TRUE(tolvanne::LocalizationController::TrySetLanguage("English"));
+    EXPECT_EQ(area->levelText->text(), "Tap to open");
+    EXPECT_TRUE(inside(rectOf(area->levelText.get()), rectOf(area)));
+    // Shown again for another area: the lock and the level come back.
+    area->Initialize(3, engine::RectF{0, 0, 1, 1}, {100, 1400, 0}, 123, 123, {});
+    EXPECT_TRUE(area->lockImage->gameObject()->activeSelf());
+    EXPECT_EQ(area->levelText->text(), "Level 3");
 }
 
 // Areas from a script or a stored record may hold any numbers: only their cells on the board
