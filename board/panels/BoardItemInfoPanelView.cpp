@@ -240,6 +240,7 @@ void BoardItemInfoPanelView::OnNewItemSelected(BoardItemView* newItem) {
 
 void BoardItemInfoPanelView::Rebuild(BoardItemView* newItem) {
     ++rebuilds_;
+    saleUndoShown_ = false;
     for (CustomButton* button : {forAdButton.get(), forDiamondsButton.get(), sellButton.get(),
                                  undoButton.get(), unlockButton.get()}) {
         if (!button) continue;
@@ -399,7 +400,14 @@ void BoardItemInfoPanelView::Rebuild(BoardItemView* newItem) {
 void BoardItemInfoPanelView::OnLanguageChanged(std::string) {
     bubbleText = Translate("UI/ITEM_INFO_BUBBLE");
     adNotAvailableText = Translate("UI/FLOATING_NO_VIDEO");
-    SetText(itemDescription.get(), Translate("UI/ITEM_INFO_TAP"));
+    // A sale waiting for its undo has no item to rebuild from: only its words change.
+    if (saleUndoShown_) {
+        SetText(itemDescription.get(), Translate("UI/ITEM_INFO_SELL_UNDO"));
+        SetText(actionDescriptionLabel.get(), Translate("UI/ITEM_INFO_UNDO"));
+        return;
+    }
+    // Everything else is written from terms for the item selected (or none): write it again.
+    OnNewItemSelected(currentlySelectedItem.get());
 }
 
 void BoardItemInfoPanelView::OnItemInfoClicked() {

@@ -215,6 +215,7 @@ private:
     int rebuildDepth_ = 0;
     std::vector<std::pair<engine::GameObject*, bool>> pendingShown_;
     std::uint64_t rebuilds_ = 0;  // counts rebuilds, so a deferred step knows it is stale
+    bool saleUndoShown_ = false;  // a sale's undo offer, until the next rebuild
     engine::ListenerToken selectionListener_;
     engine::ListenerToken blockedAreaListener_;
     engine::ListenerToken languageListener_;

@@ -66,6 +66,7 @@ void BoardItemInfoPanelView::TryToSellItem() {
     }
     if (itemDescription) itemDescription->setText(Translate("UI/ITEM_INFO_SELL_UNDO"));
     ShowActionLine(Translate("UI/ITEM_INFO_UNDO"));
+    saleUndoShown_ = true;
 }
 
 void BoardItemInfoPanelView::UndoAction() {

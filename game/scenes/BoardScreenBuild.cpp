@@ -40,6 +40,7 @@
 #include "game/scenes/BoardItemViewBuild.h"
 #include "game/scenes/EnergyPopupBuild.h"
 #include "game/scenes/InfoPanelBuild.h"
+#include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
 #include "game/scenes/ScenePalette.h"
 #include "game/scenes/TaskRowBuild.h"
@@ -162,8 +163,9 @@ void InventoryButton(engine::GameObject* screen, engine::GameObject* area, Anima
 engine::RectTransform* StorageButton(engine::GameObject* area, BoardViewController* board) {
     auto* button = SceneBuild::Anchored(area, "StorageButton", {1, 0.5f}, {200, 200}, {-60, 0});
     SceneBuild::Panel(button, kButton);
-    SceneBuild::Label(SceneBuild::Node(button, "Label"), "Storage", 40, kInk,
-                      engine::TextAnchor::MiddleCenter)
+    PresentationBuild::Keyed(
+        SceneBuild::Label(SceneBuild::Node(button, "Label"), "", 40, kInk, engine::TextAnchor::MiddleCenter),
+        "UI/STORAGE_TITLE", "Storage")
         ->setRaycastTarget(false);
     AnimationUnit grow;
     grow.animationTarget = AnimationTarget::LocalScale;

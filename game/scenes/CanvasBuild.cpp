@@ -129,7 +129,9 @@ void ToMetaButtons(CanvasController* controller, engine::GameObject* board, SFXP
         SceneBuild::Anchored(board, "ToMetaButtonBottom", {0, 0}, kToMetaBottomSize, kToMetaBottomPlace);
     auto* bottomImage = RoundTile(bottom, kToMeta);
     HomePicture(bottom, {0.04f, 0.08f}, {0.38f, 0.92f});
-    Caption(bottom, "Label", PresentationBuild::Text("UI/TO_HOME", "Home"), 38, kInk, {0.38f, 0}, {0.98f, 1});
+    PresentationBuild::Keyed(Caption(bottom, "Label", PresentationBuild::Text("UI/TO_HOME", "Home"), 38, kInk,
+                                     {0.38f, 0}, {0.98f, 1}),
+                             "UI/TO_HOME", "Home");
     controller->toMetaButton = Button(bottom, bottomImage, sfx);
     controller->bottomToMetaPanelCanvasGroup = Group(bottom);
     bottom->AddComponent<TutorialTarget>()->targetID = kToMetaBottomTarget;
@@ -175,8 +177,10 @@ engine::GameObject* Pages(CanvasController* controller, engine::GameObject* meta
         const bool home = i == static_cast<int>(MetaScreenId::Home);
         const engine::Vector2 titleMin = home ? engine::Vector2{0.05f, 0.56f} : engine::Vector2{0.05f, 0.78f};
         const engine::Vector2 titleMax = home ? engine::Vector2{0.95f, 0.64f} : engine::Vector2{0.95f, 0.85f};
-        auto* title = Caption(page, "Title", PresentationBuild::Text(s.titleTerm, s.title), 84, kLight,
-                              titleMin, titleMax);
+        auto* title =
+            PresentationBuild::Keyed(Caption(page, "Title", PresentationBuild::Text(s.titleTerm, s.title), 84,
+                                             kLight, titleMin, titleMax),
+                                     s.titleTerm, s.title);
         title->setFontStyle(engine::FontStyle::Bold);
         if (home) title->setColor(kBar);
     }
@@ -254,8 +258,9 @@ void BottomPanel(CanvasController* controller, engine::GameObject* meta, SFXProx
         iconImage->setSprite(engine::Sprites::Get(std::string("Meta/Icon") + s.name));
         iconImage->setRaycastTarget(false);
         auto* label = SceneBuild::Anchored(tab, "Label", {0.5f, 0}, {CanvasBuild::kTabWidth, 50}, {0, 26});
-        SceneBuild::Label(label, PresentationBuild::Text(s.titleTerm, s.title), 36, kLight,
-                          engine::TextAnchor::MiddleCenter)
+        PresentationBuild::Keyed(SceneBuild::Label(label, PresentationBuild::Text(s.titleTerm, s.title), 36,
+                                                   kLight, engine::TextAnchor::MiddleCenter),
+                                 s.titleTerm, s.title)
             ->setRaycastTarget(false);
         controller->uiButtons.emplace_back(button);
         controller->uiButtonsBackground.emplace_back(SceneBuild::RectOf(background));
@@ -287,7 +292,8 @@ void BottomPanel(CanvasController* controller, engine::GameObject* meta, SFXProx
     auto* playImage = SceneBuild::Panel(play, engine::Color::white());
     playImage->setSprite(engine::Sprites::Get("Meta/PlayButton"));
     playImage->setType(engine::ImageType::Sliced);
-    Caption(play, "Label", PresentationBuild::Text("UI/PLAY", "Play"), 64, kLight)
+    PresentationBuild::Keyed(Caption(play, "Label", PresentationBuild::Text("UI/PLAY", "Play"), 64, kLight),
+                             "UI/PLAY", "Play")
         ->setFontStyle(engine::FontStyle::Bold);
     controller->toBoardButton = Button(play, playImage, sfx);
     controller->playButton = SceneBuild::RectOf(play);

@@ -158,10 +158,14 @@ void Popup(engine::GameObject* boardScreen, GameplayController* model, Animation
     auto* window = SceneBuild::Node(root, "Content", {0.06f, 0.3f}, {0.94f, 0.7f});
     SceneBuild::Panel(window, kWindow);
     // One of the two shows, by the energy at the opening: the energy button opens it at any level.
-    auto* outTitle = Label(window, "Title", kTitleMin, kTitleMax,
-                           PresentationBuild::Text("UI/OUT_OF_ENERGY_TITLE", "Out of energy"), 72);
-    auto* moreTitle = Label(window, "MoreEnergyTitle", kTitleMin, kTitleMax,
-                            PresentationBuild::Text("UI/MORE_ENERGY_TITLE", "More energy"), 72);
+    auto* outTitle = PresentationBuild::Keyed(
+        Label(window, "Title", kTitleMin, kTitleMax,
+              PresentationBuild::Text("UI/OUT_OF_ENERGY_TITLE", "Out of energy"), 72),
+        "UI/OUT_OF_ENERGY_TITLE", "Out of energy");
+    auto* moreTitle =
+        PresentationBuild::Keyed(Label(window, "MoreEnergyTitle", kTitleMin, kTitleMax,
+                                       PresentationBuild::Text("UI/MORE_ENERGY_TITLE", "More energy"), 72),
+                                 "UI/MORE_ENERGY_TITLE", "More energy");
     auto* counter = Label(window, "CurrentEnergyCounter", {0.2f, 0.72f}, {0.8f, 0.84f}, "", 56);
 
     auto* sfx = SceneBuild::FindIn<SFXProxy>("SFXController");
@@ -171,6 +175,8 @@ void Popup(engine::GameObject* boardScreen, GameplayController* model, Animation
                         PresentationBuild::Text("UI/OUT_OF_ENERGY_GEMS", "Refill with gems"), &gemsReward);
     auto* video = Option(window, "ForAdsOption", {0.52f, 0.05f}, {0.96f, 0.68f},
                          PresentationBuild::Text("UI/OUT_OF_ENERGY_VIDEO", "Watch a video"), &videoReward);
+    PresentationBuild::Keyed(gems, "UI/OUT_OF_ENERGY_GEMS", "Refill with gems");
+    PresentationBuild::Keyed(video, "UI/OUT_OF_ENERGY_VIDEO", "Watch a video");
     auto* gemsButton = PresentationBuild::PopupButton(gems, "ForDiamondsButton", {0.1f, 0.06f}, {0.9f, 0.36f},
                                                       kGems, "", sfx);
     auto* videoButton = PresentationBuild::PopupButton(video, "ForAdsButton", {0.1f, 0.06f}, {0.9f, 0.36f},

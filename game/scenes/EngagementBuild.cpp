@@ -91,9 +91,11 @@ void RateUsPopup(engine::GameObject* canvas, AnimationProxy* animations) {
     auto* window = SceneBuild::Node(popup, "Window", {0.08f, 0.3f}, {0.92f, 0.7f});
     SceneBuild::Panel(window, kWindow);
     auto* group = window->AddComponent<engine::CanvasGroup>();
-    SceneBuild::Label(SceneBuild::Node(window, "Title", {0.05f, 0.8f}, {0.95f, 0.96f}),
-                      PresentationBuild::Text("UI/RATE_US_TITLE", "Enjoying Tolvanne?"), 72, kInk,
-                      engine::TextAnchor::MiddleCenter);
+    PresentationBuild::Keyed(
+        SceneBuild::Label(SceneBuild::Node(window, "Title", {0.05f, 0.8f}, {0.95f, 0.96f}),
+                          PresentationBuild::Text("UI/RATE_US_TITLE", "Enjoying Tolvanne?"), 72, kInk,
+                          engine::TextAnchor::MiddleCenter),
+        "UI/RATE_US_TITLE", "Enjoying Tolvanne?");
     auto* stars = SceneBuild::Node(window, "Stars", {0.1f, 0.6f}, {0.9f, 0.78f});
     for (int i = 0; i < kStars; ++i) {
         const float left = static_cast<float>(i) / kStars;
@@ -106,6 +108,8 @@ void RateUsPopup(engine::GameObject* canvas, AnimationProxy* animations) {
     auto* safeText =
         Wrapped(window, "TextSafe", {0.06f, 0.32f}, {0.94f, 0.78f},
                 PresentationBuild::Text("UI/RATE_US_TEXT_SAFE", "Tell others what you think!"), 50);
+    PresentationBuild::Keyed(text, "UI/RATE_US_TEXT", "Rate us in the store!");
+    PresentationBuild::Keyed(safeText, "UI/RATE_US_TEXT_SAFE", "Tell others what you think!");
     safeText->gameObject()->SetActive(false);
     auto* sfx = Find<SFXProxy>("SFXController");
     auto* later =
@@ -113,6 +117,8 @@ void RateUsPopup(engine::GameObject* canvas, AnimationProxy* animations) {
                                        PresentationBuild::Text("UI/RATE_US_LATER", "Later"), sfx);
     auto* rate = PresentationBuild::PopupButton(window, "RateButton", {0.54f, 0.06f}, {0.92f, 0.26f}, kRate,
                                                 PresentationBuild::Text("UI/RATE_US_RATE", "Rate us"), sfx);
+    PresentationBuild::Keyed(later->gameObject(), "UI/RATE_US_LATER", "Later");
+    PresentationBuild::Keyed(rate->gameObject(), "UI/RATE_US_RATE", "Rate us");
     // The editor's binding of the rate button to the store page.
     auto* opener = rate->gameObject()->AddComponent<URLOpener>();
     opener->URL = EngagementBuild::kStoreUrl;

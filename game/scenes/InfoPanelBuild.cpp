@@ -25,6 +25,7 @@
 #include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
 #include "game/adapters/GameAssets.h"
+#include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
 #include "game/scenes/ScenePalette.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
@@ -106,8 +107,9 @@ void InfoPanelBuild::InfoPanel(engine::GameObject* screen) {
     coin->setPreserveAspect(true);
     coin->setRaycastTarget(false);
     panel->undoButton = Button(go, "UndoButton", rightMin, rightMax, kSellButton);
-    Text(panel->undoButton->gameObject(), "Label", {0, 0}, {1, 1}, "Undo", 24,
-         engine::TextAnchor::MiddleCenter);
+    PresentationBuild::Keyed(Text(panel->undoButton->gameObject(), "Label", {0, 0}, {1, 1}, "", 24,
+                                  engine::TextAnchor::MiddleCenter),
+                             "UI/UNDO", "Undo");
     panel->unlockButton = Button(go, "UnlockButton", rightMin, rightMax, kGemButton);
     panel->unlockButtonLabel = Text(panel->unlockButton->gameObject(), "Label", {0, 0}, {1, 1}, "", 24,
                                     engine::TextAnchor::MiddleCenter);
@@ -119,14 +121,14 @@ void InfoPanelBuild::InfoPanel(engine::GameObject* screen) {
     panel->diamondIcon->setRaycastTarget(false);
     panel->forDiamondsCostLabel =
         Text(gems, "Cost", {0.4f, 0}, {0.95f, 1}, "", 24, engine::TextAnchor::MiddleCenter);
-    panel->freeLabel = Text(gems, "Free", {0, 0}, {1, 1}, "", 24, engine::TextAnchor::MiddleCenter);
+    panel->freeLabel = PresentationBuild::Keyed(
+        Text(gems, "Free", {0, 0}, {1, 1}, "", 24, engine::TextAnchor::MiddleCenter), "UI/FREE", "Free");
     panel->forAdButton = Button(go, "ForAdButton", {0.5f, 0.05f}, {0.72f, 0.33f}, kAdButton);
-    Text(panel->forAdButton->gameObject(), "Label", {0, 0}, {1, 1}, "Video", 24,
-         engine::TextAnchor::MiddleCenter);
+    PresentationBuild::Keyed(Text(panel->forAdButton->gameObject(), "Label", {0, 0}, {1, 1}, "", 24,
+                                  engine::TextAnchor::MiddleCenter),
+                             "UI/VIDEO", "Video");
 
     auto* localization = screen->GetComponent<LocalizationProxy>();
-    std::string free;
-    if (localization && localization->TryGetTranslation("UI/FREE", free)) panel->freeLabel->setText(free);
 
     panel->analyticsConfig = GameAssets::DTDAnalytics();
     panel->gameplayConfigurableSettings = GameAssets::GameplaySettings();

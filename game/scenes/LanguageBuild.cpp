@@ -112,7 +112,9 @@ LanguageMenuController* LanguageBuild::GameScene(AnimationProxy* animations) {
     auto* title = SceneBuild::Label(SceneBuild::Node(window, "Title", {0.05f, 0.88f}, {0.8f, 0.98f}),
                                     kTitleKey, 72, kInk, engine::TextAnchor::MiddleCenter);
     title->setRaycastTarget(false);
-    title->gameObject()->AddComponent<LockitKeyReset>();
+    title->gameObject()->AddComponent<LockitKeyReset>()->Initialise();
+    // Also while the menu stays open on a change of language.
+    PresentationBuild::Keyed(title, kTitleKey, "Language");
     auto* exit = PresentationBuild::PopupButton(window, "ExitButton", {0.85f, 0.88f}, {0.97f, 0.98f}, kClose,
                                                 "X", sfx);
 

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/diag/Debug.h"
 #include "engine/haptics/HapticsVibration.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -30,6 +31,7 @@
 #include "framework/services/LocalizationController.h"
 #include "framework/startup/ConnectionFailurePopup.h"
 #include "framework/ui/CustomButton.h"
+#include "framework/ui/LocalizedLabel.h"
 #include "framework/ui/UIRaycastTarget.h"
 #include "game/adapters/GameAssets.h"
 #include "game/adapters/GameSaveModules.h"
@@ -59,6 +61,22 @@ AnimationUnit Unit(AnimationTarget target, float duration) {
 std::string PresentationBuild::Text(const std::string& term, const char* english) {
     std::string text;
     return LocalizationController::TryGetTranslation(term, text) ? text : english;
+}
+
+engine::Text* PresentationBuild::Keyed(engine::Text* label, const std::string& term, const char* english) {
+    LocalizedLabel::Attach(label, term, english);
+    return label;
+}
+
+void PresentationBuild::Keyed(engine::GameObject* root, const std::string& term, const char* english) {
+    if (!root) return;
+    const std::string shown = Text(term, english);
+    for (engine::Text* label : root->GetComponentsInChildren<engine::Text>(true))
+        if (label->text() == shown) {
+            LocalizedLabel::Attach(label, term, english);
+            return;
+        }
+    engine::Debug::LogWarning("[Scenes] No label under " + root->name() + " shows " + term);
 }
 
 AnimationData PresentationBuild::PopupAnimation(engine::Transform* window, engine::CanvasGroup* group,
@@ -135,17 +153,21 @@ void ExitPopup(engine::GameObject* canvas, CommandBufferControllerProxy* command
     auto* window = SceneBuild::Node(popup, "Window", {0.1f, 0.35f}, {0.9f, 0.65f});
     SceneBuild::Panel(window, kWindow);
     auto* group = window->AddComponent<engine::CanvasGroup>();
-    SceneBuild::Label(SceneBuild::Node(window, "Title", {0.05f, 0.72f}, {0.95f, 0.95f}),
-                      PresentationBuild::Text("UI/EXIT_GAME_TITLE", "Leaving already?"), 72, kInk,
-                      engine::TextAnchor::MiddleCenter);
-    SceneBuild::Label(SceneBuild::Node(window, "Question", {0.05f, 0.42f}, {0.95f, 0.7f}),
-                      PresentationBuild::Text("UI/EXIT_GAME_QUESTION", "Do you want to quit the game?"), 48,
-                      kInk, engine::TextAnchor::MiddleCenter);
+    PresentationBuild::Keyed(
+        SceneBuild::Label(SceneBuild::Node(window, "Title", {0.05f, 0.72f}, {0.95f, 0.95f}), "", 72, kInk,
+                          engine::TextAnchor::MiddleCenter),
+        "UI/EXIT_GAME_TITLE", "Leaving already?");
+    PresentationBuild::Keyed(
+        SceneBuild::Label(SceneBuild::Node(window, "Question", {0.05f, 0.42f}, {0.95f, 0.7f}), "", 48, kInk,
+                          engine::TextAnchor::MiddleCenter),
+        "UI/EXIT_GAME_QUESTION", "Do you want to quit the game?");
     auto* exit = PresentationBuild::PopupButton(window, "ExitButton", {0.08f, 0.08f}, {0.46f, 0.34f}, kExit,
                                                 PresentationBuild::Text("UI/EXIT_GAME_EXIT", "Exit"), sfx);
     auto* cancel =
         PresentationBuild::PopupButton(window, "CancelButton", {0.54f, 0.08f}, {0.92f, 0.34f}, kCancel,
                                        PresentationBuild::Text("UI/EXIT_GAME_CANCEL", "Cancel"), sfx);
+    PresentationBuild::Keyed(exit->gameObject(), "UI/EXIT_GAME_EXIT", "Exit");
+    PresentationBuild::Keyed(cancel->gameObject(), "UI/EXIT_GAME_CANCEL", "Cancel");
     auto* controller = popup->AddComponent<ExitGamePopupViewController>();
     controller->commandBufferControllerProxy = commands;
     controller->animationProxy = animations;

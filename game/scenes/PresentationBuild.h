@@ -8,6 +8,7 @@
 namespace engine {
 class CanvasGroup;
 class GameObject;
+class Text;
 class Transform;
 }  // namespace engine
 
@@ -34,6 +35,11 @@ public:
     // Shared by the scenes' popups: the translation of a term (english without one), a window's
     // scale-and-fade in or out, and a coloured button with a label and the click sound.
     static std::string Text(const std::string& term, const char* english);
+    // The label keeps showing the term in the current language (LocalizedLabel); returns it.
+    static engine::Text* Keyed(engine::Text* label, const std::string& term, const char* english);
+    // The same for the label under root (itself included) that shows the term's text now, for
+    // helpers that build the label inside a button or an option; a warning when there is none.
+    static void Keyed(engine::GameObject* root, const std::string& term, const char* english);
     static AnimationData PopupAnimation(engine::Transform* window, engine::CanvasGroup* group, bool show,
                                         float seconds);
     static CustomButton* PopupButton(engine::GameObject* parent, const char* name, engine::Vector2 min,

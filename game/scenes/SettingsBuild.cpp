@@ -76,13 +76,16 @@ engine::GameObject* Root(const char* name, int sortingOrder, engine::Vector2 min
     return root;
 }
 
-// The labels that hold localization keys are translated whenever their popup opens.
+// The labels that hold localization keys are translated whenever their popup opens, and again at
+// once on every change of language.
 void Translate(engine::GameObject* root, const std::vector<engine::Text*>& labels) {
     auto* translation = root->AddComponent<GetTranslation>();
     translation->proxy = root->AddComponent<LocalizationProxy>();
     for (engine::Text* label : labels) {
-        label->gameObject()->AddComponent<LockitKeyReset>();
+        label->gameObject()->AddComponent<LockitKeyReset>()->Initialise();
         translation->texts.emplace_back(label);
+        const std::string key = label->text();
+        PresentationBuild::Keyed(label, key, "");
     }
 }
 

@@ -82,7 +82,9 @@ engine::Template SlotTemplate() {
 
                 auto* locked = SceneBuild::Node(&root, "Locked");
                 SceneBuild::Panel(locked, kLocked)->setRaycastTarget(false);
-                Caption(locked, "Lock", {0, 0}, {1, 1}, "Locked", 44, engine::Color::white());
+                PresentationBuild::Keyed(
+                    Caption(locked, "Lock", {0, 0}, {1, 1}, "", 44, engine::Color::white()),
+                    "UI/STORAGE_LOCKED", "Locked");
                 view->BlockedStateFrameCanvasGroup = Group(locked);
 
                 auto* buttons = SceneBuild::Node(&root, "Buttons");
@@ -158,8 +160,9 @@ void StoragePopupBuild::StoragePopup() {
     auto* window = SceneBuild::Node(popup, "Window", {0.04f, 0.3f}, {0.96f, 0.72f});
     SceneBuild::Panel(window, kWindow);
     auto* group = Group(window);
-    Caption(window, "Title", {0.05f, 0.84f}, {0.8f, 0.97f},
-            PresentationBuild::Text("UI/STORAGE_TITLE", "Storage"), 72);
+    PresentationBuild::Keyed(Caption(window, "Title", {0.05f, 0.84f}, {0.8f, 0.97f},
+                                     PresentationBuild::Text("UI/STORAGE_TITLE", "Storage"), 72),
+                             "UI/STORAGE_TITLE", "Storage");
     auto* exit = PresentationBuild::PopupButton(window, "ExitButton", {0.85f, 0.85f}, {0.97f, 0.97f}, kClose,
                                                 "X", sfx);
 

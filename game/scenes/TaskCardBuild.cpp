@@ -215,6 +215,7 @@ void BuildCard(engine::GameObject& root) {
     engine::GameObject* nextMap = SceneBuild::Node(itemsArea, "NextMapLabel");
     view->nextMapLabel = SceneBuild::Label(nextMap, PresentationBuild::Text("UI/TASK_NEXT_MAP", "Next map"),
                                            28, kInk, engine::TextAnchor::MiddleCenter);
+    PresentationBuild::Keyed(view->nextMapLabel, "UI/TASK_NEXT_MAP", "Next map");
     nextMap->SetActive(false);
 
     // The collect button with its light sweep, shown while ready.
@@ -232,8 +233,9 @@ void BuildCard(engine::GameObject& root) {
     light->transform()->setLocalEulerAngles({0, 0, -45});
     view->lightVFX = SceneBuild::RectOf(light);
     engine::GameObject* label = SceneBuild::Node(button, "Label");
-    SceneBuild::Label(label, PresentationBuild::Text("UI/TASK_COLLECT", "Collect"), 28, Color{1, 1, 1, 1},
-                      engine::TextAnchor::MiddleCenter)
+    PresentationBuild::Keyed(SceneBuild::Label(label, PresentationBuild::Text("UI/TASK_COLLECT", "Collect"),
+                                               28, Color{1, 1, 1, 1}, engine::TextAnchor::MiddleCenter),
+                             "UI/TASK_COLLECT", "Collect")
         ->setRaycastTarget(false);
     wrapper->SetActive(false);
 

@@ -159,6 +159,7 @@ void LevelBadge(engine::GameObject* panel, SFXProxy* sfx) {
         SceneBuild::Node(bubble, "Text", {0.05f, 0.08f}, {0.95f, 0.92f}),
         PresentationBuild::Text("UI/LEVEL_HINT", "Restore buildings on the map to raise your level!"), 34,
         kInk, engine::TextAnchor::MiddleCenter);
+    PresentationBuild::Keyed(hint, "UI/LEVEL_HINT", "Restore buildings on the map to raise your level!");
     hint->setHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
     hint->setRaycastTarget(false);
     view->xpHintBubble = bubble;

@@ -122,8 +122,10 @@ void ChainPanel(TreeViewPopup* popup, engine::GameObject* panel) {
     auto* caption = SceneBuild::Anchored(popup->spawnerImage->gameObject(), "SpawnerCaption", {0, 0.5f},
                                          {460, 70}, {-40, 0});
     SceneBuild::RectOf(caption)->setPivot({1, 0.5f});
-    SceneBuild::Label(caption, PresentationBuild::Text("UI/TREE_COMES_FROM", "Comes from"), 40, kInk,
-                      engine::TextAnchor::MiddleRight)
+    PresentationBuild::Keyed(
+        SceneBuild::Label(caption, PresentationBuild::Text("UI/TREE_COMES_FROM", "Comes from"), 40, kInk,
+                          engine::TextAnchor::MiddleRight),
+        "UI/TREE_COMES_FROM", "Comes from")
         ->setRaycastTarget(false);
     auto* list =
         SceneBuild::Anchored(chain, "ContentList", kCentre, {TreePopupBuild::kListWidth, 700}, {0, 240});
@@ -139,8 +141,9 @@ void BasketPanel(TreeViewPopup* popup, engine::GameObject* panel) {
     auto* basket = SceneBuild::Node(panel, "BasketParent");
     popup->basketParent = basket;
     popup->basketImage = Picture(basket, "BasketImage", {200, 200}, {0, 330});
-    Caption(basket, "BasketCaption", {0.05f, 0.66f}, {0.95f, 0.72f},
-            PresentationBuild::Text("UI/TREE_CONTAINS", "Can give"), 40);
+    PresentationBuild::Keyed(Caption(basket, "BasketCaption", {0.05f, 0.66f}, {0.95f, 0.72f},
+                                     PresentationBuild::Text("UI/TREE_CONTAINS", "Can give"), 40),
+                             "UI/TREE_CONTAINS", "Can give");
     // Its pivot lies on the panel's centre line, where an opening puts it back.
     auto* list =
         SceneBuild::Anchored(basket, "ContentListBasket", kCentre, {TreePopupBuild::kListWidth, 500});
@@ -158,10 +161,12 @@ void BoosterPanels(TreeViewPopup* popup, engine::GameObject* panel) {
     popup->BoosterInfoPanels.resize(kBoosters.size());
     for (const BoosterText& b : kBoosters) {
         auto* info = SceneBuild::Node(background, std::string("BoosterInfo") + b.name);
-        Caption(info, "Title", {0.04f, 0.68f}, {0.96f, 0.95f},
-                PresentationBuild::Text(b.titleTerm, b.titleEnglish), 44);
+        PresentationBuild::Keyed(Caption(info, "Title", {0.04f, 0.68f}, {0.96f, 0.95f},
+                                         PresentationBuild::Text(b.titleTerm, b.titleEnglish), 44),
+                                 b.titleTerm, b.titleEnglish);
         auto* text = Caption(info, "Text", {0.04f, 0.05f}, {0.96f, 0.66f},
                              PresentationBuild::Text(b.textTerm, b.textEnglish), 34);
+        PresentationBuild::Keyed(text, b.textTerm, b.textEnglish);
         text->setHorizontalOverflow(engine::HorizontalWrapMode::Wrap);
         info->SetActive(false);
         popup->BoosterInfoPanels[static_cast<std::size_t>(b.type)] = info;
@@ -174,8 +179,9 @@ void FlashSalePreview(TreeViewPopup* popup, engine::GameObject* container, SFXPr
     auto* preview =
         SceneBuild::Anchored(container, "FlashSalePreview", kCentre, {kPanelWidth, 300}, {0, -640});
     SceneBuild::Panel(preview, kWindow);
-    Caption(preview, "Caption", {0.03f, 0.2f}, {0.36f, 0.8f},
-            PresentationBuild::Text("UI/TREE_ON_SALE", "On sale now"), 44);
+    PresentationBuild::Keyed(Caption(preview, "Caption", {0.03f, 0.2f}, {0.36f, 0.8f},
+                                     PresentationBuild::Text("UI/TREE_ON_SALE", "On sale now"), 44),
+                             "UI/TREE_ON_SALE", "On sale now");
     auto* list = SceneBuild::Anchored(preview, "ContentListFlashSale", kCentre,
                                       {TreePopupBuild::kCell, TreePopupBuild::kCell});
     Grid(list);
@@ -183,6 +189,7 @@ void FlashSalePreview(TreeViewPopup* popup, engine::GameObject* container, SFXPr
     popup->goToShopButton =
         PresentationBuild::PopupButton(preview, "GoToShopButton", {0.66f, 0.3f}, {0.96f, 0.7f}, kShop,
                                        PresentationBuild::Text("UI/TREE_GO_TO_SHOP", "Shop"), sfx);
+    PresentationBuild::Keyed(popup->goToShopButton->gameObject(), "UI/TREE_GO_TO_SHOP", "Shop");
     popup->flashSalePreviewParent = preview;
     preview->SetActive(false);
 }
@@ -216,6 +223,7 @@ void Popup(const char* name, int sortingOrder, std::int32_t tutorialId, TreeView
     popup->shopButton =
         PresentationBuild::PopupButton(panel, "ShopButton", {0.04f, 0.015f}, {0.4f, 0.08f}, kShop,
                                        PresentationBuild::Text("UI/TREE_FLASH_SALE", "Flash sale"), sfx);
+    PresentationBuild::Keyed(popup->shopButton->gameObject(), "UI/TREE_FLASH_SALE", "Flash sale");
     FlashSalePreview(popup, container, sfx);
 
     auto* pool = root->AddComponent<TreeViewPool>();
@@ -292,6 +300,8 @@ engine::Template TreePopupBuild::CellTemplate() {
                 Badge(visuals, "SaleBadge", kSale, PresentationBuild::Text("UI/TREE_SALE", "SALE"));
             view->freeBadge =
                 Badge(visuals, "FreeBadge", kFree, PresentationBuild::Text("UI/TREE_FREE", "FREE"));
+            PresentationBuild::Keyed(view->saleBadge->gameObject(), "UI/TREE_SALE", "SALE");
+            PresentationBuild::Keyed(view->freeBadge->gameObject(), "UI/TREE_FREE", "FREE");
             auto* level = SceneBuild::Anchored(visuals, "Level", {1, 0}, {70, 50}, {-4, 4});
             view->itemNumberLabel = SceneBuild::Label(level, "", 36, kInk, engine::TextAnchor::LowerRight);
             view->itemNumberLabel->setRaycastTarget(false);

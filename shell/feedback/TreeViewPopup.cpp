@@ -21,6 +21,7 @@
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/ui/CustomButton.h"
+#include "framework/ui/LocalizedLabel.h"
 #include "framework/utilities/extensions/Ext.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "shell/feedback/TreeViewPool.h"
@@ -149,7 +150,13 @@ void TreeViewPopup::Initialize(Vector2i newItemDefinition, const std::vector<Vec
         const bool found = localizationProxy
                                ? localizationProxy->TryGetTranslation(itemTree.treeName, text)
                                : LocalizationController::TryGetTranslation(itemTree.treeName, text);
-        title->setText(found ? text : std::string());
+        // The title follows a change of language while the popup stays open.
+        if (found) {
+            LocalizedLabel::Attach(title, itemTree.treeName, text);
+        } else {
+            if (auto* localized = title->GetComponent<LocalizedLabel>()) localized->term.clear();
+            title->setText({});
+        }
     }
 
     const BoostersProxy* boosters = boostersProxy.get();

@@ -163,10 +163,10 @@ TEST(LanguageMenuHeadless, ListsTheLanguagesSwitchesTextsAndDrawsJapaneseAndKore
     EXPECT_EQ(menu[1]["rows"][5]["specialFont"], "DroidSansFallback");  // the full file lacks Hangul
     EXPECT_EQ(menu[1]["fonts"]["black"]["fallbacks"], nlohmann::json::array());
 
-    // Russian: the rows are rebuilt with the mark on Russian, the texts and the time units switch;
-    // the title follows at the next opening.
+    // Russian: the rows are rebuilt with the mark on Russian, the texts, the open menu's title and
+    // the time units switch at once.
     EXPECT_EQ(menu[2]["currentLanguage"], "Russian");
-    EXPECT_EQ(menu[2]["title"], "Language");
+    EXPECT_EQ(menu[2]["title"], "Язык");
     EXPECT_EQ(menu[2]["rows"].size(), 6u);
     EXPECT_TRUE(menu[2]["rows"][1]["current"].get<bool>());
     EXPECT_FALSE(menu[2]["rows"][0]["current"].get<bool>());
@@ -208,7 +208,7 @@ TEST(LanguageMenuHeadless, ListsTheLanguagesSwitchesTextsAndDrawsJapaneseAndKore
     // English again: no fallback font, English texts and mark.
     EXPECT_EQ(menu[5]["currentLanguage"], "English");
     EXPECT_EQ(menu[5]["fonts"]["black"]["fallbacks"], nlohmann::json::array());
-    EXPECT_EQ(menu[5]["title"], "언어");  // translated at the Korean opening
+    EXPECT_EQ(menu[5]["title"], "Language");
     EXPECT_EQ(panel[2]["description"], kTapEnglish);
     EXPECT_EQ(menu[5]["openRequests"], 4);
 }

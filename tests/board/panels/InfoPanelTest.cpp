@@ -9,6 +9,7 @@
 
 #include "board/panels/InfoPanelFixture.h"
 #include "engine/analytics/DTDAnalytics.h"
+#include "framework/services/LocalizationController.h"
 #include "framework/time/Timer.h"
 #include "framework/utilities/formatting/TimeFormatter.h"
 
@@ -672,6 +673,63 @@ TEST_F(InfoPanelTest, TutorialProceduresAndTheForcedUnlockTrigger) {
     Click(panel->unlockButton.get());
     EXPECT_FALSE(At(5, 5).Entity.IsLocked);
     EXPECT_EQ(heard, 1);
+}
+
+// What the panel shows for the item selected follows a change of language at once and then reads
+// as a fresh selection in the new language; a sale waiting for its undo keeps its undo button.
+TEST_F(InfoPanelTest, AChangeOfLanguageWritesThePanelAgainForTheItemShown) {
+    using tolvanne::LocalizationController;
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+    } cases[] = {
+        {"nothing selected", [] {}},
+        {"plain item", [this] { Select(1, 1, 2, 2); }},
+        {"consumable", [this] { Select(9, 0, 2, 2); }},
+        {"locked chest", [this] { Select(13, 0, 2, 2); }},
+        {"ready spawner", [this] { Select(14, 0, 2, 2); }},
+        {"recharging spawner", [this] { RechargingSpawner(2, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LocalizationController::TrySetLanguage("English"));
+        view->TrySelectItem(nullptr);
+        for (std::int32_t y = 0; y < 9; ++y) {
+            for (std::int32_t x = 0; x < 7; ++x) {
+                if (!At(x, y).IsEmpty())
+                    board->RemoveItemFromBoard(tolvanne::Vector2i{x, y}, tolvanne::ItemRemovalSource::Debug);
+            }
+        }
+        c.setup();
+        Frames(1);
+        const std::string englishTitle = Title(), englishDescription = Description();
+        ASSERT_TRUE(LocalizationController::TrySetLanguage("Japanese"));
+        if (!englishTitle.empty()) {
+            EXPECT_NE(Title(), englishTitle);
+        }
+        EXPECT_NE(Description(), englishDescription);
+        Frames(1);  // a countdown starts at the frame's end, as after any selection
+        const std::vector<std::string> shown = {Title(), Description(), Action()};
+        const std::vector<std::string> buttons = Buttons();
+        tolvanne::BoardItemView* item = panel->currentlySelectedItem.get();
+        view->TrySelectItem(nullptr);
+        view->TrySelectItem(item);
+        Frames(1);
+        EXPECT_EQ(shown, (std::vector<std::string>{Title(), Description(), Action()}));
+        EXPECT_EQ(buttons, Buttons());
+    }
+
+    ASSERT_TRUE(LocalizationController::TrySetLanguage("English"));
+    Select(1, 1, 3, 3);
+    Click(panel->sellButton.get());
+    ASSERT_TRUE(LocalizationController::TrySetLanguage("Japanese"));
+    std::string sold, undo;
+    ASSERT_TRUE(LocalizationController::TryGetTranslation("UI/ITEM_INFO_SELL_UNDO", sold));
+    ASSERT_TRUE(LocalizationController::TryGetTranslation("UI/ITEM_INFO_UNDO", undo));
+    EXPECT_EQ(Description(), sold);
+    EXPECT_EQ(Action(), undo);
+    EXPECT_EQ(Buttons(), std::vector<std::string>{"undo:"});
+    EXPECT_TRUE(LocalizationController::TrySetLanguage("English"));
 }
 
 TEST_F(InfoPanelTest, TheBoardsFreeUnlockRequestOpensOnlyASelectedChest) {

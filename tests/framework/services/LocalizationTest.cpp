@@ -7,12 +7,16 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/platform/Application.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "framework/services/LocalizationAsset.h"
 #include "framework/services/LocalizationController.h"
 #include "framework/services/LocalizationProxy.h"
+#include "framework/ui/LocalizedLabel.h"
 
 using namespace tolvanne;
 namespace fs = std::filesystem;
@@ -218,3 +222,39 @@ TEST(ShippedLocalization, EveryOfferedLanguageTranslatesEveryTerm) {
 }
 
 }  // namespace
+
+// A localized label shows its term in every language chosen since, also while its object is
+// inactive (a closed popup); a language without the term shows the fallback with a warning; a
+// destroyed label leaves the change event.
+TEST_F(LocalizationTest, ALocalizedLabelFollowsEveryChangeOfLanguage) {
+    auto* go = engine::GameObject::Create("Label");
+    go->AddComponent<engine::RectTransform>();
+    auto* play = go->AddComponent<engine::Text>();
+    auto* other = engine::GameObject::Create("Tap");
+    other->AddComponent<engine::RectTransform>();
+    auto* tap = other->AddComponent<engine::Text>();
+    const std::size_t listeners = LocalizationController::onLanguageChanged.count();
+    LocalizedLabel::Attach(play, "UI/PLAY", "Play");
+    LocalizedLabel::Attach(tap, "UI/TAP", "Tap");
+    EXPECT_EQ(LocalizationController::onLanguageChanged.count(), listeners + 2);
+    EXPECT_EQ(play->text(), "Spielen");
+    EXPECT_EQ(tap->text(), "Tap");
+    EXPECT_TRUE(log.contains("No translation of 'UI/TAP' in German"));
+    go->SetActive(false);
+    struct Case {
+        const char* language;
+        const char* play;
+        const char* tap;
+    } cases[] = {
+        {"English", "Play", "Tap"}, {"Portuguese (Brazil)", "Jogar", "Tap"}, {"German", "Spielen", "Tap"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        ASSERT_TRUE(LocalizationController::TrySetLanguage(c.language));
+        EXPECT_EQ(play->text(), c.play);
+        EXPECT_EQ(tap->text(), c.tap);
+    }
+    engine::Object::DestroyImmediate(go);
+    engine::Object::DestroyImmediate(other);
+    EXPECT_EQ(LocalizationController::onLanguageChanged.count(), listeners);
+    EXPECT_TRUE(LocalizationController::TrySetLanguage("English"));
+}
