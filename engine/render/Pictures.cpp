@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
@@ -35,7 +36,8 @@ bool ParseCodePoints(const std::string& text, std::vector<char32_t>& out) {
 }
 
 // Draws bitmap into tex over the square at (x0, y0) (texture pixels from the top left) of side
-// side, keeping its aspect, by averaging 4x4 samples per pixel in premultiplied colour.
+// side, keeping its aspect, by averaging 4x4 samples per pixel in premultiplied colour. The
+// sample positions and the premultiplied source are worked out once, not per sample.
 void Blit(const ColorGlyphFont::Bitmap& bm, Texture& tex, float x0, float y0, float side) {
     const float scale = side / static_cast<float>(std::max(bm.width, bm.height));
     const float w = static_cast<float>(bm.width) * scale, h = static_cast<float>(bm.height) * scale;
@@ -44,24 +46,50 @@ void Blit(const ColorGlyphFont::Bitmap& bm, Texture& tex, float x0, float y0, fl
     const int py0 = std::max(0, static_cast<int>(std::floor(top)));
     const int px1 = std::min(tex.width(), static_cast<int>(std::ceil(left + w)));
     const int py1 = std::min(tex.height(), static_cast<int>(std::ceil(top + h)));
+    if (px1 <= px0 || py1 <= py0) return;
     constexpr int kSamples = 4;
+    // The source column (row) of each sample, -1 off the bitmap.
+    auto samples = [&](int from, int to, float origin, int limit) {
+        std::vector<int> out;
+        out.reserve(static_cast<size_t>(to - from) * kSamples);
+        for (int p = from; p < to; ++p)
+            for (int s = 0; s < kSamples; ++s) {
+                const float f = (static_cast<float>(p) + (s + 0.5f) / kSamples - origin) / scale;
+                const int i = static_cast<int>(std::floor(f));
+                out.push_back(i < 0 || i >= limit ? -1 : i);
+            }
+        return out;
+    };
+    const std::vector<int> columns = samples(px0, px1, left, bm.width);
+    const std::vector<int> rows = samples(py0, py1, top, bm.height);
+    struct Premultiplied {
+        float r, g, b, a;
+    };
+    std::vector<Premultiplied> source(bm.pixels.size());
+    for (size_t i = 0; i < source.size(); ++i) {
+        const Color32 c = bm.pixels[i];
+        const float ca = c.a / 255.f;
+        source[i] = {c.r * ca, c.g * ca, c.b * ca, ca};
+    }
     for (int py = py0; py < py1; ++py)
         for (int px = px0; px < px1; ++px) {
             float r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
+            for (int sy = 0; sy < kSamples; ++sy) {
+                const int iy = rows[static_cast<size_t>(py - py0) * kSamples + static_cast<size_t>(sy)];
+                if (iy < 0) continue;
+                const Premultiplied* row =
+                    source.data() + static_cast<size_t>(iy) * static_cast<size_t>(bm.width);
                 for (int sx = 0; sx < kSamples; ++sx) {
-                    const float fx = (static_cast<float>(px) + (sx + 0.5f) / kSamples - left) / scale;
-                    const float fy = (static_cast<float>(py) + (sy + 0.5f) / kSamples - top) / scale;
-                    const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-                    if (ix < 0 || iy < 0 || ix >= bm.width || iy >= bm.height) continue;
-                    const Color32 c = bm.pixels[static_cast<size_t>(iy) * static_cast<size_t>(bm.width) +
-                                                static_cast<size_t>(ix)];
-                    const float ca = c.a / 255.f;
-                    r += c.r * ca;
-                    g += c.g * ca;
-                    b += c.b * ca;
-                    a += ca;
+                    const int ix =
+                        columns[static_cast<size_t>(px - px0) * kSamples + static_cast<size_t>(sx)];
+                    if (ix < 0) continue;
+                    const Premultiplied& c = row[ix];
+                    r += c.r;
+                    g += c.g;
+                    b += c.b;
+                    a += c.a;
                 }
+            }
             if (a <= 0) continue;
             const float n = kSamples * kSamples;
             const float srcA = a / n;
