@@ -1,15 +1,10 @@
 // The shipped scenes' frame costs. Goals: the loading scene drawn at 1080×1920 <= 4 ms median, at
-// a 540×960 window <= 1.5 ms; its screenshot with the PNG written <= 40 ms; a headless start to
-// the first game-scene frame (the whole process, hand-driven clock) <= 10 ms median; an idle
-// game-scene frame allocates nothing (allocs/frame).
+// a 540×960 window <= 1.5 ms; its screenshot with the PNG written <= 40 ms; an idle game-scene
+// frame allocates nothing (allocs/frame). The start is measured in StartBench.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -21,8 +16,6 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/TextureFile.h"
 #include "game/scenes/GameScenes.h"
-
-extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
@@ -95,40 +88,5 @@ void BM_IdleGameSceneFrame(benchmark::State& state) {
         frames ? static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames) : 0;
 }
 BENCHMARK(BM_IdleGameSceneFrame)->Unit(benchmark::kMicrosecond);
-
-// The tolvanne executable, started headless with a script that runs into the game scene.
-void BM_HeadlessStartToGameScene(benchmark::State& state) {
-    const fs::path dir = ScratchDir("start");
-    const std::string script = (dir / "start.script").string();
-    std::ofstream(script) << "frames 60\nquit\n";
-    const std::string data = (dir / "data").string();
-    const std::string exe = TOLVANNE_EXECUTABLE;
-    std::string args[] = {exe, "--headless", "--data-dir", data, "--script", script};
-    char* argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
-                    args[4].data(), args[5].data(), nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    for (auto _ : state) {
-        pid_t pid = 0;
-        if (posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv, environ) != 0) {
-            state.SkipWithError("cannot start tolvanne");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError("tolvanne failed");
-            break;
-        }
-    }
-    posix_spawn_file_actions_destroy(&actions);
-}
-BENCHMARK(BM_HeadlessStartToGameScene)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -134,6 +134,7 @@ bool GameHost::Boot(std::string* error) {
         settings.systemLanguage = engine::NativeDevice::LanguageName(locale);
         engine::CultureInfo::SetCurrent(DeviceCulture(locale));
     }
+    engine::NativeDevice::SetAnswerLatency(std::chrono::milliseconds(options_.platformLatencyMs));
     engine::NativeBridge::Reset();
     engine::NativeDevice::RegisterPlatformClasses();
     engine::NativeBridge::Attach(*engine_);

@@ -23,6 +23,7 @@ struct HostOptions {
     std::string launchNotificationFile;  // launch extras: the app starts as opened from a notification
     bool noGameServices = false;         // the device has no game-services platform
     std::string serveDir;                // a loopback file server over this folder; "CoreAssets" points at it
+    int platformLatencyMs = 0;           // how long the platform's answers take (none: the next frame)
     double adSeconds = 15;               // how long a shown ad stays up before it ends by itself
     std::string storeKind = "GooglePlay";  // the app store: GooglePlay or AppleAppStore
     std::string storeCurrency = "USD";     // the storefront's currency

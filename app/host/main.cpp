@@ -38,6 +38,9 @@ int main(int argc, char** argv) {
     app.add_flag("--no-game-services", options.noGameServices, "The device has no game-services platform");
     app.add_option("--ad-seconds", options.adSeconds, "How long a shown ad stays up (seconds)")
         ->check(CLI::Range(0.0, 3600.0));
+    app.add_option("--platform-latency", options.platformLatencyMs,
+                   "Milliseconds the platform takes to answer (default 0: on the next frame)")
+        ->check(CLI::Range(0, 60000));
     app.add_option("--store-kind", options.storeKind, "The app store: GooglePlay or AppleAppStore")
         ->check(CLI::IsMember({"GooglePlay", "AppleAppStore"}));
     app.add_option("--store-currency", options.storeCurrency, "The storefront's currency (USD, EUR, JPY)");

@@ -3,6 +3,7 @@
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
+#include <atomic>
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -35,6 +36,8 @@ struct DeviceState {
     std::string error;
     std::string id;
     bool held = false;
+    // Atomic: read by the platform classes while they hold their own locks.
+    std::atomic<long long> latencyMs{0};
 };
 
 DeviceState& State() {
@@ -155,9 +158,18 @@ bool NativeDevice::AdIdHeld() {
     return State().held;
 }
 
+void NativeDevice::SetAnswerLatency(std::chrono::milliseconds latency) {
+    State().latencyMs = latency.count() > 0 ? static_cast<long long>(latency.count()) : 0;
+}
+
+std::chrono::milliseconds NativeDevice::AnswerLatency() {
+    return std::chrono::milliseconds(State().latencyMs.load());
+}
+
 void NativeDevice::Reset() {
     {
         std::lock_guard lock(State().mutex);
+        State().latencyMs = 0;
         State().locale = std::string("en-US");
         State().limited = false;
         State().error.clear();

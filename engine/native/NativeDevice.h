@@ -27,7 +27,10 @@ public:
     // While held, identifier requests get no answer; releasing answers every held one.
     static void SetAdIdHeld(bool held);
     static bool AdIdHeld();
-    static std::chrono::milliseconds AnswerLatency() { return std::chrono::milliseconds(30); }
+    // How long the platform's background answers take; none by default, so an answer lands on
+    // the next frame. A host option sets one to try the game against a slow device; negative is 0.
+    static void SetAnswerLatency(std::chrono::milliseconds latency);
+    static std::chrono::milliseconds AnswerLatency();
 
     // The value kept in the data folder under `fileName` when `valid` accepts it; otherwise a new
     // one from `make`, written beside and renamed, so a kill leaves the old value or the new one.

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
-#include <iterator>
 
 namespace engine {
 
@@ -22,8 +21,7 @@ void ColorGlyphFont::HandlesDeleter::operator()(Handles* h) const {
     delete h;
 }
 
-ColorGlyphFont::ColorGlyphFont(std::string path, std::vector<unsigned char> data)
-    : path_(std::move(path)), data_(std::move(data)), handles_(new Handles()) {}
+ColorGlyphFont::ColorGlyphFont(std::string path) : path_(std::move(path)), handles_(new Handles()) {}
 
 ColorGlyphFont::~ColorGlyphFont() = default;
 
@@ -32,17 +30,16 @@ std::unique_ptr<ColorGlyphFont> ColorGlyphFont::Open(const std::string& path, st
         if (error) *error = "cannot read colour font " + path + ": " + why;
         return nullptr;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return fail("no such file");
-    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::unique_ptr<ColorGlyphFont> font(new ColorGlyphFont(path, std::move(data)));
+    if (!std::ifstream(path, std::ios::binary)) return fail("no such file");
+    std::unique_ptr<ColorGlyphFont> font(new ColorGlyphFont(path));
     Handles& h = *font->handles_;
     if (FT_Init_FreeType(&h.library) != 0) {
         h.library = nullptr;
         return fail("FreeType could not start");
     }
-    if (FT_New_Memory_Face(h.library, font->data_.data(), static_cast<FT_Long>(font->data_.size()), 0,
-                           &h.face) != 0) {
+    // FreeType maps the file and reads only the glyphs asked for: a colour emoji font is about
+    // 10 MB, of which a screen needs a few pictures.
+    if (FT_New_Face(h.library, path.c_str(), 0, &h.face) != 0) {
         h.face = nullptr;
         return fail("not a font file FreeType reads");
     }

@@ -36,10 +36,9 @@ private:
     struct HandlesDeleter {
         void operator()(Handles* h) const;
     };
-    ColorGlyphFont(std::string path, std::vector<unsigned char> data);
+    explicit ColorGlyphFont(std::string path);
 
     std::string path_;
-    std::vector<unsigned char> data_;  // the face reads from it
     std::unique_ptr<Handles, HandlesDeleter> handles_;
     int strikeSize_ = 0;
     mutable std::mutex mutex_;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "engine/diag/Debug.h"
 #include "engine/platform/Application.h"
@@ -35,7 +36,9 @@ bool ParseCodePoints(const std::string& text, std::vector<char32_t>& out) {
 }
 
 // Draws bitmap into tex over the square at (x0, y0) (texture pixels from the top left) of side
-// side, keeping its aspect, by averaging 4x4 samples per pixel in premultiplied colour.
+// side, keeping its aspect, by averaging 4x4 samples per pixel in premultiplied colour. The 4x4
+// box is separable: each pixel's four sample columns (rows) fall on one to three source columns
+// (rows), so a row pass and a column pass of weighted taps give the 16 samples' sum.
 void Blit(const ColorGlyphFont::Bitmap& bm, Texture& tex, float x0, float y0, float side) {
     const float scale = side / static_cast<float>(std::max(bm.width, bm.height));
     const float w = static_cast<float>(bm.width) * scale, h = static_cast<float>(bm.height) * scale;
@@ -44,24 +47,68 @@ void Blit(const ColorGlyphFont::Bitmap& bm, Texture& tex, float x0, float y0, fl
     const int py0 = std::max(0, static_cast<int>(std::floor(top)));
     const int px1 = std::min(tex.width(), static_cast<int>(std::ceil(left + w)));
     const int py1 = std::min(tex.height(), static_cast<int>(std::ceil(top + h)));
+    if (px1 <= px0 || py1 <= py0) return;
     constexpr int kSamples = 4;
+    struct Tap {
+        int index;     // source column or row
+        float weight;  // how many of the pixel's samples fall on it
+    };
+    // Each pixel's taps, the samples off the bitmap left out.
+    auto taps = [&](int from, int to, float origin, int limit) {
+        std::vector<std::vector<Tap>> out(static_cast<size_t>(to - from));
+        for (int p = from; p < to; ++p)
+            for (int s = 0; s < kSamples; ++s) {
+                const float f = (static_cast<float>(p) + (s + 0.5f) / kSamples - origin) / scale;
+                const int i = static_cast<int>(std::floor(f));
+                if (i < 0 || i >= limit) continue;
+                auto& list = out[static_cast<size_t>(p - from)];
+                if (!list.empty() && list.back().index == i)
+                    list.back().weight += 1;
+                else
+                    list.push_back({i, 1});
+            }
+        return out;
+    };
+    const auto columns = taps(px0, px1, left, bm.width);
+    const auto rows = taps(py0, py1, top, bm.height);
+    struct Premultiplied {
+        float r = 0, g = 0, b = 0, a = 0;
+    };
+    // The row pass, for the source rows some pixel samples.
+    const size_t outWidth = static_cast<size_t>(px1 - px0);
+    std::vector<int> rowSlot(static_cast<size_t>(bm.height), -1);
+    std::vector<Premultiplied> across;
+    for (const auto& list : rows)
+        for (const Tap& t : list) {
+            if (rowSlot[static_cast<size_t>(t.index)] >= 0) continue;
+            rowSlot[static_cast<size_t>(t.index)] = static_cast<int>(across.size() / outWidth);
+            const Color32* src =
+                bm.pixels.data() + static_cast<size_t>(t.index) * static_cast<size_t>(bm.width);
+            for (const auto& colTaps : columns) {
+                Premultiplied sum;
+                for (const Tap& c : colTaps) {
+                    const Color32 px = src[c.index];
+                    const float ca = px.a / 255.f * c.weight;
+                    sum.r += px.r * ca;
+                    sum.g += px.g * ca;
+                    sum.b += px.b * ca;
+                    sum.a += ca;
+                }
+                across.push_back(sum);
+            }
+        }
     for (int py = py0; py < py1; ++py)
         for (int px = px0; px < px1; ++px) {
             float r = 0, g = 0, b = 0, a = 0;
-            for (int sy = 0; sy < kSamples; ++sy)
-                for (int sx = 0; sx < kSamples; ++sx) {
-                    const float fx = (static_cast<float>(px) + (sx + 0.5f) / kSamples - left) / scale;
-                    const float fy = (static_cast<float>(py) + (sy + 0.5f) / kSamples - top) / scale;
-                    const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
-                    if (ix < 0 || iy < 0 || ix >= bm.width || iy >= bm.height) continue;
-                    const Color32 c = bm.pixels[static_cast<size_t>(iy) * static_cast<size_t>(bm.width) +
-                                                static_cast<size_t>(ix)];
-                    const float ca = c.a / 255.f;
-                    r += c.r * ca;
-                    g += c.g * ca;
-                    b += c.b * ca;
-                    a += ca;
-                }
+            for (const Tap& t : rows[static_cast<size_t>(py - py0)]) {
+                const Premultiplied& c =
+                    across[static_cast<size_t>(rowSlot[static_cast<size_t>(t.index)]) * outWidth +
+                           static_cast<size_t>(px - px0)];
+                r += c.r * t.weight;
+                g += c.g * t.weight;
+                b += c.b * t.weight;
+                a += c.a * t.weight;
+            }
             if (a <= 0) continue;
             const float n = kSamples * kSamples;
             const float srcA = a / n;
@@ -70,13 +117,12 @@ void Blit(const ColorGlyphFont::Bitmap& bm, Texture& tex, float x0, float y0, fl
             const Color32 dst = tex.GetPixel(px, ty);
             const float dstA = dst.a / 255.f;
             const float outA = srcA + dstA * (1 - srcA);
+            // Rounded half up within 0..255 (lround's answer there, without its call).
+            auto byte = [](float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.f, 255.f) + 0.5f); };
             auto mix = [&](float srcPremul, std::uint8_t d) {
-                const float v = (srcPremul / n + d * dstA * (1 - srcA)) / outA;
-                return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+                return byte((srcPremul / n + d * dstA * (1 - srcA)) / outA);
             };
-            tex.SetPixel(px, ty,
-                         Color32{mix(r, dst.r), mix(g, dst.g), mix(b, dst.b),
-                                 static_cast<std::uint8_t>(std::clamp(std::lround(outA * 255.f), 0L, 255L))});
+            tex.SetPixel(px, ty, Color32{mix(r, dst.r), mix(g, dst.g), mix(b, dst.b), byte(outA * 255.f)});
         }
 }
 }  // namespace

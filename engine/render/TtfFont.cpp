@@ -72,8 +72,7 @@ void TtfFont::FaceDeleter::operator()(Face* f) const {
     delete f;
 }
 
-TtfFont::TtfFont(std::string path, std::string name, std::vector<unsigned char> data)
-    : path_(std::move(path)), name_(std::move(name)), data_(std::move(data)) {}
+TtfFont::TtfFont(std::string path, std::string name) : path_(std::move(path)), name_(std::move(name)) {}
 
 TtfFont::~TtfFont() {
     glyphs_.clear();
@@ -81,24 +80,15 @@ TtfFont::~TtfFont() {
 }
 
 std::shared_ptr<TtfFont> TtfFont::Open(const std::string& path, std::string name, std::string* error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    if (!std::ifstream(path, std::ios::binary)) {
         if (error) *error = "no font file " + path;
-        return nullptr;
-    }
-    // In one read: the font files are a few hundred kilobytes.
-    const auto size = static_cast<std::streamoff>(in.tellg());
-    std::vector<unsigned char> data(size > 0 ? static_cast<size_t>(size) : 0);
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()))) {
-        if (error) *error = "cannot read font " + path;
         return nullptr;
     }
     if (!Library().library) {
         if (error) *error = "font library unavailable: " + Library().error;
         return nullptr;
     }
-    std::shared_ptr<TtfFont> font(new TtfFont(path, std::move(name), std::move(data)));
+    std::shared_ptr<TtfFont> font(new TtfFont(path, std::move(name)));
     std::lock_guard lock(font->mutex_);
     if (!font->At(16)) {
         if (error) *error = "cannot read font " + path + ": not a font file FreeType reads";
@@ -114,8 +104,9 @@ TtfFont::Face* TtfFont::At(int size) const {
     FacePtr f(new Face());
     {
         std::lock_guard lock(Library().mutex);
-        if (FT_New_Memory_Face(Library().library, data_.data(), static_cast<FT_Long>(data_.size()), 0,
-                               &f->face) != 0) {
+        // FreeType maps the file and reads what the glyphs asked for need: the fallback fonts of
+        // the CJK languages are megabytes, and most runs draw none of their glyphs.
+        if (FT_New_Face(Library().library, path_.c_str(), 0, &f->face) != 0) {
             f->face = nullptr;
             return nullptr;
         }

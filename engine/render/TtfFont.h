@@ -52,7 +52,7 @@ private:
         int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
     };
 
-    TtfFont(std::string path, std::string name, std::vector<unsigned char> data);
+    TtfFont(std::string path, std::string name);
     Face* At(int size) const;  // callers hold mutex_
     // False when the font has no glyph for c (or it cannot be loaded); callers hold mutex_.
     static bool GlyphMetrics(Face& face, char32_t c, Metrics& m);
@@ -60,7 +60,6 @@ private:
 
     std::string path_;
     std::string name_;
-    std::vector<unsigned char> data_;  // the faces read from it
     mutable std::recursive_mutex mutex_;
     mutable std::unordered_map<int, FacePtr> sizes_;
     mutable std::unordered_map<std::uint64_t, std::unique_ptr<Glyph>> glyphs_;

@@ -33,7 +33,7 @@ struct ListsFile {
 std::vector<SpriteDatabase::Entry> Entries(const std::vector<NamedSprite>& list) {
     std::vector<SpriteDatabase::Entry> out;
     out.reserve(list.size());
-    for (const NamedSprite& e : list) out.emplace_back(e.name, engine::Sprites::Get(e.sprite));
+    for (const NamedSprite& e : list) out.push_back(SpriteDatabase::Entry::Named(e.name, e.sprite));
     return out;
 }
 }  // namespace
@@ -64,21 +64,25 @@ void SpriteDatabase::Awake() {
     // Names are meant to be unique across the first two lists; a repeat keeps the first sprite.
     for (const auto* list : {&spritesList, &itemSpritesList})
         for (const auto& e : *list)
-            if (!sprites.try_emplace(Lower(e.name), e.sprite).second)
+            if (!sprites.try_emplace(Lower(e.name), Slot{e.sprite, e.spriteName}).second)
                 engine::Debug::LogWarning("[SpriteDatabase] Sprite name '" + e.name +
                                           "' is listed twice; the first entry stays");
-    for (const auto& e : additionalSpritesList) sprites.try_emplace(Lower(e.name), e.sprite);
+    for (const auto& e : additionalSpritesList)
+        sprites.try_emplace(Lower(e.name), Slot{e.sprite, e.spriteName});
 }
 
 void SpriteDatabase::LoadFromAssetBundles() {
     for (const Entry& e : AssetBundleController::LoadedSpriteDBEntries)
-        sprites.try_emplace(Lower(e.name), e.sprite);
+        sprites.try_emplace(Lower(e.name), Slot{e.sprite, e.spriteName});
 }
 
 engine::SpritePtr SpriteDatabase::operator[](std::string_view name) const {
     if (name.empty()) return defaultSprite;
     const auto it = sprites.find(std::string(name));
-    return it != sprites.end() ? it->second : defaultSprite;
+    if (it == sprites.end()) return defaultSprite;
+    Slot& slot = it->second;
+    if (!slot.sprite && !slot.spriteName.empty()) slot.sprite = engine::Sprites::Get(slot.spriteName);
+    return slot.sprite;
 }
 
 }  // namespace tolvanne

@@ -16,9 +16,16 @@ public:
     struct Entry {
         std::string name;
         engine::SpritePtr sprite;
+        // Without a sprite: the engine name the first lookup asks Sprites for (drawn then).
+        std::string spriteName;
         Entry() = default;
         Entry(std::string n, engine::SpritePtr s) : name(std::move(n)), sprite(std::move(s)) {}
         explicit Entry(engine::SpritePtr s) : name(s ? s->name : std::string()), sprite(std::move(s)) {}
+        static Entry Named(std::string n, std::string engineName) {
+            Entry e(std::move(n), nullptr);
+            e.spriteName = std::move(engineName);
+            return e;
+        }
     };
 
     // Scene data.
@@ -35,7 +42,9 @@ public:
     // Fills the three lists and the default sprite from a content file
     // {"defaultSprite": NAME, "spritesList": [{"name", "sprite"}], "itemSpritesList": [...],
     // "additionalSpritesList": [...]}, each sprite by its engine name; before Awake builds the
-    // table. False with an error line when the file is missing or unreadable.
+    // table. Only the default sprite is drawn now; the others when first looked up, so a screen
+    // draws only the icons it shows. False with an error line when the file is missing or
+    // unreadable.
     bool LoadLists(std::string_view resourceName);
 
     void Awake() override;
@@ -44,7 +53,12 @@ public:
     void LoadFromAssetBundles();
 
 private:
-    std::unordered_map<std::string, engine::SpritePtr> sprites;
+    struct Slot {
+        engine::SpritePtr sprite;
+        std::string spriteName;  // drawn by the first lookup while sprite is null
+    };
+    // Lookups fill slots in.
+    mutable std::unordered_map<std::string, Slot> sprites;
 };
 
 }  // namespace tolvanne

@@ -142,3 +142,29 @@ TEST(ConsentHeadlessDeathTest, TheDeviceLocaleChoosesThePopupsAddresses) {
         EXPECT_EQ(lines[0]["native"]["popup"]["texts"][6], privacy) << locale;
     }
 }
+
+// A slow platform slows a headless run but moves no answer: the host waits for them before each
+// frame, so the calls, messages and consents land on the same frames as with a quick one.
+TEST(ConsentHeadlessDeathTest, APlatformLatencyMovesNoAnswerToAnotherFrame) {
+    const std::string script = "frames 3\nprivacy-popup accept\nwait 2\ndump native\ndump consent\n";
+    const auto outline = [](const std::vector<nlohmann::json>& lines) {
+        std::vector<std::string> out;
+        for (const auto& c : lines.at(0)["native"]["calls"])
+            out.push_back(c["frame"].dump() + " " + c["class"].get<std::string>() + "." +
+                          c["method"].get<std::string>() + " " + c["outcome"].get<std::string>());
+        for (const auto& m : lines.at(0)["native"]["messages"])
+            out.push_back(m["frame"].dump() + " " + m["object"].get<std::string>() + "." +
+                          m["method"].get<std::string>() + " " + m["outcome"].get<std::string>());
+        out.push_back(lines.at(1)["consent"]["statuses"].dump());
+        return out;
+    };
+    DataDir quick, slow;
+    HostOptions slowOptions;
+    slowOptions.platformLatencyMs = 25;
+    const auto quickLines = hosttest::RunHeadlessGame(quick, script);
+    const auto slowLines = hosttest::RunHeadlessGame(slow, script, slowOptions);
+    ASSERT_EQ(quickLines.size(), 2u);
+    ASSERT_EQ(slowLines.size(), 2u);
+    EXPECT_GT(quickLines[0]["native"]["messages"].size(), 0u);
+    EXPECT_EQ(outline(quickLines), outline(slowLines));
+}

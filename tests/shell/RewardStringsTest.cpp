@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "engine/render/Sprite.h"
+#include "engine/render/Sprites.h"
 #include "framework/services/AssetBundleController.h"
 #include "framework/utilities/SpriteDatabase.h"
 #include "shell/utilities/StringToItem.h"
@@ -168,6 +169,37 @@ TEST(SpriteTable, ContentListsNameEveryCurrencyAndEveryItemLevel) {
         }
     EXPECT_EQ(log.count(engine::LogType::Warning) + log.count(engine::LogType::Error), 0u);
     EXPECT_FALSE(db->LoadLists("Settings/NoSuchList"));
+}
+
+// The lists draw an icon when it is first looked up, not when they are read: a start draws only
+// what its screens show, and a sprite registered meanwhile (an atlas, a bundle) is the one drawn.
+TEST(SpriteTable, IconsAreDrawnWhenFirstLookedUp) {
+    engine::Debug::SetEchoToStderr(false);
+    engine::Engine e;
+    e.BeginLifecycleBatch();
+    auto* db = engine::GameObject::Create("Sprites")->AddComponent<SpriteDatabase>();
+    ASSERT_TRUE(db->LoadLists("Settings/SpriteDatabase"));
+    e.EndLifecycleBatch();
+    const struct {
+        const char* name;
+        const char* engineName;
+    } cases[] = {{"coin", "icon_coin"}, {"gem", "icon_gem"}, {"0:0", "item_0_0"}};
+    std::vector<engine::SpritePtr> registered;
+    for (const auto& c : cases) {
+        registered.push_back(MakeSprite(std::string("registered ") + c.engineName));
+        engine::Sprites::Register(c.engineName, registered.back());
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ((*db)[cases[i].name], registered[i]) << cases[i].name;
+        EXPECT_EQ((*db)[cases[i].name], registered[i]) << cases[i].name << " (kept)";
+    }
+    // Drawn on first lookup, then kept.
+    const engine::SpritePtr energy = (*db)["energy"];
+    ASSERT_NE(energy, nullptr);
+    EXPECT_EQ(energy->name, "icon_energy");
+    engine::Sprites::Register("icon_energy", MakeSprite("later"));
+    EXPECT_EQ((*db)["energy"], energy);
+    engine::Sprites::Clear();
 }
 
 }  // namespace

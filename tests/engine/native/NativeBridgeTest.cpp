@@ -125,4 +125,20 @@ TEST(NativeDevice, TheAdvertisingIdentifierIsKeptInTheDataFolder) {
     engine::NativeDevice::Reset();
 }
 
+// The device answers on the next frame unless a latency is asked for; a reset forgets it, so one
+// run's slow device does not slow the next.
+TEST(NativeDevice, AnswersTakeNoTimeUnlessALatencyIsAsked) {
+    engine::NativeDevice::Reset();
+    EXPECT_EQ(engine::NativeDevice::AnswerLatency(), 0ms);
+    const struct {
+        std::chrono::milliseconds asked, taken;
+    } cases[] = {{40ms, 40ms}, {0ms, 0ms}, {-5ms, 0ms}, {60000ms, 60000ms}};
+    for (const auto& c : cases) {
+        engine::NativeDevice::SetAnswerLatency(c.asked);
+        EXPECT_EQ(engine::NativeDevice::AnswerLatency(), c.taken) << c.asked.count();
+    }
+    engine::NativeDevice::Reset();
+    EXPECT_EQ(engine::NativeDevice::AnswerLatency(), 0ms);
+}
+
 }  // namespace
