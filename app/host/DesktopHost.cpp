@@ -8,6 +8,7 @@
 #include "app/host/QuitSignals.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopWindow.h"
+#include "engine/platform/Input.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/TextureFile.h"
 
@@ -41,17 +42,41 @@ int RunDesktop(const HostOptions& options) {
     std::shared_ptr<engine::Texture> frame;
     using clock = std::chrono::steady_clock;
     e.clock().takeRealDelta();
+    // Frames that showed nothing new in a row. While the picture stands still the loop waits for
+    // input up to kIdleFrameMs between frames (timers and the game's clock still run, at that
+    // rate) instead of spinning at the frame rate; any change or input brings the full rate back.
+    constexpr int kIdleAfterFrames = 30;
+    constexpr int kIdleFrameMs = 100;
+    int unchanged = 0;
     while (!e.quitRequested()) {
         const auto begin = clock::now();
         window.PumpEvents();
         if (window.closeRequested() || QuitSignals::Received()) break;
         fitScreen();
         e.RunFrame(e.clock().takeRealDelta());
-        frame = engine::RenderPipeline::Render(engine::Screen::width(), engine::Screen::height());
-        if (frame) window.Present(*frame);
+        const bool input = engine::Input::touchCount() > 0 || engine::Input::anyKeyDown();
+        frame.reset();  // lets the pipeline draw into the last frame's pixels
+        auto drawn = engine::RenderPipeline::RenderChanges(engine::Screen::width(), engine::Screen::height());
+        frame = std::move(drawn.frame);
+        if (frame && (drawn.changed || window.presentNeeded())) {
+            if (drawn.regions.empty() || window.presentNeeded())
+                window.Present(*frame);
+            else
+                window.PresentRegions(*frame, drawn.regions);
+        }
+        const bool changed = drawn.changed;
+        unchanged = changed || input ? 0 : unchanged + 1;
         const int fps =
             engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
-        std::this_thread::sleep_until(begin + std::chrono::microseconds(1'000'000 / fps));
+        const auto next =
+            begin + (unchanged >= kIdleAfterFrames ? std::chrono::microseconds(kIdleFrameMs * 1000)
+                                                   : std::chrono::microseconds(1'000'000 / fps));
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - clock::now()).count();
+        if (unchanged >= kIdleAfterFrames) {
+            window.WaitForEvent(static_cast<int>(left));
+        } else {
+            std::this_thread::sleep_until(next);
+        }
     }
     int code = game.failures() == 0 ? 0 : 1;
     if (!options.screenshotFile.empty() && frame &&

@@ -1,7 +1,9 @@
 #include "engine/platform/DesktopWindow.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/platform/Application.h"
 #include "engine/platform/Input.h"
@@ -95,13 +97,22 @@ struct DesktopWindow::Impl {
     std::unique_ptr<SDL_Renderer, RendererDeleter> renderer;
     std::unique_ptr<SDL_Texture, TextureDeleter> texture;
     int texW = 0, texH = 0;
+    // Frames go straight into the window's surface where the platform gives one (no GL behind
+    // it); the renderer is the fallback.
+    bool useSurface = false;
     int pixelW = 1, pixelH = 1;  // the window's drawable size
     int pointW = 1, pointH = 1;  // its size in the units of mouse events (differs on high-dpi displays)
     bool pointerDown = false;
     bool videoInit = false;
 
     void UpdateSize() {
-        if (sdl->SDL_GetRendererOutputSize(renderer.get(), &pixelW, &pixelH) != 0) return;
+        if (useSurface) {
+            SDL_Surface* surface = sdl->SDL_GetWindowSurface(window.get());
+            if (!surface) return;
+            pixelW = surface->w, pixelH = surface->h;
+        } else if (sdl->SDL_GetRendererOutputSize(renderer.get(), &pixelW, &pixelH) != 0) {
+            return;
+        }
         sdl->SDL_GetWindowSize(window.get(), &pointW, &pointH);
         pixelW = std::max(1, pixelW), pixelH = std::max(1, pixelH);
         pointW = std::max(1, pointW), pointH = std::max(1, pointH);
@@ -158,6 +169,15 @@ bool DesktopWindow::Open(const std::string& title, std::string* error) {
     impl_->window.reset(sdl.SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w,
                                              h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI));
     if (!impl_->window) return fail(std::string("Cannot open a window: ") + sdl.SDL_GetError());
+    // The surface must be the window system's own memory (shared with the X server), not a
+    // texture SDL draws through software GL threads of its own.
+    sdl.SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (sdl.SDL_GetWindowSurface(impl_->window.get()) != nullptr) {
+        impl_->useSurface = true;
+        impl_->UpdateSize();
+        sdl.SDL_UpdateWindowSurface(impl_->window.get());
+        return true;
+    }
     sdl.SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");  // a frame drawn before a resize is stretched
     impl_->renderer.reset(sdl.SDL_CreateRenderer(impl_->window.get(), -1, SDL_RENDERER_PRESENTVSYNC));
     if (!impl_->renderer)
@@ -193,6 +213,9 @@ void DesktopWindow::PumpEvents() {
                 break;
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
+                // Uncovered or resized: what the window showed is gone.
+                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    presentNeeded_ = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (ev.button.button == SDL_BUTTON_LEFT && !impl_->pointerDown) {
@@ -224,9 +247,31 @@ void DesktopWindow::PumpEvents() {
     }
 }
 
+void DesktopWindow::WaitForEvent(int milliseconds) {
+    if (isOpen() && milliseconds > 0) impl_->sdl->SDL_WaitEventTimeout(nullptr, milliseconds);
+}
+
 void DesktopWindow::Present(const Texture& frame) {
     if (!isOpen() || frame.width() <= 0 || frame.height() <= 0) return;
     const SdlLibrary& sdl = *impl_->sdl;
+    presentNeeded_ = false;
+    if (impl_->useSurface) {
+        SDL_Surface* surface = sdl.SDL_GetWindowSurface(impl_->window.get());
+        if (!surface) return;
+        const void* pixels = frame.pixels().data();
+        if (surface->w == frame.width() && surface->h == frame.height()) {
+            sdl.SDL_ConvertPixels(frame.width(), frame.height(), SDL_PIXELFORMAT_RGBA32, pixels, frame.width() * 4,
+                                  surface->format->format, surface->pixels, surface->pitch);
+        } else if (SDL_Surface* from = sdl.SDL_CreateRGBSurfaceWithFormatFrom(
+                       const_cast<void*>(pixels), frame.width(), frame.height(), 32, frame.width() * 4,
+                       SDL_PIXELFORMAT_RGBA32)) {
+            // A frame drawn before a resize, stretched until the next one is drawn at the new size.
+            sdl.SDL_UpperBlitScaled(from, nullptr, surface, nullptr);
+            sdl.SDL_FreeSurface(from);
+        }
+        sdl.SDL_UpdateWindowSurface(impl_->window.get());
+        return;
+    }
     SDL_Renderer* r = impl_->renderer.get();
     if (!impl_->texture || impl_->texW != frame.width() || impl_->texH != frame.height()) {
         impl_->texture.reset(sdl.SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
@@ -242,12 +287,44 @@ void DesktopWindow::Present(const Texture& frame) {
     sdl.SDL_RenderPresent(r);
 }
 
+void DesktopWindow::PresentRegions(const Texture& frame, const std::vector<PixelRect>& regions) {
+    if (!isOpen()) return;
+    const SdlLibrary& sdl = *impl_->sdl;
+    SDL_Surface* surface = impl_->useSurface ? sdl.SDL_GetWindowSurface(impl_->window.get()) : nullptr;
+    if (presentNeeded_ || !surface || surface->w != frame.width() || surface->h != frame.height()) {
+        Present(frame);
+        return;
+    }
+    std::vector<SDL_Rect> rects;
+    rects.reserve(regions.size());
+    const auto* pixels = reinterpret_cast<const std::uint8_t*>(frame.pixels().data());
+    const int pitch = frame.width() * 4;
+    for (const auto& r : regions) {
+        const int x0 = std::clamp(r.x, 0, frame.width()), x1 = std::clamp(r.x + r.width, 0, frame.width());
+        const int y0 = std::clamp(r.y, 0, frame.height()), y1 = std::clamp(r.y + r.height, 0, frame.height());
+        if (x0 >= x1 || y0 >= y1) continue;
+        // Texture rows and window rows both count from the top.
+        const SDL_Rect rect{x0, frame.height() - y1, x1 - x0, y1 - y0};
+        const int bytesPerPixel = surface->format->BytesPerPixel;
+        sdl.SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGBA32,
+                              pixels + static_cast<std::ptrdiff_t>(rect.y) * pitch + rect.x * 4, pitch,
+                              surface->format->format,
+                              static_cast<std::uint8_t*>(surface->pixels) +
+                                  static_cast<std::ptrdiff_t>(rect.y) * surface->pitch + rect.x * bytesPerPixel,
+                              surface->pitch);
+        rects.push_back(rect);
+    }
+    if (!rects.empty())
+        sdl.SDL_UpdateWindowSurfaceRects(impl_->window.get(), rects.data(), static_cast<int>(rects.size()));
+}
+
 void DesktopWindow::Close() {
     if (!impl_) return;
     if (impl_->pointerDown) impl_->sdl->SDL_CaptureMouse(SDL_FALSE);
     impl_->pointerDown = false;
     impl_->texture.reset();
     impl_->renderer.reset();
+    impl_->useSurface = false;
     impl_->window.reset();
     if (impl_->videoInit) {
         impl_->sdl->SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -1,6 +1,9 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "engine/render/Sprite.h"
 
 #include "engine/render/Texture.h"
 
@@ -28,6 +31,13 @@ public:
     int pixelHeight() const;
     // Shows a rendered frame (any size; it is scaled to the window).
     void Present(const Texture& frame);
+    // Shows only these screen rectangles (pixels, origin bottom-left) of a frame at the window's
+    // size; the whole frame where the window needs it whole.
+    void PresentRegions(const Texture& frame, const std::vector<PixelRect>& regions);
+    // Whether the window lost what it showed (uncovered, resized) since the last Present.
+    bool presentNeeded() const { return presentNeeded_; }
+    // Sleeps until an event arrives or the time is up, leaving the event for PumpEvents.
+    void WaitForEvent(int milliseconds);
     // Opens a web address in the desktop's browser.
     static void OpenUrl(const std::string& url);
     void Close();
@@ -37,6 +47,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     bool closeRequested_ = false;
+    bool presentNeeded_ = true;
 };
 
 }  // namespace engine

@@ -28,6 +28,14 @@ namespace engine {
     X(SDL_DestroyTexture) \
     X(SDL_UpdateTexture) \
     X(SDL_PollEvent) \
+    X(SDL_WaitEventTimeout) \
+    X(SDL_GetWindowSurface) \
+    X(SDL_UpdateWindowSurface) \
+    X(SDL_UpdateWindowSurfaceRects) \
+    X(SDL_ConvertPixels) \
+    X(SDL_CreateRGBSurfaceWithFormatFrom) \
+    X(SDL_FreeSurface) \
+    X(SDL_UpperBlitScaled) \
     X(SDL_CaptureMouse) \
     X(SDL_OpenURL) \
     X(SDL_OpenAudioDevice) \

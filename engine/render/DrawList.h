@@ -41,6 +41,7 @@ struct DrawQuad {
     bool clipped = false;
     RectF clip;             // screen rect when clipped (masks, scroll views)
     float borderScale = 1;  // screen pixels per sprite pixel of sliced borders and of tiles
+    bool operator==(const DrawQuad&) const = default;
 };
 
 struct DrawText {
@@ -56,11 +57,15 @@ struct DrawText {
     float lineSpacing = 1;
     bool clipped = false;
     RectF clip;
+    bool operator==(const DrawText&) const = default;
 };
 
+// Lists compare command by command; sprites and fonts by identity (a texture's pixels may change
+// under the same sprite: RenderPipeline compares their versions too).
 struct DrawList {
     std::vector<std::variant<DrawQuad, DrawText>> items;
     void Clear() { items.clear(); }
+    bool operator==(const DrawList&) const = default;
 };
 
 }  // namespace engine

@@ -193,10 +193,12 @@ bool MakeQuadFrame(const DrawQuad& q, const Texture* tex, QuadFrame& f) {
 }
 
 // The pixels the quad's bounding box touches, within the clip, the target and the band.
-PixelBounds QuadBounds(const QuadFrame& f, const DrawQuad& q, const Texture& target, int bandY0, int bandY1) {
+PixelBounds QuadBounds(const QuadFrame& f, const DrawQuad& q, const Texture& target, const PixelBounds& band) {
     PixelBounds b = TargetBounds(target, q.clipped, q.clip);
-    b.y0 = std::max(b.y0, bandY0);
-    b.y1 = std::min(b.y1, bandY1);
+    b.x0 = std::max(b.x0, band.x0);
+    b.x1 = std::min(b.x1, band.x1);
+    b.y0 = std::max(b.y0, band.y0);
+    b.y1 = std::min(b.y1, band.y1);
     const Vector2 pts[4] = {f.o, f.o + f.u, f.o + f.v, f.o + f.u + f.v};
     float minX = pts[0].x, maxX = pts[0].x, minY = pts[0].y, maxY = pts[0].y;
     for (const auto& p : pts) {
@@ -441,13 +443,13 @@ void FillAlignedSpriteRows(const DrawQuad& q, const QuadFrame& f, const PixelBou
     }
 }
 
-void DrawQuadImpl(const DrawQuad& q, Texture& target, int bandY0, int bandY1, bool fast) {
+void DrawQuadImpl(const DrawQuad& q, Texture& target, const PixelBounds& band, bool fast) {
     if (q.color.a <= 0) return;
     if (q.type == ImageType::Filled && q.fillAmount <= 0) return;
     const Texture* tex = SampledTexture(q);
     QuadFrame f;
     if (!MakeQuadFrame(q, tex, f)) return;
-    const PixelBounds b = QuadBounds(f, q, target, bandY0, bandY1);
+    const PixelBounds b = QuadBounds(f, q, target, band);
     if (b.empty()) return;
     if (!tex) {
         FillFlatRows(q, f, b, target, fast);
@@ -573,10 +575,10 @@ GlyphRunPtr LayOutText(const DrawText& dt) {
     return run;
 }
 
-void BlitRun(const GlyphRun& run, const DrawText& dt, Texture& target, int bandY0, int bandY1) {
+void BlitRun(const GlyphRun& run, const DrawText& dt, Texture& target, const PixelBounds& band) {
     if (dt.color.a <= 0 || run.glyphs.empty()) return;
-    PixelBounds b{std::max(0, run.limit.x0), std::max({0, run.limit.y0, bandY0}),
-                  std::min(target.width(), run.limit.x1), std::min({target.height(), run.limit.y1, bandY1})};
+    PixelBounds b{std::max({0, run.limit.x0, band.x0}), std::max({0, run.limit.y0, band.y0}),
+                  std::min({target.width(), run.limit.x1, band.x1}), std::min({target.height(), run.limit.y1, band.y1})};
     if (b.empty()) return;
     const int cr = ToByte(dt.color.r), cg = ToByte(dt.color.g), cb = ToByte(dt.color.b);
     const float ca = dt.color.a;
@@ -678,21 +680,28 @@ struct FrameItem {
     GlyphRunPtr run;
 };
 
-void DrawBand(const std::vector<FrameItem>& items, Texture& target, const Color32* background, int y0, int y1,
-              bool fast) {
+void DrawBand(const std::vector<FrameItem>& items, Texture& target, const Color32* background,
+              const PixelBounds& band, bool fast) {
     if (background) {
         const auto w = static_cast<size_t>(target.width());
         auto& px = target.pixels();
-        // Rows y0..y1 from the bottom are rows H-y1..H-y0 from the top.
-        std::fill(px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(target.height() - y1) * w),
-                  px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(target.height() - y0) * w),
-                  *background);
+        if (band.x0 == 0 && band.x1 == target.width()) {
+            // Rows y0..y1 from the bottom are rows H-y1..H-y0 from the top.
+            std::fill(px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(target.height() - band.y1) * w),
+                      px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(target.height() - band.y0) * w),
+                      *background);
+        } else {
+            for (int y = band.y0; y < band.y1; ++y) {
+                Color32* row = TargetRow(target, y, band.x0);
+                std::fill(row, row + (band.x1 - band.x0), *background);
+            }
+        }
     }
     for (const auto& item : items) {
         if (item.quad)
-            DrawQuadImpl(*item.quad, target, y0, y1, fast);
+            DrawQuadImpl(*item.quad, target, band, fast);
         else
-            BlitRun(*item.run, *item.text, target, y0, y1);
+            BlitRun(*item.run, *item.text, target, band);
     }
 }
 
@@ -750,7 +759,10 @@ GlyphRunCache& Runs() {
 }
 std::mutex g_runsMutex;
 
-void DrawItems(const DrawList& list, Texture& target, const Color32* background) {
+// Draws the list into the regions of the target (the whole target when none are given), each
+// cleared to the background first when one is given.
+void DrawItems(const DrawList& list, Texture& target, const Color32* background,
+               const std::vector<PixelBounds>* regions = nullptr) {
     const bool fast = g_fastPaths;
     const int h = target.height();
     if (target.width() <= 0 || h <= 0) return;
@@ -778,14 +790,25 @@ void DrawItems(const DrawList& list, Texture& target, const Color32* background)
     if (fast) Runs().EndFrame();
     runsLock.unlock();
 
-    const long pixels = static_cast<long>(target.width()) * h;
-    const std::function<void(int, int)> drawBand = [&](int y0, int y1) {
-        DrawBand(items, target, background, y0, y1, fast);
+    const auto drawRegion = [&](PixelBounds region) {
+        region.x0 = std::max(region.x0, 0), region.y0 = std::max(region.y0, 0);
+        region.x1 = std::min(region.x1, target.width()), region.y1 = std::min(region.y1, h);
+        if (region.empty()) return;
+        const int rows = region.y1 - region.y0;
+        const long pixels = static_cast<long>(region.x1 - region.x0) * rows;
+        const std::function<void(int, int)> drawBand = [&](int y0, int y1) {
+            DrawBand(items, target, background, {region.x0, region.y0 + y0, region.x1, region.y0 + y1}, fast);
+        };
+        if (pixels < 256 * 256 || BandWorkers::Instance().threads() == 1)
+            drawBand(0, rows);
+        else
+            BandWorkers::Instance().Run(rows, drawBand);
     };
-    if (pixels < 256 * 256 || BandWorkers::Instance().threads() == 1)
-        drawBand(0, h);
-    else
-        BandWorkers::Instance().Run(h, drawBand);
+    if (!regions) {
+        drawRegion({0, 0, target.width(), h});
+        return;
+    }
+    for (const auto& region : *regions) drawRegion(region);
 }
 
 }  // namespace
@@ -798,11 +821,11 @@ bool SoftwareRasterizer::fastPaths() {
 }
 
 void SoftwareRasterizer::FillQuad(const DrawQuad& quad, Texture& target) {
-    DrawQuadImpl(quad, target, 0, target.height(), g_fastPaths);
+    DrawQuadImpl(quad, target, {0, 0, target.width(), target.height()}, g_fastPaths);
 }
 
 void SoftwareRasterizer::FillText(const DrawText& text, Texture& target) {
-    BlitRun(*LayOutText(text), text, target, 0, target.height());
+    BlitRun(*LayOutText(text), text, target, {0, 0, target.width(), target.height()});
 }
 
 void SoftwareRasterizer::Draw(const DrawList& list, Texture& target) {
@@ -811,6 +834,14 @@ void SoftwareRasterizer::Draw(const DrawList& list, Texture& target) {
 
 void SoftwareRasterizer::DrawFrame(const DrawList& list, Texture& target, Color32 background) {
     DrawItems(list, target, &background);
+}
+
+void SoftwareRasterizer::DrawFrameRegions(const DrawList& list, Texture& target, Color32 background,
+                                          const std::vector<PixelRect>& regions) {
+    std::vector<PixelBounds> bounds;
+    bounds.reserve(regions.size());
+    for (const auto& r : regions) bounds.push_back({r.x, r.y, r.x + r.width, r.y + r.height});
+    DrawItems(list, target, &background, &bounds);
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
 
+#include <vector>
+
 namespace engine {
 
 // Draws draw lists into a texture on the CPU: quads (flat or sprite; simple, sliced, tiled or
@@ -15,6 +17,11 @@ public:
     // A whole frame: the target cleared to background, then the list drawn over it. Large
     // targets are drawn in bands on a persistent pool of threads.
     static void DrawFrame(const DrawList& list, Texture& target, Color32 background);
+    // The same frame redrawn only inside the regions (pixels, origin bottom-left): a target that
+    // holds the last frame drawn gets the pixels DrawFrame would give wherever the two lists differ
+    // only inside the regions.
+    static void DrawFrameRegions(const DrawList& list, Texture& target, Color32 background,
+                                 const std::vector<PixelRect>& regions);
     static void FillQuad(const DrawQuad& quad, Texture& target);
     static void FillText(const DrawText& text, Texture& target);
 

@@ -18,6 +18,12 @@ struct RectF {
     constexpr Vector2 center() const { return {x + width / 2, y + height / 2}; }
 };
 
+// A rectangle of whole pixels, origin bottom-left.
+struct PixelRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    constexpr bool operator==(const PixelRect&) const = default;
+};
+
 // A sprite: a rectangle of a texture, with pivot, pixels per unit and a 9-slice border.
 struct Sprite {
     std::string name;

@@ -23,11 +23,13 @@ Color32 Texture::GetPixel(int x, int y) const {
 void Texture::SetPixel(int x, int y, Color32 c) {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
     if (format_ == TextureFormat::RGB24) c.a = 255;
+    ++version_;
     pixels_[static_cast<size_t>(height_ - 1 - y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = c;
 }
 
 void Texture::Fill(Color32 c) {
     if (format_ == TextureFormat::RGB24) c.a = 255;
+    ++version_;
     std::fill(pixels_.begin(), pixels_.end(), c);
 }
 

@@ -24,14 +24,22 @@ public:
     Color32 GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color32 c);
     void Fill(Color32 c);
-    std::vector<Color32>& pixels() { return pixels_; }
+    // Writable pixels: counted as a change, since the caller may write through them.
+    std::vector<Color32>& pixels() {
+        ++version_;
+        return pixels_;
+    }
     const std::vector<Color32>& pixels() const { return pixels_; }
+    // Goes up with every change of the pixels: a frame that shows the texture again unchanged
+    // need not be drawn again.
+    std::uint64_t version() const { return version_; }
 
 private:
     std::string name_;
     int width_, height_;
     TextureFormat format_;
     std::vector<Color32> pixels_;
+    std::uint64_t version_ = 0;
 };
 
 }  // namespace engine
