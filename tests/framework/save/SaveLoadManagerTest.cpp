@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -108,7 +109,8 @@ bool IsStored(const char* key) {
     return engine::PlayerPrefs::HasKey(key);
 }
 
-// Holds the snapshot writer before its first write until opened, and notes the keys it writes.
+// Holds the snapshot writer before each write past the ones let through, and notes the keys it
+// writes.
 class WriterGate {
 public:
     WriterGate() {
@@ -119,16 +121,17 @@ public:
         SaveLoadManager::WaitForStoredSnapshots();
         SaveLoadManager::SetBeforeSnapshotWrite(nullptr);
     }
-    // Returns once the writer waits at its first write.
-    void WaitUntilHeld() {
+    // Returns once the writer has come to its n-th write (held there unless let through).
+    void WaitUntilHeld(std::size_t n = 1) {
         std::unique_lock lock(m_);
-        cv_.wait(lock, [&] { return !keys_.empty(); });
+        cv_.wait(lock, [&] { return keys_.size() >= n; });
     }
-    void Open() {
+    void LetThrough(std::size_t writes) {
         std::lock_guard lock(m_);
-        open_ = true;
+        allowed_ = writes;
         cv_.notify_all();
     }
+    void Open() { LetThrough(std::numeric_limits<std::size_t>::max()); }
     std::vector<std::string> Keys() {
         std::lock_guard lock(m_);
         return keys_;
@@ -138,13 +141,14 @@ private:
     void Arrive(const std::string& key) {
         std::unique_lock lock(m_);
         keys_.push_back(key);
+        const std::size_t n = keys_.size();
         cv_.notify_all();
-        cv_.wait(lock, [&] { return open_; });
+        cv_.wait(lock, [&] { return allowed_ >= n; });
     }
     std::mutex m_;
     std::condition_variable cv_;
     std::vector<std::string> keys_;
-    bool open_ = false;
+    std::size_t allowed_ = 0;
 };
 
 std::string Snapshot(std::int64_t timestamp, std::vector<std::pair<int, std::string>> records) {
@@ -649,6 +653,11 @@ TEST_F(SaveLoadManagerTest, ChangesDuringASlowWriteGiveOneMoreWriteOfTheLatestSt
         SaveLoadManager::SaveLocal();
         e.RunFrame(1.0 / 60);
     }
+    EXPECT_EQ(raised, 0);
+    // The first write lands; the cloud capture is still held: nobody is told of it yet.
+    gate.LetThrough(1);
+    gate.WaitUntilHeld(2);
+    e.RunFrame(1.0 / 60);
     EXPECT_EQ(raised, 0);
     gate.Open();
     SaveLoadManager::WaitForStoredSnapshots();
