@@ -84,7 +84,7 @@ bool ParseFlashSale(const ScriptLine& in, ScriptCommand& c) {
 void RegisterGameCommands(ScriptRegistry& registry) {
     registry.Add(
         {"save",
-         {R"md(| `save local`, `save cloud` | asks the save manager for a local or a cloud save (as a module's request); one frame: the device's snapshot is written in it, the cloud upload follows at most once every 4 s |)md",
+         {R"md(| `save local`, `save cloud` | asks the save manager for a local or a cloud save (as a module's request); one frame: the device's snapshot is captured in it and written off the frame (a dump waits for the write), the cloud upload follows at most once every 4 s |)md",
           R"md(| `save delete-account` | deletes the player's account: the device-id file, every preference key and the backend's player data; no save follows until the next start; one frame |)md"},
          ParseSave,
          [](ScriptHost& host, const ScriptCommand& c) {

@@ -21,6 +21,7 @@
 #include "app/script/StorageCommands.h"
 #include "app/script/TimeCommands.h"
 #include "app/script/TutorialCommands.h"
+#include "framework/save/SaveLoadManager.h"
 
 namespace tolvanne::host {
 
@@ -64,6 +65,8 @@ void ScriptRegistry::AddDump(const std::string& verb, const std::string& key,
                              std::vector<std::string> readme) {
     Add({verb, std::move(readme), [](const ScriptLine& in, ScriptCommand&) { return in.ArgCount(1); },
          [key, dump = std::move(dump)](ScriptHost& host, const ScriptCommand&) {
+             // Saves are written off the frame: a dump sees the store as a stopped game leaves it.
+             SaveLoadManager::WaitForStoredSnapshots();
              host.WriteLine(nlohmann::json{{key, dump(host)}});
              return true;
          },

@@ -1,5 +1,7 @@
 #include "framework/save/SaveLoadManager.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -14,6 +16,7 @@
 #include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
 #include "framework/save/PlayfabManager.h"
+#include "framework/save/SaveWriter.h"
 #include "framework/startup/ConnectionFailurePopup.h"
 #include "framework/time/UnifiedTime.h"
 #include "framework/time/UnifiedTimeController.h"
@@ -51,7 +54,13 @@ struct SharedState {
     std::optional<SaveLoadManager::SerializedData> otherCloudSerializedData;
     const char* cloudCopy = kDownloadedCopy;
     const char* otherCloudCopy = kBackupCopy;
-    std::string cloudSnapshotText;  // the latest cloud capture, waiting for its upload
+    // The latest cloud capture, as the device's copy and the upload are made from it.
+    std::shared_ptr<const SaveLoadManager::SerializedData> cloudCaptured;
+    // Writes the device's snapshots off the frame; made at the first save.
+    std::unique_ptr<SaveWriter> writer;
+    pid_t writerProcess = 0;
+    std::uint64_t cloudWrite = 0;  // the writer's number of the latest cloud capture
+    bool cloudStoredOwed = false;  // OnCloudSnapshotStored waits for that write
     bool newPlayer = true;
     bool localSaveRequestMade = false;
     bool cloudSaveRequestMade = false;
@@ -74,6 +83,46 @@ std::vector<engine::Ref<SaveLoadManager>>& Managers() {
 SharedState& S() {
     static SharedState state;
     return state;
+}
+
+// A process forked from one with a writer has no writer thread of its own (the kill tests fork
+// games): the copy is left alone and a new writer is made.
+void ForgetWriterOfAnotherProcess(SharedState& s) {
+    if (s.writer && s.writerProcess != getpid()) static_cast<void>(s.writer.release());
+}
+
+// Ends the writer's thread once its writes are made; the next save starts a new one.
+void StopWriter(SharedState& s) {
+    ForgetWriterOfAnotherProcess(s);
+    s.writer.reset();
+}
+
+SaveWriter& Writer() {
+    SharedState& s = S();
+    ForgetWriterOfAnotherProcess(s);
+    if (!s.writer) {
+        s.writer = std::make_unique<SaveWriter>();
+        s.writerProcess = getpid();
+    }
+    return *s.writer;
+}
+
+// Tells the modules waiting for it once the latest cloud capture is in the store.
+void DeliverStored() {
+    SharedState& s = S();
+    if (!s.cloudStoredOwed || !s.writer || s.writer->Stored() < s.cloudWrite) return;
+    s.cloudStoredOwed = false;
+    SaveLoadManager::OnCloudSnapshotStored.Invoke();
+}
+
+// Queues the snapshot's text for the key; the text is made on the writer's thread.
+std::uint64_t WriteOffTheFrame(const char* key,
+                               std::shared_ptr<const SaveLoadManager::SerializedData> snapshot) {
+    return Writer().Submit(key, [snapshot = std::move(snapshot)] {
+        std::string text;
+        SaveLoadManager::WriteSnapshot(*snapshot, text);
+        return text;
+    });
 }
 
 template <class Data>
@@ -322,6 +371,10 @@ void SaveLoadManager::DeletePlayerAccount() {
     s.localSaveRequestMade = false;
     s.cloudSaveRequestMade = false;
     s.cloudUploadPending = false;
+    // No snapshot written off the frame may bring a key back after the deletion.
+    ForgetWriterOfAnotherProcess(s);
+    if (s.writer) s.writer->Discard();
+    s.cloudStoredOwed = false;
     // The backend's copy goes too: the next start makes a new account.
     if (auto* client = engine::backend::BackendClient::Current(); client && client->IsClientLoggedIn()) {
         client->DeletePlayer([] { Debug::Log("[SaveLoader] The backend deleted the player's data"); },
@@ -378,7 +431,25 @@ int SaveLoadManager::CloudUploadCount() {
     return S().cloudUploads;
 }
 
+void SaveLoadManager::WaitForStoredSnapshots() {
+    SharedState& s = S();
+    ForgetWriterOfAnotherProcess(s);
+    if (s.writer) s.writer->Flush();
+    DeliverStored();
+}
+
+std::uint64_t SaveLoadManager::SnapshotWrites() {
+    SharedState& s = S();
+    ForgetWriterOfAnotherProcess(s);
+    return s.writer ? s.writer->Writes() : 0;
+}
+
+void SaveLoadManager::SetBeforeSnapshotWrite(std::function<void(const std::string& key)> hook) {
+    SaveWriter::SetBeforeWrite(std::move(hook));
+}
+
 void SaveLoadManager::ResetSharedState() {
+    StopWriter(S());
     S() = SharedState{};
     instance.reset();
 }
@@ -411,6 +482,8 @@ void SaveLoadManager::OnDestroy() {
         e->scenes().activeSceneChanged.Remove(sceneChangedToken_);
     // After the quit's closing save the time may already be gone: nothing more is stamped.
     if (!S().closingSaveMade) SaveOnLeaving();
+    // No thread outlives the game (a process that forks after it lacks none).
+    StopWriter(S());
     if (instance.get() == this) instance.reset();
 }
 
@@ -420,11 +493,21 @@ void SaveLoadManager::OnApplicationQuit() {
     S().closingSaveMade = true;
 }
 
+// The system may end a paused game without a word: what was asked for is captured now, and the
+// pause waits until the device's snapshots hold it.
+void SaveLoadManager::OnApplicationPause(bool paused) {
+    if (!paused || instance.get() != this) return;
+    ServeDeviceRequests();
+    WaitForStoredSnapshots();
+}
+
 void SaveLoadManager::SaveOnLeaving() {
-    if (!SavingOpen()) return;
-    SaveCloudNow();
-    if (Provider() && Provider()->IsInitialized()) UploadCloudNow();
-    SaveLocalNow();
+    if (SavingOpen()) {
+        SaveCloudNow();
+        if (Provider() && Provider()->IsInitialized()) UploadCloudNow();
+        SaveLocalNow();
+    }
+    WaitForStoredSnapshots();
 }
 
 void SaveLoadManager::OnActiveSceneChanged(engine::Scene, engine::Scene) {
@@ -448,8 +531,7 @@ bool SaveLoadManager::SavingOpen() const {
     return !S().blockSavingOnBuild && S().initialSaveLoaded;
 }
 
-// Device snapshots are written in the frame of the request; only the upload waits for its turn.
-void SaveLoadManager::SaveStep() {
+void SaveLoadManager::ServeDeviceRequests() {
     SharedState& s = S();
     if (!SavingOpen()) return;
     if (s.cloudSaveRequestMade) {
@@ -460,6 +542,15 @@ void SaveLoadManager::SaveStep() {
         s.localSaveRequestMade = false;
         SaveLocalNow();
     }
+}
+
+// Device snapshots are captured in the frame of the request and written off it; only the upload
+// waits for its turn.
+void SaveLoadManager::SaveStep() {
+    SharedState& s = S();
+    DeliverStored();
+    if (!SavingOpen()) return;
+    ServeDeviceRequests();
     SaveLoadServiceProviderBehaviour* p = Provider();
     if (s.cloudUploadPending && p && p->IsInitialized()) {
         const float now = engine::Time::time();
@@ -471,6 +562,11 @@ void SaveLoadManager::SaveStep() {
 }
 
 void SaveLoadManager::CaptureCloudSnapshot(std::string& out) {
+    CaptureCloudState();
+    WriteSnapshot(S().cloudSerializedData, out);
+}
+
+void SaveLoadManager::CaptureCloudState() {
     SharedState& s = S();
     PruneDestroyed(s.cloudSaveClientModules);
     Capture(s.cloudSerializedData, s.cloudSaveClientModules,
@@ -482,26 +578,28 @@ void SaveLoadManager::CaptureCloudSnapshot(std::string& out) {
     if (s.lastSentTimestamp != std::numeric_limits<std::int64_t>::min() && timestamp <= s.lastSentTimestamp)
         timestamp = s.lastSentTimestamp + 1;
     s.cloudSerializedData.timestamp = timestamp;
-    WriteSnapshot(s.cloudSerializedData, out);
 }
 
 void SaveLoadManager::SaveCloudNow() {
     SharedState& s = S();
-    CaptureCloudSnapshot(s.cloudSnapshotText);
-    PlayerPrefs::SetString(BACKUP_CLOUD_SAVE_KEY_PREFS, s.cloudSnapshotText);
+    CaptureCloudState();
+    s.cloudCaptured = std::make_shared<const SerializedData>(s.cloudSerializedData);
+    s.cloudWrite = WriteOffTheFrame(BACKUP_CLOUD_SAVE_KEY_PREFS, s.cloudCaptured);
+    s.cloudStoredOwed = true;
     s.cloudUploadPending = true;
-    OnCloudSnapshotStored.Invoke();
 }
 
 void SaveLoadManager::UploadCloudNow() {
     SharedState& s = S();
     SaveLoadServiceProviderBehaviour* p = Provider();
-    if (!p || !s.cloudUploadPending) return;
+    if (!p || !s.cloudUploadPending || !s.cloudCaptured) return;
     s.cloudUploadPending = false;
-    s.lastSentTimestamp = s.cloudSerializedData.timestamp;
+    s.lastSentTimestamp = s.cloudCaptured->timestamp;
     ++s.cloudUploads;
+    std::string text;
+    WriteSnapshot(*s.cloudCaptured, text);
     p->TrySave(
-        s.cloudSnapshotText,
+        text,
         [] {
             Debug::Log("Saved to cloud!");
             ConnectionFailurePopup::Hide();
@@ -520,9 +618,7 @@ void SaveLoadManager::SaveLocalNow() {
     PruneDestroyed(s.localSaveClientModules);
     Capture(s.localSerializedData, s.localSaveClientModules,
             [](const LocalClientData& m, std::string& buffer) { m.LocalClient->CaptureLocalState(buffer); });
-    std::string text;
-    WriteSnapshot(s.localSerializedData, text);
-    PlayerPrefs::SetString(SAVE_KEY_PREFS, text);
+    WriteOffTheFrame(SAVE_KEY_PREFS, std::make_shared<const SerializedData>(s.localSerializedData));
 }
 
 // ---- download ----
@@ -575,6 +671,7 @@ void SaveLoadManager::LoadGame() {
 
 void SaveLoadManager::OnLoadSuccess(bool isNewPlayer) {
     SharedState& s = S();
+    WaitForStoredSnapshots();  // a reload of the start-up scene reads what the last saves wrote
     onDataLoadedSuccess.Invoke(isNewPlayer);
     s.newPlayer = isNewPlayer;
     s.otherCloudSerializedData.reset();
@@ -761,6 +858,7 @@ void LoadFromSnapshot(std::vector<Data>& table, const SaveLoadManager::Serialize
 }  // namespace
 
 void SaveLoadManager::LoadLocal() {
+    WaitForStoredSnapshots();
     LoadFromSnapshot(
         S().localSaveClientModules, S().localSerializedData, !PlayerPrefs::HasKey(SAVE_KEY_PREFS),
         [](const LocalClientData& m, std::string_view data) { m.LocalClient->RecreateLocalState(data); },

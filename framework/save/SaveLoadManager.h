@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,9 +27,11 @@ class UnifiedTime;
 // downloads the cloud snapshot; when the game scene starts it rebuilds the modules, local ones
 // first, each kind by descending priority. A module whose record is missing from the chosen cloud
 // snapshot, or refused by the module, is rebuilt from the other copy (the backup or the download);
-// what no copy can give is kept aside, never written over with a default. Save requests write the device's
-// snapshots after the frame they were made in; the upload to the backend follows at most once every 4 s of
-// game time. The state is shared by every manager; the editor fields belong to each one.
+// what no copy can give is kept aside, never written over with a default. Save requests capture the
+// modules at the end of the frame they were made in; the device's snapshots are written from that capture
+// on a writer thread (the latest capture wins over one still waiting), and the pause, the quit and the
+// manager's end wait for them. The upload to the backend follows at most once every 4 s of game time. The
+// state is shared by every manager; the editor fields belong to each one.
 class SaveLoadManager : public engine::Component, public ILoadingSequenceElement {
 public:
     static constexpr const char* SAVE_KEY_PREFS = "LOCAL_SAVE";
@@ -78,8 +81,8 @@ public:
     engine::Event<std::string, ConnectionError> onDataLoadedFailure;
     // Raised after the player's account was deleted.
     static engine::Event<> OnAccountDeleted;
-    // Raised once the device's copy of a cloud snapshot is written: what the cloud modules gave
-    // at its capture is kept from then on, whatever comes.
+    // Raised on the main thread once the device's copy of the latest cloud capture is written:
+    // what the cloud modules gave at that capture is kept from then on, whatever comes.
     static engine::Event<> OnCloudSnapshotStored;
 
     // Registration: refused (false, with a log line) for an absent module, an id of 0 or less, or
@@ -132,7 +135,17 @@ public:
     // Empty for text that cannot be read as a snapshot.
     static std::optional<SerializedData> ReadSnapshot(std::string_view text);
 
-    // Forgets the shared state (tests and a fresh start in one process).
+    // Returns once the device's snapshots hold every capture made so far (a dump reads them as a
+    // stopped game would find them), and raises OnCloudSnapshotStored when it is owed.
+    static void WaitForStoredSnapshots();
+    // Snapshot texts the writer has put in the store in this run (captures that a newer one
+    // replaced before its turn are not written).
+    static std::uint64_t SnapshotWrites();
+    // Tests: called on the writer's thread before each snapshot's write, with its key.
+    static void SetBeforeSnapshotWrite(std::function<void(const std::string& key)> hook);
+
+    // Forgets the shared state (tests and a fresh start in one process); the writes waiting land
+    // first.
     static void ResetSharedState();
 
     void Awake() override;
@@ -141,6 +154,7 @@ public:
     // provider and the modules still live here, while the scenes' teardown that follows may have
     // removed them before a manager's OnDestroy.
     void OnApplicationQuit() override;
+    void OnApplicationPause(bool paused) override;
     void OnDestroy() override;
 
 private:
@@ -149,11 +163,13 @@ private:
     void OnLoadFailure(const std::string& error, ConnectionError errorType);
     void OnActiveSceneChanged(engine::Scene from, engine::Scene to);
     void SaveStep();
+    void ServeDeviceRequests();
+    static void CaptureCloudState();
     bool SavingOpen() const;
     void SaveCloudNow();
     void UploadCloudNow();
     void SaveLocalNow();
-    // Both device snapshots and the upload, as the game leaves.
+    // Both device snapshots and the upload, as the game leaves; returns once they are stored.
     void SaveOnLeaving();
     void LoadClientModules();
     SaveLoadServiceProviderBehaviour* Provider() const;

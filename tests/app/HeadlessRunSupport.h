@@ -13,6 +13,7 @@
 #include "app/host/GameHost.h"
 #include "app/host/HeadlessHost.h"
 #include "engine/io/PlayerPrefs.h"
+#include "framework/save/SaveLoadManager.h"
 
 namespace hosttest {
 
@@ -66,8 +67,9 @@ inline std::vector<nlohmann::json> RunHeadlessGame(const DataDir& dir, const std
     return lines;
 }
 
-// A run that is killed (SIGKILL) as soon as its script has run: nothing is closed or flushed. Its
-// dumps go to killed.jsonl in the data folder.
+// A run that is killed (SIGKILL) as soon as its script has run and the save writer has stored what
+// its frames captured (a kill in the middle of a write is the save manager's own tests' case):
+// nothing is closed or flushed. Its dumps go to killed.jsonl in the data folder.
 inline void RunAndKill(const DataDir& dir, const std::string& text) {
     using namespace tolvanne::host;
     std::filesystem::create_directories(dir.path);
@@ -83,6 +85,7 @@ inline void RunAndKill(const DataDir& dir, const std::string& text) {
                 HeadlessHost host(game, out);
                 host.Run(script);
             }
+            tolvanne::SaveLoadManager::WaitForStoredSnapshots();
             raise(SIGKILL);
         },
         ::testing::KilledBySignal(SIGKILL), "");

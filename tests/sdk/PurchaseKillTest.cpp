@@ -157,6 +157,7 @@ TEST(PurchaseKillTest, ABuyingSessionKilledAtRandomLosesNoPurchaseAndGrantsNoneT
 
     // A last start, left to finish: what is still unconfirmed is delivered and granted.
     BuyingRun last(folder.path());
+    SaveLoadManager::WaitForStoredSnapshots();  // the grants' save lands, then the store is told
     const nlohmann::json store = nlohmann::json::parse(Read(StoreClient::FilePath()), nullptr, false);
     ASSERT_TRUE(store.is_object());
     const long approved = store["nextTransaction"].get<long>() - 1;

@@ -125,9 +125,11 @@ TEST_F(SettingsScreenTest, EachToggleWritesOneLocalSaveAndPlaysNoClick) {
         Click(i);
         EXPECT_TRUE(tolvanne::SaveLoadManager::LocalSaveRequested()) << i;
         e.RunFrame(kDt);
+        tolvanne::SaveLoadManager::WaitForStoredSnapshots();  // written off the frame
         EXPECT_TRUE(engine::PlayerPrefs::HasKey(tolvanne::SaveLoadManager::SAVE_KEY_PREFS)) << i;
         engine::PlayerPrefs::DeleteKey(tolvanne::SaveLoadManager::SAVE_KEY_PREFS);
         e.RunFrames(5, kDt);
+        tolvanne::SaveLoadManager::WaitForStoredSnapshots();
         EXPECT_FALSE(engine::PlayerPrefs::HasKey(tolvanne::SaveLoadManager::SAVE_KEY_PREFS)) << i;
     }
     EXPECT_EQ(Playing(click), 0u);

@@ -1,8 +1,9 @@
 // The board under kills after a start with a damaged local copy: the device's local snapshot cut
 // short and the back end's board record of the wrong shape, while the backup of the cloud snapshot
 // holds the board. The start restores the board from the backup, and a process killed after any
-// frame of that start, or of a change and its saves that follow, leaves every stored copy either as
-// it was or holding the restored board or the changed one, never an empty or a starting board.
+// frame of that start, or of a change and its saves that follow (wherever the snapshot writer is in
+// its work), leaves every stored copy either as it was or holding the restored board or the changed
+// one, never an empty or a starting board.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -202,6 +203,8 @@ TEST_F(BoardSaveKillTest, ADamagedLocalCopyIsRestoredFromTheBackupAndNoKillLeave
             if (kill <= kStartFrames) return;
             Change();
             for (int frame = kStartFrames; frame < kill; ++frame) Frame();
+            // The earlier kills land anywhere in the writer's work; the last one after it.
+            if (kill == kStartFrames + kAfterChange) SaveLoadManager::WaitForStoredSnapshots();
         });
         check(run.path(), "killed after frame " + std::to_string(kill));
         if (kill == kStartFrames + kAfterChange) {

@@ -3,7 +3,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <string>
 
 #include "engine/TempFolder.h"
@@ -71,12 +73,33 @@ void KilledAfter(const std::function<void()>& body) {
     ASSERT_EQ(WTERMSIG(status), SIGKILL);
 }
 
+// Holds the snapshot writer before its first write for good, once the main thread knows it is there.
+struct HeldWriter {
+    std::mutex m;
+    std::condition_variable cv;
+    bool reached = false;
+    HeldWriter() {
+        SaveLoadManager::SetBeforeSnapshotWrite([this](const std::string&) {
+            std::unique_lock lock(m);
+            reached = true;
+            cv.notify_all();
+            cv.wait(lock, [] { return false; });
+        });
+    }
+    void WaitUntilReached() {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return reached; });
+    }
+};
+
 TEST(SaveKillTest, AKillRightAfterASaveRequestKeepsItsState) {
     struct Case {
         const char* name;
         bool local, cloud;
+        bool written;  // killed once the writer has stored the capture, or while it holds it
     };
-    for (const Case c : {Case{"local", true, false}, Case{"cloud", false, true}, Case{"both", true, true}}) {
+    for (const Case c : {Case{"local", true, false, true}, Case{"cloud", false, true, true},
+                         Case{"both", true, true, true}, Case{"both, in the writer", true, true, false}}) {
         SCOPED_TRACE(c.name);
         enginetest::TempFolder folder;
         std::string server;
@@ -99,11 +122,19 @@ TEST(SaveKillTest, AKillRightAfterASaveRequestKeepsItsState) {
             run.module->cloudState = "c-new";
             if (c.local) SaveLoadManager::SaveLocal();
             if (c.cloud) SaveLoadManager::SaveCloud();
+            if (c.written) {
+                run.e.RunFrame(1.0 / 60);
+                SaveLoadManager::WaitForStoredSnapshots();
+                return;
+            }
+            static HeldWriter held;  // the writer waits on it until the kill
             run.e.RunFrame(1.0 / 60);
+            held.WaitUntilReached();
+            raise(SIGKILL);  // before the run's end would wait for the writer
         });
         GameRun after(folder.path(), server);
-        EXPECT_EQ(after.module->localState, c.local ? "l-new" : "l-old");
-        EXPECT_EQ(after.module->cloudState, c.cloud ? "c-new" : "c-old");
+        EXPECT_EQ(after.module->localState, c.local && c.written ? "l-new" : "l-old");
+        EXPECT_EQ(after.module->cloudState, c.cloud && c.written ? "c-new" : "c-old");
     }
 }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <limits>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -95,9 +98,58 @@ void RunSeconds(engine::Engine& e, double s) {
     e.RunFor(s, 1.0 / 60);
 }
 
+// The stored text once the writes of the captures so far have landed.
 std::string Stored(const char* key) {
+    SaveLoadManager::WaitForStoredSnapshots();
     return engine::PlayerPrefs::GetString(key);
 }
+
+bool IsStored(const char* key) {
+    SaveLoadManager::WaitForStoredSnapshots();
+    return engine::PlayerPrefs::HasKey(key);
+}
+
+// Holds the snapshot writer before each write past the ones let through, and notes the keys it
+// writes.
+class WriterGate {
+public:
+    WriterGate() {
+        SaveLoadManager::SetBeforeSnapshotWrite([this](const std::string& key) { Arrive(key); });
+    }
+    ~WriterGate() {
+        Open();
+        SaveLoadManager::WaitForStoredSnapshots();
+        SaveLoadManager::SetBeforeSnapshotWrite(nullptr);
+    }
+    // Returns once the writer has come to its n-th write (held there unless let through).
+    void WaitUntilHeld(std::size_t n = 1) {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return keys_.size() >= n; });
+    }
+    void LetThrough(std::size_t writes) {
+        std::lock_guard lock(m_);
+        allowed_ = writes;
+        cv_.notify_all();
+    }
+    void Open() { LetThrough(std::numeric_limits<std::size_t>::max()); }
+    std::vector<std::string> Keys() {
+        std::lock_guard lock(m_);
+        return keys_;
+    }
+
+private:
+    void Arrive(const std::string& key) {
+        std::unique_lock lock(m_);
+        keys_.push_back(key);
+        const std::size_t n = keys_.size();
+        cv_.notify_all();
+        cv_.wait(lock, [&] { return allowed_ >= n; });
+    }
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<std::string> keys_;
+    std::size_t allowed_ = 0;
+};
 
 std::string Snapshot(std::int64_t timestamp, std::vector<std::pair<int, std::string>> records) {
     SaveLoadManager::SerializedData d;
@@ -162,15 +214,15 @@ TEST_F(SaveLoadManagerTest, RequestsBeforeTheRebuildWaitAndBlockedOrUninitialize
     SaveLoadManager::SaveLocal();
     SaveLoadManager::SaveCloud();
     e.RunFrame(1.0 / 60);  // the proxy starts here; the rebuild follows five frames later
-    EXPECT_FALSE(engine::PlayerPrefs::HasKey(SaveLoadManager::SAVE_KEY_PREFS));
+    EXPECT_FALSE(IsStored(SaveLoadManager::SAVE_KEY_PREFS));
     EXPECT_TRUE(SaveLoadManager::LocalSaveRequested());
     provider->initialized = false;
     e.RunFrames(6);
     ASSERT_TRUE(SaveLoadManager::InitialSaveLoaded());
     EXPECT_EQ(mod->localState, "default");
     // Served right after the rebuild: the device's copies at once, the upload once the back end can serve.
-    EXPECT_TRUE(engine::PlayerPrefs::HasKey(SaveLoadManager::SAVE_KEY_PREFS));
-    EXPECT_TRUE(engine::PlayerPrefs::HasKey(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS));
+    EXPECT_TRUE(IsStored(SaveLoadManager::SAVE_KEY_PREFS));
+    EXPECT_TRUE(IsStored(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS));
     EXPECT_TRUE(provider->saves.empty());
     provider->initialized = true;
     e.RunFrame(1.0 / 60);
@@ -572,8 +624,112 @@ TEST_F(SaveLoadManagerTest, APausedProxyIgnoresItsRequests) {
     proxy->RequestLocalSave();
     proxy->RequestCloudSave();
     e.RunFrame(1.0 / 60);
-    EXPECT_TRUE(engine::PlayerPrefs::HasKey(SaveLoadManager::SAVE_KEY_PREFS));
+    EXPECT_TRUE(IsStored(SaveLoadManager::SAVE_KEY_PREFS));
     EXPECT_EQ(provider->saves.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SaveLoadManagerTest, ChangesDuringASlowWriteGiveOneMoreWriteOfTheLatestState) {
+    SaveLoadManager* m = MakeManager();
+    FakeModule* mod = MakeModule(1, 2, 0);
+    StartUp(m);
+    provider->initialized = false;  // the device's copies only
+    int raised = 0;
+    const auto told = SaveLoadManager::OnCloudSnapshotStored.Subscribe([&] { ++raised; });
+    const std::uint64_t before = SaveLoadManager::SnapshotWrites();
+    WriterGate gate;
+    mod->localState = "l-first";
+    SaveLoadManager::SaveLocal();
+    e.RunFrame(1.0 / 60);
+    gate.WaitUntilHeld();
+    // The frames go on while the first write is held; each captures a newer state.
+    for (int i = 1; i <= 20; ++i) {
+        mod->localState = "l" + std::to_string(i);
+        mod->cloudState = "c" + std::to_string(i);
+        SaveLoadManager::SaveCloud();
+        SaveLoadManager::SaveLocal();
+        e.RunFrame(1.0 / 60);
+    }
+    EXPECT_EQ(raised, 0);
+    // The first write lands; the cloud capture is still held: nobody is told of it yet.
+    gate.LetThrough(1);
+    gate.WaitUntilHeld(2);
+    e.RunFrame(1.0 / 60);
+    EXPECT_EQ(raised, 0);
+    gate.Open();
+    SaveLoadManager::WaitForStoredSnapshots();
+    EXPECT_EQ(gate.Keys(), (std::vector<std::string>{SaveLoadManager::SAVE_KEY_PREFS,
+                                                     SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS,
+                                                     SaveLoadManager::SAVE_KEY_PREFS}));
+    EXPECT_EQ(SaveLoadManager::SnapshotWrites() - before, 3u);
+    EXPECT_NE(Stored(SaveLoadManager::SAVE_KEY_PREFS).find("\"l20\""), std::string::npos);
+    EXPECT_NE(Stored(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS).find("\"c20\""), std::string::npos);
+    // Told once, when the latest cloud capture is in the store.
+    EXPECT_EQ(raised, 1);
+}
+
+TEST_F(SaveLoadManagerTest, ThePauseAndTheQuitReturnWithTheLatestStateStored) {
+    SaveLoadManager* m = MakeManager();
+    FakeModule* mod = MakeModule(1, 2, 0);
+    StartUp(m);
+    int raised = 0;
+    const auto told = SaveLoadManager::OnCloudSnapshotStored.Subscribe([&] { ++raised; });
+    // What the store holds at once, without waiting for the writer.
+    const auto now = [](const char* key) { return engine::PlayerPrefs::GetString(key); };
+    struct Case {
+        const char* name;
+        bool requested;  // the last change asked for its saves (the quit saves all the same)
+        void (*leave)(engine::Engine&);
+    };
+    const Case cases[] = {
+        {"pause", true, [](engine::Engine& engine) { engine.SetApplicationPaused(true); }},
+        {"quit", false, [](engine::Engine& engine) { engine.Shutdown(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        raised = 0;
+        WriterGate gate;
+        mod->localState = std::string("l-held-") + c.name;
+        SaveLoadManager::SaveLocal();
+        e.RunFrame(1.0 / 60);
+        gate.WaitUntilHeld();
+        mod->localState = std::string("l-") + c.name;
+        mod->cloudState = std::string("c-") + c.name;
+        if (c.requested) {
+            SaveLoadManager::SaveLocal();
+            SaveLoadManager::SaveCloud();
+        }
+        gate.Open();
+        c.leave(e);
+        EXPECT_NE(now(SaveLoadManager::SAVE_KEY_PREFS).find("\"l-" + std::string(c.name) + "\""),
+                  std::string::npos);
+        EXPECT_NE(now(SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS).find("\"c-" + std::string(c.name) + "\""),
+                  std::string::npos);
+        EXPECT_EQ(raised, 1);
+        e.SetApplicationPaused(false);
+    }
+}
+
+TEST_F(SaveLoadManagerTest, AccountDeletionDropsTheWritesStillWaiting) {
+    SaveLoadManager* m = MakeManager();
+    FakeModule* mod = MakeModule(1, 2, 0);
+    StartUp(m);
+    WriterGate gate;
+    SaveLoadManager::SaveLocal();
+    e.RunFrame(1.0 / 60);
+    gate.WaitUntilHeld();
+    mod->localState = "after";
+    SaveLoadManager::SaveLocal();
+    SaveLoadManager::SaveCloud();
+    e.RunFrame(1.0 / 60);
+    gate.Open();
+    SaveLoadManager::DeletePlayerAccount();
+    SaveLoadManager::WaitForStoredSnapshots();
+    EXPECT_TRUE(engine::PlayerPrefs::Keys().empty());
+    SaveLoadManager::OnAccountDeleted.RemoveAll();
 }
 
 }  // namespace
