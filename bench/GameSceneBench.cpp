@@ -20,11 +20,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/native/NativeDevice.h"
 #include "engine/native/PrivacyPopupClass.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/TextureFile.h"
 #include "game/scenes/GameScenes.h"
+#include "services/core/Core.h"
 
 extern char** environ;
 
@@ -52,8 +55,15 @@ struct Game {
         engine->scenes().LoadSceneNow(tolvanne::GameScenes::FirstScene());
         engine->RunFrames(3);
     }
+    // As the host ends a run, so the next benchmark's game starts its own publisher core and
+    // finds no platform work of this one.
     ~Game() {
+        engine::PrivacyPopupClass::Reset();
         engine->Shutdown();
+        engine::NativeDevice::Reset();
+        engine::NativeBridge::Reset();
+        engine.reset();
+        Palvorn::Core::ForgetRun();
         engine::Screen::SetSize(1080, 1920);
     }
 };
