@@ -1,6 +1,7 @@
 // Main-thread costs of the two analytics channels. Goals: logging a three-node tree with five
 // universal parameters <= 20 us (its frame included); one custom event with eight universal and
-// six caller parameters <= 10 us (the file is written on the writer thread).
+// six caller parameters <= 10 us, one event of the platform stand-in <= 20 us (the file is written
+// on the writer thread for both), each flat however many come.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/analytics/AnalyticsClass.h"
 #include "engine/analytics/AnalyticsEventFile.h"
 #include "engine/analytics/DTDAnalytics.h"
 #include "engine/core/Engine.h"
@@ -117,5 +119,19 @@ void BM_SendAnalyticsEightUniversalSixCaller(benchmark::State& state) {
     engine::DTDAnalytics::Reset();
 }
 BENCHMARK(BM_SendAnalyticsEightUniversalSixCaller)->Unit(benchmark::kMicrosecond);
+
+// The platform analytics stand-in's share of an event (the event trees' channel ends there): the
+// line is kept and handed to the writer thread.
+void BM_PlatformAnalyticsEvent(benchmark::State& state) {
+    engine::Debug::SetEchoToStderr(false);
+    BenchFolder folder;
+    engine::AnalyticsClass::Reset();
+    engine::AnalyticsClass analytics;
+    const engine::JavaArgs args = {std::string("gameplay_collect_item")};
+    for (auto _ : state) analytics.CallStatic("logEvent", args);
+    state.counters["written"] = engine::AnalyticsClass::Snapshot().written;
+    engine::AnalyticsClass::Reset();
+}
+BENCHMARK(BM_PlatformAnalyticsEvent)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -6,19 +6,27 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 #include <string>
 
 #include "AllocationCounter.h"
+#include "app/host/GameHost.h"
+#include "app/host/HeadlessHost.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
+#include "engine/native/NativeBridge.h"
+#include "engine/native/NativeDevice.h"
+#include "engine/native/PrivacyPopupClass.h"
 #include "engine/platform/Application.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/TextureFile.h"
 #include "game/scenes/GameScenes.h"
+#include "services/core/Core.h"
 
 namespace {
 namespace fs = std::filesystem;
+using namespace tolvanne;
 
 fs::path ScratchDir(const std::string& name) {
     fs::path dir = fs::temp_directory_path() / ("tolvanne-bench-" + std::to_string(::getpid())) / name;
@@ -40,8 +48,15 @@ struct Game {
         engine->scenes().LoadSceneNow(tolvanne::GameScenes::FirstScene());
         engine->RunFrames(3);
     }
+    // As the host ends a run, so the next benchmark's game starts its own publisher core and
+    // finds no platform work of this one.
     ~Game() {
+        engine::PrivacyPopupClass::Reset();
         engine->Shutdown();
+        engine::NativeDevice::Reset();
+        engine::NativeBridge::Reset();
+        engine.reset();
+        Palvorn::Core::ForgetRun();
         engine::Screen::SetSize(1080, 1920);
     }
 };
@@ -70,22 +85,39 @@ void BM_ScreenshotLoadingScene(benchmark::State& state) {
 }
 BENCHMARK(BM_ScreenshotLoadingScene)->Unit(benchmark::kMillisecond);
 
+// The game as the headless host runs it (its in-process backend and platform stand-ins) with a
+// fresh data folder, through the loading sequence and the privacy popup into the game scene.
 void BM_IdleGameSceneFrame(benchmark::State& state) {
-    Game game;
-    // Through the loading sequence into the game scene, then let it settle.
-    for (int i = 0; i < 600 && game.engine->scenes().GetActiveScene().name() != "Game"; ++i)
-        game.engine->RunFrame(1.0 / 60);
-    if (game.engine->scenes().GetActiveScene().name() != "Game")
-        state.SkipWithError("the game scene did not load");
-    game.engine->RunFrames(120);
+    engine::Debug::SetEchoToStderr(false);
+    host::HostOptions options;
+    options.headless = true;
+    options.dataDir = ScratchDir("idle").string();
+    host::GameHost game(options, engine::Clock::Mode::Manual);
+    std::string error;
+    if (!game.Boot(&error)) {
+        state.SkipWithError(("the game did not boot: " + error).c_str());
+        return;
+    }
+    std::ostringstream dumps;
+    host::HeadlessHost frames(game, dumps);
+    const auto scene = [&] { return game.engine().scenes().GetActiveScene().name(); };
+    for (int i = 0; i < 1200 && scene() != "Game"; ++i) {
+        if (engine::PrivacyPopupClass::IsShown()) engine::PrivacyPopupClass::Accept();
+        frames.Frame();
+    }
+    if (scene() != "Game") {
+        state.SkipWithError(("the game scene did not load (still in " + scene() + ")").c_str());
+        return;
+    }
+    for (int i = 0; i < 120; ++i) frames.Frame();  // let it settle
     const auto before = bench::AllocationCount();
-    std::int64_t frames = 0;
+    std::int64_t count = 0;
     for (auto _ : state) {
-        game.engine->RunFrame(1.0 / 60);
-        ++frames;
+        frames.Frame();
+        ++count;
     }
     state.counters["allocs/frame"] =
-        frames ? static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(frames) : 0;
+        count ? static_cast<double>(bench::AllocationCount() - before) / static_cast<double>(count) : 0;
 }
 BENCHMARK(BM_IdleGameSceneFrame)->Unit(benchmark::kMicrosecond);
 

@@ -1,12 +1,11 @@
 #include "engine/analytics/AnalyticsClass.h"
 
-#include <filesystem>
 #include <mutex>
 #include <random>
 
+#include "engine/analytics/AnalyticsEventFile.h"
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
-#include "engine/io/PrivateFiles.h"
 #include "engine/native/JavaProxy.h"
 #include "engine/native/NativeBridge.h"
 #include "engine/native/NativeDevice.h"
@@ -24,11 +23,6 @@ struct Shared {
 Shared& S() {
     static Shared s;
     return s;
-}
-
-std::filesystem::path DataFile(const char* name) {
-    const std::string& folder = Application::persistentDataPath();
-    return std::filesystem::path(folder.empty() ? "." : folder) / name;
 }
 
 nlohmann::json TypedValue(const JavaBundleValue& v) {
@@ -70,16 +64,25 @@ void TakeEvent(const std::string& name, const nlohmann::json& parameters) {
         return;
     }
     line.erase("written");
-    const auto file = DataFile(AnalyticsClass::EventsFileName);
-    CreatePrivateFolders(file.parent_path().string());
-    if (!AppendToPrivateFile(file.string(),
-                             line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + "\n")) {
-        if (!st.writeFailureLogged)
-            Debug::LogError("Analytics: cannot write " + file.string() + "; events are kept in memory only");
-        st.writeFailureLogged = true;
-        return;
-    }
-    ++st.written;
+    // Serialised and written on the events file's writer thread, behind the lines handed over
+    // before it: the caller's frame never waits for the disk.
+    AnalyticsEventFile::Append(
+        [line = std::move(line)] {
+            return line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        },
+        [path = AnalyticsEventFile::Path()](bool written) {
+            {
+                std::lock_guard lock(S().mutex);
+                auto& st = S().state;
+                if (written) {
+                    ++st.written;
+                    return;
+                }
+                if (st.writeFailureLogged) return;
+                st.writeFailureLogged = true;
+            }
+            Debug::LogError("Analytics: cannot write " + path + "; events are kept in memory only");
+        });
 }
 
 const std::string* Text(const JavaArgs& args, std::size_t i) {
@@ -149,6 +152,8 @@ JavaValue AnalyticsClass::CallStatic(const std::string& methodName, const JavaAr
 }
 
 AnalyticsClass::State AnalyticsClass::Snapshot() {
+    // The lines handed over before the call are counted as written or failed.
+    AnalyticsEventFile::Flush();
     std::lock_guard lock(S().mutex);
     return S().state;
 }
@@ -172,6 +177,7 @@ std::string AnalyticsClass::AppInstanceId() {
 }
 
 void AnalyticsClass::Reset() {
+    AnalyticsEventFile::Flush();  // no late write lands in the fresh state
     std::lock_guard lock(S().mutex);
     S().state = State{};
     S().appInstanceId.clear();

@@ -6,7 +6,7 @@ namespace engine {
 
 // "analytics.jsonl" in the data folder, shared by the analytics channels: lines are appended in
 // the order they were handed over, on a writer thread of their own, so the frame never waits for
-// the disk. Each line goes out in one write.
+// the disk. The lines queued while the writer is busy go out together, each line whole.
 class AnalyticsEventFile {
 public:
     static constexpr const char* FileName = "analytics.jsonl";

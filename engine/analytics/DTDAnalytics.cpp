@@ -163,6 +163,8 @@ std::string DTDAnalytics::LineOf(const Record& record) {
 }
 
 DTDAnalytics::State DTDAnalytics::Snapshot() {
+    // The lines handed over before the call are counted as written or failed.
+    AnalyticsEventFile::Flush();
     std::lock_guard lock(S().mutex);
     return S().state;
 }

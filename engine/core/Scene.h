@@ -19,6 +19,8 @@ public:
     int buildIndex() const;
     int rootCount() const;
     std::vector<GameObject*> GetRootGameObjects() const;
+    // The object's place among GetRootGameObjects(), without building the list; 0 when it is not one.
+    int RootIndexOf(const GameObject* go) const;
 
     bool operator==(const Scene&) const = default;
 

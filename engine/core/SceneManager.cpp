@@ -64,6 +64,19 @@ std::vector<GameObject*> Scene::GetRootGameObjects() const {
     return out;
 }
 
+int Scene::RootIndexOf(const GameObject* go) const {
+    auto* m = Mgr();
+    const auto* d = m ? m->data(handle_) : nullptr;
+    if (!d) return 0;
+    int index = 0;
+    for (auto& r : d->roots) {
+        if (r->destroyed()) continue;
+        if (r.get() == go) return index;
+        ++index;
+    }
+    return 0;
+}
+
 // ---- manager ----
 
 SceneManager::SceneManager() {

@@ -105,10 +105,7 @@ int Transform::GetSiblingIndex() const {
             if (ch[i].get() == g) return static_cast<int>(i);
         return 0;
     }
-    auto roots = g->scene().GetRootGameObjects();
-    for (size_t i = 0; i < roots.size(); ++i)
-        if (roots[i] == g) return static_cast<int>(i);
-    return 0;
+    return g->scene().RootIndexOf(g);
 }
 
 void Transform::SetSiblingIndex(int index) {

@@ -47,24 +47,43 @@ const char* Label(LogType type) {
 }  // namespace
 
 void Debug::Write(LogType type, std::string_view message, const Object* context) {
-    LogEntry entry{type, std::string(message), context ? context->GetInstanceID() : 0};
+    const int contextId = context ? context->GetInstanceID() : 0;
     std::vector<Listener> listeners;
     {
         Console& c = console();
         std::lock_guard lock(c.mutex);
-        std::string line = std::string("[") + Label(type) + "] " + entry.message;
-        if (context) line += " (" + context->name() + ")";
+        // Written piece by piece, so a line that only goes to the console and the file costs no
+        // allocation (a haptic tick on every tap logs one).
+        const auto put = [&](const auto& write) {
+            write("[");
+            write(Label(type));
+            write("] ");
+            write(message);
+            if (context) {
+                write(" (");
+                write(context->name());
+                write(")");
+            }
+            write("\n");
+        };
         if (c.echo) {
-            std::fwrite(line.data(), 1, line.size(), stderr);
-            std::fputc('\n', stderr);
+            ::flockfile(stderr);  // the line stays whole beside other threads' output
+            put([](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), stderr); });
+            ::funlockfile(stderr);
         }
         if (c.file.is_open()) {
-            c.file << line << '\n';
+            put([&c](std::string_view piece) {
+                c.file.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+            });
             c.file.flush();
         }
-        listeners.reserve(c.listeners.size());
-        for (auto& [_, l] : c.listeners) listeners.push_back(l);
+        if (!c.listeners.empty()) {
+            listeners.reserve(c.listeners.size());
+            for (auto& [_, l] : c.listeners) listeners.push_back(l);
+        }
     }
+    if (listeners.empty()) return;
+    const LogEntry entry{type, std::string(message), contextId};
     for (auto& l : listeners) l(entry);
 }
 

@@ -27,6 +27,9 @@ struct BridgeState {
     int inFlight = 0;
     Engine* engine = nullptr;
     int hook = 0;
+    // A process may end with work still running (a run that never reset the bridge): a thread
+    // destroyed unjoined would abort the exit.
+    ~BridgeState();
 };
 
 BridgeState& State() {
@@ -50,6 +53,19 @@ void JoinWorkers() {
         }
         if (workers.empty()) return;
         for (auto& w : workers)
+            if (w.joinable()) w.join();
+    }
+}
+
+BridgeState::~BridgeState() {
+    for (;;) {
+        std::vector<std::thread> left;
+        {
+            std::lock_guard lock(mutex);
+            left.swap(workers);
+        }
+        if (left.empty()) return;
+        for (auto& w : left)
             if (w.joinable()) w.join();
     }
 }

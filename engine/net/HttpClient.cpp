@@ -146,6 +146,11 @@ bool HttpClient::WaitForAnswers(std::chrono::milliseconds bound) {
 }
 
 void HttpClient::DeliverAnswers() {
+    {
+        // Most frames have no answer, and even an empty deque allocates: none is made for them.
+        std::lock_guard lock(mutex_);
+        if (done_.empty()) return;
+    }
     std::deque<Done> ready;
     {
         std::lock_guard lock(mutex_);

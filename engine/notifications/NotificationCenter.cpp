@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
@@ -114,10 +115,18 @@ void ReadFile(State& s) {
     }
 }
 
+// Compared in place: every frame asks, and the answer is nearly always yes.
+bool IsFilePath(const std::string& path) {
+    const std::string& folder = Application::persistentDataPath();
+    const std::string_view name = NotificationCenter::kFileName;
+    return path.size() == folder.size() + 1 + name.size() && path.starts_with(folder) &&
+           path[folder.size()] == '/' && path.ends_with(name);
+}
+
 State& Loaded() {
     State& s = S();
-    const std::string path = FilePath();
-    if (!s.loaded || s.path != path) {
+    if (!s.loaded || !IsFilePath(s.path)) {
+        const std::string path = FilePath();
         s.channels.clear();
         s.entries.clear();
         s.loadProblem.clear();

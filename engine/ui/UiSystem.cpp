@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <span>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Application.h"
@@ -28,12 +29,12 @@ int Depth(const Transform* t) {
     return d;
 }
 
-std::vector<int> HierarchyKey(const GameObject* go) {
-    std::vector<int> key;
+// Into the caller's vector, which keeps its capacity from frame to frame.
+void HierarchyKey(const GameObject* go, std::vector<int>& key) {
+    key.clear();
     for (const GameObject* g = go; g; g = g->parent()) key.push_back(g->transform()->GetSiblingIndex());
     key.push_back(go->scene().handle());
     std::reverse(key.begin(), key.end());
-    return key;
 }
 
 RectF Bounds(const std::array<Vector2, 4>& c) {
@@ -236,10 +237,16 @@ void UiSystem::Prepare() {
         return used++;
     };
 
-    std::vector<std::pair<std::vector<int>, Canvas*>> roots;
-    for (Canvas* c : canvases_)
-        if (c->isActiveAndEnabled() && c->isRootCanvas())
-            roots.emplace_back(HierarchyKey(c->gameObject()), c);
+    // A frame that changed only positions prepares without allocating: the roots' keys, the
+    // batches and the pipeline's sources are reused.
+    size_t rootCount = 0;
+    for (Canvas* c : canvases_) {
+        if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
+        if (rootCount == roots_.size()) roots_.emplace_back();
+        HierarchyKey(c->gameObject(), roots_[rootCount].first);
+        roots_[rootCount++].second = c;
+    }
+    const auto roots = std::span(roots_).first(rootCount);
     std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     const Canvas* mapper = nullptr;
@@ -295,14 +302,26 @@ void UiSystem::Prepare() {
 
     for (size_t i = used; i < batches_.size(); ++i) batches_[i].items.clear();
     batches_.resize(used);
-    std::stable_sort(batches_.begin(), batches_.end(),
-                     [](const UiBatch& a, const UiBatch& b) { return a.sortingOrder < b.sortingOrder; });
+    // Stable, in place: equal orders stay in hierarchy order (there are few batches).
+    for (size_t i = 1; i < batches_.size(); ++i)
+        for (size_t j = i; j > 0 && batches_[j].sortingOrder < batches_[j - 1].sortingOrder; --j)
+            std::swap(batches_[j], batches_[j - 1]);
     sourcesDirty_ = true;
     if (!emitting_) SyncPipelineSources();
 }
 
 void UiSystem::SyncPipelineSources() {
     sourcesDirty_ = false;
+    // The batches are sorted: the same orders as the sources' keep every source as it is.
+    auto kept = sources_.begin();
+    bool same = true;
+    for (size_t i = 0; i < batches_.size() && same; ++i) {
+        const int order = kPipelineBase + batches_[i].sortingOrder;
+        if (i > 0 && batches_[i - 1].sortingOrder == batches_[i].sortingOrder) continue;
+        same = kept != sources_.end() && kept->first == order;
+        if (same) ++kept;
+    }
+    if (same && kept == sources_.end()) return;
     std::map<int, int> next;
     for (const UiBatch& b : batches_) {
         const int order = kPipelineBase + b.sortingOrder;

@@ -83,6 +83,7 @@ private:
     Engine* engine_ = nullptr;
 
     std::vector<UiBatch> batches_;
+    std::vector<std::pair<std::vector<int>, Canvas*>> roots_;  // hierarchy key, root canvas
     std::uint64_t preparedVersion_ = 0;
     int preparedWidth_ = -1, preparedHeight_ = -1;
 

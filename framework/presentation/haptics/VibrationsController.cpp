@@ -1,5 +1,8 @@
 #include "framework/presentation/haptics/VibrationsController.h"
 
+#include <array>
+#include <string>
+
 #include "engine/diag/Debug.h"
 #include "engine/haptics/Haptics.h"
 #include "framework/save/SaveRecordCheck.h"
@@ -56,8 +59,16 @@ void VibrationsController::TapticVibrate(TapticsVibrationType vibrationType) {
         default:
             return;  // a value outside the enumeration plays nothing
     }
-    engine::Debug::Log("[VibrationsController]: " + std::string(TapticsVibrationTypeName(vibrationType)) +
-                       " is played");
+    // The lines are made once: a tick plays on every tap and must not allocate.
+    static const std::array<std::string, 9> kPlayed = [] {
+        std::array<std::string, 9> lines;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            lines[i] = "[VibrationsController]: " +
+                       std::string(TapticsVibrationTypeName(static_cast<TapticsVibrationType>(i))) +
+                       " is played";
+        return lines;
+    }();
+    engine::Debug::Log(kPlayed[static_cast<std::size_t>(vibrationType)]);
 }
 
 void VibrationsController::Vibrate(VibrationType type) {

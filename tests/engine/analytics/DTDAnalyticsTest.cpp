@@ -1,15 +1,17 @@
 // The custom-event analytics client stand-in: one line per call in the shared events file, with
-// the parameters in order and their kinds, the typed reports, the user id, and a file that
-// cannot be written.
+// the parameters in order and their kinds, the typed reports, the user id, a file that cannot be
+// written, and the order of both channels' lines.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "engine/TempFolder.h"
+#include "engine/analytics/AnalyticsClass.h"
 #include "engine/analytics/AnalyticsEventFile.h"
 #include "engine/analytics/DTDAnalytics.h"
 #include "engine/diag/Debug.h"
@@ -117,6 +119,31 @@ TEST_F(DTDAnalyticsTest, AFileThatCannotBeWrittenKeepsTheCallsInMemoryWithOneErr
     EXPECT_EQ(st.written, 0);
     EXPECT_EQ(st.writeFailures, 2);
     EXPECT_EQ(log.count(engine::LogType::Error), 1u);
+}
+
+// The two channels share the file: their lines reach it in the order the calls were taken, also
+// while the writer is still busy with an earlier line, and the count read afterwards has them all.
+TEST_F(DTDAnalyticsTest, BothChannelsKeepTheOrderOfTheCallsWhileTheWriterIsBusy) {
+    engine::AnalyticsClass::Reset();
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    engine::AnalyticsEventFile::Append([released] {
+        released.wait();
+        return std::string(R"({"name":"first"})");
+    });
+    DTDAnalytics::CustomEvent("second", DTDCustomEventParameters{});
+    engine::AnalyticsClass analytics;
+    analytics.CallStatic("logEvent", {std::string("third")});
+    release.set_value();
+    const auto lines = Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0]["name"], "first");
+    EXPECT_EQ(lines[1]["name"], "second");
+    EXPECT_EQ(lines[2]["name"], "third");
+    EXPECT_EQ(lines[2]["channel"], "analytics");
+    EXPECT_EQ(engine::AnalyticsClass::Snapshot().written, 1);
+    EXPECT_EQ(DTDAnalytics::Snapshot().written, 1);
+    engine::AnalyticsClass::Reset();
 }
 
 TEST_F(DTDAnalyticsTest, OnlyTheLastCallsStayInMemory) {

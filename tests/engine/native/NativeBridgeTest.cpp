@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 
 #include "engine/TempFolder.h"
 #include "engine/core/Engine.h"
@@ -108,6 +109,18 @@ TEST_F(NativeBridgeTest, TheWaitForBackgroundWorkIsBounded) {
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(engine::NativeBridge::WaitForWorkInFlight(10ms));
     EXPECT_LT(std::chrono::steady_clock::now() - start, 250ms);
+}
+
+// A process that ends with background work still running (nothing reset the bridge) waits for
+// it and exits cleanly instead of aborting on an unjoined thread.
+TEST(NativeBridgeExit, AProcessEndingWithWorkInFlightExitsCleanly) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            engine::NativeBridge::RunInBackground([] {}, 50ms);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(NativeDevice, TheAdvertisingIdentifierIsKeptInTheDataFolder) {

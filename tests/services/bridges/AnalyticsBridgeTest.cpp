@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "engine/analytics/AnalyticsClass.h"
+#include "engine/analytics/AnalyticsEventFile.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
 #include "services/bridges/BridgesTestSupport.h"
@@ -24,6 +25,7 @@ namespace {
 class AnalyticsBridgeTest : public BridgesTest {
 protected:
     std::vector<nlohmann::json> FileLines() const {
+        engine::AnalyticsEventFile::Flush();  // the lines are written on the file's thread
         std::vector<nlohmann::json> out;
         std::ifstream in(folders.DataFile(engine::AnalyticsClass::EventsFileName));
         for (std::string l; std::getline(in, l);) out.push_back(nlohmann::json::parse(l));
@@ -163,6 +165,7 @@ TEST_F(AnalyticsBridgeTest, AnUnwritableFileIsLoggedOnceAndEventsStayCounted) {
     firebase.Initialize();
     firebase.LogEvent("one");
     firebase.LogEvent("two");
+    engine::AnalyticsEventFile::Flush();  // the failures are heard on the file's thread
     engine::Debug::RemoveListener(listener);
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(engine::AnalyticsClass::Snapshot().recent.size(), 2u);
