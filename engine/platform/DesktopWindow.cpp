@@ -214,7 +214,8 @@ void DesktopWindow::PumpEvents() {
             case SDL_WINDOWEVENT:
                 if (ev.window.event == SDL_WINDOWEVENT_CLOSE) closeRequested_ = true;
                 // Uncovered or resized: what the window showed is gone.
-                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                if (ev.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                    ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     presentNeeded_ = true;
                 break;
             case SDL_MOUSEBUTTONDOWN:
@@ -260,8 +261,9 @@ void DesktopWindow::Present(const Texture& frame) {
         if (!surface) return;
         const void* pixels = frame.pixels().data();
         if (surface->w == frame.width() && surface->h == frame.height()) {
-            sdl.SDL_ConvertPixels(frame.width(), frame.height(), SDL_PIXELFORMAT_RGBA32, pixels, frame.width() * 4,
-                                  surface->format->format, surface->pixels, surface->pitch);
+            sdl.SDL_ConvertPixels(frame.width(), frame.height(), SDL_PIXELFORMAT_RGBA32, pixels,
+                                  frame.width() * 4, surface->format->format, surface->pixels,
+                                  surface->pitch);
         } else if (SDL_Surface* from = sdl.SDL_CreateRGBSurfaceWithFormatFrom(
                        const_cast<void*>(pixels), frame.width(), frame.height(), 32, frame.width() * 4,
                        SDL_PIXELFORMAT_RGBA32)) {
@@ -306,12 +308,12 @@ void DesktopWindow::PresentRegions(const Texture& frame, const std::vector<Pixel
         // Texture rows and window rows both count from the top.
         const SDL_Rect rect{x0, frame.height() - y1, x1 - x0, y1 - y0};
         const int bytesPerPixel = surface->format->BytesPerPixel;
-        sdl.SDL_ConvertPixels(rect.w, rect.h, SDL_PIXELFORMAT_RGBA32,
-                              pixels + static_cast<std::ptrdiff_t>(rect.y) * pitch + rect.x * 4, pitch,
-                              surface->format->format,
-                              static_cast<std::uint8_t*>(surface->pixels) +
-                                  static_cast<std::ptrdiff_t>(rect.y) * surface->pitch + rect.x * bytesPerPixel,
-                              surface->pitch);
+        sdl.SDL_ConvertPixels(
+            rect.w, rect.h, SDL_PIXELFORMAT_RGBA32,
+            pixels + static_cast<std::ptrdiff_t>(rect.y) * pitch + rect.x * 4, pitch, surface->format->format,
+            static_cast<std::uint8_t*>(surface->pixels) +
+                static_cast<std::ptrdiff_t>(rect.y) * surface->pitch + rect.x * bytesPerPixel,
+            surface->pitch);
         rects.push_back(rect);
     }
     if (!rects.empty())

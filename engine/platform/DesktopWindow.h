@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/render/Sprite.h"
-
 #include "engine/render/Texture.h"
 
 namespace engine {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <optional>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -75,7 +75,8 @@ Box ClipBox(const RectF& clip) {
 // The pixels a command may touch, within the screen.
 Box Touched(const std::variant<DrawQuad, DrawText>& item, const Box& screen) {
     if (const auto* q = std::get_if<DrawQuad>(&item)) {
-        if (!std::isfinite(q->corners[0].x + q->corners[1].y + q->corners[2].x + q->corners[3].y)) return screen;
+        if (!std::isfinite(q->corners[0].x + q->corners[1].y + q->corners[2].x + q->corners[3].y))
+            return screen;
         const Box b = Intersect(Outside(q->corners), screen);
         return q->clipped ? Intersect(b, ClipBox(q->clip)) : b;
     }
@@ -89,9 +90,9 @@ Box Touched(const std::variant<DrawQuad, DrawText>& item, const Box& screen) {
 
 // Where the new list differs from the old: the old and new places of every command that differs.
 // Few boxes, merged where they overlap; nullopt when the change is best drawn whole.
-std::optional<std::vector<Box>> ChangedBoxes(const DrawList& before, const std::vector<std::uint64_t>& beforeV,
-                                             const DrawList& after, const std::vector<std::uint64_t>& afterV,
-                                             const Box& screen) {
+std::optional<std::vector<Box>> ChangedBoxes(const DrawList& before,
+                                             const std::vector<std::uint64_t>& beforeV, const DrawList& after,
+                                             const std::vector<std::uint64_t>& afterV, const Box& screen) {
     constexpr std::size_t kMostBoxes = 12;
     std::vector<Box> boxes;
     const auto add = [&](const std::variant<DrawQuad, DrawText>& item) {

@@ -193,7 +193,8 @@ bool MakeQuadFrame(const DrawQuad& q, const Texture* tex, QuadFrame& f) {
 }
 
 // The pixels the quad's bounding box touches, within the clip, the target and the band.
-PixelBounds QuadBounds(const QuadFrame& f, const DrawQuad& q, const Texture& target, const PixelBounds& band) {
+PixelBounds QuadBounds(const QuadFrame& f, const DrawQuad& q, const Texture& target,
+                       const PixelBounds& band) {
     PixelBounds b = TargetBounds(target, q.clipped, q.clip);
     b.x0 = std::max(b.x0, band.x0);
     b.x1 = std::min(b.x1, band.x1);
@@ -578,7 +579,8 @@ GlyphRunPtr LayOutText(const DrawText& dt) {
 void BlitRun(const GlyphRun& run, const DrawText& dt, Texture& target, const PixelBounds& band) {
     if (dt.color.a <= 0 || run.glyphs.empty()) return;
     PixelBounds b{std::max({0, run.limit.x0, band.x0}), std::max({0, run.limit.y0, band.y0}),
-                  std::min({target.width(), run.limit.x1, band.x1}), std::min({target.height(), run.limit.y1, band.y1})};
+                  std::min({target.width(), run.limit.x1, band.x1}),
+                  std::min({target.height(), run.limit.y1, band.y1})};
     if (b.empty()) return;
     const int cr = ToByte(dt.color.r), cg = ToByte(dt.color.g), cb = ToByte(dt.color.b);
     const float ca = dt.color.a;
@@ -687,9 +689,10 @@ void DrawBand(const std::vector<FrameItem>& items, Texture& target, const Color3
         auto& px = target.pixels();
         if (band.x0 == 0 && band.x1 == target.width()) {
             // Rows y0..y1 from the bottom are rows H-y1..H-y0 from the top.
-            std::fill(px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(target.height() - band.y1) * w),
-                      px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(target.height() - band.y0) * w),
-                      *background);
+            std::fill(
+                px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(target.height() - band.y1) * w),
+                px.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(target.height() - band.y0) * w),
+                *background);
         } else {
             for (int y = band.y0; y < band.y1; ++y) {
                 Color32* row = TargetRow(target, y, band.x0);

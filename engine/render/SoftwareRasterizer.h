@@ -1,8 +1,8 @@
 #pragma once
+#include <vector>
+
 #include "engine/render/DrawList.h"
 #include "engine/render/Texture.h"
-
-#include <vector>
 
 namespace engine {
 

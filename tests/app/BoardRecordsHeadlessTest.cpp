@@ -13,9 +13,9 @@
 #include "HeadlessRunSupport.h"
 #include "app/script/HostScript.h"
 
-using hosttest::FindDump;
 using hosttest::BoardLayout;
 using hosttest::DataDir;
+using hosttest::FindDump;
 using hosttest::LogOf;
 using hosttest::RunHeadlessGame;
 

@@ -102,7 +102,8 @@ inline std::string EmptyStartingBoardScript() {
 }
 
 // The nth dump of one kind in the run's order, null when there are fewer.
-inline nlohmann::json FindDump(const std::vector<nlohmann::json>& lines, const std::string& key, std::size_t nth = 0) {
+inline nlohmann::json FindDump(const std::vector<nlohmann::json>& lines, const std::string& key,
+                               std::size_t nth = 0) {
     for (const auto& l : lines)
         if (l.contains(key) && nth-- == 0) return l[key];
     return nullptr;
@@ -116,7 +117,8 @@ inline std::vector<std::string> BoardLayout(const nlohmann::json& board, bool wi
             out.emplace_back();
             continue;
         }
-        std::string text = std::to_string(cell["tree"].get<int>()) + ":" + std::to_string(cell["level"].get<int>());
+        std::string text =
+            std::to_string(cell["tree"].get<int>()) + ":" + std::to_string(cell["level"].get<int>());
         if (withSlotState) text += " " + cell["slotState"].get<std::string>();
         out.push_back(std::move(text));
     }

@@ -15,8 +15,8 @@
 
 namespace {
 
-using hosttest::FindDump;
 using hosttest::DataDir;
+using hosttest::FindDump;
 using hosttest::LogOf;
 
 // Each slot's wanted items as "tree:level" with "!" for a found one; "-" for an empty slot.

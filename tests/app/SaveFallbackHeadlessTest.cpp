@@ -20,9 +20,9 @@
 
 namespace {
 
-using hosttest::FindDump;
 using hosttest::BoardLayout;
 using hosttest::DataDir;
+using hosttest::FindDump;
 using hosttest::LogOf;
 using hosttest::RunHeadlessGame;
 using tolvanne::GameSaveModules;

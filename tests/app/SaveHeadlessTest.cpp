@@ -15,8 +15,8 @@
 
 namespace {
 
-using hosttest::FindDump;
 using hosttest::DataDir;
+using hosttest::FindDump;
 using hosttest::LogOf;
 using hosttest::RunAndKill;
 using hosttest::RunHeadlessGame;

@@ -85,20 +85,26 @@ TEST_F(FrameChangesTest, EachKindOfChangeIsRedrawnAsAWholeFrameWouldBe) {
         long long mostArea;  // the regions' area at most: the change's places, not the screen
     };
     const std::vector<Case> cases = {
-        {"a panel moves", [](DrawList& l, Texture&) { std::get<DrawQuad>(l.items[4]).corners = Rect(240, 50, 30, 30); },
+        {"a panel moves",
+         [](DrawList& l, Texture&) { std::get<DrawQuad>(l.items[4]).corners = Rect(240, 50, 30, 30); },
          40 * 40 * 2},
         {"a translucent panel fades",
          [](DrawList& l, Texture&) { std::get<DrawQuad>(l.items[2]).color.a = 0.25f; }, 64 * 44},
         {"a text changes", [](DrawList& l, Texture&) { std::get<DrawText>(l.items[3]).text = "Level 4"; },
          204 * 44},
         {"a sprite's pixels change in place",
-         [](DrawList&, Texture& t) { t.SetPixel(3, 3, Color32{0, 255, 0, 255}); }, 84 * 84},
+         [](DrawList&, Texture& t) {
+             t.SetPixel(3, 3, Color32{0, 255, 0, 255});
+         },
+         84 * 84},
         {"a panel goes", [](DrawList& l, Texture&) { l.items.erase(l.items.begin() + 2); }, 64 * 44},
-        {"a panel comes", [](DrawList& l, Texture&) {
+        {"a panel comes",
+         [](DrawList& l, Texture&) {
              l.items.insert(l.items.begin() + 3, Quad(Rect(100, 200, 20, 20), Color{0, 0, 0, 1}));
          },
          24 * 24},
-        {"a text that overflows its rect changes", [](DrawList& l, Texture&) {
+        {"a text that overflows its rect changes",
+         [](DrawList& l, Texture&) {
              auto& t = std::get<DrawText>(l.items[3]);
              t.overflowHorizontal = true;
              t.text = "Level 3, and a good deal more than fits";
