@@ -3,6 +3,11 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <utility>
@@ -57,6 +62,30 @@ bool DefaultIgnorable(char32_t c) {
 }
 }  // namespace
 
+// A read-only map of the whole file: FreeType reads from it what the glyphs asked for need, so
+// only those pages are ever loaded.
+struct TtfFont::Mapping {
+    const FT_Byte* data = nullptr;
+    std::size_t size = 0;
+    static std::shared_ptr<const Mapping> Open(const std::string& path) {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) return nullptr;
+        struct stat st {};
+        void* at = MAP_FAILED;
+        if (::fstat(fd, &st) == 0 && st.st_size > 0)
+            at = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+        ::close(fd);
+        if (at == MAP_FAILED) return nullptr;
+        auto m = std::make_shared<Mapping>();
+        m->data = static_cast<const FT_Byte*>(at);
+        m->size = static_cast<std::size_t>(st.st_size);
+        return m;
+    }
+    ~Mapping() {
+        if (data) ::munmap(const_cast<FT_Byte*>(data), size);
+    }
+};
+
 struct TtfFont::Face {
     FT_Face face = nullptr;
     int ascent = 0, descent = 0, lineSkip = 0;  // pixels; descent is negative
@@ -104,9 +133,11 @@ TtfFont::Face* TtfFont::At(int size) const {
     FacePtr f(new Face());
     {
         std::lock_guard lock(Library().mutex);
-        // FreeType maps the file and reads what the glyphs asked for need: the fallback fonts of
-        // the CJK languages are megabytes, and most runs draw none of their glyphs.
-        if (FT_New_Face(Library().library, path_.c_str(), 0, &f->face) != 0) {
+        // The file is mapped, not read: the fallback fonts of the CJK languages are megabytes, and
+        // most runs draw none of their glyphs.
+        if (!mapping_) mapping_ = Mapping::Open(path_);
+        if (!mapping_ || FT_New_Memory_Face(Library().library, mapping_->data,
+                                            static_cast<FT_Long>(mapping_->size), 0, &f->face) != 0) {
             f->face = nullptr;
             return nullptr;
         }

@@ -60,6 +60,10 @@ private:
 
     std::string path_;
     std::string name_;
+    // The font file mapped once for every size's face (a face per size on the file would map it
+    // again and count its pages once per size); it outlives the faces.
+    struct Mapping;
+    mutable std::shared_ptr<const Mapping> mapping_;
     mutable std::recursive_mutex mutex_;
     mutable std::unordered_map<int, FacePtr> sizes_;
     mutable std::unordered_map<std::uint64_t, std::unique_ptr<Glyph>> glyphs_;

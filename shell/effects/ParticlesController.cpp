@@ -30,11 +30,6 @@ void ParticlesController::CameraRect(int& x, int& y, int& width, int& height) {
 void ParticlesController::Awake() {
     engine::MonoSingleton<ParticlesController>::Awake();
     if (Instance() != this) return;
-    int x = 0, y = 0, width = 0, height = 0;
-    CameraRect(x, y, width, height);
-    // Made once: a tap only copies into it.
-    readTexture_ =
-        std::make_unique<engine::Texture>("TapParticlesRead", width, height, engine::TextureFormat::RGB24);
     StartRoutine(WatchTouches());
 }
 
@@ -63,14 +58,18 @@ engine::Routine ParticlesController::WatchTouches() {
 }
 
 engine::Color ParticlesController::GetColorAtPixel(engine::Vector2 position) {
-    if (!readTexture_ || readTexture_->width() == 0 || readTexture_->height() == 0)
-        return engine::Color::black();
+    int rx = 0, ry = 0, width = 0, height = 0;
+    CameraRect(rx, ry, width, height);
+    // Made at the first tap that reads the screen (a screen's worth of pixels that most sessions,
+    // staying on the board, never need), then reused: a tap only copies into it.
+    if (!readTexture_)
+        readTexture_ = std::make_unique<engine::Texture>("TapParticlesRead", width, height,
+                                                         engine::TextureFormat::RGB24);
+    if (readTexture_->width() == 0 || readTexture_->height() == 0) return engine::Color::black();
     const float sx = std::clamp(position.x, 0.f, static_cast<float>(engine::Screen::width()));
     const float sy = std::clamp(position.y, 0.f, static_cast<float>(engine::Screen::height()));
     const int x = std::clamp(engine::Mathf::RoundToInt(sx), 0, readTexture_->width() - 1);
     const int y = std::clamp(engine::Mathf::RoundToInt(sy), 0, readTexture_->height() - 1);
-    int rx = 0, ry = 0, width = 0, height = 0;
-    CameraRect(rx, ry, width, height);
     engine::RenderPipeline::ReadPixels(rx, ry, width, height, *readTexture_);
     return readTexture_->GetPixel(x, y).ToColor();
 }
