@@ -23,7 +23,7 @@ std::string PlayScript() {
     s += "canvas press to-meta\nwait 3\ncanvas press tab Shop\nwait 3\ncanvas press tab Collection\nwait 3\n";
     s += "canvas press play\nwait 3\nlocalization set Japanese\nwait 5\n";
     for (int i = 0; i < 10; ++i) s += "tap 663 859\nwait 1\n";
-    return s + "wait 5\ndump memory\n";
+    return s + "wait 5\ndump process\n";
 }
 
 double LoadAverage() {
@@ -53,7 +53,7 @@ std::optional<nlohmann::json> PlayAndMeasure(const fs::path& dir) {
             continue;
         }
         const auto j = nlohmann::json::parse(line, nullptr, false);
-        if (j.is_object() && j.contains("memory")) memory = j["memory"];
+        if (j.is_object() && j.contains("process")) memory = j["process"];
         line.clear();
     }
     if (::pclose(out) != 0) return std::nullopt;

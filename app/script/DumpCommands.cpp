@@ -18,11 +18,11 @@
 #include "app/dumps/InfoPanelDump.h"
 #include "app/dumps/LanguageMenuDump.h"
 #include "app/dumps/LocalizationDump.h"
-#include "app/dumps/MemoryDump.h"
 #include "app/dumps/NativeDump.h"
 #include "app/dumps/PopupsDump.h"
 #include "app/dumps/PrefsDump.h"
 #include "app/dumps/PresentationDump.h"
+#include "app/dumps/ProcessDump.h"
 #include "app/dumps/SaveDump.h"
 #include "app/dumps/SceneDump.h"
 #include "app/dumps/SettingsDump.h"
@@ -237,8 +237,8 @@ void RegisterDumpCommands(ScriptRegistry& registry) {
         "dump tap-particles", "tapParticles", Plain<DumpTapParticles>,
         {R"md(| `dump tap-particles` | `{"tapParticles":{"watcher","readTexture":[w,h],"burstsPlayed","bursts":[{"position":[x,y],"color":[r,g,b,a],"startColor":[r,g,b,a]}],"multiplicationColor","system":{"position":[x,y],"playing","particles","startColor"}}}`, null before the game scene: the Home screen's tap bursts: how many played, the last eight (oldest first) at their screen point with the colour sampled from the drawn frame there (0–255) and the start colour it played with (times `multiplicationColor`), and the burst's particle system now; `watcher` whether the touch watcher runs, `readTexture` the size of its read-back texture (null until the first tap that reads the screen) |)md"});
     registry.AddDump(
-        "dump memory", "memory", Plain<DumpMemory>,
-        {R"md(| `dump memory` | `{"memory":{"rssKb","peakRssKb"}}`: the process's resident memory now and at its peak, in KiB, as the system counts it (null where it says nothing) |)md"});
+        "dump process", "process", Plain<DumpProcess>,
+        {R"md(| `dump process` | `{"process":{"rssKb","peakRssKb"}}`: the process's resident memory now and at its peak, in KiB, as the system counts it (null where it says nothing) |)md"});
     registry.AddDump(
         "dump tree-popup", "treePopup", Plain<DumpTreePopup>,
         {R"md(| `dump tree-popup` | `{"treePopup":{"controller","popups":[{"type":"BelowShop"\|"AboveShop","object","open","canBeOpened","alpha","item":[tree,level],"title","panel":"chain"\|"basket"\|null,"spawner","basketPicture","boosterPanel":"LevelUp"\|"Split"\|"Hourglass"\|"Unblock"\|null,"shopButton","flashSalePreview","flashSaleItems":[[tree,level]],"columns","backCommand","closeRect","cells":[{"tree","level","label","picture","undiscovered","arrow","selected","sale","free","immovable","preview","rect"}]}]}}`: the two item-tree popups (`{"controller":false}` before the game scene). `open` runs from an opening until the close animation has ended (`canBeOpened` is its opposite: an opening meanwhile is ignored); `item` is the item asked about, `panel` what the cell panel shows (the chain with its spawner's picture `spawner`, or a chest's or basket's items under its picture `basketPicture`); per cell in build order: the level label's text (null while hidden), the item's sprite (null while the undiscovered label stands in for it), the arrow to the next cell, the selected slot, the sale and free badges, the immovable marker, whether it is the flash-sale preview's cell, and its screen rect; `closeRect` is the close button's rect for `tap`. A board item's info button (`dump info-panel`) opens BelowShop |)md"});

@@ -1,4 +1,4 @@
-#include "app/dumps/MemoryDump.h"
+#include "app/dumps/ProcessDump.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -7,7 +7,7 @@
 
 namespace tolvanne::host {
 
-nlohmann::json DumpMemory() {
+nlohmann::json DumpProcess() {
     nlohmann::json out{{"rssKb", nullptr}, {"peakRssKb", nullptr}};
     std::ifstream status("/proc/self/status");
     for (std::string line; std::getline(status, line);) {
