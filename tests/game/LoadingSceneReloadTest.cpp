@@ -18,6 +18,7 @@
 #include "game/adapters/GameAssets.h"
 #include "game/adapters/GameSaveModules.h"
 #include "game/scenes/GameScenes.h"
+#include "services/core/Core.h"
 #include "support/LocalBackend.h"
 
 using namespace tolvanne;
@@ -27,6 +28,8 @@ namespace {
 class LoadingSceneReloadTest : public ::testing::Test {
 protected:
     LoadingSceneReloadTest() {
+        // A run of an earlier test in this process is forgotten, as a new process would start.
+        Palvorn::Core::ForgetRun();
         engine::Debug::SetEchoToStderr(false);
         engine::NativeBridge::Reset();
         engine::NativeDevice::RegisterPlatformClasses();

@@ -25,6 +25,7 @@
 #include "game/scenes/GameScenes.h"
 #include "meta/MapBundleContent.h"
 #include "meta/MapConfig.h"
+#include "services/core/Core.h"
 #include "support/LocalBackend.h"
 
 using namespace tolvanne;
@@ -37,6 +38,8 @@ protected:
     // A development build keeps the developer objects; the default is a player's build.
     explicit StartUpTest(bool development) {
         engine::Application::settings().isDevelopmentBuild = development;
+        // A run of an earlier test in this process is forgotten, as a new process would start.
+        Palvorn::Core::ForgetRun();
         engine::Debug::SetEchoToStderr(false);
         // The device's platform classes, as the hosts register them.
         engine::NativeBridge::Reset();
