@@ -24,6 +24,7 @@
 #include "engine/platform/Application.h"
 #include "framework/save/SaveLoadManager.h"
 #include "framework/save/TextFileSaveProviderBehaviour.h"
+#include "support/KilledChild.h"
 
 namespace {
 
@@ -69,20 +70,7 @@ std::optional<Layout> BoardIn(const std::string& snapshotText, std::int32_t modu
     return std::nullopt;
 }
 
-// Runs the body in a child process that is killed (SIGKILL) as soon as the body returns.
-void KilledAfter(const std::function<void()>& body) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        body();
-        raise(SIGKILL);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_EQ(WTERMSIG(status), SIGKILL);
-}
+using testsupport::KilledAfter;
 
 class BoardSaveKillTest : public boardtest::BoardModelFixture {
 protected:

@@ -16,6 +16,7 @@
 #include "framework/save/SaveLoadManager.h"
 #include "framework/save/SaveLoadProxy.h"
 #include "framework/save/SaveModuleFakes.h"
+#include "support/KilledChild.h"
 
 namespace {
 
@@ -58,20 +59,7 @@ struct GameRun {
     FakeModule* module = nullptr;
 };
 
-// Runs the body in a child process that is killed (SIGKILL) as soon as the body returns.
-void KilledAfter(const std::function<void()>& body) {
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        body();
-        raise(SIGKILL);
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_EQ(WTERMSIG(status), SIGKILL);
-}
+using testsupport::KilledAfter;
 
 // Holds the snapshot writer before its first write for good, once the main thread knows it is there.
 struct HeldWriter {
