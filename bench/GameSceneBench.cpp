@@ -10,6 +10,7 @@
 #include <string>
 
 #include "AllocationCounter.h"
+#include "BenchSupport.h"
 #include "app/host/GameHost.h"
 #include "app/host/HeadlessHost.h"
 #include "engine/core/Engine.h"
@@ -25,16 +26,9 @@
 #include "services/core/Core.h"
 
 namespace {
+using benchsupport::ScratchDir;
 namespace fs = std::filesystem;
 using namespace tolvanne;
-
-fs::path ScratchDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("tolvanne-bench-" + std::to_string(::getpid())) / name;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir, ec);
-    return dir;
-}
 
 // The game booted into its first scene, in a scratch data folder.
 struct Game {

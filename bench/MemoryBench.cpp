@@ -12,7 +12,10 @@
 #include <optional>
 #include <string>
 
+#include "BenchSupport.h"
+
 namespace {
+using benchsupport::LoadAverage;
 namespace fs = std::filesystem;
 
 // The toolbox's cell on the starting board and the merge two cells left of it; a minute of game
@@ -24,15 +27,6 @@ std::string PlayScript() {
     s += "canvas press play\nwait 3\nlocalization set Japanese\nwait 5\n";
     for (int i = 0; i < 10; ++i) s += "tap 663 859\nwait 1\n";
     return s + "wait 5\ndump process\n";
-}
-
-double LoadAverage() {
-    double load = -1;
-    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
-        std::fclose(f);
-    }
-    return load;
 }
 
 // The run's last memory dump; none when the run fails.

@@ -10,21 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "engine/io/PreferenceStore.h"
 
 namespace {
-
-struct BenchFolder {
-    std::string path;
-    BenchFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tolvanne-bench-XXXXXX").string();
-        path = mkdtemp(tmpl.data()) ? tmpl : std::string("tolvanne-bench");
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
+using benchsupport::BenchFolder;
 
 void ReportPercentiles(benchmark::State& state, std::vector<double>& us) {
     if (us.empty()) return;

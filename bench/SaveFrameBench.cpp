@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "BenchSupport.h"
 #include "FullBoard.h"
 #include "engine/io/PlayerPrefs.h"
 #include "framework/save/ISaveLoadingClientCloud.h"
@@ -21,6 +22,7 @@
 #include "framework/save/SaveLoadServiceProviderBehaviour.h"
 
 namespace {
+using benchsupport::BenchFolder;
 
 using tolvanne::SaveLoadManager;
 
@@ -63,18 +65,6 @@ std::string Record(int seed) {
     }
     return r + "]}";
 }
-
-struct BenchFolder {
-    std::string path;
-    BenchFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "tolvanne-bench-XXXXXX").string();
-        path = mkdtemp(tmpl.data()) ? tmpl : std::string("tolvanne-bench");
-    }
-    ~BenchFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-};
 
 void BoardChange(benchmark::State& state, bool waitForTheWrites) {
     BenchFolder folder;

@@ -19,19 +19,15 @@
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
+
 extern char** environ;
 
 namespace {
+using benchsupport::LoadAverage;
+using benchsupport::ScratchDir;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
-
-fs::path ScratchDir(const std::string& name) {
-    fs::path dir = fs::temp_directory_path() / ("tolvanne-bench-" + std::to_string(::getpid())) / name;
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir, ec);
-    return dir;
-}
 
 // Frame by frame into the game scene; the popup's accept only says so on stderr when the data
 // folder has its answer already. The host stops at the next command once it is told to end.
@@ -97,15 +93,6 @@ std::optional<double> StartToBoardMs(const std::string& script, const fs::path& 
     }
     if (!ms) *error = "the run ended before the board was shown";
     return ms;
-}
-
-double LoadAverage() {
-    double load = -1;
-    if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
-        if (std::fscanf(f, "%lf", &load) != 1) load = -1;
-        std::fclose(f);
-    }
-    return load;
 }
 
 void StartToBoard(benchmark::State& state, bool fresh, double goalMs) {
