@@ -680,7 +680,29 @@ struct FrameItem {
     const DrawQuad* quad = nullptr;
     const DrawText* text = nullptr;
     GlyphRunPtr run;
+    // A quad's corners' bounds (with the top-right corner the rasteriser derives): a band it misses
+    // skips it without setting it up.
+    float minX = 0, minY = 0, maxX = 0, maxY = 0;
 };
+
+FrameItem QuadItem(const DrawQuad* q) {
+    FrameItem item{q, nullptr, nullptr};
+    const auto& c = q->corners;
+    const Vector2 derived = c[1] + c[3] - c[0];
+    item.minX = item.maxX = derived.x;
+    item.minY = item.maxY = derived.y;
+    for (const auto& p : c) {
+        item.minX = std::min(item.minX, p.x), item.maxX = std::max(item.maxX, p.x);
+        item.minY = std::min(item.minY, p.y), item.maxY = std::max(item.maxY, p.y);
+    }
+    return item;
+}
+
+bool Misses(const FrameItem& item, const PixelBounds& band) {
+    // A pixel of margin: coverage is decided at pixel centres. NaN corners never miss.
+    return item.maxX < static_cast<float>(band.x0) - 1 || item.minX > static_cast<float>(band.x1) + 1 ||
+           item.maxY < static_cast<float>(band.y0) - 1 || item.minY > static_cast<float>(band.y1) + 1;
+}
 
 void DrawBand(const std::vector<FrameItem>& items, Texture& target, const Color32* background,
               const PixelBounds& band, bool fast) {
@@ -701,10 +723,11 @@ void DrawBand(const std::vector<FrameItem>& items, Texture& target, const Color3
         }
     }
     for (const auto& item : items) {
-        if (item.quad)
-            DrawQuadImpl(*item.quad, target, band, fast);
-        else
+        if (item.quad) {
+            if (!Misses(item, band)) DrawQuadImpl(*item.quad, target, band, fast);
+        } else {
             BlitRun(*item.run, *item.text, target, band);
+        }
     }
 }
 
@@ -783,7 +806,7 @@ void DrawItems(const DrawList& list, Texture& target, const Color32* background,
     items.reserve(list.items.size() - first);
     for (size_t i = first; i < list.items.size(); ++i) {
         if (const auto* q = std::get_if<DrawQuad>(&list.items[i])) {
-            items.push_back({q, nullptr, nullptr});
+            items.push_back(QuadItem(q));
         } else {
             const auto& t = std::get<DrawText>(list.items[i]);
             if (t.text.empty() || t.color.a <= 0) continue;
