@@ -221,7 +221,12 @@ RenderPipeline::Changes RenderPipeline::RenderChanges(int width, int height) {
     }
     s.lastFrame = CurrentFrame();
     out.frame = s.last;
-    if (boxes->empty()) return out;
+    if (boxes->empty()) {
+        // Nothing on the screen changed (what did lies off it): the list is this frame's all the same.
+        s.lastList = std::move(list);
+        s.lastVersions = std::move(versions);
+        return out;
+    }
     out.changed = true;
     for (const auto& b : *boxes) out.regions.push_back({b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0});
     SoftwareRasterizer::DrawFrameRegions(list, *s.last, Color32{0, 0, 0, 255}, out.regions);
