@@ -7,8 +7,8 @@
 namespace engine {
 
 // The latest entries of a stand-in's record, which would otherwise grow for as long as the game
-// runs, and the count of every entry it was given. Once full it writes over its oldest entry in
-// place: adding past the bound allocates no more room.
+// runs, and the count of every entry it was given. It takes its room on the first entry and, once
+// full, writes over its oldest entry in place.
 template <class T>
 class RecentRecord {
 public:
@@ -16,6 +16,8 @@ public:
 
     void Add(T entry) {
         ++total_;
+        // All the room at once: growing on the way to the bound would allocate now and then.
+        if (entries_.capacity() < bound_) entries_.reserve(bound_);
         if (entries_.size() < bound_) {
             entries_.push_back(std::move(entry));
             return;
