@@ -48,7 +48,10 @@ nlohmann::json DumpNative() {
                           t.termsOfServiceUrl,
                           t.privacyPolicyUrl,
                           t.cancelMessage};
-    return {{"calls", calls}, {"popup", popup}, {"messages", messages}};
+    return {{"calls", calls},
+            {"callCount", engine::NativeBridge::CallCount()},
+            {"popup", popup},
+            {"messages", messages}};
 }
 
 }  // namespace tolvanne::host

@@ -68,8 +68,10 @@ nlohmann::json DumpHaptics() {
     out["controller"] = VibrationsController::Instance() != nullptr;
     out["muted"] = VibrationsController::IsMuted();
     out["calls"] = engine::Haptics::Calls();
+    out["callCount"] = engine::Haptics::CallCount();
     out["deviceApiLevel"] = engine::DeviceVibrator::ApiLevel();
     out["deviceCalls"] = engine::DeviceVibrator::Calls();
+    out["deviceCallCount"] = engine::DeviceVibrator::CallCount();
     return out;
 }
 

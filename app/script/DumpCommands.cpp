@@ -151,7 +151,7 @@ void RegisterDumpCommands(ScriptRegistry& registry) {
         {R"md(| `dump consent` | `{"consent":{"statuses":{type: status},"supported":"PrivacyPolicy, ...","views":[{"view","types"}],"asksInFlight":N}}` (view records in asking order) |)md"});
     registry.AddDump(
         "dump native", "native", Plain<DumpNative>,
-        {R"md(| `dump native` | `{"native":{"calls":[{"frame","class","method","static","args","outcome"}],"popup":{"shown","pausesGame","cancelMessageShown","texts":[title, description, terms label, privacy label, accept label, terms address, privacy address, cancel message]},"messages":[{"frame","object","method","argument","outcome"}]}}`: every call across the native bridge |)md"});
+        {R"md(| `dump native` | `{"native":{"calls":[{"frame","class","method","static","args","outcome"}],"callCount","popup":{"shown","pausesGame","cancelMessageShown","texts":[title, description, terms label, privacy label, accept label, terms address, privacy address, cancel message]},"messages":[{"frame","object","method","argument","outcome"}]}}`: the calls across the native bridge, the last 1024 of them (oldest first), and `callCount` all of them |)md"});
     registry.AddDump(
         "dump analytics", "analytics", Plain<DumpAnalytics>,
         {R"md(| `dump analytics` | `{"analytics":{"recent":[event lines],"written","dropped","consent":true\|false\|null,"userId","userProperties","appInstanceId","custom":{"recent":[custom lines],"taken","written","writeFailures","userId","universal":[names],"switches":{switch: bool}\|null},"trees":{"pool","liveTrees","pending","nodesConstructed","universal":[names],"controller"}}}` |)md"});
@@ -196,7 +196,7 @@ void RegisterDumpCommands(ScriptRegistry& registry) {
         {R"md(| `dump audio` | `{"audio":{"controller","volumes":{"Music","Effect","MergeEffect"},"mutedForAds","savedAwayVolumes":{...}\|null,"playing":[{"clipKey","clip","id","type","volume","pitch","loop","playing","timeLeft" (null for a loop)}],"pool":{"idle","sources"}}}` |)md"});
     registry.AddDump(
         "dump haptics", "haptics", Plain<DumpHaptics>,
-        {R"md(| `dump haptics` | `{"haptics":{"controller","muted","calls":["pattern success", "vibration short", ...],"deviceApiLevel","deviceCalls":[...]}}` |)md"});
+        {R"md(| `dump haptics` | `{"haptics":{"controller","muted","calls":["pattern success", "vibration short", ...],"callCount","deviceApiLevel","deviceCalls":[...],"deviceCallCount"}}`: `calls` and `deviceCalls` the last 256 of each record, the counts all of them |)md"});
     registry.AddDump(
         "dump animations", "animations", Plain<DumpAnimations>,
         {R"md(| `dump animations` | `{"animations":{"controller","running":[{"id","playing","paused","passes","repetitions","outerLoopCount"}]}}` by id |)md"});

@@ -1,5 +1,7 @@
 #include "engine/haptics/DeviceVibrator.h"
 
+#include "engine/diag/RecentRecord.h"
+
 namespace engine {
 
 namespace {
@@ -9,7 +11,7 @@ struct State {
     bool hasVibrator = true;
     bool hasAmplitudeControl = true;
     int nextEffect = 1;
-    std::vector<std::string> calls;
+    RecentRecord<std::string> calls{DeviceVibrator::kKeptCalls};
 };
 
 State& S() {
@@ -39,49 +41,52 @@ void DeviceVibrator::SetHasAmplitudeControl(bool has) {
 }
 
 void DeviceVibrator::Vibrate(std::int64_t milliseconds) {
-    S().calls.push_back("vibrate " + std::to_string(milliseconds));
+    S().calls.Add("vibrate " + std::to_string(milliseconds));
 }
 void DeviceVibrator::Vibrate(const std::vector<std::int64_t>& pattern, int repeat) {
-    S().calls.push_back("vibrate " + Join(pattern) + " repeat " + std::to_string(repeat));
+    S().calls.Add("vibrate " + Join(pattern) + " repeat " + std::to_string(repeat));
 }
 void DeviceVibrator::VibrateEffect(int effect) {
-    S().calls.push_back("vibrate effect " + std::to_string(effect));
+    S().calls.Add("vibrate effect " + std::to_string(effect));
 }
 bool DeviceVibrator::HasVibrator() {
-    S().calls.push_back("hasVibrator");
+    S().calls.Add("hasVibrator");
     return S().hasVibrator;
 }
 bool DeviceVibrator::HasAmplitudeControl() {
-    S().calls.push_back("hasAmplitudeControl");
+    S().calls.Add("hasAmplitudeControl");
     return S().hasAmplitudeControl;
 }
 void DeviceVibrator::Cancel() {
-    S().calls.push_back("cancel");
+    S().calls.Add("cancel");
 }
 
 int DeviceVibrator::CreateOneShot(std::int64_t milliseconds, int amplitude) {
     const int effect = S().nextEffect++;
-    S().calls.push_back("createOneShot " + std::to_string(milliseconds) + " " + std::to_string(amplitude) +
-                        " -> " + std::to_string(effect));
+    S().calls.Add("createOneShot " + std::to_string(milliseconds) + " " + std::to_string(amplitude) + " -> " +
+                  std::to_string(effect));
     return effect;
 }
 int DeviceVibrator::CreateWaveform(const std::vector<std::int64_t>& timings, int repeat) {
     const int effect = S().nextEffect++;
-    S().calls.push_back("createWaveform " + Join(timings) + " repeat " + std::to_string(repeat) + " -> " +
-                        std::to_string(effect));
+    S().calls.Add("createWaveform " + Join(timings) + " repeat " + std::to_string(repeat) + " -> " +
+                  std::to_string(effect));
     return effect;
 }
 int DeviceVibrator::CreateWaveform(const std::vector<std::int64_t>& timings,
                                    const std::vector<int>& amplitudes, int repeat) {
     const int effect = S().nextEffect++;
     std::vector<std::int64_t> a(amplitudes.begin(), amplitudes.end());
-    S().calls.push_back("createWaveform " + Join(timings) + " " + Join(a) + " repeat " +
-                        std::to_string(repeat) + " -> " + std::to_string(effect));
+    S().calls.Add("createWaveform " + Join(timings) + " " + Join(a) + " repeat " + std::to_string(repeat) +
+                  " -> " + std::to_string(effect));
     return effect;
 }
 
-const std::vector<std::string>& DeviceVibrator::Calls() {
-    return S().calls;
+std::vector<std::string> DeviceVibrator::Calls() {
+    return S().calls.Entries();
+}
+std::uint64_t DeviceVibrator::CallCount() {
+    return S().calls.total();
 }
 void DeviceVibrator::Reset() {
     S() = State{};

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -6,7 +7,8 @@
 namespace engine {
 
 // The Android vibrator service and its effect class, as the bridge reaches them. The stand-in has
-// a settable API level (-1: the level cannot be read) and records every call in order.
+// a settable API level (-1: the level cannot be read), records the latest calls in order and
+// counts them all.
 class DeviceVibrator {
 public:
     static constexpr int kDefaultAmplitude = -1;  // the effect class's DEFAULT_AMPLITUDE
@@ -29,7 +31,9 @@ public:
     static int CreateWaveform(const std::vector<std::int64_t>& timings, const std::vector<int>& amplitudes,
                               int repeat);
 
-    static const std::vector<std::string>& Calls();
+    static constexpr std::size_t kKeptCalls = 256;
+    static std::vector<std::string> Calls();  // the last kKeptCalls
+    static std::uint64_t CallCount();
     static void Reset();  // the defaults: level 33, a vibrator with amplitude control, no calls
 };
 

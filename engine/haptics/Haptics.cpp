@@ -1,10 +1,12 @@
 #include "engine/haptics/Haptics.h"
 
+#include "engine/diag/RecentRecord.h"
+
 namespace engine {
 
 namespace {
-std::vector<std::string>& Log() {
-    static std::vector<std::string> calls;
+RecentRecord<std::string>& Log() {
+    static RecentRecord<std::string> calls(Haptics::kKeptCalls);
     return calls;
 }
 }  // namespace
@@ -34,14 +36,17 @@ void Haptics::Selection() {
     Record("pattern selection");
 }
 
-const std::vector<std::string>& Haptics::Calls() {
-    return Log();
+std::vector<std::string> Haptics::Calls() {
+    return Log().Entries();
+}
+std::uint64_t Haptics::CallCount() {
+    return Log().total();
 }
 void Haptics::Record(std::string call) {
-    Log().push_back(std::move(call));
+    Log().Add(std::move(call));
 }
 void Haptics::ClearCalls() {
-    Log().clear();
+    Log().Clear();
 }
 
 }  // namespace engine

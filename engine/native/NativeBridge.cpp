@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
+#include "engine/diag/RecentRecord.h"
 #include "engine/native/JavaException.h"
 #include "engine/native/NativeMessageReceiver.h"
 #include "engine/native/NativeObject.h"
@@ -20,7 +21,7 @@ struct BridgeState {
     std::mutex mutex;
     std::condition_variable idle;
     std::map<std::string, std::shared_ptr<NativeClass>> classes;
-    std::vector<NativeCall> calls;
+    RecentRecord<NativeCall> calls{NativeBridge::kKeptCalls};
     std::vector<NativeMessage> messages;
     std::vector<std::size_t> pending;  // indexes into messages, in sending order
     std::vector<std::thread> workers;
@@ -89,7 +90,7 @@ void NativeBridge::Reset() {
     Detach();
     std::lock_guard lock(State().mutex);
     State().classes.clear();
-    State().calls.clear();
+    State().calls.Clear();
     State().messages.clear();
     State().pending.clear();
     State().inFlight = 0;
@@ -98,7 +99,7 @@ void NativeBridge::Reset() {
 void NativeBridge::RecordCall(NativeCall call) {
     call.frame = CurrentFrame();
     std::lock_guard lock(State().mutex);
-    State().calls.push_back(std::move(call));
+    State().calls.Add(std::move(call));
 }
 
 JavaValue NativeBridge::RecordedCall(const std::string& className, const std::string& method, bool isStatic,
@@ -118,7 +119,12 @@ JavaValue NativeBridge::RecordedCall(const std::string& className, const std::st
 
 std::vector<NativeCall> NativeBridge::Calls() {
     std::lock_guard lock(State().mutex);
-    return State().calls;
+    return State().calls.Entries();
+}
+
+std::uint64_t NativeBridge::CallCount() {
+    std::lock_guard lock(State().mutex);
+    return State().calls.total();
 }
 
 void NativeBridge::SendMessage(const std::string& objectName, const std::string& methodName,

@@ -1,5 +1,7 @@
 #pragma once
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -31,7 +33,7 @@ struct NativeMessage {
     std::string outcome;  // "pending", "delivered" or why it was dropped
 };
 
-// The engine's bridge to the platform's classes: the classes by name, the record of every call,
+// The engine's bridge to the platform's classes: the classes by name, the record of the calls,
 // messages from the platform to engine objects (delivered on the main thread at the next frame)
 // and the platform's background work in flight. Safe from any thread.
 class NativeBridge {
@@ -41,11 +43,15 @@ public:
     // Forgets classes, calls and messages, after joining the background work (tests, host teardown).
     static void Reset();
 
+    // The record keeps the latest kKeptCalls calls and counts them all: a long session makes calls
+    // (an analytics event each) for as long as it runs.
+    static constexpr std::size_t kKeptCalls = 1024;
     static void RecordCall(NativeCall call);
     // Runs a call across the bridge and records it with its outcome; errors go on to the caller.
     static JavaValue RecordedCall(const std::string& className, const std::string& method, bool isStatic,
                                   const JavaArgs& args, const std::function<JavaValue()>& call);
-    static std::vector<NativeCall> Calls();
+    static std::vector<NativeCall> Calls();  // oldest first
+    static std::uint64_t CallCount();
 
     // Queued for the next frame of the attached engine: the named object's message receivers get
     // it; an unknown object or method is logged and dropped.

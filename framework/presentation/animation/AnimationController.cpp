@@ -77,10 +77,9 @@ AnimationRoutinePtr AnimationController::Restart(const AnimationRoutinePtr& anim
         return nullptr;
     }
     auto& table = runningAnimations();
-    if (auto it = table.find(animation->id); it != table.end()) {
-        StopEngineRoutines(*it->second);
-        table.erase(it);
-    }
+    if (auto it = table.find(animation->id); it != table.end()) table.erase(it);
+    // An ended run may still be stepping its last units: they share the run's unit list.
+    StopEngineRoutines(*animation);
     table.emplace(animation->id, animation);
     controller->StartMain(animation);
     return animation;
@@ -126,8 +125,9 @@ engine::Routine AnimationController::MainRoutine(AnimationRoutinePtr r) {
     };
     auto pausedDelta = [&r] { return r->isPaused ? 0.0f : engine::Time::deltaTime(); };
 
+    r->unitRuns.clear();
     r->isPlaying = true;
-    for (float d = data.startDelay; d > 0; co_await engine::Wait::NextFrame()) d -= pausedDelta();
+    for (float d = data.startDelay; d > 0; co_await UnitsThenNextFrame(*r)) d -= pausedDelta();
     data.InvokeOnAnimationStarted();
 
     for (;;) {
@@ -136,10 +136,16 @@ engine::Routine AnimationController::MainRoutine(AnimationRoutinePtr r) {
             if (auto it = table.find(r->id); it != table.end() && it->second == r) table.erase(it);
             data.InvokeOnAnimationEnded();
             r->isPlaying = false;
+            // Units still going finish after the end, as they would on routines of their own.
+            StepDueUnits(*r);
+            while (!r->unitRuns.empty()) {
+                co_await engine::Wait::NextFrame();
+                StepDueUnits(*r);
+            }
             co_return;
         }
         bool passWaited = false;
-        for (float d = data.outerLoopDelay; d > 0; co_await engine::Wait::NextFrame()) {
+        for (float d = data.outerLoopDelay; d > 0; co_await UnitsThenNextFrame(*r)) {
             d -= pausedDelta();
             passWaited = true;
         }
@@ -150,7 +156,7 @@ engine::Routine AnimationController::MainRoutine(AnimationRoutinePtr r) {
                     break;
                 }
                 bool repetitionWaited = false;
-                for (float d = stage.stageDelay; d > 0; co_await engine::Wait::NextFrame()) {
+                for (float d = stage.stageDelay; d > 0; co_await UnitsThenNextFrame(*r)) {
                     d -= pausedDelta();
                     repetitionWaited = true;
                 }
@@ -158,8 +164,8 @@ engine::Routine AnimationController::MainRoutine(AnimationRoutinePtr r) {
                 float length = -std::numeric_limits<float>::max();
                 for (const AnimationUnit& unit : stage.units)
                     length = std::max(length, unit.delay + unit.duration);
-                for (const AnimationUnit& unit : stage.units) r->Track(StartRoutine(UnitRoutine(unit, r)));
-                for (; length > 0; co_await engine::Wait::NextFrame()) {
+                for (const AnimationUnit& unit : stage.units) BeginUnit(*r, unit);
+                for (; length > 0; co_await UnitsThenNextFrame(*r)) {
                     length -= engine::Time::deltaTime();
                     repetitionWaited = true;
                 }
@@ -167,7 +173,7 @@ engine::Routine AnimationController::MainRoutine(AnimationRoutinePtr r) {
                 ++r->elapsedInnerLoopCount;
                 if (stage.loopCount < 0 && !repetitionWaited) {
                     warnTimeless();
-                    co_await engine::Wait::NextFrame();
+                    co_await UnitsThenNextFrame(*r);
                 }
                 passWaited = passWaited || repetitionWaited;
             }
@@ -175,24 +181,63 @@ engine::Routine AnimationController::MainRoutine(AnimationRoutinePtr r) {
         ++r->elapsedOuterLoopCount;
         if (data.outerLoopCount < 0 && !passWaited) {
             warnTimeless();
-            co_await engine::Wait::NextFrame();
+            co_await UnitsThenNextFrame(*r);
         }
     }
 }
 
-engine::Routine AnimationController::UnitRoutine(AnimationUnit unit, AnimationRoutinePtr r) {
-    for (float d = unit.delay; d > 0; co_await engine::Wait::NextFrame()) d -= engine::Time::deltaTime();
-    if (unit.duration <= 0) {
-        engine::Debug::LogError("[Animation] Unit duration is 0 or less, please check settings!");
-        ApplyUnit(unit, InitialValues{}, 1);
-        co_return;
+void AnimationController::BeginUnit(AnimationRoutine& r, const AnimationUnit& unit) {
+    AnimationRoutine::UnitRun& run = r.unitRuns.emplace_back();
+    run.unit = unit;
+    run.startedFrame = engine::Time::frameCount();
+    run.delayLeft = unit.delay;
+    // The first step at once, as a routine's first step runs when it starts.
+    if (!StepUnit(run, r.isPaused)) r.unitRuns.pop_back();
+}
+
+bool AnimationController::StepUnit(AnimationRoutine::UnitRun& run, bool paused) {
+    const AnimationUnit& unit = run.unit;
+    if (run.delayed) {
+        // The delay runs on while paused.
+        if (run.delayLeft > 0) {
+            run.delayLeft -= engine::Time::deltaTime();
+            return true;
+        }
+        run.delayed = false;
+        if (unit.duration <= 0) {
+            engine::Debug::LogError("[Animation] Unit duration is 0 or less, please check settings!");
+            ApplyUnit(unit, InitialValues{}, 1);
+            return false;
+        }
+        run.initial = CaptureInitialValues(unit);
+        run.progress = 0;
     }
-    const InitialValues initial = CaptureInitialValues(unit);
-    for (float progress = 0; progress < 1; co_await engine::Wait::NextFrame()) {
-        if (!r->isPaused) progress += engine::Time::deltaTime() / unit.duration;
-        ApplyUnit(unit, initial, unit.curve ? unit.curve->Evaluate(progress) : progress);
+    // The step after the one that reached the end sets the curve's end.
+    if (run.progress >= 1) {
+        ApplyUnit(unit, run.initial, unit.curve ? unit.curve->Evaluate(1) : 1);
+        return false;
     }
-    ApplyUnit(unit, initial, unit.curve ? unit.curve->Evaluate(1) : 1);
+    if (!paused) run.progress += engine::Time::deltaTime() / unit.duration;
+    ApplyUnit(unit, run.initial, unit.curve ? unit.curve->Evaluate(run.progress) : run.progress);
+    return true;
+}
+
+void AnimationController::StepDueUnits(AnimationRoutine& r) {
+    // Those begun in this frame took their step when they began; the others follow the
+    // animation's own step, as their routines came after its routine. Removal keeps the order.
+    const int frame = engine::Time::frameCount();
+    auto& runs = r.unitRuns;
+    for (std::size_t i = 0; i < runs.size();) {
+        if (runs[i].startedFrame >= frame || StepUnit(runs[i], r.isPaused))
+            ++i;
+        else
+            runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+}
+
+engine::Wait::NextFrame AnimationController::UnitsThenNextFrame(AnimationRoutine& r) {
+    StepDueUnits(r);
+    return {};
 }
 
 InitialValues AnimationController::CaptureInitialValues(const AnimationUnit& unit) {

@@ -36,7 +36,11 @@ private:
     static void StopEngineRoutines(AnimationRoutine& routine);
     void StartMain(const AnimationRoutinePtr& routine);
     engine::Routine MainRoutine(AnimationRoutinePtr routine);
-    static engine::Routine UnitRoutine(AnimationUnit unit, AnimationRoutinePtr routine);
+    // The units play inside the animation's routine, each step as a routine of their own took it.
+    static void BeginUnit(AnimationRoutine& routine, const AnimationUnit& unit);
+    static bool StepUnit(AnimationRoutine::UnitRun& run, bool paused);  // false once done
+    static void StepDueUnits(AnimationRoutine& routine);
+    static engine::Wait::NextFrame UnitsThenNextFrame(AnimationRoutine& routine);
 };
 
 }  // namespace tolvanne

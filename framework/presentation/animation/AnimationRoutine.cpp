@@ -10,6 +10,11 @@ int AnimationRoutine::count = 1000000000;
 AnimationRoutine::AnimationRoutine(const AnimationData& data, std::function<void(int)> onStopRequested)
     : animationData(data), onAnimationStopReqested(std::move(onStopRequested)) {
     routines.reserve(4);
+    // Room for every unit of the widest stage, twice: the units of a repetition that ends while
+    // the last frame of the one before is still due.
+    std::size_t widest = 0;
+    for (const AnimationStage& stage : animationData.stages) widest = std::max(widest, stage.units.size());
+    unitRuns.reserve(2 * widest);
     // Ids stay in the positive range the counter starts in.
     count = count == std::numeric_limits<int>::max() ? 1000000001 : count + 1;
     id = count;

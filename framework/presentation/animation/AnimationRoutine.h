@@ -35,6 +35,19 @@ public:
     // grow the list with every repetition.
     void Track(engine::RoutineHandle handle);
 
+    // One unit being played: the animation's routine steps it once a frame, so a repetition
+    // starts no routine of its own and, with the room kept, allocates nothing.
+    struct UnitRun {
+        AnimationUnit unit;
+        int startedFrame = 0;
+        float delayLeft = 0;
+        bool delayed = true;  // still in its delay
+        float progress = 0;
+        InitialValues initial;
+    };
+    // In the order they began; a unit may outlive its repetition by a frame (or while paused).
+    std::vector<UnitRun> unitRuns;
+
     bool warnedTimelessRepeat = false;
 };
 using AnimationRoutinePtr = std::shared_ptr<AnimationRoutine>;

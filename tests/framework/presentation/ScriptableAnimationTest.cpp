@@ -315,6 +315,45 @@ TEST_F(ScriptableAnimationTest, AnEndlessStageWithoutTimeWaitsAFramePerRepetitio
     routine->Stop();
 }
 
+// An endless loop (a pass delay, then up and down) repeats in place: each pass takes the same
+// frames and values as the first, and no repetition starts a routine beside the animation's own.
+TEST_F(ScriptableAnimationTest, AnEndlessLoopRepeatsOnItsOwnRoutineWithTheSameFramesEveryPass) {
+    AnimationStage up;
+    up.units = {Move(0, 1, 8 * kDt)};
+    AnimationStage down;
+    down.units = {Move(1, 0, 8 * kDt)};
+    AnimationData data;
+    data.outerLoopCount = -1;
+    data.outerLoopDelay = 4 * kDt;
+    data.stages = {up, down};
+    int frame = 0;
+    std::vector<int> upStarts, downEnds;
+    data.stages[0].onAnimationStageStarted.Add([&] { upStarts.push_back(frame); });
+    data.stages[1].onAnimationStageEnded.Add([&] { downEnds.push_back(frame); });
+    const std::size_t routinesBefore = e.routineCount();
+    AnimationRoutinePtr routine = AnimationController::Play(data);
+
+    // One pass from the frame its first stage starts: the pass ends on the frame after each
+    // stage's last step, which sets the stage's end again, then the pass delay holds it.
+    const std::vector<float> pass = {1 / 8.f, 2 / 8.f, 3 / 8.f, 4 / 8.f, 5 / 8.f, 6 / 8.f, 7 / 8.f,
+                                     1,       1,       6 / 8.f, 5 / 8.f, 4 / 8.f, 3 / 8.f, 2 / 8.f,
+                                     1 / 8.f, 0,       0,       0,       0,       0};
+    constexpr int kPasses = 4;
+    std::vector<float> xs;
+    for (frame = 1; frame <= 4 + kPasses * static_cast<int>(pass.size()); ++frame) {
+        e.RunFrame(kDt);
+        xs.push_back(X());
+        EXPECT_EQ(e.routineCount(), routinesBefore + 1) << "frame " << frame;
+    }
+    for (int p = 0; p < kPasses; ++p)
+        for (std::size_t k = 0; k < pass.size(); ++k)
+            EXPECT_FLOAT_EQ(xs[3 + p * pass.size() + k], pass[k]) << "pass " << p << ", frame " << k;
+    EXPECT_EQ(upStarts, (std::vector<int>{4, 24, 44, 64, 84}));
+    EXPECT_EQ(downEnds, (std::vector<int>{20, 40, 60, 80}));
+    routine->Stop();
+    EXPECT_EQ(e.routineCount(), routinesBefore);
+}
+
 TEST_F(ScriptableAnimationTest, DampedScalingStepsUntilCloseThenSnapsAndCallsBack) {
     target->setLocalScale({0.98f, 0.98f, 0.98f});  // 0.0012 away, squared: one damped step first
     int done = 0;
