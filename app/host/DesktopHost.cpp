@@ -42,12 +42,17 @@ int RunDesktop(const HostOptions& options) {
     std::shared_ptr<engine::Texture> frame;
     using clock = std::chrono::steady_clock;
     e.clock().takeRealDelta();
-    // Frames that showed nothing new in a row. While the picture stands still the loop waits for
-    // input up to kIdleFrameMs between frames (timers and the game's clock still run, at that
-    // rate) instead of spinning at the frame rate; any change or input brings the full rate back.
-    constexpr int kIdleAfterFrames = 30;
-    constexpr int kIdleFrameMs = 100;
+    // While the picture stands still (kStillAfterFrames frames showed nothing new) the loop waits
+    // for input up to kStillFrameMs between frames instead of spinning at the frame rate; while
+    // only small animations run with nobody touching the screen for kQuietAfterSeconds (the
+    // spawners' sparkles on an untouched board), it runs at half the rate. Timers and the game's
+    // clock run on at either rate; any input brings the full rate back at once, and a wait ends
+    // as soon as input arrives.
+    constexpr int kStillAfterFrames = 30;
+    constexpr int kStillFrameMs = 100;
+    constexpr double kQuietAfterSeconds = 3;
     int unchanged = 0;
+    auto lastInput = clock::now();
     while (!e.quitRequested()) {
         const auto begin = clock::now();
         window.PumpEvents();
@@ -55,6 +60,7 @@ int RunDesktop(const HostOptions& options) {
         fitScreen();
         e.RunFrame(e.clock().takeRealDelta());
         const bool input = engine::Input::touchCount() > 0 || engine::Input::anyKeyDown();
+        if (input) lastInput = begin;
         frame.reset();  // lets the pipeline draw into the last frame's pixels
         auto drawn = engine::RenderPipeline::RenderChanges(engine::Screen::width(), engine::Screen::height());
         frame = std::move(drawn.frame);
@@ -64,15 +70,19 @@ int RunDesktop(const HostOptions& options) {
             else
                 window.PresentRegions(*frame, drawn.regions);
         }
-        const bool changed = drawn.changed;
-        unchanged = changed || input ? 0 : unchanged + 1;
+        unchanged = drawn.changed || input ? 0 : unchanged + 1;
         const int fps =
             engine::Application::targetFrameRate() > 0 ? engine::Application::targetFrameRate() : 60;
-        const auto next =
-            begin + (unchanged >= kIdleAfterFrames ? std::chrono::microseconds(kIdleFrameMs * 1000)
-                                                   : std::chrono::microseconds(1'000'000 / fps));
+        const bool quiet = std::chrono::duration<double>(begin - lastInput).count() >= kQuietAfterSeconds &&
+                           (drawn.changed ? !drawn.regions.empty() : true);
+        std::chrono::microseconds interval(1'000'000 / fps);
+        if (unchanged >= kStillAfterFrames)
+            interval = std::chrono::microseconds(kStillFrameMs * 1000);
+        else if (quiet)
+            interval *= 2;
+        const auto next = begin + interval;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(next - clock::now()).count();
-        if (unchanged >= kIdleAfterFrames) {
+        if (interval.count() > 1'000'000 / fps) {
             window.WaitForEvent(static_cast<int>(left));
         } else {
             std::this_thread::sleep_until(next);
