@@ -1,5 +1,8 @@
 #include "engine/render/Pictures.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +15,7 @@
 #include <vector>
 
 #include "engine/diag/Debug.h"
+#include "engine/io/PrivateFiles.h"
 #include "engine/platform/Application.h"
 
 namespace engine {
@@ -189,21 +193,28 @@ std::shared_ptr<Texture> ReadCached(const std::string& path, std::uint64_t key, 
     return tex;
 }
 
-// Written beside and renamed over, so a run that stops half way leaves no half file.
+// Player data: private folders and files, whatever the umask. Written beside and renamed over,
+// so a run that stops half way leaves no half file.
 bool WriteCached(const std::string& path, std::uint64_t key, const Texture& tex) {
-    std::error_code ec;
-    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (!CreatePrivateFolders(fs::path(path).parent_path().string())) return false;
     const std::string part = path + ".part";
-    std::FILE* f = std::fopen(part.c_str(), "wb");
-    if (!f) return false;
+    const int fd = OpenPrivateFile(part, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) return false;
+    std::string bytes(kMagic, sizeof kMagic);
     const auto side = static_cast<std::uint32_t>(tex.width());
-    const size_t pixelBytes = tex.pixels().size() * sizeof(Color32);
     const std::uint64_t sum = PixelSum(tex.pixels());
-    bool ok = std::fwrite(kMagic, 1, sizeof kMagic, f) == sizeof kMagic && std::fwrite(&key, 8, 1, f) == 1 &&
-              std::fwrite(&side, 4, 1, f) == 1 &&
-              std::fwrite(tex.pixels().data(), 1, pixelBytes, f) == pixelBytes &&
-              std::fwrite(&sum, 8, 1, f) == 1;
-    ok = std::fclose(f) == 0 && ok;
+    bytes.append(reinterpret_cast<const char*>(&key), 8);
+    bytes.append(reinterpret_cast<const char*>(&side), 4);
+    bytes.append(reinterpret_cast<const char*>(tex.pixels().data()), tex.pixels().size() * sizeof(Color32));
+    bytes.append(reinterpret_cast<const char*>(&sum), 8);
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    bool ok = ::close(fd) == 0 && written == bytes.size();
+    std::error_code ec;
     if (ok) fs::rename(part, path, ec);
     if (!ok || ec) {
         fs::remove(part, ec);
