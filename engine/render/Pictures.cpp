@@ -1,7 +1,13 @@
 #include "engine/render/Pictures.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -9,10 +15,12 @@
 #include <vector>
 
 #include "engine/diag/Debug.h"
+#include "engine/io/PrivateFiles.h"
 #include "engine/platform/Application.h"
 
 namespace engine {
 namespace {
+namespace fs = std::filesystem;
 constexpr int kMinSize = 8;
 constexpr int kMaxSize = 512;
 constexpr float kMargin = 0.04f;     // of the side, around the main glyph
@@ -125,6 +133,95 @@ void Blit(const ColorGlyphFont::Bitmap& bm, Texture& tex, float x0, float y0, fl
             tex.SetPixel(px, ty, Color32{mix(r, dst.r), mix(g, dst.g), mix(b, dst.b), byte(outA * 255.f)});
         }
 }
+// The font files a name may stand for, in the order they are tried.
+std::vector<std::string> Candidates(const std::string& file) {
+    if (fs::path(file).is_absolute()) return {file};
+    std::vector<std::string> out;
+    for (const std::string& dir : Pictures::FontFolders()) out.push_back(dir + "/" + file);
+    return out;
+}
+
+std::uint64_t Fnv(const void* data, size_t size, std::uint64_t h = 14695981039346656037ull) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
+
+// The pixels' checksum, a word at a time: a byte-wise hash of a picture costs more than reading it.
+std::uint64_t PixelSum(const std::vector<Color32>& pixels) {
+    std::uint64_t h = 14695981039346656037ull;
+    const size_t bytes = pixels.size() * sizeof(Color32);
+    const auto* p = reinterpret_cast<const unsigned char*>(pixels.data());
+    size_t i = 0;
+    for (; i + 8 <= bytes; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
+    }
+    return Fnv(p + i, bytes - i, h);
+}
+
+// A cached picture: the magic, its key, its side, then the pixels and their checksum.
+constexpr char kMagic[8] = {'T', 'V', 'P', 'I', 'C', 'T', '0', '1'};
+constexpr size_t kHeader = sizeof kMagic + 8 + 4;
+
+std::shared_ptr<Texture> ReadCached(const std::string& path, std::uint64_t key, int size,
+                                    const std::string& textureName, bool* damaged) {
+    *damaged = false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return nullptr;
+    auto tex = std::make_shared<Texture>(textureName, size, size);
+    std::vector<Color32>& pixels = tex->pixels();
+    const size_t pixelBytes = pixels.size() * sizeof(Color32);
+    unsigned char header[kHeader] = {};
+    std::uint64_t sum = 0;
+    char extra;
+    const bool whole = std::fread(header, 1, kHeader, f) == kHeader &&
+                       std::fread(pixels.data(), 1, pixelBytes, f) == pixelBytes &&
+                       std::fread(&sum, 8, 1, f) == 1 && std::fread(&extra, 1, 1, f) == 0;
+    std::fclose(f);
+    std::uint64_t storedKey = 0;
+    std::uint32_t side = 0;
+    std::memcpy(&storedKey, header + sizeof kMagic, 8);
+    std::memcpy(&side, header + sizeof kMagic + 8, 4);
+    if (!whole || std::memcmp(header, kMagic, sizeof kMagic) != 0 || storedKey != key ||
+        side != static_cast<std::uint32_t>(size) || sum != PixelSum(pixels)) {
+        *damaged = true;
+        return nullptr;
+    }
+    return tex;
+}
+
+// Player data: private folders and files, whatever the umask. Written beside and renamed over,
+// so a run that stops half way leaves no half file.
+bool WriteCached(const std::string& path, std::uint64_t key, const Texture& tex) {
+    if (!CreatePrivateFolders(fs::path(path).parent_path().string())) return false;
+    const std::string part = path + ".part";
+    const int fd = OpenPrivateFile(part, O_WRONLY | O_CREAT | O_TRUNC);
+    if (fd < 0) return false;
+    std::string bytes(kMagic, sizeof kMagic);
+    const auto side = static_cast<std::uint32_t>(tex.width());
+    const std::uint64_t sum = PixelSum(tex.pixels());
+    bytes.append(reinterpret_cast<const char*>(&key), 8);
+    bytes.append(reinterpret_cast<const char*>(&side), 4);
+    bytes.append(reinterpret_cast<const char*>(tex.pixels().data()), tex.pixels().size() * sizeof(Color32));
+    bytes.append(reinterpret_cast<const char*>(&sum), 8);
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) break;
+        written += static_cast<size_t>(n);
+    }
+    bool ok = ::close(fd) == 0 && written == bytes.size();
+    std::error_code ec;
+    if (ok) fs::rename(part, path, ec);
+    if (!ok || ec) {
+        fs::remove(part, ec);
+        return false;
+    }
+    return true;
+}
 }  // namespace
 
 std::vector<std::string> Pictures::FontFolders() {
@@ -142,6 +239,8 @@ bool Pictures::Parse(const std::string& text, std::string* error) {
     fontFiles_.clear();
     font_.reset();
     fontTried_ = false;
+    fontIdentityRead_ = false;
+    fontIdentity_.clear();
     const auto j = nlohmann::json::parse(text, nullptr, false);
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
@@ -186,16 +285,10 @@ bool Pictures::LoadFile(const std::string& path, std::string* error) {
 const ColorGlyphFont* Pictures::font() const {
     if (fontTried_) return font_.get();
     fontTried_ = true;
-    namespace fs = std::filesystem;
     std::error_code ec;
     std::string reasons;
     for (const std::string& file : fontFiles_) {
-        std::vector<std::string> candidates;
-        if (fs::path(file).is_absolute())
-            candidates.push_back(file);
-        else
-            for (const std::string& dir : FontFolders()) candidates.push_back(dir + "/" + file);
-        for (const std::string& path : candidates) {
+        for (const std::string& path : Candidates(file)) {
             if (!fs::is_regular_file(path, ec)) continue;
             std::string why;
             if ((font_ = ColorGlyphFont::Open(path, &why))) return font_.get();
@@ -224,13 +317,54 @@ std::shared_ptr<Texture> Pictures::RenderCodePoints(const std::vector<char32_t>&
     return tex;
 }
 
+// The key covers what the pixels come from: the code points, the size and every font file that
+// may draw them (a file that changes, appears or goes makes a new key).
+std::uint64_t Pictures::CacheKey(const Entry& entry) const {
+    if (!fontIdentityRead_) {
+        fontIdentityRead_ = true;
+        std::error_code ec;
+        for (const std::string& file : fontFiles_)
+            for (const std::string& path : Candidates(file)) {
+                const auto bytes = fs::file_size(path, ec);
+                if (ec) continue;
+                const auto time = fs::last_write_time(path, ec).time_since_epoch().count();
+                fontIdentity_ += path + '\n' + std::to_string(bytes) + '\n' + std::to_string(time) + '\n';
+            }
+    }
+    std::uint64_t h = Fnv(fontIdentity_.data(), fontIdentity_.size());
+    h = Fnv(&size_, sizeof size_, h);
+    for (const char32_t c : entry.codePoints) h = Fnv(&c, sizeof c, h);
+    return h;
+}
+
 SpritePtr Pictures::Render(const std::string& name) const {
     const auto it = entries_.find(name);
     if (it == entries_.end()) return nullptr;
-    auto tex = RenderCodePoints(it->second.codePoints, size_, "picture:" + name);
+    const std::string textureName = "picture:" + name;
+    std::string cachePath;
+    std::uint64_t key = 0;
+    std::shared_ptr<Texture> tex;
+    if (!cacheFolder_.empty()) {
+        key = CacheKey(it->second);
+        char file[32];
+        std::snprintf(file, sizeof file, "/%016llx.rgba", static_cast<unsigned long long>(key));
+        cachePath = cacheFolder_ + file;
+        bool damaged = false;
+        tex = ReadCached(cachePath, key, size_, textureName, &damaged);
+        if (damaged)
+            Debug::LogWarning("[Pictures] The kept picture for '" + name + "' (" + cachePath +
+                              ") is damaged; it is drawn again");
+    }
+    const bool drawn = !tex;
+    if (drawn) tex = RenderCodePoints(it->second.codePoints, size_, textureName);
     if (!tex) {
         if (font()) Debug::LogWarning("[Pictures] The colour font has no glyph for '" + name + "'");
         return nullptr;
+    }
+    if (drawn && !cachePath.empty() && !WriteCached(cachePath, key, *tex) && !cacheWriteWarned_) {
+        cacheWriteWarned_ = true;
+        Debug::LogWarning("[Pictures] Cannot keep drawn pictures in " + cacheFolder_ +
+                          "; they are drawn each run");
     }
     auto s = std::make_shared<Sprite>();
     s->name = name;

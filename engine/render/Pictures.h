@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/ColorGlyphFont.h"
@@ -15,6 +17,9 @@ namespace engine {
 // code point fills the picture; a second one is set as a badge in its lower right corner. The
 // font files are looked up in the content's Fonts folder and the system's font folders; the first
 // that opens draws. Knows nothing of what the names mean.
+// With a cache folder, each drawn picture is kept there as its pixels, keyed by its code points,
+// the size and the font files it may be drawn from, so a later run reads it instead of drawing;
+// a damaged file is drawn again and rewritten, with a warning.
 class Pictures {
 public:
     struct Entry {
@@ -42,12 +47,21 @@ public:
 
     static std::vector<std::string> FontFolders();
 
+    // Where drawn pictures are kept across runs; empty (the default) keeps none.
+    void SetCacheFolder(std::string folder) { cacheFolder_ = std::move(folder); }
+
 private:
+    std::uint64_t CacheKey(const Entry& entry) const;
+
     std::map<std::string, Entry> entries_;
     std::vector<std::string> fontFiles_;
     int size_ = 128;
     mutable bool fontTried_ = false;
     mutable std::unique_ptr<ColorGlyphFont> font_;
+    std::string cacheFolder_;
+    mutable bool fontIdentityRead_ = false;
+    mutable std::string fontIdentity_;  // the candidate font files' paths, sizes and times
+    mutable bool cacheWriteWarned_ = false;
 };
 
 }  // namespace engine

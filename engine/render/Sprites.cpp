@@ -86,6 +86,8 @@ const Pictures& Sprites::PictureSet() {
     auto& set = PictureSetSlot();
     if (!set) {
         set = std::make_unique<Pictures>();
+        if (!Application::temporaryCachePath().empty())
+            set->SetCacheFolder(Application::temporaryCachePath() + "/pictures");
         const std::string path = ContentDir() + "/Sprites/Pictures.json";
         std::string error;
         if (!set->LoadFile(path, &error))

@@ -1,6 +1,7 @@
 #include "game/scenes/TreePopupBuild.h"
 
 #include <array>
+#include <memory>
 #include <string>
 
 #include "board/economy/BoosterType.h"
@@ -257,8 +258,10 @@ void Popup(const char* name, int sortingOrder, std::int32_t tutorialId, TreeView
 }  // namespace
 
 engine::Template TreePopupBuild::CellTemplate() {
+    // Every cell takes the same proxy: a whole-scene search for the first cell, not for each one.
+    auto vibrations = std::make_shared<engine::Ref<VibrationsProxy>>();
     return {
-        "TreeViewCell", [](engine::GameObject& root) {
+        "TreeViewCell", [vibrations](engine::GameObject& root) {
             root.AddComponent<engine::RectTransform>()->setSizeDelta({kCell, kCell});
             auto* view = root.AddComponent<TreeView>();
             view->mainCanvasGroup = root.AddComponent<engine::CanvasGroup>();
@@ -267,7 +270,9 @@ engine::Template TreePopupBuild::CellTemplate() {
             view->slotSelected = engine::Sprites::Get("Board/SelectionFrame");
             view->immovableTint = kImmovableTint;
             view->vibrationsConfig = GameAssets::Vibrations();
-            view->vibrationsProxy = engine::FindObjectOfType<VibrationsProxy>();
+            if (!*vibrations)
+                *vibrations = engine::Ref<VibrationsProxy>(engine::FindObjectOfType<VibrationsProxy>());
+            view->vibrationsProxy = vibrations->get();
             view->boxAnimationCurve = engine::AnimationCurve({{0, -8}, {0.5f, 8}, {1, -8}});
 
             auto* visuals = SceneBuild::Node(&root, "Visuals");

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "engine/MediaTestSupport.h"
 #include "engine/diag/Debug.h"
@@ -128,4 +132,111 @@ TEST(Pictures, EveryPictureOfTheShippedContentIsInItsFont) {
             EXPECT_TRUE(font->HasCharacter(static_cast<char32_t>(std::stoul(word, nullptr, 16))))
                 << name << ": " << word;
     }
+}
+
+namespace {
+// The files the picture cache holds, by name.
+std::vector<std::filesystem::path> CachedFiles(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> files;
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+void Rewrite(const std::filesystem::path& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string Bytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+}  // namespace
+
+// A drawn picture is kept in the data folder's cache; a later run reads it back as it was drawn,
+// and a damaged file is drawn again, rewritten and said so, never trusted.
+TEST(Pictures, DrawnPicturesAreKeptAcrossRunsAndDamagedOnesDrawnAgain) {
+    ScopedContentDir content;
+    const char* set =
+        R"({"fonts": ["NotoColorEmoji.ttf"], "size": 48, "pictures": {"seed": "1F331", "box": "1F4E6"}})";
+    WriteSet(content, set);
+    const std::filesystem::path root = std::filesystem::path(content.path("data/x")).parent_path();
+    Application::settings().temporaryCachePath = (root / "cache").string();
+    const std::filesystem::path folder = root / "cache" / "pictures";
+
+    const std::vector<Color32> drawn = Sprites::Get("seed")->texture->pixels();
+    const auto files = CachedFiles(folder);
+    ASSERT_EQ(files.size(), 1u) << "the drawn picture is kept, and nothing half written beside it";
+    const std::filesystem::path file = files[0];
+    const std::string kept = Bytes(file);
+    Sprites::Get("box");
+    auto both = CachedFiles(folder);
+    ASSERT_EQ(both.size(), 2u);
+    const std::string box = Bytes(both[0] == file ? both[1] : both[0]);
+
+    {
+        Sprites::Clear();
+        LogCapture log;
+        const SpritePtr again = Sprites::Get("seed");
+        ASSERT_TRUE(again);
+        EXPECT_FALSE(again->placeholder);
+        EXPECT_EQ(again->size(), (Vector2{48, 48}));
+        EXPECT_EQ(again->texture->pixels(), drawn);
+        EXPECT_EQ(log.count(LogType::Warning), 0u) << (log.messages().empty() ? "" : log.messages()[0]);
+    }
+
+    struct Damage {
+        const char* what;
+        std::string bytes;
+    };
+    std::string flipped = kept;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x5a);
+    const Damage damages[] = {
+        {"empty", ""},
+        {"cut short", kept.substr(0, kept.size() / 2)},
+        {"a byte longer", kept + "x"},
+        {"a pixel changed", flipped},
+        {"another picture's file", box},
+        {"not a picture", std::string(kept.size(), 'z')},
+    };
+    for (const Damage& d : damages) {
+        SCOPED_TRACE(d.what);
+        Rewrite(file, d.bytes);
+        Sprites::Clear();
+        LogCapture log;
+        const SpritePtr s = Sprites::Get("seed");
+        ASSERT_TRUE(s);
+        EXPECT_FALSE(s->placeholder);
+        EXPECT_EQ(s->texture->pixels(), drawn);
+        EXPECT_TRUE(log.contains("The kept picture for 'seed'"))
+            << (log.messages().empty() ? "" : log.messages()[0]);
+        EXPECT_EQ(Bytes(file), kept) << "rewritten as drawn";
+    }
+
+    // Another size is another picture: drawn at its size and kept beside the others.
+    std::string smaller = set;
+    smaller.replace(smaller.find("48"), 2, "32");
+    WriteSet(content, smaller);
+    Sprites::Clear();
+    EXPECT_EQ(Sprites::Get("seed")->size(), (Vector2{32, 32}));
+    EXPECT_EQ(CachedFiles(folder).size(), 3u);
+}
+
+// A cache that cannot be written costs a warning, once, and the pictures are still drawn.
+TEST(Pictures, ACacheFolderThatCannotBeWrittenStillDrawsEveryPicture) {
+    ScopedContentDir content;
+    WriteSet(content, R"({"fonts": ["NotoColorEmoji.ttf"], "size": 32,
+                          "pictures": {"seed": "1F331", "box": "1F4E6"}})");
+    const std::string blocker = content.path("data/cache");
+    std::ofstream(blocker) << "a file where the folder should be";
+    Application::settings().temporaryCachePath = blocker;
+    LogCapture log;
+    for (const char* name : {"seed", "box"}) {
+        const SpritePtr s = Sprites::Get(name);
+        ASSERT_TRUE(s) << name;
+        EXPECT_FALSE(s->placeholder) << name;
+    }
+    EXPECT_EQ(log.count(LogType::Warning), 1u);
+    EXPECT_TRUE(log.contains("Cannot keep drawn pictures"));
 }
