@@ -4,35 +4,64 @@ namespace tolvanne {
 
 namespace {
 
-// The stored form: sprites by reference.
+// The stored form: sprites by reference. Fields an older map file lacks keep their defaults.
 struct BuildingSource {
+    engine::Vector2 position;
     std::vector<std::string> perLevelSprites;
     std::vector<std::string> styles;
     std::vector<QuestData> buildingQuests;
-    TOLVANNE_RECORD(BuildingSource, perLevelSprites, styles, buildingQuests)
+    std::vector<engine::Vector2> overridenQuestLocalOffset;
+    engine::Vector2 levelUpVFXScale;
+    TOLVANNE_RECORD(BuildingSource, position, perLevelSprites, styles, buildingQuests,
+                    overridenQuestLocalOffset, levelUpVFXScale)
 };
 
 struct MapSource {
+    std::uint64_t id = 0;
     std::uint64_t creationTimestamp = 1;
+    std::string mapNameKey;
+    engine::Vector2 mapPosOffset;
+    std::string mapSprite;
+    std::string mapListUnfinished;
+    std::string mapListFinished;
     std::vector<BuildingSource> buildingData;
     std::vector<QuestBatch> questBatches;
-    TOLVANNE_RECORD(MapSource, creationTimestamp, buildingData, questBatches)
+    engine::Vector2 levelUpVFXScale;
+    TOLVANNE_RECORD(MapSource, id, creationTimestamp, mapNameKey, mapPosOffset, mapSprite, mapListUnfinished,
+                    mapListFinished, buildingData, questBatches, levelUpVFXScale)
 };
+
+bool Resolve(const std::string& ref, const engine::BundleTypes::SpriteLookup& sprites, engine::SpritePtr& out,
+             std::string& error) {
+    out = sprites ? sprites(ref) : nullptr;
+    if (out) return true;
+    error = "missing sprite '" + ref + "'";
+    return false;
+}
 
 bool Resolve(const std::vector<std::string>& refs, const engine::BundleTypes::SpriteLookup& sprites,
              std::vector<engine::SpritePtr>& out, std::string& error) {
     for (const std::string& ref : refs) {
-        engine::SpritePtr sprite = sprites ? sprites(ref) : nullptr;
-        if (!sprite) {
-            error = "missing sprite '" + ref + "'";
-            return false;
-        }
+        engine::SpritePtr sprite;
+        if (!Resolve(ref, sprites, sprite, error)) return false;
         out.push_back(std::move(sprite));
     }
     return true;
 }
 
+// A picture the map may leave out: an empty name is none, a name is resolved.
+bool ResolveOptional(const std::string& ref, const engine::BundleTypes::SpriteLookup& sprites,
+                     engine::SpritePtr& out, std::string& error) {
+    return ref.empty() || Resolve(ref, sprites, out, error);
+}
+
 }  // namespace
+
+std::int32_t MapConfig::QuestCount() const {
+    std::int32_t count = 0;
+    for (const BuildingData& building : buildingData) count += building.QuestCount();
+    return count;
+}
 
 std::shared_ptr<MapConfig> MapConfig::FromJson(const std::string& text,
                                                const engine::BundleTypes::SpriteLookup& sprites,
@@ -42,15 +71,27 @@ std::shared_ptr<MapConfig> MapConfig::FromJson(const std::string& text,
         error = "map definition unreadable: " + read.error();
         return nullptr;
     }
+    MapSource& source = read.value;
     auto map = std::make_shared<MapConfig>();
-    map->creationTimestamp = read.value.creationTimestamp;
-    map->questBatches = std::move(read.value.questBatches);
-    for (BuildingSource& source : read.value.buildingData) {
+    map->id = source.id;
+    map->creationTimestamp = source.creationTimestamp;
+    map->mapNameKey = std::move(source.mapNameKey);
+    map->mapPosOffset = source.mapPosOffset;
+    map->levelUpVFXScale = source.levelUpVFXScale;
+    map->questBatches = std::move(source.questBatches);
+    if (!ResolveOptional(source.mapSprite, sprites, map->mapSprite, error) ||
+        !ResolveOptional(source.mapListUnfinished, sprites, map->mapListUnfinished, error) ||
+        !ResolveOptional(source.mapListFinished, sprites, map->mapListFinished, error))
+        return nullptr;
+    for (BuildingSource& stored : source.buildingData) {
         BuildingData building;
-        if (!Resolve(source.perLevelSprites, sprites, building.perLevelSprites, error) ||
-            !Resolve(source.styles, sprites, building.styles, error))
+        building.position = stored.position;
+        if (!Resolve(stored.perLevelSprites, sprites, building.perLevelSprites, error) ||
+            !Resolve(stored.styles, sprites, building.styles, error))
             return nullptr;
-        building.buildingQuests = std::move(source.buildingQuests);
+        building.buildingQuests = std::move(stored.buildingQuests);
+        building.overridenQuestLocalOffset = std::move(stored.overridenQuestLocalOffset);
+        building.levelUpVFXScale = stored.levelUpVFXScale;
         map->buildingData.push_back(std::move(building));
     }
     return map;

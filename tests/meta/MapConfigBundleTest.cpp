@@ -66,3 +66,65 @@ TEST_F(MapConfigBundleTest, AMapNamingAMissingSpriteOrNotJsonRefusesTheBundle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapConfigBundleTest, TheWholeRecordReadsAndOptionalPicturesMayBeLeftOut) {
+    const std::string full = R"({"id": 7, "creationTimestamp": 5, "mapNameKey": "Map/TOWN",
+      "mapPosOffset": {"x": 1.5, "y": -2}, "mapSprite": "town/house0", "mapListUnfinished": "",
+      "mapListFinished": "town/house1", "levelUpVFXScale": {"x": 2, "y": 2},
+      "buildingData": [{"position": {"x": 10, "y": 20}, "perLevelSprites": ["town/house0", "town/house1"],
+        "styles": ["town/house1"], "overridenQuestLocalOffset": [{"x": 0, "y": 3}],
+        "levelUpVFXScale": {"x": 1, "y": 1},
+        "buildingQuests": [{"currencyAmount": 40, "currencyType": 1, "experienceReward": 5,
+          "questNameKey": "Q/HOUSE", "questDescriptionKey": "Q/HOUSE_D", "rewardItems": [{"x": 12, "y": 1}]}]}],
+      "questBatches": [{"maxChainsShownAtOnce": 1, "buildingIndexes": [0]}]})";
+    auto bundle = engine::AssetBundle::LoadFromMemory(
+        engine::BundleWriter("full").AddSpriteAtlas(*Atlas()).AddMapDefinition("Town", full).Build());
+    ASSERT_TRUE(bundle);
+    const MapConfig& map = *bundle->LoadAllAssets<MapConfig>().at(0);
+    EXPECT_EQ(map.id, 7u);
+    EXPECT_EQ(map.mapNameKey, "Map/TOWN");
+    EXPECT_FLOAT_EQ(map.mapPosOffset.x, 1.5f);
+    EXPECT_FLOAT_EQ(map.mapPosOffset.y, -2.f);
+    ASSERT_TRUE(map.mapSprite);
+    EXPECT_EQ(map.mapSprite->name, "house0");
+    EXPECT_FALSE(map.mapListUnfinished);
+    ASSERT_TRUE(map.mapListFinished);
+    EXPECT_FLOAT_EQ(map.levelUpVFXScale.x, 2.f);
+    const BuildingData& building = map.buildingData.at(0);
+    EXPECT_FLOAT_EQ(building.position.y, 20.f);
+    ASSERT_EQ(building.overridenQuestLocalOffset.size(), 1u);
+    EXPECT_FLOAT_EQ(building.overridenQuestLocalOffset[0].y, 3.f);
+    ASSERT_EQ(building.buildingQuests.at(0).rewardItems.size(), 1u);
+    EXPECT_EQ(building.buildingQuests[0].rewardItems[0], (Vector2i{12, 1}));
+    EXPECT_EQ(map.QuestCount(), 1);
+    // Pictures by index: one the lists lack counts as missing.
+    EXPECT_EQ(building.LevelSprite(1)->name, "house1");
+    EXPECT_FALSE(building.LevelSprite(2));
+    EXPECT_FALSE(building.LevelSprite(-1));
+    EXPECT_TRUE(building.StyleSprite(0));
+    EXPECT_FALSE(building.StyleSprite(1));
+    EXPECT_EQ(map.Building(1), nullptr);
+    EXPECT_EQ(map.Batch(-1), nullptr);
+
+    engine::LogCapture log;
+    const std::string named = R"({"mapListFinished": "town/tower"})";
+    EXPECT_FALSE(engine::AssetBundle::LoadFromMemory(
+        engine::BundleWriter("c").AddSpriteAtlas(*Atlas()).AddMapDefinition("m", named).Build()));
+    EXPECT_TRUE(log.contains("missing sprite 'town/tower'"));
+}
+
+TEST(MapConfigTest, QuestCountAddsEveryBuildingsQuests) {
+    MapConfig map;
+    for (int quests : {3, 2, 4}) {
+        BuildingData building;
+        building.buildingQuests.resize(static_cast<std::size_t>(quests));
+        map.buildingData.push_back(building);
+    }
+    EXPECT_EQ(map.QuestCount(), 9);
+    EXPECT_EQ(map.BuildingCount(), 3);
+    EXPECT_EQ(map.BatchCount(), 0);
+}
+
+}  // namespace
