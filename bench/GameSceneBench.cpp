@@ -11,6 +11,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchSupport.h"
+#include "GameSceneRun.h"
 #include "app/host/GameHost.h"
 #include "app/host/HeadlessHost.h"
 #include "engine/core/Engine.h"
@@ -83,31 +84,15 @@ BENCHMARK(BM_ScreenshotLoadingScene)->Unit(benchmark::kMillisecond);
 // fresh data folder, through the loading sequence and the privacy popup into the game scene.
 void BM_IdleGameSceneFrame(benchmark::State& state) {
     engine::Debug::SetEchoToStderr(false);
-    host::HostOptions options;
-    options.headless = true;
-    options.dataDir = ScratchDir("idle").string();
-    host::GameHost game(options, engine::Clock::Mode::Manual);
-    std::string error;
-    if (!game.Boot(&error)) {
-        state.SkipWithError(("the game did not boot: " + error).c_str());
+    benchsupport::GameSceneRun run(ScratchDir("idle").string());
+    if (!run.error().empty()) {
+        state.SkipWithError(run.error().c_str());
         return;
     }
-    std::ostringstream dumps;
-    host::HeadlessHost frames(game, dumps);
-    const auto scene = [&] { return game.engine().scenes().GetActiveScene().name(); };
-    for (int i = 0; i < 1200 && scene() != "Game"; ++i) {
-        if (engine::PrivacyPopupClass::IsShown()) engine::PrivacyPopupClass::Accept();
-        frames.Frame();
-    }
-    if (scene() != "Game") {
-        state.SkipWithError(("the game scene did not load (still in " + scene() + ")").c_str());
-        return;
-    }
-    for (int i = 0; i < 120; ++i) frames.Frame();  // let it settle
     const auto before = bench::AllocationCount();
     std::int64_t count = 0;
     for (auto _ : state) {
-        frames.Frame();
+        run.Frame();
         ++count;
     }
     state.counters["allocs/frame"] =

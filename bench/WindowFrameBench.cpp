@@ -8,16 +8,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "BenchSupport.h"
-#include "app/host/GameHost.h"
-#include "app/host/HeadlessHost.h"
+#include "GameSceneRun.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
 #include "engine/diag/Debug.h"
-#include "engine/native/PrivacyPopupClass.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopWindow.h"
 #include "engine/render/RenderPipeline.h"
@@ -42,33 +39,18 @@ void WindowedFrame(benchmark::State& state, bool whole) {
         return;
     }
     engine::Screen::SetSize(window.pixelWidth(), window.pixelHeight());
-    host::HostOptions options;
-    options.headless = true;
-    options.dataDir = ScratchDir(whole ? "window-whole" : "window-changes").string();
     {
-        host::GameHost game(options, engine::Clock::Mode::Manual);
-        if (!game.Boot(&error)) {
-            state.SkipWithError(("the game did not boot: " + error).c_str());
+        benchsupport::GameSceneRun run(ScratchDir(whole ? "window-whole" : "window-changes").string());
+        if (!run.error().empty()) {
+            state.SkipWithError(run.error().c_str());
             return;
         }
-        std::ostringstream dumps;
-        host::HeadlessHost frames(game, dumps);
-        const auto scene = [&] { return game.engine().scenes().GetActiveScene().name(); };
-        for (int i = 0; i < 1200 && scene() != "Game"; ++i) {
-            if (engine::PrivacyPopupClass::IsShown()) engine::PrivacyPopupClass::Accept();
-            frames.Frame();
-        }
-        if (scene() != "Game") {
-            state.SkipWithError(("the game scene did not load (still in " + scene() + ")").c_str());
-            return;
-        }
-        for (int i = 0; i < 120; ++i) frames.Frame();  // let it settle
         std::shared_ptr<engine::Texture> frame;
         long long redrawn = 0;
         const auto start = std::chrono::steady_clock::now();
         for (auto _ : state) {
             window.PumpEvents();
-            frames.Frame();
+            run.Frame();
             frame.reset();
             if (whole) {
                 frame = engine::RenderPipeline::Render(engine::Screen::width(), engine::Screen::height());
