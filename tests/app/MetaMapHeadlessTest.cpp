@@ -170,6 +170,25 @@ TEST(MetaMapHeadlessDeathTest, RaisedLevelsMoveTheMapOnPayTheLevelsRewardsAndSur
     const auto restarted = DumpsOf(RunHeadlessGame(dir, kStarted + "dump meta\ndump level\n"), "meta");
     ASSERT_EQ(restarted.size(), 1u);
     EXPECT_EQ(Model(restarted[0]), mapDone);
+
+    // A second device on the account (the same id, none of this one's preferences) downloads it.
+    std::filesystem::remove(dir.path / "PlayerPrefs.db");
+    for (const char* side : {"-wal", "-shm"})
+        std::filesystem::remove(dir.path / (std::string("PlayerPrefs.db") + side));
+    const auto second = DumpsOf(RunHeadlessGame(dir, kStarted + "wait 2\ndump meta\n"), "meta");
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(Model(second[0]), mapDone);
+}
+
+TEST(MetaMapHeadlessDeathTest, AKillAfterARaisedLevelKeepsTheLevelWithItsQuestCount) {
+    DataDir dir("tolvanne-meta-kill");
+    RunAndKill(dir, kStarted + "meta increment 0 0 1\nframes 1\n");
+    const auto meta = DumpsOf(RunHeadlessGame(dir, kStarted + "dump meta\n"), "meta");
+    ASSERT_EQ(meta.size(), 1u);
+    const nlohmann::json model = Model(meta[0]);
+    EXPECT_EQ(model["buildings"][0]["level"], 1);
+    EXPECT_EQ(model["questsDone"][0]["done"], 1);
+    EXPECT_EQ(model["playerLevel"], 2);
 }
 
 namespace {
