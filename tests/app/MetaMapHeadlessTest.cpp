@@ -14,6 +14,8 @@
 
 #include "HeadlessRunSupport.h"
 #include "app/script/HostScript.h"
+#include "engine/io/PlayerPrefs.h"
+#include "framework/save/SaveLoadManager.h"
 
 using namespace hosttest;
 
@@ -238,4 +240,32 @@ TEST(MetaMapScriptTest, IncrementTakesAMapABuildingAndACount) {
     for (const char* bad : {"meta increment", "meta increment 0", "meta increment 0 0 0",
                             "meta increment 0 0 1001", "meta increment 0 x", "meta increment 0 0 1 2"})
         EXPECT_EQ(ParseScript(bad).errors.size(), 1u) << bad;
+}
+
+TEST(MetaMapHeadlessDeathTest, AVersionThreeRecordPastTheLastMapIsUpgradedOntoTheLastMap) {
+    using tolvanne::SaveLoadManager;
+    DataDir dir("tolvanne-meta-upgrade");
+    std::filesystem::create_directories(dir.path);
+    // The backend holding none, the backup of the cloud snapshot with an older release's record.
+    const std::string record =
+        R"({"version":3,"buildingLevels":[1],"buildingStyles":[0],"completedQuestsCounter":[1],)"
+        R"("currentQuestBatchIndex":0,"currentMapIndex":7,"currentQuestChains":[0],"adStyleWasBuy":[false],)"
+        R"("gemStyleWasBuy":[false]})";
+    engine::PlayerPrefs::Close();
+    engine::PlayerPrefs::Open(dir.path.string());
+    engine::PlayerPrefs::SetString(
+        SaveLoadManager::BACKUP_CLOUD_SAVE_KEY_PREFS,
+        nlohmann::json{{"timestamp", 100}, {"moduleSaveData", {{{"moduleID", 231}, {"data", record}}}}}
+            .dump());
+    engine::PlayerPrefs::Close();
+
+    const auto meta = DumpsOf(RunHeadlessGame(dir, kStarted + "dump meta\n"), "meta");
+    EXPECT_NE(LogOf(dir).find(
+                  "[SaveUpgrade] Starting save upgrade procedure for type MetaMapController :: version 3"),
+              std::string::npos);
+    ASSERT_EQ(meta.size(), 1u);
+    const nlohmann::json model = Model(meta[0]);
+    EXPECT_EQ(model["map"], model["maps"].get<int>() - 1);
+    EXPECT_EQ(model["buildings"][0]["level"], 1);
+    EXPECT_EQ(model["playerLevel"], 2);
 }
