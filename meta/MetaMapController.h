@@ -16,6 +16,7 @@
 #include "framework/save/ISaveLoadingClientCloud.h"
 #include "meta/IMetaMapProgress.h"
 #include "meta/MapConfig.h"
+#include "meta/MetaMapPersistentData.h"
 
 namespace tolvanne {
 
@@ -43,21 +44,9 @@ public:
         std::int32_t style = 0;  // chosen style id
     };
 
-    // The cloud record, by global building id where it holds a list per building.
-    struct PersistentData {
-        std::int32_t version = 0;
-        std::vector<std::int32_t> buildingLevels;
-        std::vector<std::int32_t> buildingStyles;
-        std::vector<std::int32_t> completedQuestsCounter;
-        std::int32_t currentQuestBatchIndex = 0;
-        std::int32_t currentMapIndex = 0;
-        std::vector<std::int32_t> currentQuestChains;
-        std::vector<bool> adStyleWasBuy;
-        std::vector<bool> gemStyleWasBuy;
-        TOLVANNE_RECORD(PersistentData, version, buildingLevels, buildingStyles, completedQuestsCounter,
-                        currentQuestBatchIndex, currentMapIndex, currentQuestChains, adStyleWasBuy,
-                        gemStyleWasBuy)
-    };
+    // The cloud record (its own header: clang wants a record's member defaults complete before the
+    // controller instantiates its check on it).
+    using PersistentData = MetaMapPersistentData;
 
     // Editor fields.
     engine::Ref<DTDAnalyticsConfig> analyticsConfig;
