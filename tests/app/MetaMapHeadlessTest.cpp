@@ -143,6 +143,9 @@ TEST(MetaMapHeadlessDeathTest, RaisedLevelsMoveTheMapOnPayTheLevelsRewardsAndSur
     const auto custom = Lines(dir, "custom", "level_up");
     ASSERT_EQ(custom.size(), 1u);
     EXPECT_EQ(CustomParameter(custom[0], "building_id"), 0);
+    const auto levelUps = Lines(dir, "custom", "levelUp");
+    ASSERT_EQ(levelUps.size(), 1u);
+    EXPECT_EQ(CustomParameter(levelUps[0], "level"), 3);
     const auto attribution = DumpsOf(played, "attribution");
     ASSERT_EQ(attribution.size(), 1u);
     ASSERT_EQ(attribution[0]["events"].size(), 1u);
