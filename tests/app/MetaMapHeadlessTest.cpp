@@ -172,9 +172,12 @@ TEST(MetaMapHeadlessDeathTest, RaisedLevelsMoveTheMapOnPayTheLevelsRewardsAndSur
     EXPECT_EQ(mapDone["playerLevel"], mapDone["sumOfBuildingsLevels"].get<int>() + 1);
 
     // A restart on the same data folder reads the same progress back.
-    const auto restarted = DumpsOf(RunHeadlessGame(dir, kStarted + "dump meta\ndump level\n"), "meta");
+    const auto again = RunHeadlessGame(dir, kStarted + "dump meta\ndump level\n");
+    const auto restarted = DumpsOf(again, "meta");
     ASSERT_EQ(restarted.size(), 1u);
     EXPECT_EQ(Model(restarted[0]), mapDone);
+    // The map is rebuilt before the experience, whose loaded state carries the restored level.
+    EXPECT_EQ(DumpsOf(again, "level").at(0)["latest"]["currentLevel"], mapDone["playerLevel"]);
 
     // A second device on the account (the same id, none of this one's preferences) downloads it.
     std::filesystem::remove(dir.path / "PlayerPrefs.db");
