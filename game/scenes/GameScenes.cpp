@@ -68,6 +68,7 @@
 #include "game/scenes/FlightsBuild.h"
 #include "game/scenes/FloatingTextBuild.h"
 #include "game/scenes/LanguageBuild.h"
+#include "game/scenes/MetaMapBuild.h"
 #include "game/scenes/PopupsBuild.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
@@ -440,6 +441,7 @@ void GameScenes::BuildGameScene() {
     // The scene's own proxy starts the rebuild even while no module of the scene has one yet.
     save->AddComponent<SaveLoadProxy>();
     BuildOrders(BuildBoardModel(unifiedTime));
+    MetaMapBuild::Controller();
     BuildExperience();
     auto* gameServices = engine::GameObject::Create("GameServicesController");
     gameServices->AddComponent<Palvorn::GameServices::GameServicesController>();
