@@ -58,9 +58,11 @@ bool ResolveOptional(const std::string& ref, const engine::BundleTypes::SpriteLo
     return ref.empty() || Resolve(ref, sprites, out, error);
 }
 
-// The game's own sprites: its pictures and image files; never the plain stand-in tile.
+// A picture of the game's own set. Only names the set lists: a bundle's name is outside input and
+// must not lead the sprite lookup to files of its choosing.
 engine::SpritePtr GameSprite(std::string_view name) {
-    return name.empty() ? nullptr : engine::Sprites::Find(std::string(name));
+    const std::string key(name);
+    return engine::Sprites::PictureSet().Has(key) ? engine::Sprites::Find(key) : nullptr;
 }
 
 }  // namespace

@@ -92,11 +92,11 @@ public:
     static std::shared_ptr<MapConfig> FromJson(const std::string& text,
                                                const engine::BundleTypes::SpriteLookup& sprites,
                                                std::string& error);
-    // A map shipped in the content folder (resource name), its sprites the game's own pictures;
+    // A map shipped in the content folder (resource name), its sprites pictures of the game's set;
     // null with the reason in error when the file is missing or not a usable map.
     static std::shared_ptr<MapConfig> LoadShipped(std::string_view resourceName, std::string& error);
     // Lets bundles make MapConfig objects of their map-definition entries. A reference that none
-    // of the bundle's atlases holds is looked up among the game's own pictures.
+    // of the bundle's atlases holds is looked up in the game's picture set.
     static void RegisterBundleReader();
 };
 

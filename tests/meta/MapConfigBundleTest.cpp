@@ -129,11 +129,15 @@ TEST_F(MapConfigBundleTest, ANameNoAtlasHoldsIsOneOfTheGamesPictures) {
     EXPECT_EQ(read.buildingData.at(0).LevelSprite(0)->name, "house0");  // the atlas first
     EXPECT_EQ(read.buildingData.at(0).LevelSprite(1)->name, "icon_coin");
 
-    engine::LogCapture log;
-    const std::string unknown = R"({"mapListFinished": "Meta/NoSuchPicture"})";
-    EXPECT_FALSE(engine::AssetBundle::LoadFromMemory(
-        engine::BundleWriter("d").AddMapDefinition("m", unknown).Build()));
-    EXPECT_TRUE(log.contains("missing sprite 'Meta/NoSuchPicture'"));
+    // Only the set's names: not the game's other image files, nor paths a bundle makes up.
+    for (const std::string name : {"Meta/NoSuchPicture", "Meta/HomeScenery", "../Sprites/Meta/HomeScenery"}) {
+        SCOPED_TRACE(name);
+        engine::LogCapture log;
+        const std::string unknown = R"({"mapListFinished": ")" + name + R"("})";
+        EXPECT_FALSE(engine::AssetBundle::LoadFromMemory(
+            engine::BundleWriter("d").AddMapDefinition("m", unknown).Build()));
+        EXPECT_TRUE(log.contains("missing sprite '" + name + "'"));
+    }
 }
 
 TEST(MapConfigTest, QuestCountAddsEveryBuildingsQuests) {
