@@ -59,10 +59,11 @@ bool ResolveOptional(const std::string& ref, const engine::BundleTypes::SpriteLo
 }
 
 // A picture of the game's own set. Only names the set lists: a bundle's name is outside input and
-// must not lead the sprite lookup to files of its choosing.
+// must not lead the sprite lookup to files of its choosing. Drawn when first shown: the maps name
+// far more pictures than a screen shows.
 engine::SpritePtr GameSprite(std::string_view name) {
     const std::string key(name);
-    return engine::Sprites::PictureSet().Has(key) ? engine::Sprites::Find(key) : nullptr;
+    return engine::Sprites::PictureSet().Has(key) ? engine::Sprites::FindLazily(key) : nullptr;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include "framework/services/LocalizationAsset.h"
 #include "meta/BuildingCustomizationConfig.h"
 #include "meta/MapConfig.h"
-#include "meta/MetaMapModel.h"
+#include "meta/MetaMapController.h"
 
 using namespace tolvanne;
 namespace fs = std::filesystem;
@@ -184,7 +184,7 @@ TEST_F(MetaMapContentTest, BuildingsLieInsideTheirSegmentWithoutOverlapping) {
 // with all of its quests done: the batches cover every building and the last completes each map.
 TEST_F(MetaMapContentTest, TheModelPlaysEveryQuestOnceToTheEndOfContent) {
     e.BeginLifecycleBatch();
-    auto* model = engine::GameObject::Create("MetaMap")->AddComponent<MetaMapModel>();
+    auto* model = engine::GameObject::Create("MetaMap")->AddComponent<MetaMapController>();
     model->settings = settings;
     e.EndLifecycleBatch();
     model->RecreateDefaultStateCloud();
@@ -203,7 +203,7 @@ TEST_F(MetaMapContentTest, TheModelPlaysEveryQuestOnceToTheEndOfContent) {
     EXPECT_EQ(model->GetTotalCompletedQuests(), total);
     EXPECT_EQ(model->GetSumOfBuildingsLevels(), total);
     EXPECT_EQ(model->CurrentMapID(), static_cast<int>(Maps().size()) - 1);  // the coming-soon map
-    EXPECT_TRUE(MetaMapModel::AreAllMapsCompleted());
+    EXPECT_TRUE(MetaMapController::AreAllMapsCompleted());
     EXPECT_TRUE(model->CurrentQuestChainIndexes().empty());
 }
 
