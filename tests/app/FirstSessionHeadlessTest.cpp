@@ -189,8 +189,24 @@ struct Look {
     json board, boardView, orders, scene;
 };
 
+// The pictures the replays drew, handed from one fresh data folder to the next: drawing them all
+// again at every replay made this the slowest test of the sanitizer builds.
+struct KeptPictures {
+    DataDir kept{"tolvanne-first-pictures"};
+    void Into(const DataDir& dir) const { Copy(kept.path, dir.path / "cache" / "pictures"); }
+    void From(const DataDir& dir) const { Copy(dir.path / "cache" / "pictures", kept.path); }
+    static void Copy(const std::filesystem::path& from, const std::filesystem::path& to) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(from, ec)) return;
+        std::filesystem::create_directories(to, ec);
+        std::filesystem::copy(from, to, std::filesystem::copy_options::skip_existing, ec);
+    }
+};
+
 Look Replay(const std::vector<Step>& steps, bool withScene) {
+    static const KeptPictures pictures;
     DataDir dir("tolvanne-first-look");
+    pictures.Into(dir);
     const auto dumps = RunHeadlessGame(dir, Played(steps) + "dump board\ndump board-view\ndump orders\n" +
                                                 (withScene ? "dump scene\n" : ""));
     Look look;
@@ -201,6 +217,7 @@ Look Replay(const std::vector<Step>& steps, bool withScene) {
     look.board = last("board");
     look.boardView = last("boardView");
     look.orders = last("orders");
+    pictures.From(dir);
     if (withScene) look.scene = json{{"scenes", last("scenes")}};
     return look;
 }
