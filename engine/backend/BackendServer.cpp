@@ -249,7 +249,10 @@ bool BackendServer::OpenDatabaseFile(const std::string& path, std::string* error
             return false;
         }
     }
+    // One transaction for the schema and the salt: a fresh file syncs once, not at every table.
+    // Immediate, so a second server on the file waits here instead of failing the salt's write.
     const char* schema =
+        "BEGIN IMMEDIATE;"
         "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
         "CREATE TABLE IF NOT EXISTS accounts (player_id TEXT PRIMARY KEY, created INTEGER NOT NULL);"
         "CREATE TABLE IF NOT EXISTS login_ids (kind TEXT NOT NULL, id_hash TEXT NOT NULL, player_id TEXT NOT "
@@ -271,9 +274,13 @@ bool BackendServer::OpenDatabaseFile(const std::string& path, std::string* error
     // The login-id salt is made once per database; login ids are kept only as salted hashes.
     Statement insert(db_, "INSERT OR IGNORE INTO meta (key, value) VALUES ('salt', ?1)");
     insert.Bind(1, RandomHex(16)).Run();
-    Statement read(db_, "SELECT value FROM meta WHERE key = 'salt'");
-    if (read.Step()) salt_ = read.Text(0);
+    {
+        Statement read(db_, "SELECT value FROM meta WHERE key = 'salt'");
+        if (read.Step()) salt_ = read.Text(0);
+    }
     if (salt_.empty()) return fail(sqlite3_errcode(db_), "cannot read the salt of the database");
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot prepare the database");
     return true;
 }
 

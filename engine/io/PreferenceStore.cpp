@@ -164,6 +164,10 @@ bool PreferenceStore::OpenFile(const std::string& path, std::string& error, int&
     if ((rc = pragma("PRAGMA synchronous=FULL", out)) != SQLITE_OK) return fail(rc, "synchronous");
     if ((rc = pragma("PRAGMA journal_size_limit=8388608", out)) != SQLITE_OK)
         return fail(rc, "journal_size_limit");
+    // The table and its version in one transaction: a fresh file syncs once for both. A failure
+    // closes the connection, which rolls it back.
+    if ((rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc, "create table");
     if ((rc = sqlite3_exec(db_, kCreateSql, nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(rc, "create table");
     if ((rc = pragma("PRAGMA user_version", out)) != SQLITE_OK) return fail(rc, "user_version");
@@ -172,6 +176,8 @@ bool PreferenceStore::OpenFile(const std::string& path, std::string& error, int&
         if ((rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
             return fail(rc, "user_version");
     }
+    if ((rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc, "create table");
 
     struct Prep {
         sqlite3_stmt** stmt;
