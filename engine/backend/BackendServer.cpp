@@ -272,11 +272,16 @@ bool BackendServer::OpenDatabaseFile(const std::string& path, std::string* error
         return fail(rc, "cannot prepare the database (" + text + ")");
     }
     // The login-id salt is made once per database; login ids are kept only as salted hashes.
-    Statement insert(db_, "INSERT OR IGNORE INTO meta (key, value) VALUES ('salt', ?1)");
-    insert.Bind(1, RandomHex(16)).Run();
+    // A salt is drawn only for a database without one: the first random bytes set the generator
+    // up, which a start that reads its salt need not wait for.
     {
         Statement read(db_, "SELECT value FROM meta WHERE key = 'salt'");
         if (read.Step()) salt_ = read.Text(0);
+    }
+    if (salt_.empty()) {
+        const std::string salt = RandomHex(16);
+        Statement insert(db_, "INSERT OR IGNORE INTO meta (key, value) VALUES ('salt', ?1)");
+        if (insert.Bind(1, salt).Run()) salt_ = salt;
     }
     if (salt_.empty()) return fail(sqlite3_errcode(db_), "cannot read the salt of the database");
     rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
