@@ -230,10 +230,21 @@ bool BackendServer::OpenDatabaseFile(const std::string& path, std::string* error
         db_ = nullptr;
         return false;
     };
+    // A new file's set-up (mode, tables, salt) holds no player data: its steps skip their syncs and
+    // the finished file is synced once, before any request can write to it.
+    const bool empty = path != ":memory:" && IsEmptyDatabaseFile(path);
     int rc = sqlite3_open(path.c_str(), &db_);
     if (rc != SQLITE_OK) return fail(rc, "cannot open the database");
     // Two servers may share one file (a standalone one and a game's); each waits for the other.
     sqlite3_busy_timeout(db_, 5000);
+    int synchronous = -1;
+    if (empty) {
+        Statement mode(db_, "PRAGMA synchronous");
+        if (mode.Step()) synchronous = static_cast<int>(mode.Int(0));
+    }
+    if (synchronous >= 0 &&
+        sqlite3_exec(db_, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) != SQLITE_OK)
+        synchronous = -1;
     if (path != ":memory:") {
         rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return fail(rc, "cannot prepare the database");
@@ -249,7 +260,10 @@ bool BackendServer::OpenDatabaseFile(const std::string& path, std::string* error
             return false;
         }
     }
+    // One transaction for the schema and the salt: a fresh file syncs once, not at every table.
+    // Immediate, so a second server on the file waits here instead of failing the salt's write.
     const char* schema =
+        "BEGIN IMMEDIATE;"
         "CREATE TABLE IF NOT EXISTS meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
         "CREATE TABLE IF NOT EXISTS accounts (player_id TEXT PRIMARY KEY, created INTEGER NOT NULL);"
         "CREATE TABLE IF NOT EXISTS login_ids (kind TEXT NOT NULL, id_hash TEXT NOT NULL, player_id TEXT NOT "
@@ -269,11 +283,33 @@ bool BackendServer::OpenDatabaseFile(const std::string& path, std::string* error
         return fail(rc, "cannot prepare the database (" + text + ")");
     }
     // The login-id salt is made once per database; login ids are kept only as salted hashes.
-    Statement insert(db_, "INSERT OR IGNORE INTO meta (key, value) VALUES ('salt', ?1)");
-    insert.Bind(1, RandomHex(16)).Run();
-    Statement read(db_, "SELECT value FROM meta WHERE key = 'salt'");
-    if (read.Step()) salt_ = read.Text(0);
+    // A salt is drawn only for a database without one: the first random bytes set the generator
+    // up, which a start that reads its salt need not wait for.
+    {
+        Statement read(db_, "SELECT value FROM meta WHERE key = 'salt'");
+        if (read.Step()) salt_ = read.Text(0);
+    }
+    if (salt_.empty()) {
+        const std::string salt = RandomHex(16);
+        Statement insert(db_, "INSERT OR IGNORE INTO meta (key, value) VALUES ('salt', ?1)");
+        if (insert.Bind(1, salt).Run()) salt_ = salt;
+    }
     if (salt_.empty()) return fail(sqlite3_errcode(db_), "cannot read the salt of the database");
+    rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail(rc, "cannot prepare the database");
+    if (synchronous >= 0) {
+        // Everything into the file itself, then the file and its folder to the disk.
+        bool walEmpty = false;
+        {
+            Statement checkpoint(db_, "PRAGMA wal_checkpoint(TRUNCATE)");
+            walEmpty = checkpoint.Step() && checkpoint.Int(0) == 0;
+        }
+        if (!SyncFileAndFolder(path) || (!walEmpty && !SyncFileAndFolder(path + "-wal")))
+            return fail(SQLITE_IOERR, "cannot flush the database to the disk");
+        const std::string restore = "PRAGMA synchronous=" + std::to_string(synchronous);
+        rc = sqlite3_exec(db_, restore.c_str(), nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) return fail(rc, "cannot prepare the database");
+    }
     return true;
 }
 

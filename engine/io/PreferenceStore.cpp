@@ -122,6 +122,9 @@ bool PreferenceStore::OpenFile(const std::string& path, std::string& error, int&
             return false;
         }
     }
+    // A new file's set-up (mode, table, version) holds no value yet: its steps skip their syncs and
+    // the finished file is synced once, before any value can be written.
+    const bool empty = !memory && IsEmptyDatabaseFile(path);
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     // what: the failing step; detail: our own description (else SQLite's message).
@@ -154,16 +157,22 @@ bool PreferenceStore::OpenFile(const std::string& path, std::string& error, int&
     };
 
     std::string out;
+    if (empty && (rc = pragma("PRAGMA synchronous=OFF", out)) != SQLITE_OK) return fail(rc, "synchronous");
     if (!memory) {
         if ((rc = pragma("PRAGMA journal_mode=WAL", out)) != SQLITE_OK) return fail(rc, "journal_mode");
         if (out != "wal") return fail(SQLITE_CANTOPEN, "journal_mode", "'" + out + "' instead of wal");
         if ((rc = pragma("PRAGMA quick_check", out)) != SQLITE_OK) return fail(rc, "quick_check");
         if (out != "ok") return fail(SQLITE_CORRUPT, "quick_check", OneLine(out));
     }
-    // FULL: the WAL is fsynced at every commit, so a returned write survives a crash or power loss.
-    if ((rc = pragma("PRAGMA synchronous=FULL", out)) != SQLITE_OK) return fail(rc, "synchronous");
+    // FULL: the WAL is fsynced at every commit, so a returned write survives a crash or power loss
+    // (a new file's from the end of its set-up on).
+    if (!empty && (rc = pragma("PRAGMA synchronous=FULL", out)) != SQLITE_OK) return fail(rc, "synchronous");
     if ((rc = pragma("PRAGMA journal_size_limit=8388608", out)) != SQLITE_OK)
         return fail(rc, "journal_size_limit");
+    // The table and its version in one transaction: a fresh file syncs once for both. A failure
+    // closes the connection, which rolls it back.
+    if ((rc = sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc, "create table");
     if ((rc = sqlite3_exec(db_, kCreateSql, nullptr, nullptr, nullptr)) != SQLITE_OK)
         return fail(rc, "create table");
     if ((rc = pragma("PRAGMA user_version", out)) != SQLITE_OK) return fail(rc, "user_version");
@@ -171,6 +180,16 @@ bool PreferenceStore::OpenFile(const std::string& path, std::string& error, int&
         const std::string sql = "PRAGMA user_version=" + std::to_string(kSchemaVersion);
         if ((rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr)) != SQLITE_OK)
             return fail(rc, "user_version");
+    }
+    if ((rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return fail(rc, "create table");
+    if (empty) {
+        // Everything into the file itself, then the file and its folder to the disk.
+        if ((rc = pragma("PRAGMA wal_checkpoint(TRUNCATE)", out)) != SQLITE_OK) return fail(rc, "checkpoint");
+        const bool walEmpty = out == "0";
+        if (!SyncFileAndFolder(path) || (!walEmpty && !SyncFileAndFolder(path + "-wal")))
+            return fail(SQLITE_IOERR, "sync", "cannot flush " + path + " to the disk");
+        if ((rc = pragma("PRAGMA synchronous=FULL", out)) != SQLITE_OK) return fail(rc, "synchronous");
     }
 
     struct Prep {

@@ -73,4 +73,24 @@ bool PrepareDatabaseFile(const std::string& path, std::string* error) {
     return true;
 }
 
+bool IsEmptyDatabaseFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0) return false;
+    struct stat wal {};
+    return ::stat((path + "-wal").c_str(), &wal) != 0 || wal.st_size == 0;
+}
+
+bool SyncFileAndFolder(const std::string& path) {
+    auto sync = [](const std::string& p, int flags) {
+        const int fd = ::open(p.c_str(), flags | O_CLOEXEC);
+        if (fd < 0) return false;
+        const bool ok = ::fsync(fd) == 0;
+        ::close(fd);
+        return ok;
+    };
+    std::string folder = fs::path(path).parent_path().string();
+    if (folder.empty()) folder = ".";
+    return sync(path, O_RDONLY) && sync(folder, O_RDONLY | O_DIRECTORY);
+}
+
 }  // namespace engine

@@ -28,4 +28,12 @@ bool RestrictFileToOwner(const std::string& path);
 // files. False with the reason when the file cannot be made.
 bool PrepareDatabaseFile(const std::string& path, std::string* error = nullptr);
 
+// A database file with nothing in it yet: empty, and no write-ahead log beside it holds frames.
+// Its set-up writes no player data, so it may skip the syncs of each step and make the result
+// durable once at the end (SyncFileAndFolder).
+bool IsEmptyDatabaseFile(const std::string& path);
+
+// Flushes the file and the folder that names it to the disk; false when either cannot be.
+bool SyncFileAndFolder(const std::string& path);
+
 }  // namespace engine

@@ -300,14 +300,14 @@ const Affine2D& RectTransform::worldMatrix() const {
 
 const RectTransform::Roles& RectTransform::roles() const {
     const auto& comps = gameObject()->components();
-    bool same = comps.size() == roles_.snapshot.size();
-    for (size_t i = 0; same && i < comps.size(); ++i)
-        same = comps[i].get() == roles_.snapshot[i].first &&
-               comps[i]->GetInstanceID() == roles_.snapshot[i].second;
-    if (same) return roles_;
-    Roles r;
-    for (auto& c : comps) {
-        Component* p = c.get();
+    // The components the snapshot still matches, from the first on.
+    size_t kept = 0;
+    while (kept < comps.size() && kept < roles_.snapshot.size() &&
+           comps[kept].get() == roles_.snapshot[kept].first &&
+           comps[kept]->GetInstanceID() == roles_.snapshot[kept].second)
+        ++kept;
+    if (kept == comps.size() && kept == roles_.snapshot.size()) return roles_;
+    auto add = [](Roles& r, Component* p) {
         r.snapshot.emplace_back(p, p->GetInstanceID());
         if (auto* b = dynamic_cast<UIBehaviour*>(p)) r.behaviours.push_back(b);
         if (auto* e = dynamic_cast<ILayoutElement*>(p)) r.elements.push_back(e), r.elementOwners.push_back(p);
@@ -315,7 +315,15 @@ const RectTransform::Roles& RectTransform::roles() const {
             r.controllers.push_back(lc), r.controllerOwners.push_back(p);
         if (auto* g = dynamic_cast<ILayoutGroup*>(p)) r.groups.push_back(g), r.groupOwners.push_back(p);
         if (auto* ig = dynamic_cast<ILayoutIgnorer*>(p)) r.ignorers.push_back(ig);
+    };
+    // Components only added since (a scene being built): their roles go after the others', as a
+    // full pass in component order would put them.
+    if (kept == roles_.snapshot.size()) {
+        for (size_t i = kept; i < comps.size(); ++i) add(roles_, comps[i].get());
+        return roles_;
     }
+    Roles r;
+    for (auto& c : comps) add(r, c.get());
     roles_ = std::move(r);
     return roles_;
 }

@@ -4,7 +4,10 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
 
 #include "engine/diag/Debug.h"
 #include "engine/io/Resources.h"
@@ -33,6 +36,29 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
 
 std::string DefaultFolder() {
     return engine::Resources::contentFolder() + "/" + LocalizationAsset::kFolder;
+}
+
+// A language file parsed; none when it is no language record. It touches nothing shared.
+std::optional<LocalizationLanguage> ReadLanguageFile(const std::string& path) {
+    std::error_code ec;
+    nlohmann::json doc;
+    // Reading a folder as a stream throws; it is as unreadable as a broken file.
+    if (fs::is_regular_file(path, ec)) {
+        std::ifstream in(path, std::ios::binary);
+        doc = nlohmann::json::parse(in, nullptr, false);
+    }
+    if (doc.is_null() || doc.is_discarded() || !doc.is_object() || !doc.contains("name") ||
+        !doc["name"].is_string() || (doc.contains("terms") && !doc["terms"].is_object()))
+        return std::nullopt;
+    LocalizationLanguage lang;
+    lang.name = doc["name"].get<std::string>();
+    lang.code = doc.value("code", std::string());
+    lang.enabled = doc.value("enabled", true);
+    lang.rightToLeft = doc.value("rightToLeft", false);
+    if (doc.contains("terms"))
+        for (const auto& [term, text] : doc["terms"].items())
+            if (text.is_string()) lang.terms[term] = text.get<std::string>();
+    return lang;
 }
 
 }  // namespace
@@ -80,7 +106,13 @@ void LocalizationAsset::Initialize() {
         if (entry.path().extension() == ".json" && entry.path().filename() != "nbidi.json")
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());
-    for (const auto& f : files) ReadFile(f.string());
+    // The files are parsed side by side (most of the start's reading); they are taken in their
+    // sorted order, so what is kept and logged does not depend on which parse ends first.
+    std::vector<std::future<std::optional<LocalizationLanguage>>> reads;
+    reads.reserve(files.size());
+    for (const auto& f : files)
+        reads.push_back(std::async(std::launch::async | std::launch::deferred, ReadLanguageFile, f.string()));
+    for (std::size_t i = 0; i < files.size(); ++i) AddLanguage(files[i].string(), reads[i].get());
 
     // The device's language when the asset has it, else the first enabled one.
     std::string start = FindLanguage(engine::Application::systemLanguage());
@@ -93,27 +125,12 @@ void LocalizationAsset::Initialize() {
     current_ = start;
 }
 
-void LocalizationAsset::ReadFile(const std::string& path) {
-    std::error_code ec;
-    nlohmann::json doc;
-    // Reading a folder as a stream throws; it is as unreadable as a broken file.
-    if (fs::is_regular_file(path, ec)) {
-        std::ifstream in(path, std::ios::binary);
-        doc = nlohmann::json::parse(in, nullptr, false);
-    }
-    if (doc.is_null() || doc.is_discarded() || !doc.is_object() || !doc.contains("name") ||
-        !doc["name"].is_string() || (doc.contains("terms") && !doc["terms"].is_object())) {
+void LocalizationAsset::AddLanguage(const std::string& path, std::optional<LocalizationLanguage> read) {
+    if (!read) {
         Debug::LogError("[Localization] Skipping language file " + path + ": not a language record");
         return;
     }
-    LocalizationLanguage lang;
-    lang.name = doc["name"].get<std::string>();
-    lang.code = doc.value("code", std::string());
-    lang.enabled = doc.value("enabled", true);
-    lang.rightToLeft = doc.value("rightToLeft", false);
-    if (doc.contains("terms"))
-        for (const auto& [term, text] : doc["terms"].items())
-            if (text.is_string()) lang.terms[term] = text.get<std::string>();
+    LocalizationLanguage& lang = *read;
     for (auto& existing : languages_)
         if (existing.name == lang.name) {
             Debug::LogWarning("[Localization] Language " + lang.name + " read twice; keeping " + path);

@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -58,7 +59,8 @@ public:
     static std::string WithoutRegion(const std::string& name);
 
 private:
-    void ReadFile(const std::string& path);
+    // Keeps a parsed language file (none: it was unreadable), a later one of the same name over it.
+    void AddLanguage(const std::string& path, std::optional<LocalizationLanguage> read);
     const LocalizationLanguage* Current() const;
 
     std::string folder_;

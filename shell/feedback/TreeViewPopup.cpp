@@ -62,7 +62,6 @@ void TreeViewPopup::Start() {
     if (CustomButton* b = goToShopButton.get())
         subscriptions_.Add(b->onClick, this, &TreeViewPopup::GoToSection);
 
-    if (TreeViewPool* pool = treeViewPool.get()) pool->Initialize();
     treeViews.clear();
 
     const float scale = canvas ? canvas->scaleFactor() : 1.0f;
@@ -175,7 +174,10 @@ void TreeViewPopup::Initialize(Vector2i newItemDefinition, const std::vector<Vec
 
 TreeView* TreeViewPopup::LendCell(engine::Transform* parent) {
     TreeViewPool* pool = treeViewPool.get();
-    TreeView* cell = pool ? pool->GetItemFromPool() : nullptr;
+    if (!pool) return nullptr;
+    // The cells are made when the popup first opens, not with the scene: most runs never open it.
+    pool->Initialize();
+    TreeView* cell = pool->GetItemFromPool();
     if (!cell) return nullptr;
     pool->EnablePoolItem(cell);
     cell->transform()->SetParent(parent, false);

@@ -4,6 +4,7 @@
 // procedures, the controller's two popup types and the proxy and provider that reach it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -351,6 +352,25 @@ TEST_F(TreeViewPopupTest, AChainShowsEveryLevelWithArrowsBreakingAtRowEndsAndThe
     EXPECT_EQ(below->popupTitle->text(), "Vegetables");
     EXPECT_FALSE(below->BoosterInfoBackground->activeSelf());
     EXPECT_EQ(commandBuffer->CommandNames(), std::vector<std::string>{"BelowShop"});
+}
+
+// A started popup has made no cells: they come with its first opening, and a later one reuses them.
+TEST_F(TreeViewPopupTest, TheCellsAreMadeAtTheFirstOpeningAndReusedAfter) {
+    tolvanne::TreeViewPool* pool = below->treeViewPool.get();
+    EXPECT_FALSE(pool->Initialized);
+    EXPECT_EQ(pool->Count(), 0u);
+    EXPECT_EQ(below->parentContentList->childCount(), 0);
+    below->Initialize({1, 3});
+    EXPECT_TRUE(pool->Initialized);
+    EXPECT_EQ(Cells(below).size(), 9u);
+    const std::vector<TreeView*> first = Views(below);
+    below->HidePopup();
+    Settle();
+    // Seven of the nine cells come back out of the pool; none is made anew.
+    below->Initialize({2, 0});
+    EXPECT_EQ(Cells(below).size(), 7u);
+    for (TreeView* cell : Views(below)) EXPECT_NE(std::find(first.begin(), first.end(), cell), first.end());
+    EXPECT_EQ(pool->Count(), 2u);
 }
 
 TEST_F(TreeViewPopupTest, ADisplayLimitOnlyBreaksTheArrowAfterItsLastLevel) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -183,6 +184,38 @@ TEST_F(BackendServerTest, TwoServersOnOneFileShareAccountsAndData) {
     const json a = json::parse(HttpClient::Perform(r).body);
     EXPECT_EQ(a["data"]["PlayFabId"], player);
     EXPECT_EQ(a["data"]["NewlyCreated"], false);
+}
+
+// A new database's set-up is synced once at its end: by then the file alone holds the tables and
+// the salt, none of it left in the log.
+TEST(BackendServerFile, ANewDatabaseHoldsItsWholeSetUpWithoutItsLog) {
+    enginetest::TempFolder folder;
+    const std::string path = folder / "fresh.db";
+    BackendServer::Options options;
+    options.dbPath = path;
+    BackendServer server(options);
+    ASSERT_TRUE(server.SetOffline(true));
+    ASSERT_TRUE(server.Start());
+    const std::string copy = folder / "copy.db";
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::ofstream(copy, std::ios::binary) << in.rdbuf();
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto one = [db](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        std::string out = "(none)";
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return out;
+    };
+    EXPECT_EQ(one("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(one("SELECT count(*) FROM sqlite_master WHERE type = 'table'"), "5");
+    const std::string salt = one("SELECT value FROM meta WHERE key = 'salt'");
+    EXPECT_EQ(salt.size(), 32u);
+    sqlite3_close(db);
 }
 
 TEST_F(BackendServerTest, RemoteConfigFileTextsStayTextsOtherValuesBecomeJson) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <cfloat>
 #include <cmath>
@@ -307,6 +308,35 @@ TEST(PreferenceStore, AnEmptyFileIsAnEmptyStoreNotDamage) {
     EXPECT_TRUE(s.persistent());
     EXPECT_EQ(log.count(engine::LogType::Error), 0u);
     EXPECT_TRUE(s.lastMovedAsidePath().empty());
+}
+
+// A new store's set-up skips the syncs of its steps and syncs the file once at its end, so by then
+// the file alone must hold it all: the mode, the table and the version, none of it left in the log.
+TEST(PreferenceStore, ANewStoresFileHoldsItsWholeSetUpWithoutItsLog) {
+    TempFolder tmp;
+    const std::string path = tmp / "prefs.db";
+    PreferenceStore s(path);
+    ASSERT_TRUE(s.persistent());
+    const std::string copy = tmp / "copy.db";
+    WriteAll(copy, ReadAll(path));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    auto one = [db](const char* sql) {
+        sqlite3_stmt* st = nullptr;
+        std::string out = "(none)";
+        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return out;
+    };
+    EXPECT_EQ(one("PRAGMA journal_mode"), "wal");
+    EXPECT_EQ(one("PRAGMA user_version"), "1");
+    EXPECT_EQ(one("SELECT count(*) FROM sqlite_master WHERE name = 'prefs'"), "1");
+    sqlite3_close(db);
+    // And the store works on as before: a value written now survives a reopen.
+    s.SetInt("k", 7);
+    PreferenceStore again(path);
+    EXPECT_EQ(again.GetInt("k"), 7);
 }
 
 TEST(PreferenceStore, RepeatedDamageKeepsEveryMovedFile) {

@@ -117,3 +117,34 @@ TEST_F(PrivateFilesTest, ADatabaseAnEarlierBuildLeftReadableToAllIsRestricted) {
 }
 
 }  // namespace
+
+// Only a file with nothing in it, beside no log holding frames, counts as a new database.
+TEST(PrivateFiles, OnlyAnEmptyDatabaseBesideNoFilledLogIsNew) {
+    struct Case {
+        const char* name;
+        const char* file;  // nullptr: missing
+        const char* wal;   // nullptr: missing
+        bool empty;
+    };
+    const Case cases[] = {
+        {"missing", nullptr, nullptr, false},
+        {"empty, no log", "", nullptr, true},
+        {"empty, empty log", "", "", true},
+        {"empty, log with frames", "", "frames", false},
+        {"written", "SQLite format 3", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        TempFolder tmp;
+        const std::string path = tmp / "store.db";
+        if (c.file) std::ofstream(path) << c.file;
+        if (c.wal) std::ofstream(path + "-wal") << c.wal;
+        EXPECT_EQ(engine::IsEmptyDatabaseFile(path), c.empty) << c.name;
+    }
+    TempFolder tmp;
+    std::filesystem::create_directory(tmp / "folder.db");
+    EXPECT_FALSE(engine::IsEmptyDatabaseFile(tmp / "folder.db"));
+    const std::string file = tmp / "synced.db";
+    std::ofstream(file) << "x";
+    EXPECT_TRUE(engine::SyncFileAndFolder(file));
+    EXPECT_FALSE(engine::SyncFileAndFolder(tmp / "missing.db"));
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "engine/UiTestSupport.h"
 #include "engine/ui/AspectRatioFitter.h"
@@ -152,6 +154,45 @@ INSTANTIATE_TEST_SUITE_P(
         GridCase{TextAnchor::MiddleCenter, G::Corner::UpperLeft, G::StartAxis::Horizontal, 8, {65, -310}},
         GridCase{TextAnchor::UpperLeft, G::Corner::LowerRight, G::StartAxis::Horizontal, 0, {390, -280}},
         GridCase{TextAnchor::UpperLeft, G::Corner::UpperLeft, G::StartAxis::Vertical, 4, {170, -170}}));
+
+// A rect's layout roles, kept while components are added one by one (as a scene is built) and
+// when one goes, are those a first look at the same components finds, in component order.
+TEST(UiRect, LayoutRolesFollowComponentsAddedOneByOneAndOneGone) {
+    UiWorld ui;
+    auto names = [](const std::vector<const Component*>& owners) {
+        std::vector<std::string> out;
+        for (const Component* c : owners) out.push_back(c->typeName());
+        return out;
+    };
+    auto same = [&](const RectTransform* a, const RectTransform* b) {
+        EXPECT_EQ(names(a->roles().elementOwners), names(b->roles().elementOwners));
+        EXPECT_EQ(names(a->roles().controllerOwners), names(b->roles().controllerOwners));
+        EXPECT_EQ(names(a->roles().groupOwners), names(b->roles().groupOwners));
+        EXPECT_EQ(a->roles().behaviours.size(), b->roles().behaviours.size());
+        EXPECT_EQ(a->roles().ignorers.size(), b->roles().ignorers.size());
+        EXPECT_EQ(a->roles().snapshot.size(), a->gameObject()->components().size());
+    };
+    auto* grown = MakeRect("grown", ui.root());
+    EXPECT_TRUE(grown->roles().elements.empty());
+    auto* element = grown->gameObject()->AddComponent<LayoutElement>();
+    EXPECT_EQ(grown->roles().elements.size(), 1u);
+    grown->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    EXPECT_EQ(grown->roles().groups.size(), 1u);
+    grown->gameObject()->AddComponent<ContentSizeFitter>();
+    auto* whole = MakeRect("whole", ui.root());
+    whole->gameObject()->AddComponent<LayoutElement>();
+    whole->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    whole->gameObject()->AddComponent<ContentSizeFitter>();
+    same(grown, whole);
+    EXPECT_EQ(names(grown->roles().elementOwners).front(), "LayoutElement");
+
+    Object::DestroyImmediate(element);
+    auto* rest = MakeRect("rest", ui.root());
+    rest->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    rest->gameObject()->AddComponent<ContentSizeFitter>();
+    same(grown, rest);
+    EXPECT_TRUE(grown->roles().ignorers.empty());
+}
 
 TEST(UiLayout, HorizontalGroupSharesSurplusByFlexibleSize) {
     UiWorld ui;

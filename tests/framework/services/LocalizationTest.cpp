@@ -144,6 +144,32 @@ TEST_F(LocalizationTest, ALanguageFileThatIsAFolderIsReportedLikeAnUnreadableOne
                              ": not a language record"));
 }
 
+// The files are parsed side by side, yet taken in their names' order: the languages keep that
+// order, the later of two files of one language wins, and the reports come in the same order.
+TEST_F(LocalizationTest, LanguagesComeInTheFilesOrderAndTheLaterFileOfALanguageWins) {
+    Write(dir / "g_German.json", R"J({"name": "German", "code": "de", "terms": {"UI/PLAY": "Los"}})J");
+    Write(dir / "h_broken.json", "[]");
+    LocalizationAsset::Main().SetSourceFolder(dir.string());
+    std::vector<std::string> names;
+    for (const auto& lang : LocalizationAsset::Main().languages()) names.push_back(lang.name);
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"English", "German", "Portuguese (Brazil)", "French", "Arabic"}));
+    std::string text;
+    EXPECT_TRUE(LocalizationController::TryGetTranslation("UI/PLAY", text));
+    EXPECT_EQ(text, "Los");
+    std::vector<std::string> reports;
+    for (const std::string& m : log.messages())
+        if (m.rfind("[Localization] ", 0) == 0) reports.push_back(m);
+    const std::vector<std::string> expected = {
+        "[Localization] Skipping language file " + (dir / "f_broken.json").string() +
+            ": not a language record",
+        "[Localization] Language German read twice; keeping " + (dir / "g_German.json").string(),
+        "[Localization] Skipping language file " + (dir / "h_broken.json").string() +
+            ": not a language record",
+    };
+    EXPECT_EQ(reports, expected);
+}
+
 TEST_F(LocalizationTest, MissingFolderLeavesNoLanguages) {
     LocalizationAsset::Main().SetSourceFolder((dir / "nowhere").string());
     std::string text;
