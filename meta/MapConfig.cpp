@@ -63,7 +63,7 @@ bool ResolveOptional(const std::string& ref, const engine::BundleTypes::SpriteLo
 // far more pictures than a screen shows.
 engine::SpritePtr GameSprite(std::string_view name) {
     const std::string key(name);
-    return engine::Sprites::PictureSet().Has(key) ? engine::Sprites::FindLazily(key) : nullptr;
+    return engine::Sprites::PictureSet().Has(key) ? engine::Sprites::Find(key) : nullptr;
 }
 
 }  // namespace

@@ -337,6 +337,18 @@ std::uint64_t Pictures::CacheKey(const Entry& entry) const {
     return h;
 }
 
+bool Pictures::CanRender(const std::string& name) const {
+    const auto it = entries_.find(name);
+    if (it == entries_.end() || it->second.codePoints.empty()) return false;
+    const ColorGlyphFont* f = font();
+    if (!f) return false;
+    if (!f->HasCharacter(it->second.codePoints[0])) {
+        Debug::LogWarning("[Pictures] The colour font has no glyph for '" + name + "'");
+        return false;
+    }
+    return true;
+}
+
 SpritePtr Pictures::Render(const std::string& name) const {
     const auto it = entries_.find(name);
     if (it == entries_.end()) return nullptr;

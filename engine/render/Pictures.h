@@ -38,6 +38,9 @@ public:
     // The font that draws, opened on first use; null (with one warning) when none opens.
     const ColorGlyphFont* font() const;
 
+    // Whether Render would draw name: it is in the set and the font has its first code point (a
+    // warning says so when the font lacks it). Cheap: nothing is drawn.
+    bool CanRender(const std::string& name) const;
     // The picture for name, a fresh sprite; null when the set has no picture for it or the font
     // cannot draw its first code point (with a warning).
     SpritePtr Render(const std::string& name) const;

@@ -121,32 +121,16 @@ SpritePtr Sprites::Placeholder(const std::string& name) {
     return s;
 }
 
-SpritePtr Sprites::Find(const std::string& name) {
-    std::lock_guard lock(g_mutex);
-    auto& cache = Cache();
-    if (auto it = cache.find(name); it != cache.end()) return it->second->placeholder ? nullptr : it->second;
-    SpritePtr s = LoadFile(name);
-    if (!s) s = PictureSet().Render(name);
-    if (s) cache.emplace(name, s);
-    return s;
-}
-
-SpritePtr Sprites::FindLazily(const std::string& name) {
-    std::lock_guard lock(g_mutex);
-    auto& cache = Cache();
-    if (auto it = cache.find(name); it != cache.end()) return it->second->placeholder ? nullptr : it->second;
-    if (SpritePtr s = LoadFile(name)) {
-        cache.emplace(name, s);
-        return s;
-    }
-    const Pictures& set = PictureSet();
-    if (!set.Has(name)) return nullptr;
+namespace {
+// A picture of the set whose pixels are drawn at their first read. The drawing runs on whichever
+// thread reads first (a rasterizer band, say), so it takes the lock the set's other users hold.
+SpritePtr LazyPicture(const std::string& name) {
+    const Pictures& set = Sprites::PictureSet();
+    if (!set.CanRender(name)) return nullptr;
     const int side = set.pictureSize();
-    // The drawing runs on whichever thread first reads the pixels (a rasterizer band, say), so it
-    // takes the lock the picture set's other users hold.
     auto texture = Texture::Deferred("picture:" + name, side, side, [name]() -> std::vector<Color32> {
         std::lock_guard drawing(g_mutex);
-        const SpritePtr drawn = PictureSet().Render(name);
+        const SpritePtr drawn = Sprites::PictureSet().Render(name);
         if (!drawn || !drawn->texture) {
             Debug::LogWarning("[Sprites] The picture '" + name + "' could not be drawn; it stays clear");
             return {};
@@ -157,7 +141,17 @@ SpritePtr Sprites::FindLazily(const std::string& name) {
     s->name = name;
     s->texture = std::move(texture);
     s->rect = RectF{0, 0, static_cast<float>(side), static_cast<float>(side)};
-    cache.emplace(name, s);
+    return s;
+}
+}  // namespace
+
+SpritePtr Sprites::Find(const std::string& name) {
+    std::lock_guard lock(g_mutex);
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second->placeholder ? nullptr : it->second;
+    SpritePtr s = LoadFile(name);
+    if (!s) s = LazyPicture(name);
+    if (s) cache.emplace(name, s);
     return s;
 }
 
@@ -166,7 +160,7 @@ SpritePtr Sprites::Get(const std::string& name) {
     auto& cache = Cache();
     if (auto it = cache.find(name); it != cache.end()) return it->second;
     SpritePtr s = LoadFile(name);
-    if (!s) s = PictureSet().Render(name);
+    if (!s) s = LazyPicture(name);
     if (!s) {
         Debug::LogWarning("[Sprites] No image or picture for '" + name + "'; a plain tile stands in");
         s = Placeholder(name);

@@ -172,7 +172,9 @@ TEST(Pictures, DrawnPicturesAreKeptAcrossRunsAndDamagedOnesDrawnAgain) {
     ASSERT_EQ(files.size(), 1u) << "the drawn picture is kept, and nothing half written beside it";
     const std::filesystem::path file = files[0];
     const std::string kept = Bytes(file);
-    Sprites::Get("box");
+    const SpritePtr boxSprite = Sprites::Get("box");
+    EXPECT_EQ(CachedFiles(folder).size(), 1u) << "a picture is drawn when its pixels are first read";
+    (void)boxSprite->texture->pixels();
     auto both = CachedFiles(folder);
     ASSERT_EQ(both.size(), 2u);
     const std::string box = Bytes(both[0] == file ? both[1] : both[0]);
@@ -221,7 +223,9 @@ TEST(Pictures, DrawnPicturesAreKeptAcrossRunsAndDamagedOnesDrawnAgain) {
     smaller.replace(smaller.find("48"), 2, "32");
     WriteSet(content, smaller);
     Sprites::Clear();
-    EXPECT_EQ(Sprites::Get("seed")->size(), (Vector2{32, 32}));
+    const SpritePtr small = Sprites::Get("seed");
+    EXPECT_EQ(small->size(), (Vector2{32, 32}));
+    (void)small->texture->pixels();
     EXPECT_EQ(CachedFiles(folder).size(), 3u);
 }
 
@@ -238,31 +242,29 @@ TEST(Pictures, ACacheFolderThatCannotBeWrittenStillDrawsEveryPicture) {
         const SpritePtr s = Sprites::Get(name);
         ASSERT_TRUE(s) << name;
         EXPECT_FALSE(s->placeholder) << name;
+        EXPECT_GT(ColouredPixels(*s->texture, 0, 0, 32, 32), 50) << name;
     }
     EXPECT_EQ(log.count(LogType::Warning), 1u);
     EXPECT_TRUE(log.contains("Cannot keep drawn pictures"));
 }
 
-TEST(Pictures, ALazyPictureIsDrawnAtItsFirstReadAndMatchesTheDrawnOne) {
+TEST(Pictures, APictureIsDrawnAtItsFirstReadAndMatchesTheDrawnOne) {
     ScopedContentDir content;
     WriteSet(content, R"({"fonts": ["NotoColorEmoji.ttf"], "size": 64,
                           "pictures": {"seed": "1F331", "letter": "41"}})");
     const SpritePtr drawn = Sprites::PictureSet().Render("seed");
     ASSERT_TRUE(drawn);
     LogCapture log;
-    const SpritePtr lazy = Sprites::FindLazily("seed");
+    const SpritePtr lazy = Sprites::Find("seed");
     ASSERT_TRUE(lazy);
     EXPECT_EQ(lazy->size(), (Vector2{64, 64}));
     EXPECT_EQ(Sprites::Get("seed"), lazy);
     EXPECT_EQ(lazy->texture->pixels(), drawn->texture->pixels());
-    EXPECT_EQ(Sprites::FindLazily("not-in-the-set"), nullptr);
+    EXPECT_EQ(Sprites::Find("not-in-the-set"), nullptr);
 
-    // The font has no glyph for it: known only when drawn, so it stays clear and says why.
-    const SpritePtr letter = Sprites::FindLazily("letter");
-    ASSERT_TRUE(letter);
-    EXPECT_EQ(log.count(LogType::Warning), 0u);
-    EXPECT_EQ(letter->texture->GetPixel(32, 32), (Color32{0, 0, 0, 0}));
-    EXPECT_TRUE(log.contains("The picture 'letter' could not be drawn"));
+    // The font has no glyph for it: known without drawing, so no sprite stands for it.
+    EXPECT_EQ(Sprites::Find("letter"), nullptr);
+    EXPECT_TRUE(log.contains("no glyph for 'letter'"));
 }
 
 TEST(Texture, ADeferredTextureIsMadeOnceAtItsFirstUseFromAnyThread) {
