@@ -14,6 +14,7 @@
 #include "app/script/DumpCommands.h"
 #include "app/script/GameCommands.h"
 #include "app/script/InventoryCommands.h"
+#include "app/script/MetaCommands.h"
 #include "app/script/OrdersCommands.h"
 #include "app/script/PointerCommands.h"
 #include "app/script/ScriptHost.h"
@@ -40,6 +41,7 @@ const ScriptRegistry& ScriptRegistry::Instance() {
         RegisterBoardViewCommands(r);
         RegisterCanvasCommands(r);
         RegisterInventoryCommands(r);
+        RegisterMetaCommands(r);
         RegisterOrdersCommands(r);
         RegisterStorageCommands(r);
         RegisterTutorialCommands(r);
