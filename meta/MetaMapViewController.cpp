@@ -14,6 +14,7 @@
 #include "engine/world/Camera.h"
 #include "engine/world/SpriteRenderer.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
+#include "framework/presentation/sound/SFXProxy.h"
 #include "framework/services/LocalizationProxy.h"
 #include "framework/utilities/UiUtilities.h"
 #include "meta/MetaMapBuilding.h"
@@ -356,6 +357,10 @@ engine::Routine MetaMapViewController::ZoomOut() {
 
 void MetaMapViewController::OnBuildingLevelIncremented(std::int32_t map, std::int32_t index,
                                                        std::int32_t level) {
+    if (const SFXProxy* sfx = sfxProxy.get()) {
+        sfx->PlaySound(buildingSounds, SoundType::Effect, 1, false);
+        sfx->PlaySound(questComplete, SoundType::Effect, 1, false);
+    }
     if (const VibrationsProxy* vibrations = vibrationsProxy.get()) vibrations->BigVibrate();
     MetaMapModel* model = controller.get();
     if (!model) return;
@@ -407,8 +412,12 @@ void MetaMapViewController::SayPhrase(const std::string& key) {
     MetaMapCharacter* character = tutorialCharacter.get();
     if (!character) return;
     std::string text = key;
-    if (const LocalizationProxy* localization = localizationProxy.get())
-        localization->TryGetTranslation(key, text);
+    // A phrase without its translation is not said: a key never shows.
+    if (const LocalizationProxy* localization = localizationProxy.get();
+        localization && !localization->TryGetTranslation(key, text)) {
+        engine::Debug::LogWarning("[MetaMapViewController] No translation of " + key, this);
+        return;
+    }
     character->AnimatedSay(text, tutorialSpeechBubbleScaleModifier);
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Ref.h"
@@ -35,6 +36,7 @@ class MetaMapCharacter;
 class MetaMapCharacterPooler;
 class MetaMapModel;
 class MetaMapSlot;
+class SFXProxy;
 class VibrationsProxy;
 
 // Draws the maps one above the other (a segment every 10 world units), each with its background
@@ -72,6 +74,9 @@ public:
     engine::Ref<LocalizationProxy> localizationProxy;
     engine::Ref<InventoryProxy> inventoryProxy;
     engine::Ref<VibrationsProxy> vibrationsProxy;
+    engine::Ref<SFXProxy> sfxProxy;
+    engine::AudioClipPtr buildingSounds;
+    engine::AudioClipPtr questComplete;
 
     // Tunables.
     float dragSpeed = 2;

@@ -4,6 +4,7 @@
 
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/panels/InventoryProxy.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Sprites.h"
@@ -17,6 +18,7 @@
 #include "engine/world/ParticleSystem.h"
 #include "engine/world/SpriteRenderer.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
+#include "framework/presentation/sound/SFXProxy.h"
 #include "framework/services/LocalizationProxy.h"
 #include "game/adapters/GameAssets.h"
 #include "game/scenes/SceneBuild.h"
@@ -68,11 +70,11 @@ engine::Template Character() {
                 root.transform()->setLocalScale({kCharacterCanvasScale, kCharacterCanvasScale, 1});
                 auto* figure = SceneBuild::Node(&root, "Figure");
                 auto* picture = figure->AddComponent<engine::Image>();
-                picture->setSprite(engine::Sprites::Get("character_captain"));
+                picture->setSprite(engine::Sprites::Get("Characters/character_captain"));
                 picture->setPreserveAspect(true);
                 picture->setRaycastTarget(false);
 
-                auto* bubble = SceneBuild::Anchored(&root, "SpeechBubble", {0.5f, 1}, {520, 180}, {0, 110});
+                auto* bubble = SceneBuild::Anchored(&root, "SpeechBubble", {0.5f, 1}, {460, 200}, {0, 175});
                 SceneBuild::Panel(bubble, kBubble);
                 auto* label =
                     SceneBuild::Label(SceneBuild::Node(bubble, "Text", {0.05f, 0.05f}, {0.95f, 0.95f}), "",
@@ -184,6 +186,9 @@ MetaMapViewController* MetaMapBuild::View(MetaMapModel* model) {
     view->localizationProxy = go->AddComponent<LocalizationProxy>();
     view->inventoryProxy = go->AddComponent<InventoryProxy>();
     view->vibrationsProxy = SceneBuild::FindIn<VibrationsProxy>("VibrationsController");
+    view->sfxProxy = SceneBuild::FindIn<SFXProxy>("SFXController");
+    view->buildingSounds = engine::AudioClip::Load("Spawn");
+    view->questComplete = engine::AudioClip::Load("TaskComplete");
     // The finger carries the map: one world unit per world unit of pointer movement.
     view->dragSpeed = 1;
     view->minDragY = -1.338262f;
@@ -195,7 +200,7 @@ MetaMapViewController* MetaMapBuild::View(MetaMapModel* model) {
     view->zoomInAnimationTimeInSeconds = 0.5f;
     view->cameraTutorialPosition = {0, -1.5f, MetaMapViewController::kCameraZ};
     view->cameraTutorialSize = 3.5f;
-    view->tutorialCharacterPosition = {-1.2f, -2.4f, 0};
+    view->tutorialCharacterPosition = {-0.6f, -2.2f, 0};
     view->tutorialSpeechBubbleScaleModifier = 1;
     if (auto* home = SceneBuild::FindIn<engine::RectTransform>("Home")) {
         auto* group = home->gameObject()->GetComponent<engine::CanvasGroup>();
