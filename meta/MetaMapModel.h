@@ -26,6 +26,23 @@ class GameplayConfigurableSettings;
 class InventoryProxy;
 class SaveLoadProxy;
 
+// The meta map's cloud record (outside the controller so the record reader can use it while
+// the class is still being defined), by global building id where it holds a list per building.
+struct MetaMapPersistentData {
+    std::int32_t version = 0;
+    std::vector<std::int32_t> buildingLevels;
+    std::vector<std::int32_t> buildingStyles;
+    std::vector<std::int32_t> completedQuestsCounter;
+    std::int32_t currentQuestBatchIndex = 0;
+    std::int32_t currentMapIndex = 0;
+    std::vector<std::int32_t> currentQuestChains;
+    std::vector<bool> adStyleWasBuy;
+    std::vector<bool> gemStyleWasBuy;
+    TOLVANNE_RECORD(MetaMapPersistentData, version, buildingLevels, buildingStyles, completedQuestsCounter,
+                    currentQuestBatchIndex, currentMapIndex, currentQuestChains, adStyleWasBuy,
+                    gemStyleWasBuy)
+};
+
 // The restoration progress of the meta map: every building's level and style, the bought styles,
 // the quests done per map, the current map, its current quest batch and the active quest chains
 // (building indexes of the current map whose next quest is offered). The player level is the
@@ -42,21 +59,7 @@ public:
         std::int32_t style = 0;  // chosen style id
     };
 
-    // The cloud record, by global building id where it holds a list per building.
-    struct PersistentData {
-        std::int32_t version = 0;
-        std::vector<std::int32_t> buildingLevels;
-        std::vector<std::int32_t> buildingStyles;
-        std::vector<std::int32_t> completedQuestsCounter;
-        std::int32_t currentQuestBatchIndex = 0;
-        std::int32_t currentMapIndex = 0;
-        std::vector<std::int32_t> currentQuestChains;
-        std::vector<bool> adStyleWasBuy;
-        std::vector<bool> gemStyleWasBuy;
-        TOLVANNE_RECORD(PersistentData, version, buildingLevels, buildingStyles, completedQuestsCounter,
-                        currentQuestBatchIndex, currentMapIndex, currentQuestChains, adStyleWasBuy,
-                        gemStyleWasBuy)
-    };
+    using PersistentData = MetaMapPersistentData;
 
     // Editor fields.
     engine::Ref<DTDAnalyticsConfig> analyticsConfig;
