@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/world/Camera.h"
 #include "engine/world/SpriteRenderer.h"
+#include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/services/LocalizationProxy.h"
@@ -65,6 +66,13 @@ void MetaMapViewController::Awake() {
     transitionEnded_ = CanvasControllerProxy::onTransitionBtweenMetaAndBoardEnded.Subscribe([this] {
         if (MetaMapCharacter* character = tutorialCharacter.get()) character->AnimatedHide();
     });
+    if (const CanvasControllerProxy* canvas = canvasController.get())
+        toMetaClicked_ = canvas->AddOnToMetaButtonClickedListener([this] { showScaleUpAnimation = true; });
+    // Every custom event carries the map the player works on.
+    DTDSendAnalytics::RegisterUniversalParameter(DTDSendAnalytics::Key(EventKeys::map_id), [] {
+        const MetaMapViewController* view = instance();
+        return static_cast<std::int64_t>(view ? view->currentFurthestMap : 0);
+    });
 }
 
 void MetaMapViewController::OnDestroy() {
@@ -73,6 +81,8 @@ void MetaMapViewController::OnDestroy() {
     dataLoaded_.Release();
     transitionEnded_.Release();
     hideCharacterOnTransition_.Release();
+    if (const CanvasControllerProxy* canvas = canvasController.get())
+        canvas->RemoveOnToMetaButtonClickedListener(toMetaClicked_);
     joined_.clear();
 }
 

@@ -187,6 +187,7 @@ private:
     engine::Subscription levelIncremented_;
     engine::Subscription transitionEnded_;
     engine::Subscription hideCharacterOnTransition_;
+    engine::ListenerToken toMetaClicked_;
     // The tutorial's listeners, joined by trigger name; the chest trigger keeps one at a time.
     struct Joined {
         std::string name;
