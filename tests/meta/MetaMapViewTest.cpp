@@ -25,6 +25,7 @@
 #include "meta/MetaMapCharacterPooler.h"
 #include "meta/MetaMapSlot.h"
 #include "meta/MetaMapViewController.h"
+#include "shell/screens/CanvasControllerProxy.h"
 
 namespace {
 
@@ -267,6 +268,15 @@ TEST_F(MetaMapDragTest, APressThatStartedNoDragMovesNothing) {
     view->scrollingUnlocked = true;
     Drag({540, 1500}, {540, 1000});
     ExpectNear(CameraAt(), after);
+}
+
+TEST_F(MetaMapDragTest, OnTheBoardADragMovesNothing) {
+    // Without its canvas the main canvas's proxy reads the board side.
+    view->canvasController = view->gameObject()->AddComponent<tolvanne::CanvasControllerProxy>();
+    ASSERT_TRUE(view->canvasController->CurrentlyOnBoard());
+    Drag({540, 1500}, {540, 900});
+    ExpectNear(CameraAt(), {0, 10, -10});
+    EXPECT_FALSE(view->scrolling);
 }
 
 TEST_F(MetaMapDragTest, SnapScrollAndZoomsReachTheirEndStates) {
