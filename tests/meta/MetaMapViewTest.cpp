@@ -178,10 +178,19 @@ TEST_F(MetaMapViewTest, ANewPlayerIsOnTheFirstMapWithTheTutorialCameraAndNoDrag)
     EXPECT_FALSE(view->scrollingUnlocked);
     ExpectNear(CameraAt(), view->cameraTutorialPosition);
     EXPECT_FLOAT_EQ(camera->orthographicSize, view->cameraTutorialSize);
-    // The tutorial camera refuses snapping.
+    // The tutorial camera refuses snapping, and a zoom on the first building keeps it in place.
     view->CenterOnMap(1);
     Frames(60);
     ExpectNear(CameraAt(), view->cameraTutorialPosition);
+    view->ZoomInToBuilding(0, 0);
+    EXPECT_TRUE(view->isZoomedInToBuilding);
+    Frames(60);
+    ExpectNear(CameraAt(), view->cameraTutorialPosition);
+    view->ZoomOutOfBuilding(true, 10);
+    EXPECT_FALSE(view->isZoomedInToBuilding);
+    Frames(60);
+    ExpectNear(CameraAt(), view->cameraTutorialPosition);
+    EXPECT_FLOAT_EQ(camera->orthographicSize, view->cameraTutorialSize);
 }
 
 TEST_F(MetaMapViewTest, TheFurthestMapIsTheFirstWithQuestsLeftAndStopsAtTheLast) {
