@@ -12,7 +12,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/diag/Debug.h"
 #include "meta/MapConfig.h"
-#include "meta/MetaMapModel.h"
+#include "meta/MetaMapController.h"
 
 using namespace tolvanne;
 
@@ -34,7 +34,7 @@ std::shared_ptr<MapConfig> Map(int buildings, int questsEach, std::vector<QuestB
 
 struct SampleMaps {
     engine::Engine engine;
-    MetaMapModel* model = nullptr;
+    MetaMapController* model = nullptr;
     std::string record;
 
     SampleMaps() {
@@ -47,7 +47,7 @@ struct SampleMaps {
             Map(3, 0, {}),
         };
         engine.BeginLifecycleBatch();
-        model = engine::GameObject::Create("MetaMap")->AddComponent<MetaMapModel>();
+        model = engine::GameObject::Create("MetaMap")->AddComponent<MetaMapController>();
         model->settings = settings;
         engine.EndLifecycleBatch();
         model->RecreateDefaultStateCloud();

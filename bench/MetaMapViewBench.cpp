@@ -20,7 +20,7 @@
 #include "engine/world/SpriteRenderer.h"
 #include "meta/MapConfig.h"
 #include "meta/MetaMapBuilding.h"
-#include "meta/MetaMapModel.h"
+#include "meta/MetaMapController.h"
 #include "meta/MetaMapViewController.h"
 
 using namespace tolvanne;
@@ -66,7 +66,7 @@ struct DraggedHome {
         };
         // The scene's event system, which also takes the pointer in each frame.
         engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-        auto* model = engine::GameObject::Create("MetaMap")->AddComponent<MetaMapModel>();
+        auto* model = engine::GameObject::Create("MetaMap")->AddComponent<MetaMapController>();
         model->settings = settings;
         auto* go = engine::GameObject::Create("Camera");
         go->transform()->setPosition({0, 0, -10});

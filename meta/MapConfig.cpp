@@ -1,5 +1,8 @@
 #include "meta/MapConfig.h"
 
+#include "engine/io/Resources.h"
+#include "engine/render/Sprites.h"
+
 namespace tolvanne {
 
 namespace {
@@ -55,6 +58,14 @@ bool ResolveOptional(const std::string& ref, const engine::BundleTypes::SpriteLo
     return ref.empty() || Resolve(ref, sprites, out, error);
 }
 
+// A picture of the game's own set. Only names the set lists: a bundle's name is outside input and
+// must not lead the sprite lookup to files of its choosing. Drawn when first shown: the maps name
+// far more pictures than a screen shows.
+engine::SpritePtr GameSprite(std::string_view name) {
+    const std::string key(name);
+    return engine::Sprites::PictureSet().Has(key) ? engine::Sprites::FindLazily(key) : nullptr;
+}
+
 }  // namespace
 
 std::int32_t MapConfig::QuestCount() const {
@@ -97,11 +108,30 @@ std::shared_ptr<MapConfig> MapConfig::FromJson(const std::string& text,
     return map;
 }
 
+std::shared_ptr<MapConfig> MapConfig::LoadShipped(std::string_view resourceName, std::string& error) {
+    const auto text = engine::Resources::LoadText(resourceName);
+    if (!text) {
+        error = "no map file " + std::string(resourceName);
+        return nullptr;
+    }
+    auto map = FromJson(*text, GameSprite, error);
+    if (!map) return nullptr;
+    const auto slash = resourceName.rfind('/');
+    map->name = std::string(slash == std::string_view::npos ? resourceName : resourceName.substr(slash + 1));
+    return map;
+}
+
 void MapConfig::RegisterBundleReader() {
     engine::BundleTypes::RegisterText(
         engine::BundleEntryType::MapDefinition,
-        [](const std::string& text, const engine::BundleTypes::SpriteLookup& sprites, std::string& error)
-            -> std::shared_ptr<engine::BundleAsset> { return FromJson(text, sprites, error); });
+        [](const std::string& text, const engine::BundleTypes::SpriteLookup& sprites,
+           std::string& error) -> std::shared_ptr<engine::BundleAsset> {
+            const engine::BundleTypes::SpriteLookup withPictures = [&sprites](std::string_view reference) {
+                engine::SpritePtr sprite = sprites ? sprites(reference) : nullptr;
+                return sprite ? sprite : GameSprite(reference);
+            };
+            return FromJson(text, withPictures, error);
+        });
 }
 
 }  // namespace tolvanne

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "board/model/Vector2iRecord.h"
@@ -57,8 +58,8 @@ private:
 };
 
 // The definition of one meta map. Maps come preloaded or from content bundles, whose
-// map-definition entries hold this record as JSON with sprites given as "atlas/sprite" (an empty
-// name for a picture the map leaves out).
+// map-definition entries hold this record as JSON with sprites given as "atlas/sprite" or as the
+// name of one of the game's own pictures (an empty name for a picture the map leaves out).
 class MapConfig : public engine::BundleAsset {
 public:
     std::uint64_t id = 0;                 // the asset's own id; nothing reads it
@@ -91,7 +92,11 @@ public:
     static std::shared_ptr<MapConfig> FromJson(const std::string& text,
                                                const engine::BundleTypes::SpriteLookup& sprites,
                                                std::string& error);
-    // Lets bundles make MapConfig objects of their map-definition entries.
+    // A map shipped in the content folder (resource name), its sprites pictures of the game's set;
+    // null with the reason in error when the file is missing or not a usable map.
+    static std::shared_ptr<MapConfig> LoadShipped(std::string_view resourceName, std::string& error);
+    // Lets bundles make MapConfig objects of their map-definition entries. A reference that none
+    // of the bundle's atlases holds is looked up in the game's picture set.
     static void RegisterBundleReader();
 };
 

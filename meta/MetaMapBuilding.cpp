@@ -8,7 +8,7 @@
 #include "engine/diag/Debug.h"
 #include "engine/world/ParticleSystem.h"
 #include "engine/world/SpriteRenderer.h"
-#include "meta/MetaMapModel.h"
+#include "meta/MetaMapController.h"
 
 namespace tolvanne {
 
@@ -84,7 +84,7 @@ void MetaMapBuilding::SetStyle(std::int32_t map, std::int32_t buildingId, std::i
 }
 
 void MetaMapBuilding::UpdateLevel(std::int32_t map, std::int32_t buildingLevel) {
-    const std::int32_t style = std::max(MetaMapModel::GetBuildingStyleId(map, buildingID), 0);
+    const std::int32_t style = std::max(MetaMapController::GetBuildingStyleId(map, buildingID), 0);
     engine::SpritePtr target = PictureFor(map, buildingID, buildingLevel, style, "UpdateLevel");
     // The list's last effect is not one of the level-up's.
     for (std::size_t i = 0; i + 1 < levelUpVFX.size(); ++i) {

@@ -21,7 +21,7 @@
 #include "meta/MetaMapBuilding.h"
 #include "meta/MetaMapCharacter.h"
 #include "meta/MetaMapCharacterPooler.h"
-#include "meta/MetaMapModel.h"
+#include "meta/MetaMapController.h"
 #include "meta/MetaMapSlot.h"
 #include "shell/screens/CanvasControllerProxy.h"
 
@@ -54,7 +54,7 @@ void MetaMapViewController::Awake() {
         engine::Object::Destroy(other->gameObject());
     instance_ = this;
     if (MetaMapCharacterPooler* pool = characterPooler.get()) pool->Initialize();
-    if (MetaMapModel* model = controller.get()) {
+    if (MetaMapController* model = controller.get()) {
         levelIncremented_ = model->onBuildingLevelIncremented.Subscribe(
             this, &MetaMapViewController::OnBuildingLevelIncremented);
         dataLoaded_ = model->onMetaMapDataLoaded.Subscribe([this] {
@@ -114,7 +114,7 @@ void MetaMapViewController::PlaceMaps() {
     placed_ = true;
     dataLoaded_.Release();
     EnsureSegments();
-    MetaMapModel* model = controller.get();
+    MetaMapController* model = controller.get();
     const auto& maps = settings.get()->Map();
     for (std::size_t m = 0; m < maps.size() && m < mapSegment.size(); ++m) {
         engine::Transform* segment = mapSegment[m].get();
@@ -179,7 +179,7 @@ int MetaMapViewController::SortingOrderAt(float y) {
 }
 
 bool MetaMapViewController::IsTutorialCameraPending() {
-    MetaMapModel* model = controller.get();
+    MetaMapController* model = controller.get();
     if (!model || MapCount() == 0) return false;
     return model->GetCompletedQuestsCountOnMap(0) < model->GetBuildingMaxLevel(0, 0);
 }
@@ -281,7 +281,7 @@ void MetaMapViewController::ScrollToNextMap() {
 
 engine::Routine MetaMapViewController::Scroll(std::int32_t from) {
     if (CanvasControllerProxy* canvas = canvasController.get()) canvas->BottomPanelUnlock(false);
-    if (MetaMapModel* model = controller.get()) model->ShowHome();
+    if (MetaMapController* model = controller.get()) model->ShowHome();
     scrollingUnlocked = false;
     const engine::Vector3 start{0, kSegmentHeight * static_cast<float>(from), kCameraZ};
     const engine::Vector3 target{0, kSegmentHeight * static_cast<float>(from + 1), kCameraZ};
@@ -300,7 +300,7 @@ engine::Routine MetaMapViewController::Scroll(std::int32_t from) {
 }
 
 void MetaMapViewController::ZoomInToBuilding(std::int32_t map, std::int32_t buildingID) {
-    MetaMapModel* model = controller.get();
+    MetaMapController* model = controller.get();
     const std::int32_t global = model ? model->GetBuildingIDOffsetForMap(map) + buildingID : -1;
     const MapConfig* config =
         map >= 0 && map < MapCount() ? settings.get()->Map()[static_cast<std::size_t>(map)].get() : nullptr;
@@ -372,7 +372,7 @@ void MetaMapViewController::OnBuildingLevelIncremented(std::int32_t map, std::in
         sfx->PlaySound(questComplete, SoundType::Effect, 1, false);
     }
     if (const VibrationsProxy* vibrations = vibrationsProxy.get()) vibrations->BigVibrate();
-    MetaMapModel* model = controller.get();
+    MetaMapController* model = controller.get();
     if (!model) return;
     if (MetaMapBuilding* building = GetBuilding(model->GetBuildingIDOffsetForMap(map) + index))
         building->UpdateLevel(map, level);
@@ -380,14 +380,14 @@ void MetaMapViewController::OnBuildingLevelIncremented(std::int32_t map, std::in
 
 void MetaMapViewController::SetBuildingStyle(std::int32_t map, std::int32_t buildingId,
                                              std::int32_t buildingStyle) {
-    MetaMapModel* model = controller.get();
+    MetaMapController* model = controller.get();
     if (!model) return;
     if (MetaMapBuilding* building = GetBuilding(model->GetBuildingIDOffsetForMap(map) + buildingId))
         building->SetStyle(map, buildingId, model->GetBuildingLevel(map, buildingId), buildingStyle);
 }
 
 void MetaMapViewController::SetDefaultCurrentBuildingSprite(std::int32_t mapId, std::int32_t buildingId) {
-    MetaMapModel* model = controller.get();
+    MetaMapController* model = controller.get();
     if (!model) return;
     if (MetaMapBuilding* building = GetBuilding(model->GetBuildingIDOffsetForMap(mapId) + buildingId))
         building->SetCurrentProgressionSprite(mapId, buildingId,
@@ -488,7 +488,7 @@ void MetaMapViewController::GetEventRegistrationProcedures(ITutorialTrigger::Pro
         Join("OnLastMapCompletion", listener, onLastMapCompletion.Subscribe([listener] { (*listener)(); }));
     };
     table["OnLevelUpRewardGiven"] = [this](const ITutorialTrigger::Listener& listener) {
-        MetaMapModel* model = controller.get();
+        MetaMapController* model = controller.get();
         if (!listener || !model) return;
         // One wrapped listener at a time.
         Leave("OnLevelUpRewardGiven", nullptr);

@@ -34,7 +34,7 @@ class LocalizationProxy;
 class MetaMapBuilding;
 class MetaMapCharacter;
 class MetaMapCharacterPooler;
-class MetaMapModel;
+class MetaMapController;
 class MetaMapSlot;
 class SFXProxy;
 class VibrationsProxy;
@@ -62,7 +62,7 @@ public:
     // Editor references.
     engine::Ref<engine::Camera> mainCamera;
     engine::Ref<GameplayConfigurableSettings> settings;
-    engine::Ref<MetaMapModel> controller;
+    engine::Ref<MetaMapController> controller;
     engine::Ref<CanvasControllerProxy> canvasController;
     engine::Ref<engine::Transform> mapSegmentsParent;
     engine::Template mapSeparator;

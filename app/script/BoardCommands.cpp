@@ -403,12 +403,14 @@ void RegisterBoardCommands(ScriptRegistry& registry) {
          nullptr});
     registry.Add(
         {"meta-quests",
-         {R"md(| `meta-quests N` | the completed building quests the meta map's stand-in reports (bubbled copies need a tree's minimum); one frame |)md"},
+         {R"md(| `meta-quests N` | developer setting of the meta map's completed quests (bubbled copies and ads need a minimum): the per-map counters are filled in map order up to each map's quest count, the rest on the last map, so the total is N; levels, batches and chains stay, a cloud save follows; stops the script before the game scene; one frame |)md"},
          Numbers<1>,
          [](ScriptHost& host, const ScriptCommand& c) {
              if (!Int32(c.numbers[0]))
                  return host.FrameUnless(c, "the quest count must be a 32-bit whole number");
-             MetaMapController::SetTotalCompletedQuests(static_cast<std::int32_t>(c.numbers[0]));
+             if (!MetaMapController::SetTotalCompletedQuests(static_cast<std::int32_t>(c.numbers[0])))
+                 return host.FrameUnless(c,
+                                         "there is no meta map with quests (the game scene is not loaded)");
              return host.FrameUnless(c, {});
          },
          nullptr});

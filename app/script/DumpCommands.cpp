@@ -18,7 +18,6 @@
 #include "app/dumps/InfoPanelDump.h"
 #include "app/dumps/LanguageMenuDump.h"
 #include "app/dumps/LocalizationDump.h"
-#include "app/dumps/MetaViewDump.h"
 #include "app/dumps/NativeDump.h"
 #include "app/dumps/PopupsDump.h"
 #include "app/dumps/PrefsDump.h"
@@ -237,9 +236,6 @@ void RegisterDumpCommands(ScriptRegistry& registry) {
     registry.AddDump(
         "dump tap-particles", "tapParticles", Plain<DumpTapParticles>,
         {R"md(| `dump tap-particles` | `{"tapParticles":{"watcher","readTexture":[w,h],"burstsPlayed","bursts":[{"position":[x,y],"color":[r,g,b,a],"startColor":[r,g,b,a]}],"multiplicationColor","system":{"position":[x,y],"playing","particles","startColor"}}}`, null before the game scene: the Home screen's tap bursts: how many played, the last eight (oldest first) at their screen point with the colour sampled from the drawn frame there (0–255) and the start colour it played with (times `multiplicationColor`), and the burst's particle system now; `watcher` whether the touch watcher runs, `readTexture` the size of its read-back texture (null until the first tap that reads the screen) |)md"});
-    registry.AddDump(
-        "dump meta-view", "metaView", Plain<DumpMetaView>,
-        {R"md(| `dump meta-view` | `{"metaView":{"camera":{"position":[x,y,z],"size"},"placed","furthestMap","visibleMap","scrolling","scrollingUnlocked","zoomedIn","zoomedBuilding":[map,building],"moving","BuildModeLock","buildings":[{"id","map","index","position","sprite","nextSprite","order"}],"tutorialCharacter":{"position","active","bubbleScale","text"}\|null}}`, null before the game scene: the meta map's view: its camera (world units; `size` half the view's height), the furthest map and the one shown, whether a drag runs (`scrolling`) and may start (`scrollingUnlocked`), the zoom, whether a camera motion runs, the scroll lock; per building in global id order its map, index, world position, picture (`nextSprite` the level-up's picture still waiting its delay) and drawing order |)md"});
     registry.AddDump(
         "dump process", "process", Plain<DumpProcess>,
         {R"md(| `dump process` | `{"process":{"rssKb","peakRssKb"}}`: the process's resident memory now and at its peak, in KiB, as the system counts it (null where it says nothing) |)md"});

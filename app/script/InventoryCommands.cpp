@@ -10,7 +10,7 @@
 #include "board/model/RewardsManager.h"
 #include "board/panels/InventoryController.h"
 #include "engine/core/Engine.h"
-#include "meta/MetaMapProxy.h"
+#include "meta/MetaMapController.h"
 
 namespace tolvanne::host {
 
@@ -118,7 +118,8 @@ std::string WaitExperience(std::int32_t amount) {
 }
 
 std::string SetBuildingLevels(std::int32_t amount) {
-    MetaMapProxy::SetSumOfBuildingsLevels(amount);
+    if (!MetaMapController::SetSumOfBuildingsLevels(amount))
+        return "there is no meta map with buildings (the game scene is not loaded)";
     return {};
 }
 
@@ -162,7 +163,7 @@ void RegisterInventoryCommands(ScriptRegistry& registry) {
          nullptr});
     registry.Add(
         {"meta-building-levels",
-         {R"md(| `meta-building-levels N` | the sum of building levels the meta map's stand-in reports (the player level is N + 1); one frame |)md"},
+         {R"md(| `meta-building-levels N` | developer setting of the meta map's building levels (the player level is N + 1): the buildings' levels are filled in map and building order up to each one's quest count, the rest on the last building, so their sum is N; quest counters, batches and chains stay, a cloud save follows; stops the script before the game scene; one frame |)md"},
          OneNumber,
          RunAmount<SetBuildingLevels>,
          nullptr});

@@ -117,6 +117,15 @@ bool GameplayConfigurableSettings::LoadEditorState(std::string_view resourceName
     }
     static_cast<GameplayDesignData&>(*this) = std::move(read.value);
     itemSpawnerMap.reset();
+    preloadedMaps.clear();
+    for (const std::string& asset : preloadedMapAssets) {
+        std::string error;
+        if (auto map = MapConfig::LoadShipped(asset, error))
+            preloadedMaps.push_back(std::move(map));
+        else
+            engine::Debug::LogError("[GameplayConfigurableSettings] Preloaded map " + asset +
+                                    " left out: " + error);
+    }
     return true;
 }
 

@@ -24,7 +24,7 @@ public:
     static constexpr const char* kAssetName = "Config/GameplayConfigurableSettings";
     using Maps = std::vector<std::shared_ptr<MapConfig>>;
 
-    // Maps shipped with the game (none until the meta map has its own).
+    // Maps shipped with the game, there before any content bundle: those preloadedMapAssets names.
     Maps preloadedMaps;
     // The maps the content bundles loaded; read once, when the map list is first built.
     std::function<Maps()> loadedMapsSource;
@@ -55,7 +55,9 @@ public:
         return itemTrees[static_cast<std::size_t>(treeID)].itemSettings[static_cast<std::size_t>(nodeID)];
     }
 
-    // Reads the design data from its content file; false with an error line when missing or unreadable.
+    // Reads the design data from its content file and the maps it ships; false with an error line
+    // when the design data is missing or unreadable. An unusable shipped map is left out with an
+    // error line.
     bool LoadEditorState(std::string_view resourceName);
 
 private:

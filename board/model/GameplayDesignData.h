@@ -26,12 +26,13 @@ struct GameplayDesignData {
     Vector2i afterMergeRewardItemDefinition;
     Vector2i afterBubbleTimeOutItemDefinition;
     std::vector<CharacterData> characters;
-    std::string balanceSheet;  // text resource name
+    std::string balanceSheet;                     // text resource name
+    std::vector<std::string> preloadedMapAssets;  // map resource names, in map order
 
     TOLVANNE_RECORD(GameplayDesignData, itemTrees, levelUpRewards, initialBlockedAreas, initialBoardState,
                     initialSlotState, blockAreaQuestRequirements, minLevelToSpawnRewardAfterMerge,
                     afterMergeRewardItemDefinition, afterBubbleTimeOutItemDefinition, characters,
-                    balanceSheet)
+                    balanceSheet, preloadedMapAssets)
 };
 
 }  // namespace tolvanne

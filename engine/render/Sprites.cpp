@@ -131,6 +131,36 @@ SpritePtr Sprites::Find(const std::string& name) {
     return s;
 }
 
+SpritePtr Sprites::FindLazily(const std::string& name) {
+    std::lock_guard lock(g_mutex);
+    auto& cache = Cache();
+    if (auto it = cache.find(name); it != cache.end()) return it->second->placeholder ? nullptr : it->second;
+    if (SpritePtr s = LoadFile(name)) {
+        cache.emplace(name, s);
+        return s;
+    }
+    const Pictures& set = PictureSet();
+    if (!set.Has(name)) return nullptr;
+    const int side = set.pictureSize();
+    // The drawing runs on whichever thread first reads the pixels (a rasterizer band, say), so it
+    // takes the lock the picture set's other users hold.
+    auto texture = Texture::Deferred("picture:" + name, side, side, [name]() -> std::vector<Color32> {
+        std::lock_guard drawing(g_mutex);
+        const SpritePtr drawn = PictureSet().Render(name);
+        if (!drawn || !drawn->texture) {
+            Debug::LogWarning("[Sprites] The picture '" + name + "' could not be drawn; it stays clear");
+            return {};
+        }
+        return std::move(drawn->texture->pixels());
+    });
+    auto s = std::make_shared<Sprite>();
+    s->name = name;
+    s->texture = std::move(texture);
+    s->rect = RectF{0, 0, static_cast<float>(side), static_cast<float>(side)};
+    cache.emplace(name, s);
+    return s;
+}
+
 SpritePtr Sprites::Get(const std::string& name) {
     std::lock_guard lock(g_mutex);
     auto& cache = Cache();

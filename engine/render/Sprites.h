@@ -19,6 +19,10 @@ public:
     static SpritePtr Get(const std::string& name);
     // A registered sprite, an image file or a picture; null when there is none (no placeholder).
     static SpritePtr Find(const std::string& name);
+    // As Find, but a picture of the set is drawn when its pixels are first needed (a screen shows
+    // it), not now: for content that names many pictures few screens show. A picture the font
+    // cannot draw then stays clear, with a warning.
+    static SpritePtr FindLazily(const std::string& name);
     // Makes name answer with sprite (atlas entries, sprites made in code).
     static void Register(const std::string& name, SpritePtr sprite);
     // A sprite cut from texture by rect (texture pixels, origin bottom-left).

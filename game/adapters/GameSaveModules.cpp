@@ -15,6 +15,7 @@ const std::vector<GameSaveModules::Row>& GameSaveModules::Table() {
         {"GameplayController", Kind::Local, 100, 50, true},
         {"GameplayController", Kind::Cloud, 101, 50, true},
         {"BubbleController", Kind::Local, 120, 40, true},      // the daily bubble quota
+        {"MetaMapController", Kind::Cloud, 231, 85, true},     // building levels, read before experience
         {"ExperienceController", Kind::Cloud, 141, 80, true},  // experience beside the player level
         {"InventoryController", Kind::Cloud, 131, 45, true},   // the reward inventory's stack
         {"AdsInitializer", Kind::Cloud, 151, 20, true},        // the ads switches and rewarded caps

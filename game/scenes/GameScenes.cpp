@@ -80,7 +80,6 @@
 #include "game/scenes/TutorialBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "meta/MapBundleContent.h"
-#include "meta/MetaMapModel.h"
 #include "meta/MetaMapProxy.h"
 #include "services/bridges/BridgesTypeRegistration.h"
 #include "services/bridges/services/GameServicesController.h"
@@ -387,31 +386,6 @@ void BuildAnalyticsController() {
 
 }  // namespace
 
-namespace {
-
-engine::Routine NewPlayerState(MetaMapModel* model) {
-    co_await engine::Wait::NextFrame{};
-    model->RecreateDefaultStateCloud();
-}
-
-// The meta map's view over the scene's model; until the game scene wires a model with its cloud
-// record, one with the new player's state.
-void BuildMetaMap() {
-    MetaMapModel* model = SceneBuild::InScene<MetaMapModel>(true);
-    const bool made = !model;
-    if (made) {
-        auto* go = engine::GameObject::Create("MetaMapController");
-        model = go->AddComponent<MetaMapModel>();
-        model->settings = GameAssets::GameplaySettings();
-        model->inventoryProxy = go->AddComponent<InventoryProxy>();
-    }
-    MetaMapBuild::View(model);
-    // Once the scene's components are awake, so the view hears the data load.
-    if (made) model->StartRoutine(NewPlayerState(model));
-}
-
-}  // namespace
-
 void GameScenes::RegisterAll(engine::SceneManager& scenes) {
     scenes.AddToBuild(kLoading, [](engine::Scene) { BuildLoadingScene(); });
     scenes.AddToBuild(kGame, [](engine::Scene) { BuildGameScene(); });
@@ -467,6 +441,7 @@ void GameScenes::BuildGameScene() {
     // The scene's own proxy starts the rebuild even while no module of the scene has one yet.
     save->AddComponent<SaveLoadProxy>();
     BuildOrders(BuildBoardModel(unifiedTime));
+    MetaMapController* metaMap = MetaMapBuild::Controller();
     BuildExperience();
     auto* gameServices = engine::GameObject::Create("GameServicesController");
     gameServices->AddComponent<Palvorn::GameServices::GameServicesController>();
@@ -492,7 +467,7 @@ void GameScenes::BuildGameScene() {
     BoardScreenBuild::BoardScreen(canvas);
     TreePreviewBuild::BoardPreview();
     CanvasBuild::GameCanvas(canvas);
-    BuildMetaMap();
+    MetaMapBuild::View(metaMap);
     TapParticlesBuild::HomeScreen();
     auto* canvasController = canvas->GetComponent<CanvasController>();
     CanvasBuild::AttachTopPanel(canvasController, SceneBuild::FindObject("TopPanel"));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "board/economy/ExperienceProxy.h"
 #include "board/model/GameplayConfigurableSettings.h"
 #include "board/panels/InventoryProxy.h"
 #include "engine/audio/AudioClip.h"
@@ -17,15 +18,20 @@
 #include "engine/world/Camera.h"
 #include "engine/world/ParticleSystem.h"
 #include "engine/world/SpriteRenderer.h"
+#include "framework/analytics/AnalyticsProxy.h"
+#include "framework/analytics/DTDAnalyticsConfig.h"
 #include "framework/presentation/haptics/VibrationsProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
+#include "framework/save/SaveLoadProxy.h"
 #include "framework/services/LocalizationProxy.h"
 #include "game/adapters/GameAssets.h"
+#include "game/adapters/GameSaveModules.h"
 #include "game/scenes/SceneBuild.h"
 #include "meta/MetaMapBuilding.h"
 #include "meta/MetaMapCharacter.h"
 #include "meta/MetaMapCharacterPooler.h"
-#include "meta/MetaMapModel.h"
+#include "meta/MetaMapController.h"
+#include "meta/MetaMapProxy.h"
 #include "meta/MetaMapSlot.h"
 #include "meta/MetaMapViewController.h"
 #include "meta/MetaMapViewProxy.h"
@@ -154,7 +160,20 @@ void SlotGrid(MetaMapViewController* view, engine::Transform* map0, const std::v
 
 }  // namespace
 
-MetaMapViewController* MetaMapBuild::View(MetaMapModel* model) {
+MetaMapController* MetaMapBuild::Controller() {
+    auto* go = engine::GameObject::Create("MetaMapController");
+    auto* controller = go->AddComponent<MetaMapController>();
+    controller->analyticsConfig = GameAssets::DTDAnalytics();
+    controller->settings = GameAssets::GameplaySettings();
+    controller->inventoryProxy = go->AddComponent<InventoryProxy>();
+    controller->experienceProxy = go->AddComponent<ExperienceProxy>();
+    controller->saveLoadProxy = GameSaveModules::Attach(go, "MetaMapController");
+    controller->analyticsProxy = go->AddComponent<AnalyticsProxy>();
+    go->AddComponent<MetaMapProxy>();
+    return controller;
+}
+
+MetaMapViewController* MetaMapBuild::View(MetaMapController* model) {
     auto* cameraObject = engine::GameObject::Create("MetaMapCamera");
     cameraObject->transform()->setPosition({0, 0, MetaMapViewController::kCameraZ});
     auto* camera = cameraObject->AddComponent<engine::Camera>();

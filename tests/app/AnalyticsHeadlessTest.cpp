@@ -103,10 +103,10 @@ TEST(AnalyticsHeadlessDeathTest,
     EXPECT_EQ(dumped["custom"]["taken"], 4 + 4 + 1);  // and the four starting balances and the level
     EXPECT_FALSE(dumped["custom"]["switches"]["custom"].get<bool>());
     EXPECT_EQ(dumped["trees"]["universal"],
-              (std::vector<std::string>{"id", "date", "player_level", "play_days"}));
-    // The wallet's, the orders', the tutorial's, the board analytics' five and the out-of-energy
-    // popup's own; nobody holds the script's tree.
-    EXPECT_EQ(dumped["trees"]["liveTrees"], 9);
+              (std::vector<std::string>{"id", "date", "no_of_quests_passed", "player_level", "play_days"}));
+    // The wallet's, the orders', the tutorial's, the board analytics' five, the out-of-energy
+    // popup's own and the meta map's level-up tree; nobody holds the script's tree.
+    EXPECT_EQ(dumped["trees"]["liveTrees"], 10);
 
     const std::string log = LogOf(dir);
     EXPECT_NE(log.find("<color=orange>[Analytics]: </color>{eventName :: task }"), std::string::npos);

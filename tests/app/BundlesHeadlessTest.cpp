@@ -68,8 +68,11 @@ TEST(BundlesHeadlessDeathTest, FirstStartDownloadsTheNextReadsFromDiskAndStaleFi
         b["server"]["requests"],
         nlohmann::json::parse(R"(["android/ui-sprites", "android/map-harbour", "android/event-winter"])"));
     EXPECT_EQ(Names(b["files"]), (std::vector<std::string>{"event-winter", "map-harbour", "ui-sprites"}));
-    ASSERT_EQ(b["maps"].size(), 1u);
-    EXPECT_EQ(b["maps"][0]["name"], "Harbour");
+    // The bundle's maps in file-name order: the game orders them by creation time.
+    ASSERT_EQ(b["maps"].size(), 3u);
+    EXPECT_EQ(b["maps"][0]["name"], "CastleHill");
+    EXPECT_EQ(b["maps"][1]["name"], "ComingSoon");
+    EXPECT_EQ(b["maps"][2]["name"], "Harbour");
     EXPECT_EQ(b["spriteEntries"], nlohmann::json::parse(R"(["Gift", "Crown"])"));
     EXPECT_EQ(b["engineLoaded"], nlohmann::json::array());  // unloaded, their objects kept
     EXPECT_TRUE(GameSceneLoaded(first[1]));

@@ -250,8 +250,8 @@ TEST(EngagementHeadlessDeathTest, ALevelUpOpensThePromptLaterClosesItRateOpensTh
 
     // The next run reads rated back and asks no more: the launch queue's open shows the rated
     // player nothing and the prompt reports closed at once.
-    // (The meta map's stand-in keeps no building levels across runs: the script sets them again.)
-    const auto second = RunHeadlessGame(dir, "meta-building-levels 9\n" + kStarted +
+    // (The meta map keeps the building levels the first run set: the player starts at level 10.)
+    const auto second = RunHeadlessGame(dir, kStarted +
                                                  "dump rating\n"
                                                  "dump popups\n"
                                                  "meta-building-levels 17\n"

@@ -73,8 +73,10 @@ TEST(InventoryHeadlessDeathTest, RewardsKeysAndExperienceReachTheirPlacesAndSurv
     EXPECT_EQ(dumps[2]["wallet"]["coins"].get<long long>(),
               dumps[1]["wallet"]["coins"].get<long long>() + 40);
     EXPECT_EQ(dumps[3]["inventory"]["items"], Items({{5, 0}, {12, 2}, {12, 2}}));
-    // Q pushed (12, 2), W (9, 0), B (12, 0); the pop took B's chest.
-    EXPECT_EQ(dumps[4]["inventory"]["items"], Items({{9, 0}, {12, 2}, {5, 0}, {12, 2}, {12, 2}}));
+    // Q pushed (12, 2), W (9, 0), B (12, 0); the pop took B's chest. The level-up to 5 then pushed
+    // that level's rewards (9, 1), (11, 1) and the chest (12, 1).
+    EXPECT_EQ(dumps[4]["inventory"]["items"],
+              Items({{12, 1}, {11, 1}, {9, 1}, {9, 0}, {12, 2}, {5, 0}, {12, 2}, {12, 2}}));
     EXPECT_FALSE(dumps[4]["inventory"]["locked"].get<bool>());
     const auto& played = dumps[5]["level"];
     EXPECT_EQ(played["level"], 5);
@@ -88,7 +90,7 @@ TEST(InventoryHeadlessDeathTest, RewardsKeysAndExperienceReachTheirPlacesAndSurv
     std::vector<std::string> methods;
     for (const auto& event : CustomEvents(dir, "chest_received"))
         methods.push_back(Parameter(event, "method"));
-    EXPECT_EQ(methods, (std::vector<std::string>{"task", "task", "debug", "debug"}));
+    EXPECT_EQ(methods, (std::vector<std::string>{"task", "task", "debug", "debug", "level_up"}));
     const auto logins = CustomEvents(dir, "login");
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(Parameter(logins[0], "device"), "Desktop");

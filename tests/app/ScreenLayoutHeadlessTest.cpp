@@ -110,7 +110,7 @@ TEST(ScreenLayoutHeadlessDeathTest, TheBoardsToMetaButtonsLookApartAndCoverNoOth
 TEST(ScreenLayoutHeadlessDeathTest, TheHomePageIsSeeThroughOverTheMetaMapAndTheBoardsBackgroundHides) {
     DataDir dir("tolvanne-layout-home");
     const auto lines =
-        RunHeadlessGame(dir, kStarted + "canvas press to-meta\nwait 1.5\ndump scene\ndump meta-view\n");
+        RunHeadlessGame(dir, kStarted + "canvas press to-meta\nwait 1.5\ndump scene\ndump meta\n");
     const auto scenes = ScenesOf(lines);
     ASSERT_EQ(scenes.size(), 1u);
     const auto* picture = Object(scenes[0], "GameCanvas/MetaScreens/ScrollView/Pages/Home/Background");
@@ -120,10 +120,10 @@ TEST(ScreenLayoutHeadlessDeathTest, TheHomePageIsSeeThroughOverTheMetaMapAndTheB
     EXPECT_FALSE((*picture)["visible"].get<bool>());
     // The game canvas's own background goes with the board side, so the map camera shows.
     EXPECT_FALSE((*board)["visible"].get<bool>());
-    const auto views = hosttest::DumpsOf(lines, "metaView");
-    ASSERT_EQ(views.size(), 1u);
-    EXPECT_TRUE(views[0]["placed"].get<bool>());
-    EXPECT_FALSE(views[0]["camera"].is_null());
+    const auto metas = hosttest::DumpsOf(lines, "meta");
+    ASSERT_EQ(metas.size(), 1u);
+    EXPECT_TRUE(metas[0]["view"]["placed"].get<bool>());
+    EXPECT_FALSE(metas[0]["view"]["camera"].is_null());
 }
 
 TEST(ScreenLayoutHeadlessDeathTest, EveryPriceShowsItsCurrencysPicture) {

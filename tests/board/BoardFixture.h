@@ -19,6 +19,7 @@
 #include "framework/time/UnifiedTime.h"
 #include "framework/time/UnifiedTimeController.h"
 #include "meta/ItemDiscoveryProxy.h"
+#include "support/LiveMetaMap.h"
 
 namespace boardtest {
 
@@ -114,6 +115,8 @@ protected:
 
     engine::LogCapture log;
     engine::Engine e;
+    // The quest count and building levels the board's rules read.
+    testsupport::LiveMetaMap metaMap{e};
     frameworktest::FakeTimeProvider* timeProvider = nullptr;
     tolvanne::GameplayConfigurableSettings* design = nullptr;
     tolvanne::GameplayInternalSettings* internal = nullptr;

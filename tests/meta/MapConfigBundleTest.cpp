@@ -115,6 +115,31 @@ TEST_F(MapConfigBundleTest, TheWholeRecordReadsAndOptionalPicturesMayBeLeftOut) 
     EXPECT_TRUE(log.contains("missing sprite 'town/tower'"));
 }
 
+// A bundle may carry a map alone: the names its atlases do not hold are the game's own pictures.
+TEST_F(MapConfigBundleTest, ANameNoAtlasHoldsIsOneOfTheGamesPictures) {
+    const std::string map = R"({"mapSprite": "lock", "buildingData": [
+      {"perLevelSprites": ["town/house0", "icon_coin"], "buildingQuests": [{"experienceReward": 5}]}]})";
+    auto bundle = engine::AssetBundle::LoadFromMemory(
+        engine::BundleWriter("pictures").AddSpriteAtlas(*Atlas()).AddMapDefinition("m", map).Build());
+    ASSERT_TRUE(bundle);
+    const MapConfig& read = *bundle->LoadAllAssets<MapConfig>().at(0);
+    ASSERT_TRUE(read.mapSprite);
+    EXPECT_EQ(read.mapSprite->name, "lock");
+    EXPECT_FALSE(read.mapSprite->placeholder);
+    EXPECT_EQ(read.buildingData.at(0).LevelSprite(0)->name, "house0");  // the atlas first
+    EXPECT_EQ(read.buildingData.at(0).LevelSprite(1)->name, "icon_coin");
+
+    // Only the set's names: not the game's other image files, nor paths a bundle makes up.
+    for (const std::string name : {"Meta/NoSuchPicture", "Meta/HomeScenery", "../Sprites/Meta/HomeScenery"}) {
+        SCOPED_TRACE(name);
+        engine::LogCapture log;
+        const std::string unknown = R"({"mapListFinished": ")" + name + R"("})";
+        EXPECT_FALSE(engine::AssetBundle::LoadFromMemory(
+            engine::BundleWriter("d").AddMapDefinition("m", unknown).Build()));
+        EXPECT_TRUE(log.contains("missing sprite '" + name + "'"));
+    }
+}
+
 TEST(MapConfigTest, QuestCountAddsEveryBuildingsQuests) {
     MapConfig map;
     for (int quests : {3, 2, 4}) {

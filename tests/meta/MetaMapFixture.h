@@ -14,7 +14,7 @@
 #include "framework/save/SaveLoadManager.h"
 #include "framework/save/SaveLoadProxy.h"
 #include "meta/MapConfig.h"
-#include "meta/MetaMapModel.h"
+#include "meta/MetaMapController.h"
 
 namespace metatest {
 
@@ -56,14 +56,14 @@ protected:
     }
 
     // A model over these maps; the new player's state unless told otherwise.
-    tolvanne::MetaMapModel* Make(tolvanne::GameplayConfigurableSettings::Maps maps, bool fresh = true) {
+    tolvanne::MetaMapController* Make(tolvanne::GameplayConfigurableSettings::Maps maps, bool fresh = true) {
         settings->preloadedMaps = std::move(maps);
         e.BeginLifecycleBatch();
         auto* go = engine::GameObject::Create("MetaMap");
         auto* save = go->AddComponent<tolvanne::SaveLoadProxy>();
         save->saveClientIDCloud = 140;
         inventory = go->AddComponent<WatchedInventory>();
-        model = go->AddComponent<tolvanne::MetaMapModel>();
+        model = go->AddComponent<tolvanne::MetaMapController>();
         model->settings = settings;
         model->saveLoadProxy = save;
         model->inventoryProxy = inventory;
@@ -85,7 +85,7 @@ protected:
     engine::LogCapture log;
     engine::Engine e;
     tolvanne::GameplayConfigurableSettings* settings = nullptr;
-    tolvanne::MetaMapModel* model = nullptr;
+    tolvanne::MetaMapController* model = nullptr;
     WatchedInventory* inventory = nullptr;
     int loaded = 0;
     engine::ListenerToken loadedToken;

@@ -14,9 +14,11 @@
 #include "engine/diag/Debug.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/RectTransform.h"
+#include "meta/MetaMapController.h"
 #include "meta/MetaMapProxy.h"
 #include "shell/popups/PopupController.h"
 #include "shell/popups/PopupProxy.h"
+#include "support/LiveMetaMap.h"
 
 using namespace tolvanne;
 
@@ -38,7 +40,7 @@ protected:
     PopupQueueTest() {
         engine::Debug::SetEchoToStderr(false);
         ExperienceController::ResetStaticState();
-        MetaMapProxy::SetSumOfBuildingsLevels(0);
+        MetaMapController::SetSumOfBuildingsLevels(0);
         auto* experience = engine::GameObject::Create("Experience");
         experience->AddComponent<ExperienceController>()->metaMapProxy =
             experience->AddComponent<MetaMapProxy>();
@@ -50,7 +52,7 @@ protected:
     }
     ~PopupQueueTest() override {
         PopupController::onPopupSequenceFinished().Remove(finished);
-        MetaMapProxy::SetSumOfBuildingsLevels(0);
+        MetaMapController::SetSumOfBuildingsLevels(0);
         ExperienceController::ResetStaticState();
     }
 
@@ -72,7 +74,7 @@ protected:
             config->configData.popupOnLaunchSettings.push_back(
                 {x.name, x.id, x.launch, x.postLevelUp, x.threshold, x.active});
     }
-    void Level(int level) { MetaMapProxy::SetSumOfBuildingsLevels(level - 1); }
+    void Level(int level) { MetaMapController::SetSumOfBuildingsLevels(level - 1); }
 
     // A popup shown through its canvas group; its opens and closes are logged.
     PopupProxy* Popup(const std::string& name, int id) {
@@ -104,6 +106,7 @@ protected:
     using Lines = std::vector<std::string>;
 
     engine::Engine e;
+    testsupport::LiveMetaMap metaMap{e};
     PopupConfig* config = nullptr;
     engine::CanvasGroup* panel = nullptr;
     PopupController* controller = nullptr;

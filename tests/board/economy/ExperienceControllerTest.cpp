@@ -9,6 +9,7 @@
 #include "board/economy/ExperienceProxy.h"
 #include "engine/platform/Application.h"
 #include "framework/analytics/AnalyticsProxy.h"
+#include "meta/MetaMapController.h"
 #include "meta/MetaMapProxy.h"
 
 using namespace tolvanne;
@@ -27,7 +28,7 @@ class ExperienceControllerTest : public boardtest::BoardFixture {
 protected:
     ExperienceControllerTest() {
         X::ResetStaticState();
-        MetaMapProxy::SetSumOfBuildingsLevels(0);
+        MetaMapController::SetSumOfBuildingsLevels(0);
         analyticsConfig->configData.login = true;
         experience = MakeExperience();
         X::onLevelChanged().Add([this](ExperienceState s) { events.push_back("level " + Describe(s)); });
@@ -38,7 +39,7 @@ protected:
     }
     ~ExperienceControllerTest() override {
         X::ResetStaticState();
-        MetaMapProxy::SetSumOfBuildingsLevels(0);
+        MetaMapController::SetSumOfBuildingsLevels(0);
     }
 
     ExperienceController* MakeExperience() {
@@ -80,7 +81,7 @@ protected:
 
 TEST_F(ExperienceControllerTest, TheLevelIsTheBuildingLevelsPlusOne) {
     EXPECT_EQ(proxy->GetLevel(), 1);
-    MetaMapProxy::SetSumOfBuildingsLevels(6);
+    MetaMapController::SetSumOfBuildingsLevels(6);
     EXPECT_EQ(proxy->GetLevel(), 7);
     // Before any record is read everything is zero.
     EXPECT_EQ(Describe(X::GetLatestExperienceState()), "0 0 L0 0 0 m0");
@@ -96,7 +97,7 @@ TEST_F(ExperienceControllerTest, AddingNothingAnnouncesNoLevelButStillSaves) {
 }
 
 TEST_F(ExperienceControllerTest, AddingExperienceAnnouncesTheLevelBeforeTheAddition) {
-    MetaMapProxy::SetSumOfBuildingsLevels(4);
+    MetaMapController::SetSumOfBuildingsLevels(4);
     proxy->AddWaitingExperience(30);
     proxy->AddWaitingExperience(30);
     EXPECT_EQ(proxy->CheckExpWaiting(), 30);  // replaced, not summed
@@ -121,7 +122,7 @@ TEST_F(ExperienceControllerTest, TheRecordHoldsTheTotalAndThePendingAmount) {
     X::ResetStaticState();
     events.clear();
     X::onExperienceDataLoaded().Add([this](ExperienceState s) { events.push_back("loaded " + Describe(s)); });
-    MetaMapProxy::SetSumOfBuildingsLevels(2);
+    MetaMapController::SetSumOfBuildingsLevels(2);
     experience->RecreateCloudState(std::string_view(R"({"experienceAmount":120,"waitingAmount":40})"));
     EXPECT_EQ(X::currentExperience(), 120);
     EXPECT_EQ(X::GetWaitingExperience(), 40);
@@ -159,7 +160,7 @@ TEST_F(ExperienceControllerTest, RecordsOfTheWrongShapeOrRangeAreRefusedAsAWhole
 
 TEST_F(ExperienceControllerTest, EveryLoadReportsTheLevelAndSendsTheLoginUnderItsSwitch) {
     engine::Application::settings().deviceModel = "Pixel 7";
-    MetaMapProxy::SetSumOfBuildingsLevels(3);
+    MetaMapController::SetSumOfBuildingsLevels(3);
     watch.Clear();
     experience->RecreateDefaultStateCloud();
     experience->RecreateCloudState(std::string_view(R"({"experienceAmount":5,"waitingAmount":0})"));
@@ -186,7 +187,7 @@ TEST_F(ExperienceControllerTest, TheControllerOpensTheCustomEventChannelAndGives
 
     experience = MakeExperience();
     EXPECT_EQ(DTDSendAnalytics::analyticsConfig(), analyticsConfig);
-    MetaMapProxy::SetSumOfBuildingsLevels(8);
+    MetaMapController::SetSumOfBuildingsLevels(8);
     const auto names = AnalyticsController::UniversalParameterNames();
     EXPECT_NE(std::find(names.begin(), names.end(), "player_level"), names.end());
     bool custom = false;

@@ -13,6 +13,7 @@
 #include "framework/analytics/AnalyticsProxy.h"
 #include "framework/presentation/animation/AnimationController.h"
 #include "framework/presentation/animation/AnimationProxy.h"
+#include "meta/MetaMapController.h"
 #include "meta/MetaMapProxy.h"
 
 namespace {
@@ -28,7 +29,7 @@ class LevelViewTest : public boardtest::BoardFixture {
 protected:
     LevelViewTest() {
         ExperienceController::ResetStaticState();
-        tolvanne::MetaMapProxy::SetSumOfBuildingsLevels(0);
+        tolvanne::MetaMapController::SetSumOfBuildingsLevels(0);
         tolvanne::AnimationController::runningAnimations().clear();
         e.BeginLifecycleBatch();
         auto* services = engine::GameObject::Create("Services");
@@ -65,7 +66,7 @@ protected:
     }
     ~LevelViewTest() override {
         ExperienceController::ResetStaticState();
-        tolvanne::MetaMapProxy::SetSumOfBuildingsLevels(0);
+        tolvanne::MetaMapController::SetSumOfBuildingsLevels(0);
         tolvanne::AnimationController::runningAnimations().clear();
     }
 
@@ -81,14 +82,14 @@ protected:
 
 TEST_F(LevelViewTest, TheLabelFollowsLoadsAndAdditionsButWaitsForPendingExperience) {
     EXPECT_FALSE(bubble->activeSelf());  // hidden from the start
-    tolvanne::MetaMapProxy::SetSumOfBuildingsLevels(4);
+    tolvanne::MetaMapController::SetSumOfBuildingsLevels(4);
     experience->RecreateCloudState(std::string(R"({"experienceAmount":70,"waitingAmount":40})"));
     EXPECT_EQ(Label(), "?");  // a level whose experience is still pending is not shown yet
 
     ExperienceController::AddExperience(40);
     EXPECT_EQ(Label(), "5");
 
-    tolvanne::MetaMapProxy::SetSumOfBuildingsLevels(8);
+    tolvanne::MetaMapController::SetSumOfBuildingsLevels(8);
     experience->RecreateDefaultStateCloud();  // a new player's state reads level 1 as saved
     EXPECT_EQ(Label(), "1");
     view->ChangeLevelLabel();

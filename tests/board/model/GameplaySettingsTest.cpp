@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <memory>
 #include <set>
@@ -11,7 +14,9 @@
 #include "board/model/GameplayInternalSettings.h"
 #include "engine/core/Engine.h"
 #include "engine/diag/Debug.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/Random.h"
+#include "engine/render/Sprites.h"
 
 using namespace tolvanne;
 
@@ -64,6 +69,38 @@ TEST_F(GameplaySettingsTest, MapListPreloadedFirstThenLoadedByCreationTimeWithou
     settings->loadedMapsSource = [] { return GameplayConfigurableSettings::Maps{Map(1, 1)}; };
     EXPECT_EQ(settings->Map().size(), 3u);  // kept for the run
     EXPECT_EQ(reads, 1);
+}
+
+// The design data names the maps the game ships; one that is missing, unreadable or names a
+// picture the game lacks is left out with an error line, the others keep their order.
+TEST_F(GameplaySettingsTest, ShippedMapsComeWithTheDesignDataAndAnUnusableOneIsLeftOut) {
+    const std::filesystem::path content =
+        std::filesystem::temp_directory_path() / ("tolvanne-shipped-maps-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(content / "Maps");
+    std::ofstream(content / "Design.json")
+        << R"({"preloadedMapAssets": ["Maps/Meadow", "Maps/Gone", "Maps/Broken", "Maps/Blank", "Maps/Lake"]})";
+    std::ofstream(content / "Maps/Meadow.json") << R"({"mapNameKey": "Meta/MEADOW", "creationTimestamp": 9})";
+    std::ofstream(content / "Maps/Broken.json") << "[1,";
+    std::ofstream(content / "Maps/Blank.json") << R"({"mapSprite": "Meta/NoSuchPicture"})";
+    std::ofstream(content / "Maps/Lake.json") << R"({"mapNameKey": "Meta/LAKE"})";
+    const std::string savedDataPath = engine::Application::settings().dataPath;
+    engine::Application::settings().dataPath = content.string();
+    engine::Sprites::Clear();
+    settings->preloadedMaps = {Map(1, 1)};  // what an earlier read left
+    const bool read = settings->LoadEditorState("Design");
+    engine::Application::settings().dataPath = savedDataPath;
+    engine::Sprites::Clear();
+    std::filesystem::remove_all(content);
+
+    ASSERT_TRUE(read);
+    ASSERT_EQ(settings->preloadedMaps.size(), 2u);
+    EXPECT_EQ(settings->preloadedMaps[0]->name, "Meadow");
+    EXPECT_EQ(settings->preloadedMaps[0]->mapNameKey, "Meta/MEADOW");
+    EXPECT_EQ(settings->preloadedMaps[0]->creationTimestamp, 9u);
+    EXPECT_EQ(settings->preloadedMaps[1]->name, "Lake");
+    EXPECT_TRUE(log.contains("[GameplayConfigurableSettings] Preloaded map Maps/Gone left out: no map file"));
+    EXPECT_TRUE(log.contains("Preloaded map Maps/Broken left out: map definition unreadable"));
+    EXPECT_TRUE(log.contains("Preloaded map Maps/Blank left out: missing sprite 'Meta/NoSuchPicture'"));
 }
 
 TEST_F(GameplaySettingsTest, BuildingsAndStyles) {

@@ -115,7 +115,9 @@ protected:
         services->SetActive(false);
         auto* adsController = services->AddComponent<AdsController>();
         adsController->config = adsConfig;
-        adsController->metaMapProxy = [] { return tolvanne::MetaMapController::GetTotalCompletedQuests(); };
+        adsController->metaMapProxy = [] {
+            return tolvanne::MetaMapController::GetTotalQuestCompletedCount();
+        };
         adsProxy = services->AddComponent<tolvanne::AdsProxy>();
         services->AddComponent<tolvanne::AnimationController>();
         animations = services->AddComponent<tolvanne::AnimationProxy>();

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/MediaTestSupport.h"
@@ -239,4 +241,51 @@ TEST(Pictures, ACacheFolderThatCannotBeWrittenStillDrawsEveryPicture) {
     }
     EXPECT_EQ(log.count(LogType::Warning), 1u);
     EXPECT_TRUE(log.contains("Cannot keep drawn pictures"));
+}
+
+TEST(Pictures, ALazyPictureIsDrawnAtItsFirstReadAndMatchesTheDrawnOne) {
+    ScopedContentDir content;
+    WriteSet(content, R"({"fonts": ["NotoColorEmoji.ttf"], "size": 64,
+                          "pictures": {"seed": "1F331", "letter": "41"}})");
+    const SpritePtr drawn = Sprites::PictureSet().Render("seed");
+    ASSERT_TRUE(drawn);
+    LogCapture log;
+    const SpritePtr lazy = Sprites::FindLazily("seed");
+    ASSERT_TRUE(lazy);
+    EXPECT_EQ(lazy->size(), (Vector2{64, 64}));
+    EXPECT_EQ(Sprites::Get("seed"), lazy);
+    EXPECT_EQ(lazy->texture->pixels(), drawn->texture->pixels());
+    EXPECT_EQ(Sprites::FindLazily("not-in-the-set"), nullptr);
+
+    // The font has no glyph for it: known only when drawn, so it stays clear and says why.
+    const SpritePtr letter = Sprites::FindLazily("letter");
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(log.count(LogType::Warning), 0u);
+    EXPECT_EQ(letter->texture->GetPixel(32, 32), (Color32{0, 0, 0, 0}));
+    EXPECT_TRUE(log.contains("The picture 'letter' could not be drawn"));
+}
+
+TEST(Texture, ADeferredTextureIsMadeOnceAtItsFirstUseFromAnyThread) {
+    std::atomic<int> made{0};
+    auto texture = Texture::Deferred("t", 4, 2, [&made] {
+        ++made;
+        return std::vector<Color32>(8, Color32{10, 20, 30, 255});
+    });
+    EXPECT_EQ(texture->width(), 4);
+    EXPECT_EQ(made.load(), 0);
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 4; ++i) readers.emplace_back([&texture] { (void)texture->GetPixel(1, 1); });
+    for (auto& t : readers) t.join();
+    EXPECT_EQ(made.load(), 1);
+    EXPECT_EQ(texture->GetPixel(3, 1), (Color32{10, 20, 30, 255}));
+
+    const Texture copy = *Texture::Deferred("c", 2, 2, [] {
+        return std::vector<Color32>(4, Color32{1, 2, 3, 4});
+    });
+    EXPECT_EQ(copy.GetPixel(0, 0), (Color32{1, 2, 3, 4}));
+
+    // Pixels of the wrong count leave it clear rather than reading past them.
+    auto wrong = Texture::Deferred("w", 3, 3, [] { return std::vector<Color32>(2, Color32{9, 9, 9, 9}); });
+    EXPECT_EQ(wrong->pixels().size(), 9u);
+    EXPECT_EQ(wrong->GetPixel(2, 2), (Color32{0, 0, 0, 0}));
 }

@@ -1,6 +1,7 @@
 // The meta map's progress: levels, batches, chains, maps, level-up rewards and the cloud record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "board/model/LevelUpRewards.h"
 #include "board/upgrades/SaveLoadCompatibilityUtility.h"
 #include "framework/save/SaveLoadManager.h"
+#include "meta/MetaMapProxy.h"
 
 using namespace tolvanne;
 using metatest::Map;
@@ -23,11 +25,11 @@ std::string Joined(const engine::LogCapture& log) {
     return out;
 }
 
-class MetaMapModelTest : public metatest::MetaMapFixture {};
+class MetaMapControllerTest : public metatest::MetaMapFixture {};
 
-TEST_F(MetaMapModelTest, ANewPlayerStartsOnTheFirstBuildingAtLevelOne) {
+TEST_F(MetaMapControllerTest, ANewPlayerStartsOnTheFirstBuildingAtLevelOne) {
     Make({Map({2, 1}, {{1, {0, 1}}}), Map({1}, {{1, {0}}})});
-    EXPECT_EQ(MetaMapModel::GetSumOfBuildingsLevels(), 0);
+    EXPECT_EQ(MetaMapController::GetSumOfBuildingsLevels(), 0);
     EXPECT_EQ(model->CurrentMapID(), 0);
     EXPECT_EQ(model->CurrentQuestBatchIndex(), 0);
     EXPECT_EQ(Chains(), (std::vector<std::int32_t>{0}));
@@ -35,7 +37,7 @@ TEST_F(MetaMapModelTest, ANewPlayerStartsOnTheFirstBuildingAtLevelOne) {
     EXPECT_EQ(model->TotalBuildingCount(), 3);
     for (int id = 0; id < 3; ++id) EXPECT_EQ(model->GetBuildingLevel(id), 0) << id;
     EXPECT_EQ(model->GetTotalCompletedQuests(), 0);
-    EXPECT_FALSE(MetaMapModel::AreAllMapsCompleted());
+    EXPECT_FALSE(MetaMapController::AreAllMapsCompleted());
 }
 
 // One step: the building raised, then where the map, the batch and the chains stand and whether
@@ -53,7 +55,7 @@ struct Walk {
     std::vector<Step> steps;
 };
 
-TEST_F(MetaMapModelTest, LevelsMoveBatchesChainsAndMapsOn) {
+TEST_F(MetaMapControllerTest, LevelsMoveBatchesChainsAndMapsOn) {
     const Walk walk[] = {
         // A finished chain takes the next free index up to the batch's largest, else it goes.
         {"chains replaced then dropped",
@@ -107,7 +109,7 @@ TEST_F(MetaMapModelTest, LevelsMoveBatchesChainsAndMapsOn) {
     }
 }
 
-TEST_F(MetaMapModelTest, ARaisedLevelIsCountedSavedAndAnnounced) {
+TEST_F(MetaMapControllerTest, ARaisedLevelIsCountedSavedAndAnnounced) {
     Make({Map({2, 1}, {{1, {0, 1}}}), Map({1}, {{1, {0}}})});
     std::vector<std::string> raised;
     model->onBuildingLevelIncremented.Add([&](int map, int building, int level) {
@@ -117,25 +119,25 @@ TEST_F(MetaMapModelTest, ARaisedLevelIsCountedSavedAndAnnounced) {
     model->IncrementBuildingLevel(0, 0);
     EXPECT_EQ(raised, (std::vector<std::string>{"0:0=1", "0:0=2"}));
     EXPECT_TRUE(SaveLoadManager::CloudSaveRequested());
-    EXPECT_EQ(MetaMapModel::GetSumOfBuildingsLevels(), 2);
+    EXPECT_EQ(MetaMapController::GetSumOfBuildingsLevels(), 2);
     EXPECT_EQ(model->GetCompletedQuestsCountOnMap(0), 2);
-    EXPECT_EQ(MetaMapModel::GetTotalQuestCompletedCount(), 2);
+    EXPECT_EQ(MetaMapController::GetTotalQuestCompletedCount(), 2);
     EXPECT_EQ(model->GetCurrentBuildingID(0), 1);
-    EXPECT_EQ(MetaMapModel::GatAmountOfFullyCompletedBuildings(), 1);
+    EXPECT_EQ(MetaMapController::GatAmountOfFullyCompletedBuildings(), 1);
 }
 
-TEST_F(MetaMapModelTest, AnIndexOutsideItsMapRaisesNothing) {
+TEST_F(MetaMapControllerTest, AnIndexOutsideItsMapRaisesNothing) {
     Make({Map({2, 1}, {{1, {0, 1}}}), Map({1}, {{1, {0}}})});
     // (1, -1) and (0, 2) would be the global ids 1 and 2: buildings of other maps.
     for (auto [map, building] : {std::pair{1, -1}, std::pair{0, 2}, std::pair{-1, 0}, std::pair{2, 0}}) {
         model->IncrementBuildingLevel(map, building);
-        EXPECT_EQ(MetaMapModel::GetSumOfBuildingsLevels(), 0) << map << ":" << building;
+        EXPECT_EQ(MetaMapController::GetSumOfBuildingsLevels(), 0) << map << ":" << building;
     }
     EXPECT_FALSE(SaveLoadManager::CloudSaveRequested());
     EXPECT_EQ(model->GetTotalCompletedQuests(), 0);
 }
 
-TEST_F(MetaMapModelTest, QueriesGiveNeutralAnswersOutsideTheConfiguration) {
+TEST_F(MetaMapControllerTest, QueriesGiveNeutralAnswersOutsideTheConfiguration) {
     auto map = Map({3, 2, 4}, {{1, {0, 1, 2}}});
     map->buildingData[1].perLevelSprites.resize(2);  // one picture short
     map->buildingData[2].styles = {std::make_shared<engine::Sprite>(), std::make_shared<engine::Sprite>(),
@@ -160,19 +162,19 @@ TEST_F(MetaMapModelTest, QueriesGiveNeutralAnswersOutsideTheConfiguration) {
 
     // Styles and their bought flags ask for no save of their own.
     SaveLoadManager::ResetSharedState();
-    MetaMapModel::SetBuildingStyleAsBuy(0, 2, 0);
-    EXPECT_FALSE(MetaMapModel::IsBuildingStyleBought(0, 2, 0));
-    MetaMapModel::SetBuildingStyleAsBuy(0, 2, 2);
-    EXPECT_TRUE(MetaMapModel::IsBuildingStyleBought(0, 2, 2));
-    EXPECT_FALSE(MetaMapModel::IsBuildingStyleBought(0, 2, 1));
-    MetaMapModel::SetBuildingStyleAsBuy(0, 9, 1);
-    EXPECT_FALSE(MetaMapModel::IsBuildingStyleBought(0, 9, 1));
-    MetaMapModel::SetStyleOfTheBuilding(0, 2, 2);
-    EXPECT_EQ(MetaMapModel::GetBuildingStyleId(0, 2), 2);
+    MetaMapController::SetBuildingStyleAsBuy(0, 2, 0);
+    EXPECT_FALSE(MetaMapController::IsBuildingStyleBought(0, 2, 0));
+    MetaMapController::SetBuildingStyleAsBuy(0, 2, 2);
+    EXPECT_TRUE(MetaMapController::IsBuildingStyleBought(0, 2, 2));
+    EXPECT_FALSE(MetaMapController::IsBuildingStyleBought(0, 2, 1));
+    MetaMapController::SetBuildingStyleAsBuy(0, 9, 1);
+    EXPECT_FALSE(MetaMapController::IsBuildingStyleBought(0, 9, 1));
+    MetaMapController::SetStyleOfTheBuilding(0, 2, 2);
+    EXPECT_EQ(MetaMapController::GetBuildingStyleId(0, 2), 2);
     EXPECT_FALSE(SaveLoadManager::CloudSaveRequested());
 }
 
-TEST_F(MetaMapModelTest, ALevelUpPushesThatLevelsRewardsOnly) {
+TEST_F(MetaMapControllerTest, ALevelUpPushesThatLevelsRewardsOnly) {
     settings->levelUpRewards = {LevelUpRewards{{{12, 0}}}, LevelUpRewards{{{12, 1}, {9, 0}}}};
     Make({Map({2}, {{1, {0}}})});
     int given = 0;
@@ -190,7 +192,7 @@ TEST_F(MetaMapModelTest, ALevelUpPushesThatLevelsRewardsOnly) {
 
 // ---- The cloud record ----------------------------------------------------------------------
 
-TEST_F(MetaMapModelTest, TheRecordKeepsItsKeysAndRoundTrips) {
+TEST_F(MetaMapControllerTest, TheRecordKeepsItsKeysAndRoundTrips) {
     auto map = Map({1, 2}, {{2, {0, 1}}});
     map->buildingData[0].styles = {std::make_shared<engine::Sprite>(), std::make_shared<engine::Sprite>()};
     Make({map, Map({1}, {{1, {0}}})});
@@ -222,7 +224,7 @@ struct Form {
     const char* logged;  // a line the restore writes; empty for none
 };
 
-TEST_F(MetaMapModelTest, StoredRecordsOfEveryFormRestoreSafely) {
+TEST_F(MetaMapControllerTest, StoredRecordsOfEveryFormRestoreSafely) {
     const Form forms[] = {
         {"empty", "", {0, 0, 0}, {0, 0, 0}, 0, 0, {0}, 1, ""},
         {"blank", " \n", {0, 0, 0}, {0, 0, 0}, 0, 0, {0}, 1, ""},
@@ -358,7 +360,7 @@ TEST_F(MetaMapModelTest, StoredRecordsOfEveryFormRestoreSafely) {
     }
 }
 
-TEST_F(MetaMapModelTest, AnOlderRecordPastTheLastMapGoesToTheLastMapsLastBatch) {
+TEST_F(MetaMapControllerTest, AnOlderRecordPastTheLastMapGoesToTheLastMapsLastBatch) {
     e.BeginLifecycleBatch();
     auto* upgrades = engine::GameObject::Create("Upgrades")->AddComponent<SaveLoadCompatibilityUtility>();
     upgrades->configurableSettings = settings;
@@ -376,6 +378,93 @@ TEST_F(MetaMapModelTest, AnOlderRecordPastTheLastMapGoesToTheLastMapsLastBatch) 
         R"({"version":4,"buildingLevels":[1,1,0],"currentMapIndex":4,"currentQuestBatchIndex":0,"currentQuestChains":[1]})"));
     EXPECT_EQ(model->CurrentQuestBatchIndex(), 0);
     EXPECT_FALSE(log.contains("Starting save upgrade procedure"));
+}
+
+TEST_F(MetaMapControllerTest, TheProxyForwardsToTheLiveControllerAndAnswersNeutrallyWithoutOne) {
+    auto* proxy = engine::GameObject::Create("Reader")->AddComponent<MetaMapProxy>();
+    const auto neutral = [proxy](const char* when) {
+        EXPECT_EQ(proxy->GetSumOfBuildingsLevels(), 0) << when;
+        EXPECT_EQ(MetaMapProxy::GetTotalQuestCompletedCount(), 0) << when;
+        EXPECT_FALSE(proxy->AreAllMapsCompleted()) << when;
+        EXPECT_EQ(proxy->GatAmountOfFullyCompletedBuildings(), 0) << when;
+        EXPECT_EQ(proxy->GetBuildingStyle(0, 0), -1) << when;
+        EXPECT_FALSE(proxy->IsBuildingStyleBought(0, 0, MetaMapController::kGemStyle)) << when;
+        EXPECT_FALSE(proxy->AddOnBuildingLevelIncrementedListener([](int, int, int) {})) << when;
+        proxy->SetBuildingStyleAsBuy(0, 0, MetaMapController::kGemStyle);
+        proxy->ShowHome();
+    };
+    neutral("before the controller");
+
+    Make({Map({1, 2}, {{2, {0, 1}}})});
+    std::vector<std::string> raised;
+    const auto token = proxy->AddOnBuildingLevelIncrementedListener([&raised](int map, int building,
+                                                                              int level) {
+        raised.push_back(std::to_string(map) + ":" + std::to_string(building) + "=" + std::to_string(level));
+    });
+    int hidden = 0;
+    model->onHideBuildingMode.Add([&hidden] { ++hidden; });
+    model->IncrementBuildingLevel(0, 0);
+    model->IncrementBuildingLevel(0, 1);
+    proxy->SetBuildingStyle(0, 1, 2);
+    proxy->SetBuildingStyleAsBuy(0, 1, MetaMapController::kGemStyle);
+    proxy->ShowHome();
+    EXPECT_EQ(raised, (std::vector<std::string>{"0:0=1", "0:1=1"}));
+    EXPECT_EQ(proxy->GetSumOfBuildingsLevels(), 2);
+    EXPECT_EQ(MetaMapProxy::GetTotalQuestCompletedCount(), 2);
+    EXPECT_EQ(proxy->GatAmountOfFullyCompletedBuildings(), 1);
+    EXPECT_FALSE(proxy->AreAllMapsCompleted());
+    EXPECT_EQ(proxy->GetBuildingStyle(0, 1), 2);
+    EXPECT_TRUE(proxy->IsBuildingStyleBought(0, 1, MetaMapController::kGemStyle));
+    EXPECT_FALSE(proxy->IsBuildingStyleBought(0, 1, MetaMapController::kAdStyle));
+    EXPECT_EQ(hidden, 1);
+    proxy->RemoveOnBuildingLevelIncrementedListener(token);
+    model->IncrementBuildingLevel(0, 1);
+    EXPECT_EQ(raised.size(), 2u);
+    EXPECT_TRUE(proxy->AreAllMapsCompleted());
+
+    // A destroyed controller is not reached any more.
+    engine::Object::DestroyImmediate(model->gameObject());
+    neutral("after the controller");
+}
+
+// The developer settings put exactly the count given into the model, map by map or building by
+// building up to each one's quest count, the rest on the last.
+TEST_F(MetaMapControllerTest, DeveloperSettingsFillInOrderAndKeepTheRestOnTheLast) {
+    struct Case {
+        std::int32_t count;
+        std::vector<std::int32_t> levels;    // by global id
+        std::vector<std::int32_t> counters;  // by map
+    };
+    const Case cases[] = {
+        {0, {0, 0, 0}, {0, 0}}, {2, {2, 0, 0}, {2, 0}},    {4, {3, 1, 0}, {4, 0}},
+        {5, {3, 1, 1}, {4, 1}}, {40, {3, 1, 36}, {4, 36}}, {-3, {0, 0, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        Make({Map({3, 1}, {{2, {0, 1}}}), Map({2}, {{1, {0}}})});
+        ASSERT_TRUE(MetaMapController::SetSumOfBuildingsLevels(c.count));
+        ASSERT_TRUE(MetaMapController::SetTotalCompletedQuests(c.count));
+        std::vector<std::int32_t> levels;
+        for (int id = 0; id < 3; ++id) levels.push_back(model->GetBuildingLevel(id));
+        EXPECT_EQ(levels, c.levels) << c.count;
+        EXPECT_EQ(model->CompletedQuestsCounter(), c.counters) << c.count;
+        EXPECT_EQ(MetaMapController::GetSumOfBuildingsLevels(), std::max(c.count, 0)) << c.count;
+        EXPECT_EQ(MetaMapController::GetTotalQuestCompletedCount(), std::max(c.count, 0)) << c.count;
+        // Where the player stands is left alone.
+        EXPECT_EQ(model->CurrentMapID(), 0) << c.count;
+        EXPECT_EQ(Chains(), (std::vector<std::int32_t>{0})) << c.count;
+        EXPECT_TRUE(SaveLoadManager::CloudSaveRequested()) << c.count;
+        engine::Object::DestroyImmediate(model->gameObject());
+    }
+    // No controller any more: nothing holds a count.
+    EXPECT_FALSE(MetaMapController::SetSumOfBuildingsLevels(1));
+    EXPECT_FALSE(MetaMapController::SetTotalCompletedQuests(1));
+}
+
+TEST_F(MetaMapControllerTest, DeveloperSettingsNeedAMapToHoldACount) {
+    Make({});
+    EXPECT_FALSE(MetaMapController::SetSumOfBuildingsLevels(1));
+    EXPECT_FALSE(MetaMapController::SetTotalCompletedQuests(1));
+    EXPECT_EQ(MetaMapController::GetSumOfBuildingsLevels(), 0);
 }
 
 }  // namespace

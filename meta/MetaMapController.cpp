@@ -1,6 +1,7 @@
-#include "meta/MetaMapModel.h"
+#include "meta/MetaMapController.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "board/economy/ExperienceProxy.h"
@@ -36,9 +37,9 @@ bool Contains(const std::vector<std::int32_t>& list, std::int32_t value) {
 
 // Read, and upgraded to the current layout when it holds building levels; an empty level list
 // means the default state and needs no upgrade.
-CheckedRecord<MetaMapModel::PersistentData>::Reading ReadRecord(std::string_view data,
-                                                                std::int32_t currentSaveVersion) {
-    using PersistentData = MetaMapModel::PersistentData;
+CheckedRecord<MetaMapController::PersistentData>::Reading ReadRecord(std::string_view data,
+                                                                     std::int32_t currentSaveVersion) {
+    using PersistentData = MetaMapController::PersistentData;
     CheckedRecord<PersistentData>::Reading out;
     out.read = engine::json::FromJson<PersistentData>(data);
     if (!out.read.ok() || out.read.report.isMismatched("buildingLevels") ||
@@ -48,7 +49,7 @@ CheckedRecord<MetaMapModel::PersistentData>::Reading ReadRecord(std::string_view
     }
     const std::int32_t version = out.read.has("version") ? out.read.value.version : 0;
     std::string text(data);
-    SaveLoadCompatibilityProxy::SaveUpgradeCloud(MetaMapModel::kRecordType, version, currentSaveVersion,
+    SaveLoadCompatibilityProxy::SaveUpgradeCloud(MetaMapController::kRecordType, version, currentSaveVersion,
                                                  text);
     out.read = engine::json::FromJson<PersistentData>(text);
     out.refusal = SaveRecordCheck::Shape(out.read.report);
@@ -59,37 +60,42 @@ CheckedRecord<MetaMapModel::PersistentData>::Reading ReadRecord(std::string_view
 
 // ---- Configuration lookups -----------------------------------------------------------------
 
-const std::vector<std::shared_ptr<MapConfig>>& MetaMapModel::Maps() const {
+const std::vector<std::shared_ptr<MapConfig>>& MetaMapController::Maps() const {
     static const std::vector<std::shared_ptr<MapConfig>> none;
     return settings ? settings.get()->Map() : none;
 }
 
-const MapConfig* MetaMapModel::MapAt(std::int32_t mapID) const {
+const MapConfig* MetaMapController::MapAt(std::int32_t mapID) const {
     const auto& maps = Maps();
     if (mapID < 0 || mapID >= static_cast<std::int32_t>(maps.size())) return nullptr;
     return maps[static_cast<std::size_t>(mapID)].get();
 }
 
-const BuildingData* MetaMapModel::BuildingAt(std::int32_t mapID, std::int32_t index) const {
+const BuildingData* MetaMapController::BuildingAt(std::int32_t mapID, std::int32_t index) const {
     const MapConfig* map = MapAt(mapID);
     return map ? map->Building(index) : nullptr;
 }
 
-const QuestBatch* MetaMapModel::CurrentBatch() const {
+const QuestBatch* MetaMapController::CurrentBatch() const {
     const MapConfig* map = MapAt(currentMapIndex_);
     return map ? map->Batch(currentQuestBatchIndex_) : nullptr;
 }
 
-std::int32_t MetaMapModel::GlobalId(std::int32_t mapID, std::int32_t index) {
+std::int32_t MetaMapController::GlobalId(std::int32_t mapID, std::int32_t index) {
     return BuildingAt(mapID, index) ? GetBuildingIDOffsetForMap(mapID) + index : -1;
 }
 
-std::int32_t MetaMapModel::BuildingCount() {
+std::int32_t MetaMapController::BuildingCount() {
     const MapConfig* map = MapAt(currentMapIndex_);
     return map ? map->BuildingCount() : 0;
 }
 
-std::int32_t MetaMapModel::TotalBuildingCount() {
+std::int32_t MetaMapController::BuildingCountOnMap(std::int32_t mapID) const {
+    const MapConfig* map = MapAt(mapID);
+    return map ? map->BuildingCount() : 0;
+}
+
+std::int32_t MetaMapController::TotalBuildingCount() {
     if (totalBuildings_ < 0) {
         std::int32_t total = 0;
         for (const auto& map : Maps()) total += map->BuildingCount();
@@ -98,25 +104,25 @@ std::int32_t MetaMapModel::TotalBuildingCount() {
     return totalBuildings_;
 }
 
-std::int32_t MetaMapModel::GetBuildingIDOffsetForMap(std::int32_t mapID) {
+std::int32_t MetaMapController::GetBuildingIDOffsetForMap(std::int32_t mapID) {
     if (!MapAt(mapID)) return 0;
     std::int32_t offset = 0;
     for (std::int32_t m = 0; m < mapID; ++m) offset += MapAt(m)->BuildingCount();
     return offset;
 }
 
-MetaMapModel::Building* MetaMapModel::GetBuilding(std::int32_t globalId) {
+MetaMapController::Building* MetaMapController::GetBuilding(std::int32_t globalId) {
     if (globalId < 0 || globalId >= TotalBuildingCount()) return nullptr;
     return &buildings_[globalId];
 }
 
-std::int32_t MetaMapModel::GetBuildingLevel(std::int32_t globalId) {
+std::int32_t MetaMapController::GetBuildingLevel(std::int32_t globalId) {
     if (globalId < 0 || globalId >= TotalBuildingCount()) return 0;
     const auto found = buildings_.find(globalId);
     return found == buildings_.end() ? 0 : found->second.level;
 }
 
-std::int32_t MetaMapModel::GetBuildingLevel(std::int32_t mapID, std::int32_t index) {
+std::int32_t MetaMapController::GetBuildingLevel(std::int32_t mapID, std::int32_t index) {
     const BuildingData* building = BuildingAt(mapID, index);
     if (!building) return -1;
     // A building short of pictures keeps its level below its quest count, so its batch stays open.
@@ -125,12 +131,12 @@ std::int32_t MetaMapModel::GetBuildingLevel(std::int32_t mapID, std::int32_t ind
     return std::min(GetBuildingLevel(GlobalId(mapID, index)), top);
 }
 
-std::int32_t MetaMapModel::GetBuildingMaxLevel(std::int32_t mapID, std::int32_t id) {
+std::int32_t MetaMapController::GetBuildingMaxLevel(std::int32_t mapID, std::int32_t id) {
     const BuildingData* building = BuildingAt(mapID, id);
     return building ? building->QuestCount() : 0;
 }
 
-std::int32_t MetaMapModel::GetCurrentBuildingID(std::int32_t mapID) {
+std::int32_t MetaMapController::GetCurrentBuildingID(std::int32_t mapID) {
     const MapConfig* map = MapAt(mapID);
     if (!map) return 0;
     for (std::int32_t i = 0; i < map->BuildingCount(); ++i) {
@@ -142,7 +148,7 @@ std::int32_t MetaMapModel::GetCurrentBuildingID(std::int32_t mapID) {
     return 0;
 }
 
-std::int32_t MetaMapModel::GetTotalQuestCountOnGivenMap(std::int32_t mapId) {
+std::int32_t MetaMapController::GetTotalQuestCountOnGivenMap(std::int32_t mapId) {
     const MapConfig* map = MapAt(mapId);
     if (!map) return 0;
     std::int32_t count = 0;
@@ -151,37 +157,38 @@ std::int32_t MetaMapModel::GetTotalQuestCountOnGivenMap(std::int32_t mapId) {
     return count;
 }
 
-void MetaMapModel::ExtendCounters() {
+void MetaMapController::ExtendCounters() {
     if (completedQuestsCounter_.size() < Maps().size()) completedQuestsCounter_.resize(Maps().size(), 0);
 }
 
-std::int32_t MetaMapModel::GetCompletedQuestsCountOnMap(std::int32_t mapID) {
+std::int32_t MetaMapController::GetCompletedQuestsCountOnMap(std::int32_t mapID) {
     if (!MapAt(mapID)) return 0;
     ExtendCounters();
     return completedQuestsCounter_[static_cast<std::size_t>(mapID)];
 }
 
-std::int32_t MetaMapModel::GetTotalCompletedQuests() const {
+std::int32_t MetaMapController::GetTotalCompletedQuests() const {
     std::int32_t total = 0;
     for (std::int32_t count : completedQuestsCounter_) total += count;
     return total;
 }
 
-std::int32_t MetaMapModel::GetQuestCountOnMap(std::int32_t mapID) const {
+std::int32_t MetaMapController::GetQuestCountOnMap(std::int32_t mapID) const {
     const auto found = questCounterForMapID_.find(mapID);
     return found == questCounterForMapID_.end() ? 0 : found->second;
 }
 
-std::int32_t MetaMapModel::GetBuildingStyle(std::int32_t mapID, std::int32_t index) {
+std::int32_t MetaMapController::GetBuildingStyle(std::int32_t mapID, std::int32_t index) {
     Building* building = GetBuilding(GlobalId(mapID, index));
     return building ? building->style : -1;
 }
 
-void MetaMapModel::SetBuildingStyle(std::int32_t mapID, std::int32_t index, std::int32_t buildingStyle) {
+void MetaMapController::SetBuildingStyle(std::int32_t mapID, std::int32_t index, std::int32_t buildingStyle) {
     if (Building* building = GetBuilding(GlobalId(mapID, index))) building->style = buildingStyle;
 }
 
-void MetaMapModel::SetStyleBought(std::int32_t mapID, std::int32_t buildingId, std::int32_t buildingStyle) {
+void MetaMapController::SetStyleBought(std::int32_t mapID, std::int32_t buildingId,
+                                       std::int32_t buildingStyle) {
     const std::int32_t id = GlobalId(mapID, buildingId);
     if (id < 0 || (buildingStyle != kAdStyle && buildingStyle != kGemStyle)) return;
     std::vector<bool>& flags = buildingStyle == kAdStyle ? adStyleWasBuy_ : gemStyleWasBuy_;
@@ -190,14 +197,15 @@ void MetaMapModel::SetStyleBought(std::int32_t mapID, std::int32_t buildingId, s
     flags[static_cast<std::size_t>(id)] = true;
 }
 
-bool MetaMapModel::IsStyleBought(std::int32_t mapID, std::int32_t buildingId, std::int32_t buildingStyle) {
+bool MetaMapController::IsStyleBought(std::int32_t mapID, std::int32_t buildingId,
+                                      std::int32_t buildingStyle) {
     const std::int32_t id = GlobalId(mapID, buildingId);
     if (id < 0 || (buildingStyle != kAdStyle && buildingStyle != kGemStyle)) return false;
     const std::vector<bool>& flags = buildingStyle == kAdStyle ? adStyleWasBuy_ : gemStyleWasBuy_;
     return static_cast<std::size_t>(id) < flags.size() && flags[static_cast<std::size_t>(id)];
 }
 
-std::int32_t MetaMapModel::CountFullyCompletedBuildings() {
+std::int32_t MetaMapController::CountFullyCompletedBuildings() {
     std::int32_t count = 0;
     for (std::int32_t m = 0; m < MapCount(); ++m)
         for (std::int32_t b = 0; b < MapAt(m)->BuildingCount(); ++b)
@@ -207,7 +215,7 @@ std::int32_t MetaMapModel::CountFullyCompletedBuildings() {
 
 // ---- Progress ------------------------------------------------------------------------------
 
-bool MetaMapModel::IsQuestBatchComplete() {
+bool MetaMapController::IsQuestBatchComplete() {
     // A map without batches has nothing to complete: it offers no quest and hands over to nothing.
     const QuestBatch* batch = CurrentBatch();
     if (!batch) return false;
@@ -218,12 +226,12 @@ bool MetaMapModel::IsQuestBatchComplete() {
     return true;
 }
 
-bool MetaMapModel::IsChainComplete(std::int32_t chain) {
+bool MetaMapController::IsChainComplete(std::int32_t chain) {
     return BuildingAt(currentMapIndex_, chain) &&
            GetBuildingLevel(currentMapIndex_, chain) >= GetBuildingMaxLevel(currentMapIndex_, chain);
 }
 
-bool MetaMapModel::IsEndOfContent() {
+bool MetaMapController::IsEndOfContent() {
     const MapConfig* map = MapAt(currentMapIndex_);
     if (!map || currentMapIndex_ < MapCount() - 1) return false;
     // Past the last batch, or every quest done while an earlier batch is current: there is no
@@ -232,7 +240,7 @@ bool MetaMapModel::IsEndOfContent() {
            GetCompletedQuestsCountOnMap(currentMapIndex_) >= GetQuestCountOnMap(currentMapIndex_);
 }
 
-void MetaMapModel::IncrementBuildingLevel(std::int32_t map, std::int32_t index) {
+void MetaMapController::IncrementBuildingLevel(std::int32_t map, std::int32_t index) {
     // Checked by map and index: an index past its own map must not reach the next map's building.
     Building* building = GetBuilding(GlobalId(map, index));
     if (!building) return;
@@ -257,7 +265,7 @@ void MetaMapModel::IncrementBuildingLevel(std::int32_t map, std::int32_t index) 
     } while (IsQuestBatchComplete() && !IsEndOfContent() && --steps > 0);
 }
 
-void MetaMapModel::AdvanceCompleteChains() {
+void MetaMapController::AdvanceCompleteChains() {
     for (std::size_t i = 0; i < currentQuestChains_.size();) {
         const std::size_t before = currentQuestChains_.size();
         if (IsChainComplete(currentQuestChains_[i])) IncrementActiveChain(currentQuestChains_[i]);
@@ -266,7 +274,7 @@ void MetaMapModel::AdvanceCompleteChains() {
     }
 }
 
-void MetaMapModel::NewQuestBatch() {
+void MetaMapController::NewQuestBatch() {
     if (!IsQuestBatchComplete()) return;
     const MapConfig* map = MapAt(currentMapIndex_);
     if (currentQuestBatchIndex_ >= 0 && currentQuestBatchIndex_ < map->BatchCount())
@@ -279,7 +287,7 @@ void MetaMapModel::NewQuestBatch() {
     NewActiveChains();
 }
 
-void MetaMapModel::NewActiveChains() {
+void MetaMapController::NewActiveChains() {
     currentQuestChains_.clear();
     const MapConfig* map = MapAt(currentMapIndex_);
     if (!map || map->BatchCount() == 0) {
@@ -302,7 +310,7 @@ void MetaMapModel::NewActiveChains() {
     }
 }
 
-void MetaMapModel::IncrementActiveChain(std::int32_t chain) {
+void MetaMapController::IncrementActiveChain(std::int32_t chain) {
     if (!IsChainComplete(chain) || !Contains(currentQuestChains_, chain)) return;
     const QuestBatch* batch = CurrentBatch();
     std::int32_t largest = 0;
@@ -328,13 +336,13 @@ void MetaMapModel::IncrementActiveChain(std::int32_t chain) {
     *at = next;
 }
 
-void MetaMapModel::RequestCloudSave() {
+void MetaMapController::RequestCloudSave() {
     if (saveLoadProxy) saveLoadProxy->RequestCloudSave();
 }
 
 // ---- Level-up --------------------------------------------------------------------------------
 
-void MetaMapModel::OnLevelUp(ExperienceState experienceState) {
+void MetaMapController::OnLevelUp(ExperienceState experienceState) {
     const std::int32_t level = experienceState.currentLevel;
     if (settings) {
         const auto& rewards = settings->levelUpRewards;
@@ -363,50 +371,89 @@ void MetaMapModel::OnLevelUp(ExperienceState experienceState) {
 
 // ---- Statics for the live instance -------------------------------------------------------------
 
-std::int32_t MetaMapModel::GetSumOfBuildingsLevels() {
-    if (!instance_) return 0;
-    std::int32_t sum = 0;
-    for (const auto& [id, building] : instance_->buildings_) sum += building.level;
-    return sum;
+std::int32_t MetaMapController::SumOfBuildingsLevels() const {
+    std::int64_t sum = 0;
+    for (const auto& [id, building] : buildings_) sum += building.level;
+    return static_cast<std::int32_t>(std::min<std::int64_t>(sum, std::numeric_limits<std::int32_t>::max()));
 }
 
-std::int32_t MetaMapModel::GetTotalQuestCompletedCount() {
+bool MetaMapController::AllMapsCompleted() {
+    if (MapCount() == 0) return false;
+    return currentMapIndex_ >= MapCount() - 1 &&
+           GetCompletedQuestsCountOnMap(currentMapIndex_) == GetQuestCountOnMap(currentMapIndex_);
+}
+
+std::int32_t MetaMapController::GetSumOfBuildingsLevels() {
+    return instance_ ? instance_->SumOfBuildingsLevels() : 0;
+}
+
+std::int32_t MetaMapController::GetTotalQuestCompletedCount() {
     return instance_ ? instance_->GetTotalCompletedQuests() : 0;
 }
 
-bool MetaMapModel::AreAllMapsCompleted() {
-    MetaMapModel* self = instance_.get();
-    if (!self || self->MapCount() == 0) return false;
-    const std::int32_t map = self->currentMapIndex_;
-    return map >= self->MapCount() - 1 &&
-           self->GetCompletedQuestsCountOnMap(map) == self->GetQuestCountOnMap(map);
+bool MetaMapController::AreAllMapsCompleted() {
+    return instance_ && instance_->AllMapsCompleted();
 }
 
-std::int32_t MetaMapModel::GatAmountOfFullyCompletedBuildings() {
+std::int32_t MetaMapController::GatAmountOfFullyCompletedBuildings() {
     return instance_ ? instance_->CountFullyCompletedBuildings() : 0;
 }
 
-std::int32_t MetaMapModel::GetBuildingStyleId(std::int32_t mapId, std::int32_t buildingId) {
+std::int32_t MetaMapController::GetBuildingStyleId(std::int32_t mapId, std::int32_t buildingId) {
     return instance_ ? instance_->GetBuildingStyle(mapId, buildingId) : -1;
 }
 
-void MetaMapModel::SetStyleOfTheBuilding(std::int32_t mapID, std::int32_t buildingId, std::int32_t styleId) {
+void MetaMapController::SetStyleOfTheBuilding(std::int32_t mapID, std::int32_t buildingId,
+                                              std::int32_t styleId) {
     if (instance_) instance_->SetBuildingStyle(mapID, buildingId, styleId);
 }
 
-void MetaMapModel::SetBuildingStyleAsBuy(std::int32_t mapID, std::int32_t buildingId,
-                                         std::int32_t buildingStyle) {
+void MetaMapController::SetBuildingStyleAsBuy(std::int32_t mapID, std::int32_t buildingId,
+                                              std::int32_t buildingStyle) {
     if (instance_) instance_->SetStyleBought(mapID, buildingId, buildingStyle);
 }
 
-bool MetaMapModel::IsBuildingStyleBought(std::int32_t mapID, std::int32_t buildingId,
-                                         std::int32_t buildingStyle) {
+bool MetaMapController::IsBuildingStyleBought(std::int32_t mapID, std::int32_t buildingId,
+                                              std::int32_t buildingStyle) {
     return instance_ && instance_->IsStyleBought(mapID, buildingId, buildingStyle);
+}
+
+// ---- Developer settings ------------------------------------------------------------------------
+
+bool MetaMapController::SetTotalCompletedQuests(std::int32_t count) {
+    MetaMapController* self = instance_.get();
+    if (!self || self->MapCount() == 0) return false;
+    self->completedQuestsCounter_.assign(self->Maps().size(), 0);
+    std::int32_t left = std::max(count, 0);
+    for (std::int32_t map = 0; map < self->MapCount() && left > 0; ++map) {
+        const bool last = map == self->MapCount() - 1;
+        const std::int32_t here = last ? left : std::min(left, self->GetQuestCountOnMap(map));
+        self->completedQuestsCounter_[static_cast<std::size_t>(map)] = here;
+        left -= here;
+    }
+    self->RequestCloudSave();
+    return true;
+}
+
+bool MetaMapController::SetSumOfBuildingsLevels(std::int32_t sum) {
+    MetaMapController* self = instance_.get();
+    if (!self || self->TotalBuildingCount() == 0) return false;
+    std::int32_t left = std::max(sum, 0);
+    std::int32_t id = 0;
+    for (std::int32_t map = 0; map < self->MapCount(); ++map)
+        for (std::int32_t index = 0; index < self->MapAt(map)->BuildingCount(); ++index, ++id) {
+            const bool last = id == self->TotalBuildingCount() - 1;
+            const std::int32_t here = last ? left : std::min(left, self->GetBuildingMaxLevel(map, index));
+            self->buildings_[id].level = here;
+            left -= here;
+        }
+    self->RequestCloudSave();
+    return true;
 }
 
 // ---- Cloud record ------------------------------------------------------------------------------
 
-void MetaMapModel::CaptureCloudState(std::string& buffer) {
+void MetaMapController::CaptureCloudState(std::string& buffer) {
     PersistentData& data = persistentData;
     data.version = currentSaveVersion;
     const std::size_t length =
@@ -426,13 +473,13 @@ void MetaMapModel::CaptureCloudState(std::string& buffer) {
     buffer += engine::json::ToJson(data);
 }
 
-std::optional<std::string> MetaMapModel::RefuseCloudRecord(std::string_view data) {
+std::optional<std::string> MetaMapController::RefuseCloudRecord(std::string_view data) {
     if (SaveRecordCheck::Blank(data)) return std::nullopt;
     return checked_.Check(data,
                           [this](std::string_view text) { return ReadRecord(text, currentSaveVersion); });
 }
 
-void MetaMapModel::RecreateCloudState(std::optional<std::string_view> data) {
+void MetaMapController::RecreateCloudState(std::optional<std::string_view> data) {
     if (!data || SaveRecordCheck::Blank(*data)) {
         RecreateDefaultStateCloud();
         return;
@@ -454,7 +501,7 @@ void MetaMapModel::RecreateCloudState(std::optional<std::string_view> data) {
     onMetaMapDataLoaded.Invoke();
 }
 
-void MetaMapModel::Restore(const PersistentData& data) {
+void MetaMapController::Restore(const PersistentData& data) {
     const auto warn = [](const std::string& what) { engine::Debug::LogWarning(kTag + what); };
     buildings_.clear();
     const std::int32_t total = TotalBuildingCount();
@@ -534,7 +581,7 @@ void MetaMapModel::Restore(const PersistentData& data) {
     gemStyleWasBuy_.resize(count, false);
 }
 
-void MetaMapModel::RecreateDefaultStateCloud() {
+void MetaMapController::RecreateDefaultStateCloud() {
     buildings_.clear();
     for (std::int32_t id = 0; id < TotalBuildingCount(); ++id) buildings_[id];
     completedQuestsCounter_.assign(Maps().size(), 0);
@@ -551,10 +598,11 @@ void MetaMapModel::RecreateDefaultStateCloud() {
 
 // ---- Lifecycle ---------------------------------------------------------------------------------
 
-void MetaMapModel::Awake() {
-    MetaMapModel* earlier = instance_.get();
+void MetaMapController::Awake() {
+    MetaMapController* earlier = instance_.get();
     if (earlier && earlier != this) engine::Object::Destroy(earlier->gameObject());
     instance_.reset(this);
+    BecomeLive(this);
     currentMapIndex_ = 0;
     currentQuestBatchIndex_ = 0;
     if (analyticsProxy) {
@@ -571,9 +619,10 @@ void MetaMapModel::Awake() {
     DTDSendAnalytics::SetAnalytics(analyticsConfig.get());
 }
 
-void MetaMapModel::OnDestroy() {
+void MetaMapController::OnDestroy() {
     if (experienceProxy && levelChanged_) experienceProxy->RemoveOnLevelChangedListener(levelChanged_);
     if (instance_.get() == this) instance_.reset();
+    Leave(this);
 }
 
 }  // namespace tolvanne
