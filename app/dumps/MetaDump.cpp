@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/dumps/MetaViewDump.h"
 #include "board/economy/ExperienceController.h"
 #include "meta/MetaMapController.h"
 
@@ -46,8 +47,7 @@ nlohmann::json Model(MetaMapController& model) {
 nlohmann::json DumpMeta() {
     MetaMapController* model = MetaMapController::instance();
     if (!model) return nullptr;
-    // The map's view joins the model here once it exists.
-    return {{"model", Model(*model)}, {"view", nullptr}};
+    return {{"model", Model(*model)}, {"view", DumpMetaView()}};
 }
 
 }  // namespace tolvanne::host

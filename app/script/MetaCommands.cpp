@@ -1,5 +1,7 @@
 #include "app/script/MetaCommands.h"
 
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -7,6 +9,7 @@
 #include "app/script/ScriptHost.h"
 #include "app/script/ScriptRegistry.h"
 #include "meta/MetaMapController.h"
+#include "meta/MetaMapViewController.h"
 
 namespace tolvanne::host {
 
@@ -47,6 +50,27 @@ std::string Increment(const ScriptCommand& c) {
     return {};
 }
 
+// Two-word verb followed by exactly `count` whole numbers of 32 bits.
+template <std::size_t count>
+bool Args(const ScriptLine& in, ScriptCommand& c) {
+    if (!in.ArgCount(count + 1) || !in.Integers(2, count, c.numbers)) return false;
+    for (long long v : c.numbers)
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+            in.Fail("not a 32-bit whole number");
+            return false;
+        }
+    return true;
+}
+
+// Runs on the live view after one frame, or fails the line before the game scene.
+template <class F>
+bool OnTheView(ScriptHost& host, const ScriptCommand& c, F act) {
+    MetaMapViewController* view = MetaMapViewController::instance();
+    if (!view) return host.FrameUnless(c, "no meta map view (before the game scene)");
+    act(*view);
+    return host.FrameUnless(c, {});
+}
+
 }  // namespace
 
 void RegisterMetaCommands(ScriptRegistry& registry) {
@@ -56,9 +80,46 @@ void RegisterMetaCommands(ScriptRegistry& registry) {
          ParseIncrement,
          [](ScriptHost& host, const ScriptCommand& c) { return host.FrameUnless(c, Increment(c)); },
          nullptr});
+    registry.Add(
+        {"meta center",
+         {R"md(| `meta center MAP` | `MetaMapViewController.CenterOnMap`: the camera snaps to the map over the snap's time (refused while the first building's quests are open: the tutorial camera; an unknown map logs a warning); one frame |)md"},
+         Args<1>,
+         [](ScriptHost& host, const ScriptCommand& c) {
+             return OnTheView(host, c, [&c](MetaMapViewController& v) {
+                 v.CenterOnMap(static_cast<std::int32_t>(c.numbers[0]));
+             });
+         },
+         nullptr});
+    registry.Add(
+        {"meta zoom",
+         {R"md(| `meta zoom MAP BUILDING` | the camera zooms in on the building (building index within the map) as the upgrade flow does; dragging stops until `meta zoom-out`; an unknown building logs a warning; one frame |)md"},
+         Args<2>,
+         [](ScriptHost& host, const ScriptCommand& c) {
+             return OnTheView(host, c, [&c](MetaMapViewController& v) {
+                 v.ZoomInToBuilding(static_cast<std::int32_t>(c.numbers[0]),
+                                    static_cast<std::int32_t>(c.numbers[1]));
+             });
+         },
+         nullptr});
+    registry.Add(
+        {"meta zoom-out",
+         {R"md(| `meta zoom-out` | the camera zooms back out to the visible map, no quest done (the first building's tutorial camera stays); one frame |)md"},
+         Args<0>,
+         [](ScriptHost& host, const ScriptCommand& c) {
+             return OnTheView(host, c, [](MetaMapViewController& v) { v.ZoomOutOfBuilding(false, 0); });
+         },
+         nullptr});
+    registry.Add(
+        {"meta scroll-next",
+         {R"md(| `meta scroll-next` | the camera scrolls from the furthest map to the next, which becomes the furthest (`BuildModeLock` while it runs; none after the last map: a warning); one frame |)md"},
+         Args<0>,
+         [](ScriptHost& host, const ScriptCommand& c) {
+             return OnTheView(host, c, [](MetaMapViewController& v) { v.ScrollToNextMap(); });
+         },
+         nullptr});
     registry.AddDump(
         "dump meta", "meta", [](ScriptHost&) { return DumpMeta(); },
-        {R"md(| `dump meta` | `{"meta":{"model":{"map","batch","chains":[building index],"maps","buildings":[{"globalId","map","index","level","maxLevel","style","adStyleBought","gemStyleBought"}],"questsDone":[{"map","done","total"}],"totalQuestsDone","sumOfBuildingsLevels","allMapsCompleted","playerLevel"},"view":null}}`, null before the game scene: the meta map's progress: the current map, its current quest batch and the active chains (building indexes of the current map, in order), every building of every map by global id with its raw level, its quest count, its style and the bought ad and gem styles, the quests done and offered per map, and the player level (the levels' sum + 1); `view` is null while the game has no map view |)md"});
+        {R"md(| `dump meta` | `{"meta":{"model":{"map","batch","chains":[building index],"maps","buildings":[{"globalId","map","index","level","maxLevel","style","adStyleBought","gemStyleBought"}],"questsDone":[{"map","done","total"}],"totalQuestsDone","sumOfBuildingsLevels","allMapsCompleted","playerLevel"},"view":{"camera":{"position":[x,y,z],"size"},"placed","furthestMap","visibleMap","scrolling","scrollingUnlocked","zoomedIn","zoomedBuilding":[map,building],"moving","BuildModeLock","buildings":[{"id","map","index","position","sprite","nextSprite","order"}],"tutorialCharacter":{"position","active","bubbleScale","text"}\|null}\|null}}`, null before the game scene: the meta map's progress: the current map, its current quest batch and the active chains (building indexes of the current map, in order), every building of every map by global id with its raw level, its quest count, its style and the bought ad and gem styles, the quests done and offered per map, and the player level (the levels' sum + 1); `view` (null while the game has no map view) is the map's view: its camera (world units; `size` half the view's height), whether the maps are placed, the furthest map and the one shown, whether a drag runs (`scrolling`) and may start (`scrollingUnlocked`), the zoom and its building, whether a camera motion runs, the scroll lock; per building in global id order its map, index, world position, picture (`nextSprite` the level-up's picture still waiting its delay) and drawing order; the tutorial character while spawned |)md"});
 }
 
 }  // namespace tolvanne::host

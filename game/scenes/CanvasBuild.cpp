@@ -168,15 +168,13 @@ engine::GameObject* Pages(CanvasController* controller, engine::GameObject* meta
         auto* page = SceneBuild::Node(content, s.name, {f * static_cast<float>(i), 0},
                                       {f * static_cast<float>(i + 1), 1});
         auto* background = SceneBuild::FullScreenPanel(SceneBuild::Node(page, "Background"), s.background);
-        if (i == static_cast<int>(MetaScreenId::Home)) {
-            background->setSprite(engine::Sprites::Get("Meta/HomeScenery"));
-            background->setColor(engine::Color::white());
-        }
+        // Home is the meta map, drawn by its camera below the canvas: the page lets it through.
+        if (i == static_cast<int>(MetaScreenId::Home)) background->setColor(engine::Color{1, 1, 1, 0});
         background->setRaycastTarget(false);
-        // Home's title sits in the open sky of its scenery, between the clouds and the hills.
+        // Every title under the top panel; Home's is dark, over the map's open land.
         const bool home = i == static_cast<int>(MetaScreenId::Home);
-        const engine::Vector2 titleMin = home ? engine::Vector2{0.05f, 0.56f} : engine::Vector2{0.05f, 0.78f};
-        const engine::Vector2 titleMax = home ? engine::Vector2{0.95f, 0.64f} : engine::Vector2{0.95f, 0.85f};
+        const engine::Vector2 titleMin{0.05f, 0.78f};
+        const engine::Vector2 titleMax{0.95f, 0.85f};
         auto* title =
             PresentationBuild::Keyed(Caption(page, "Title", PresentationBuild::Text(s.titleTerm, s.title), 84,
                                              kLight, titleMin, titleMax),
@@ -388,6 +386,10 @@ void CanvasBuild::GameCanvas(engine::GameObject* canvas) {
                 controller->bottomBoardPanelCanvasGroup = Group(area->gameObject());
         }
     }
+
+    // The canvas's own background belongs to the board side: the meta map shows where it hides.
+    if (engine::Transform* background = canvas->transform()->Find("Background"))
+        controller->canvasGroupsBoard.emplace_back(Group(background->gameObject()));
 
     // The meta side, drawn over the board side while it shows.
     auto* meta = SceneBuild::Node(canvas, "MetaScreens");

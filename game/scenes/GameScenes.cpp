@@ -441,7 +441,7 @@ void GameScenes::BuildGameScene() {
     // The scene's own proxy starts the rebuild even while no module of the scene has one yet.
     save->AddComponent<SaveLoadProxy>();
     BuildOrders(BuildBoardModel(unifiedTime));
-    MetaMapBuild::Controller();
+    MetaMapController* metaMap = MetaMapBuild::Controller();
     BuildExperience();
     auto* gameServices = engine::GameObject::Create("GameServicesController");
     gameServices->AddComponent<Palvorn::GameServices::GameServicesController>();
@@ -467,6 +467,7 @@ void GameScenes::BuildGameScene() {
     BoardScreenBuild::BoardScreen(canvas);
     TreePreviewBuild::BoardPreview();
     CanvasBuild::GameCanvas(canvas);
+    MetaMapBuild::View(metaMap);
     TapParticlesBuild::HomeScreen();
     auto* canvasController = canvas->GetComponent<CanvasController>();
     CanvasBuild::AttachTopPanel(canvasController, SceneBuild::FindObject("TopPanel"));

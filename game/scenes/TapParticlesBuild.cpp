@@ -53,11 +53,9 @@ engine::Image* TapParticlesBuild::HomePicture() {
         picture = go->AddComponent<engine::Image>();
         picture->setRaycastTarget(false);
     }
-    // Until the meta map draws the Home screen, a picture to tap on.
-    if (!picture->sprite()) {
-        picture->setSprite(engine::Sprites::Get("Meta/HomeScenery"));
-        picture->setColor(engine::Color::white());
-    }
+    // See-through: the taps land on the meta map, drawn below the canvas.
+    picture->setSprite(nullptr);
+    picture->setColor(engine::Color{1, 1, 1, 0});
     return picture;
 }
 

@@ -15,7 +15,7 @@ public:
     static constexpr int kSortingOrder = 5;  // over the main canvas, under every popup
 
     static TapParticles* HomeScreen();
-    // The Home page's picture, given a placeholder when the page has none; null without a page.
+    // The Home page's background, made see-through over the meta map; null without a page.
     static engine::Image* HomePicture();
 };
 

@@ -23,7 +23,7 @@
 #include "game/scenes/SceneBuild.h"
 #include "game/scenes/TaskCardBuild.h"
 #include "game/scenes/TopPanelBuild.h"
-#include "meta/MetaMapViewController.h"
+#include "meta/MetaMapViewProxy.h"
 #include "shell/CanvasController.h"
 #include "shell/feedback/TreeViewPopupProxy.h"
 #include "shell/orders/TaskHintController.h"
@@ -42,10 +42,10 @@ namespace {
 constexpr float kScrollSeconds = 0.3f;
 constexpr float kLeadingSpace = 8;
 
-// The meta map's view until the meta map exists, where the future one will be found.
-MetaMapViewController* MetaMapView() {
-    if (auto* found = SceneBuild::InScene<MetaMapViewController>(true)) return found;
-    return engine::GameObject::Create("MetaMapViewController")->AddComponent<MetaMapViewController>();
+// The meta map's view is built after the orders: the row reads it through its forwarding component.
+MetaMapViewProxy* MetaMapView() {
+    if (auto* found = SceneBuild::InScene<MetaMapViewProxy>(true)) return found;
+    return engine::GameObject::Create("MetaMapViewProxy")->AddComponent<MetaMapViewProxy>();
 }
 
 // The fixed children before the cards: a leading space, the board hints' link to the row and the

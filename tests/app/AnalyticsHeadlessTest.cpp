@@ -78,23 +78,24 @@ TEST(AnalyticsHeadlessDeathTest,
     EXPECT_EQ(custom[2]["name"], "login");
     EXPECT_EQ(custom[2]["userId"], player);
     const auto& p = custom[2]["parameters"];
-    ASSERT_EQ(p.size(), 15u);
+    ASSERT_EQ(p.size(), 16u);
     EXPECT_EQ(p[0]["value"], player);
     EXPECT_EQ(p[1]["type"], "long");
-    // The player level, the play-day counter's four and the wallet's balances, in their
-    // registration order.
+    // The player level, the play-day counter's four, the wallet's balances and the meta map's
+    // furthest map, in their registration order.
     std::vector<std::string> keys;
     for (const auto& one : p) keys.push_back(one["key"]);
-    EXPECT_EQ(keys, (std::vector<std::string>{"player_id", "timestamp", "player_level", "play_days",
-                                              "play_session_count", "currency_coin", "currency_energy",
-                                              "currency_gem", "currency_tickets", "task_count", "merge_count",
-                                              "app_version", "platform", "device", "n"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{
+                        "player_id", "timestamp", "player_level", "play_days", "play_session_count", "map_id",
+                        "currency_coin", "currency_energy", "currency_gem", "currency_tickets", "task_count",
+                        "merge_count", "app_version", "platform", "device", "n"}));
     EXPECT_EQ(p[2]["value"], 1);
-    EXPECT_EQ(p[8]["type"], "long");
-    EXPECT_EQ(p[10]["type"], "long");
-    EXPECT_EQ(p[12]["value"], "Android");
+    EXPECT_EQ(p[5]["value"], 0);
+    EXPECT_EQ(p[9]["type"], "long");
+    EXPECT_EQ(p[11]["type"], "long");
+    EXPECT_EQ(p[13]["value"], "Android");
     EXPECT_EQ(Text(p, "device"), "pc");
-    EXPECT_EQ(p[14]["type"], "long");
+    EXPECT_EQ(p[15]["type"], "long");
     EXPECT_EQ(custom[3]["name"], "ad");
 
     const auto& dumped = dumps[1]["analytics"];

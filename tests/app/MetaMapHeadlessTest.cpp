@@ -69,7 +69,12 @@ TEST(MetaMapHeadlessDeathTest, RaisedLevelsMoveTheMapOnPayTheLevelsRewardsAndSur
     ASSERT_EQ(freshMeta.size(), 2u);
     EXPECT_TRUE(freshMeta[0].is_null());  // before the game scene
     ASSERT_FALSE(freshMeta[1].is_null());
-    EXPECT_TRUE(freshMeta[1]["view"].is_null());
+    // The view: a new player's map, the tutorial camera, dragging locked.
+    const auto& view = freshMeta[1]["view"];
+    ASSERT_FALSE(view.is_null());
+    EXPECT_TRUE(view["placed"].get<bool>());
+    EXPECT_EQ(view["furthestMap"], 0);
+    EXPECT_FALSE(view["scrollingUnlocked"].get<bool>());
     const nlohmann::json start = Model(freshMeta[1]);
     ASSERT_GE(start["maps"].get<int>(), 1);
     EXPECT_EQ(start["map"], 0);

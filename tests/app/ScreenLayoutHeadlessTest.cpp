@@ -107,43 +107,23 @@ TEST(ScreenLayoutHeadlessDeathTest, TheBoardsToMetaButtonsLookApartAndCoverNoOth
     EXPECT_NE(std::find(bottomLook.begin(), bottomLook.end(), "text Home"), bottomLook.end());
 }
 
-// The scenery's sky is blue above all; its clouds are white, its sun yellow, its hills green.
-bool Sky(const engine::Color32& p) {
-    return p.b > p.r + 20 && p.b > p.g;
-}
-
-TEST(ScreenLayoutHeadlessDeathTest, TheHomeTitleStandsInTheOpenSkyOfItsScenery) {
+TEST(ScreenLayoutHeadlessDeathTest, TheHomePageIsSeeThroughOverTheMetaMapAndTheBoardsBackgroundHides) {
     DataDir dir("tolvanne-layout-home");
-    const auto scenes =
-        ScenesOf(RunHeadlessGame(dir, kStarted + "canvas press to-meta\nwait 1.5\ndump scene\n"));
+    const auto lines =
+        RunHeadlessGame(dir, kStarted + "canvas press to-meta\nwait 1.5\ndump scene\ndump meta\n");
+    const auto scenes = ScenesOf(lines);
     ASSERT_EQ(scenes.size(), 1u);
-    const auto* title = Object(scenes[0], "GameCanvas/MetaScreens/ScrollView/Pages/Home/Title");
     const auto* picture = Object(scenes[0], "GameCanvas/MetaScreens/ScrollView/Pages/Home/Background");
-    ASSERT_TRUE(title && picture);
-    EXPECT_EQ((*picture)["sprite"], "Meta/HomeScenery");
-
-    // The picture's pixels under the title's box, the picture stretched over the screen.
-    const auto file =
-        std::filesystem::path(TOLVANNE_README).parent_path() / "assets/Sprites/Meta/HomeScenery.png";
-    std::ifstream in(file, std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
-    const auto scenery = engine::ImageDecoder::Decode(bytes, file.string());
-    ASSERT_NE(scenery, nullptr);
-    const auto& r = (*title)["rect"];
-    const auto& screen = (*picture)["rect"];
-    const double sx = scenery->width() / screen[2].get<double>(),
-                 sy = scenery->height() / screen[3].get<double>();
-    const int x0 = static_cast<int>((r[0].get<double>() - screen[0].get<double>()) * sx);
-    const int y0 = static_cast<int>((r[1].get<double>() - screen[1].get<double>()) * sy);
-    const int x1 = static_cast<int>((r[0].get<double>() + r[2].get<double>() - screen[0].get<double>()) * sx);
-    const int y1 = static_cast<int>((r[1].get<double>() + r[3].get<double>() - screen[1].get<double>()) * sy);
-    ASSERT_TRUE(0 <= x0 && x0 < x1 && x1 <= scenery->width() && 0 <= y0 && y0 < y1 &&
-                y1 <= scenery->height());
-    int scenic = 0;
-    for (int y = y0; y < y1; ++y)
-        for (int x = x0; x < x1; ++x)
-            if (!Sky(scenery->GetPixel(x, y))) ++scenic;
-    EXPECT_EQ(scenic, 0) << "of " << (x1 - x0) * (y1 - y0) << " pixels under " << r;
+    const auto* board = Object(scenes[0], "GameCanvas/Background");
+    ASSERT_TRUE(picture && board);
+    EXPECT_EQ((*picture)["sprite"], "");
+    EXPECT_FALSE((*picture)["visible"].get<bool>());
+    // The game canvas's own background goes with the board side, so the map camera shows.
+    EXPECT_FALSE((*board)["visible"].get<bool>());
+    const auto metas = hosttest::DumpsOf(lines, "meta");
+    ASSERT_EQ(metas.size(), 1u);
+    EXPECT_TRUE(metas[0]["view"]["placed"].get<bool>());
+    EXPECT_FALSE(metas[0]["view"]["camera"].is_null());
 }
 
 TEST(ScreenLayoutHeadlessDeathTest, EveryPriceShowsItsCurrencysPicture) {

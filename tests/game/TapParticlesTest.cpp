@@ -9,6 +9,7 @@
 #include "engine/haptics/HapticsVibration.h"
 #include "engine/platform/Input.h"
 #include "engine/render/RenderPipeline.h"
+#include "engine/render/Sprites.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -197,16 +198,19 @@ TEST_F(TapParticlesTest, SamplesAreClampedToTheScreenSoTheRightEdgeReadsTheLastC
     EXPECT_EQ(watcher->readTexture()->height(), kHeight);
 }
 
-TEST_F(TapParticlesTest, TheHomePageKeepsItsPictureOrGetsAPlaceholder) {
+TEST_F(TapParticlesTest, TheHomePageLetsTheMapThroughAndTakesNoTaps) {
     BuildOn(false);
     engine::Image* picture = tolvanne::TapParticlesBuild::HomePicture();
     ASSERT_NE(picture, nullptr);
-    ASSERT_NE(picture->sprite(), nullptr);
+    EXPECT_EQ(picture->sprite(), nullptr);
+    EXPECT_EQ(picture->color().a, 0);
     EXPECT_FALSE(picture->raycastTarget());
-    // Without a picture the page gets one.
-    picture->setSprite(nullptr);
+    // A picture put back is taken away again.
+    picture->setSprite(engine::Sprites::Get("Meta/IconHome"));
+    picture->setColor(engine::Color::white());
     EXPECT_EQ(tolvanne::TapParticlesBuild::HomePicture(), picture);
-    EXPECT_NE(picture->sprite(), nullptr);
+    EXPECT_EQ(picture->sprite(), nullptr);
+    EXPECT_EQ(picture->color().a, 0);
 }
 
 }  // namespace

@@ -80,7 +80,9 @@ protected:
         row->configurableSettings = design;
         row->analyticsConfig = analyticsConfig;
         e.EndLifecycleBatch();
-        mapView = engine::FindObjectOfType<tolvanne::MetaMapViewController>();
+        // The live map view the row reads through its forwarding component.
+        mapView = engine::GameObject::Create("MetaMapViewController")
+                      ->AddComponent<tolvanne::MetaMapViewController>();
         Frames(1);
         if (localRecord) row->RecreateLocalState(*localRecord);
         if (cloudRecord)
