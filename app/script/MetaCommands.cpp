@@ -45,6 +45,13 @@ std::string Increment(const ScriptCommand& c) {
     if (building < 0 || building >= model->BuildingCountOnMap(mapID))
         return "map " + std::to_string(map) + " has no building " + std::to_string(building) + " (it has " +
                std::to_string(model->BuildingCountOnMap(mapID)) + ")";
+    // A paid quest never raises a building past its last quest (it has no picture beyond it).
+    const long long level = model->GetBuildingLevel(mapID, static_cast<std::int32_t>(building));
+    const long long quests = model->GetBuildingMaxLevel(mapID, static_cast<std::int32_t>(building));
+    if (level + c.numbers[2] > quests)
+        return "map " + std::to_string(map) + "'s building " + std::to_string(building) + " has " +
+               std::to_string(quests) + " quests; level " + std::to_string(level) + " + " +
+               std::to_string(c.numbers[2]) + " passes them";
     for (long long i = 0; i < c.numbers[2]; ++i)
         model->IncrementBuildingLevel(mapID, static_cast<std::int32_t>(building));
     return {};
@@ -76,7 +83,7 @@ bool OnTheView(ScriptHost& host, const ScriptCommand& c, F act) {
 void RegisterMetaCommands(ScriptRegistry& registry) {
     registry.Add(
         {"meta increment",
-         {R"md(| `meta increment MAP BUILDING [N]` | `MetaMapController.IncrementBuildingLevel` of that map's building N times (1 to 1000, default 1), as a paid building quest does: the level and the map's quest count grow, batches, chains and maps move on, a cloud save is requested each time; the player level follows (`xp-add` then announces it); a map or building outside the meta map, or no game scene, stops the script; one frame |)md"},
+         {R"md(| `meta increment MAP BUILDING [N]` | `MetaMapController.IncrementBuildingLevel` of that map's building N times (1 to 1000, default 1), as a paid building quest does (never past the building's last quest: that stops the script): the level and the map's quest count grow, batches, chains and maps move on, a cloud save is requested each time; the player level follows (`xp-add` then announces it); a map or building outside the meta map, or no game scene, stops the script; one frame |)md"},
          ParseIncrement,
          [](ScriptHost& host, const ScriptCommand& c) { return host.FrameUnless(c, Increment(c)); },
          nullptr});

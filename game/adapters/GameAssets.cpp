@@ -15,6 +15,7 @@
 #include "framework/presentation/sound/SFXSettings.h"
 #include "framework/remoteconfig/devtools/DevToolsConfig.h"
 #include "framework/services/AssetBundleListConfig.h"
+#include "meta/BuildingCustomizationConfig.h"
 #include "shell/effects/FloatingTextSettings.h"
 #include "shell/orders/TasksDatabase.h"
 #include "shell/orders/TasksOverrideConfig.h"
@@ -93,7 +94,12 @@ std::vector<BaseScriptableConfig*> GameAssets::ScriptableConfigs() {
             LocalNotifications(),
             RateUs(),
             TasksOverride(),
-            Popups()};
+            Popups(),
+            BuildingCustomization()};
+}
+
+BuildingCustomizationConfig* GameAssets::BuildingCustomization() {
+    return FindOrLoad<BuildingCustomizationConfig>(BuildingCustomizationConfig::kAssetName);
 }
 
 LocalNotificationsConfig* GameAssets::LocalNotifications() {

@@ -7,6 +7,7 @@ class AdsConfig;
 class AdsInterstitialConfig;
 class BalanceSheetConfig;
 class BubbleConfig;
+class BuildingCustomizationConfig;
 class BaseScriptableConfig;
 class AssetBundleListConfig;
 class CustomEventPopupConfig;
@@ -45,6 +46,8 @@ public:
     static RateUsConfig* RateUs();
     // The popup queue's priorities, level thresholds and launch cap.
     static PopupConfig* Popups();
+    // The buildings' style options (remote key "BuildingCustomization").
+    static BuildingCustomizationConfig* BuildingCustomization();
     // Every configuration asset, for remote configuration to apply its values to.
     static std::vector<BaseScriptableConfig*> ScriptableConfigs();
     static AssetBundleListConfig* AssetBundleList();

@@ -237,6 +237,7 @@ TEST(MetaMapHeadlessDeathTest, IncrementsOutsideTheMapsOrBeforeTheGameSceneStopT
     ExpectStopped("meta-building-levels 3\n", "line 1: there is no meta map with buildings");
     ExpectStopped(kStarted + "meta increment 99 0\n", "line 4: the meta map has no map 99");
     ExpectStopped(kStarted + "meta increment 0 99\n", "line 4: map 0 has no building 99");
+    ExpectStopped(kStarted + "meta increment 0 0 1000\n", "line 4: map 0's building 0 has");
 }
 
 TEST(MetaMapScriptTest, IncrementTakesAMapABuildingAndACount) {

@@ -62,7 +62,7 @@ TEST(SaveHeadlessDeathTest, StartUpAppliesRemoteValuesDownloadsRebuildsAndSaves)
               rc["provider"]["keys"].end());
     // Every configuration asset is listed; a served one took its remote value. The shipped developer
     // tools value has every switch off, which counts as no value: that asset keeps its own.
-    ASSERT_EQ(rc["assets"].size(), 13u);
+    ASSERT_EQ(rc["assets"].size(), 14u);
     EXPECT_EQ(rc["assets"][0]["configID"], "DevToolsConfig");
     EXPECT_EQ(rc["assets"][0]["initialized"], false);
     EXPECT_EQ(rc["assets"][0]["source"], "edited");
