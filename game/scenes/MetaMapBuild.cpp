@@ -217,7 +217,7 @@ MetaMapViewController* MetaMapBuild::View(MetaMapController* model) {
     view->scrollAnimationTimeInSeconds = 1.2f;
     view->snapAnimationTimeInSeconds = 0.6f;
     view->zoomInAnimationTimeInSeconds = 0.5f;
-    view->cameraTutorialPosition = {0, -1.5f, MetaMapViewController::kCameraZ};
+    view->cameraTutorialPosition = {0, -1.0f, MetaMapViewController::kCameraZ};
     view->cameraTutorialSize = 3.5f;
     view->tutorialCharacterPosition = {-0.6f, -2.2f, 0};
     view->tutorialSpeechBubbleScaleModifier = 1;
