@@ -8,6 +8,7 @@
 #include <limits>
 #include <sstream>
 
+#include "engine/SqliteQuery.h"
 #include "engine/TempFolder.h"
 #include "engine/diag/Debug.h"
 #include "engine/io/PlayerPrefs.h"
@@ -321,14 +322,7 @@ TEST(PreferenceStore, ANewStoresFileHoldsItsWholeSetUpWithoutItsLog) {
     WriteAll(copy, ReadAll(path));
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open_v2(copy.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
-    auto one = [db](const char* sql) {
-        sqlite3_stmt* st = nullptr;
-        std::string out = "(none)";
-        if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        sqlite3_finalize(st);
-        return out;
-    };
+    const auto one = [db](const char* sql) { return engine::testing::QueryOne(db, sql); };
     EXPECT_EQ(one("PRAGMA journal_mode"), "wal");
     EXPECT_EQ(one("PRAGMA user_version"), "1");
     EXPECT_EQ(one("SELECT count(*) FROM sqlite_master WHERE name = 'prefs'"), "1");
