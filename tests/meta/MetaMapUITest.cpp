@@ -19,8 +19,10 @@
 #include "meta/ButtonImageSwap.h"
 #include "meta/IQuestViewModes.h"
 #include "meta/MetaMapAnimatablePanel.h"
+#include "meta/MetaMapController.h"
 #include "meta/MetaMapUIController.h"
 #include "meta/MetaMapViewController.h"
+#include "meta/MetaMapViewProxy.h"
 #include "support/FadeAnimation.h"
 
 namespace {
@@ -362,6 +364,31 @@ TEST_F(MetaMapUIFixture, SecondControllerGivesWayToTheFirst) {
     e.RunFrames(1);
     EXPECT_EQ(MetaMapUIController::Instance(), ui);
     EXPECT_FALSE(engine::IsAlive(extra));
+}
+
+TEST_F(MetaMapUIFixture, TheViewForwardsToItsSwitchAndLeavingBuildModeShowsHome) {
+    auto* go = engine::GameObject::Create("View");
+    go->SetActive(false);
+    auto* model = go->AddComponent<tolvanne::MetaMapController>();
+    auto* view = go->AddComponent<tolvanne::MetaMapViewController>();
+    view->controller = model;
+    auto* proxy = go->AddComponent<tolvanne::MetaMapViewProxy>();
+    go->SetActive(true);
+    MetaMapUIController* ui = Controller();
+    proxy->ShowQuests(false);  // not wired yet: nothing to forward to
+    EXPECT_TRUE(ui->homeVisible);
+    view->UIcontroller = ui;
+    proxy->ShowQuests(false);
+    EXPECT_FALSE(ui->homeVisible);
+    model->ShowHome();  // the model leaves the building mode
+    EXPECT_TRUE(ui->homeVisible);
+    proxy->ToggleMetaScreen();
+    EXPECT_FALSE(ui->homeVisible);
+    EXPECT_EQ(changed, 1);
+    proxy->ShowHome(false);
+    EXPECT_TRUE(ui->homeVisible);
+    proxy->ShowHome(true);
+    EXPECT_EQ(quests->minimized, 3);
 }
 
 // ---- Tab image -------------------------------------------------------------------------------
