@@ -118,7 +118,8 @@ MetaMapUIController* MetaMapUIBuild::HomeScreen(CanvasController* canvas) {
     ui->toggleButtonImage = picture;
 
     canvas->metaMapUIController = ui;
-    if (MetaMapViewController* view = MetaMapViewController::instance()) view->UIcontroller = ui;
+    // The scene may still be waking: the view is found, not asked for its live instance.
+    if (auto* view = SceneBuild::InScene<MetaMapViewController>(true)) view->UIcontroller = ui;
     go->AddComponent<TutorialClientProxy>()->id = kTutorialId;
     go->SetActive(true);
     return ui;

@@ -24,15 +24,18 @@ TEST(MetaMapUIHeadlessDeathTest, TheToggleAndTheBackKeySwitchModesAndTheBackStac
     const auto lines =
         RunHeadlessGame(dir, "dump badges\n" + kOnHome + "dump back-stack\ndump tutorial\n" + kToggle +
                                  "dump back-stack\nkey Escape\nwait 1\ndump back-stack\n" + kToggle +
-                                 kToggle + "dump back-stack\ndump badges\n");
+                                 kToggle + "dump back-stack\ndump badges\n" + kToggle + "dump back-stack\n" +
+                                 "meta scroll-next\nwait 2\ndump back-stack\n");
     const auto stacks = DumpsOf(lines, "backStack");
-    ASSERT_EQ(stacks.size(), 4u);
+    ASSERT_EQ(stacks.size(), 6u);
     const nlohmann::json none = nlohmann::json::array();
     const nlohmann::json onlyTheSwitch = {"MetaMapUIController"};
     EXPECT_EQ(stacks[0]["commands"], none);
     EXPECT_EQ(stacks[1]["commands"], onlyTheSwitch);  // quest mode
     EXPECT_EQ(stacks[2]["commands"], none);           // the back key: home mode
     EXPECT_EQ(stacks[3]["commands"], none);           // there and back by the toggle
+    EXPECT_EQ(stacks[4]["commands"], onlyTheSwitch);
+    EXPECT_EQ(stacks[5]["commands"], none);  // the scroll to the next map leaves quest mode
     const auto tutorial = DumpsOf(lines, "tutorial");
     ASSERT_EQ(tutorial.size(), 1u);
     const auto& procedures = tutorial[0]["procedures"]["16"];

@@ -23,6 +23,8 @@
 #include "meta/MetaMapUIController.h"
 #include "meta/MetaMapViewController.h"
 #include "meta/MetaMapViewProxy.h"
+#include "shell/CanvasController.h"
+#include "shell/screens/CanvasControllerProxy.h"
 #include "support/FadeAnimation.h"
 
 namespace {
@@ -34,7 +36,9 @@ using tolvanne::MetaMapUIController;
 class FlagBadge : public tolvanne::WarningIndicator {
 public:
     bool want = false;
+    int checks = 0;
     void CheckIndicatorStatus() override {
+        ++checks;
         if (want)
             SetIndicatorAnimationOn();
         else
@@ -314,6 +318,26 @@ TEST_F(MetaMapUIFixture, ToggleButtonSwitchesBothWaysAndAnnouncesEachTime) {
     EXPECT_EQ(changed, 2);
     EXPECT_EQ(quests->maximized, 1);
     EXPECT_EQ(quests->minimized, 1);
+}
+
+TEST_F(MetaMapUIFixture, ToggleWaitsOutABlockedBottomPanelAndThenReChecksTheBadges) {
+    auto* canvasObject = engine::GameObject::Create("GameCanvas");
+    canvasObject->AddComponent<tolvanne::CanvasController>();
+    auto* canvas = canvasObject->AddComponent<tolvanne::CanvasControllerProxy>();
+    auto* badge = engine::GameObject::Create("Badge")->AddComponent<FlagBadge>();
+    e.RunFrames(1);
+    MetaMapUIController* ui = Controller();
+    ui->canvasController = canvas;
+    canvas->BottomPanelUnlock(false);
+    button->Press();
+    EXPECT_TRUE(ui->homeVisible);
+    EXPECT_EQ(badge->checks, 0);
+    EXPECT_EQ(changed, 0);
+    canvas->BottomPanelUnlock(true);
+    button->Press();
+    EXPECT_FALSE(ui->homeVisible);
+    EXPECT_EQ(badge->checks, 1);
+    EXPECT_EQ(changed, 1);
 }
 
 TEST_F(MetaMapUIFixture, ToggleStaysDeadBrieflyAfterATapToContinue) {
