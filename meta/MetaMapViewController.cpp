@@ -23,6 +23,7 @@
 #include "meta/MetaMapCharacterPooler.h"
 #include "meta/MetaMapController.h"
 #include "meta/MetaMapSlot.h"
+#include "meta/MetaMapUIController.h"
 #include "shell/screens/CanvasControllerProxy.h"
 
 namespace tolvanne {
@@ -57,6 +58,10 @@ void MetaMapViewController::Awake() {
     if (MetaMapController* model = controller.get()) {
         levelIncremented_ = model->onBuildingLevelIncremented.Subscribe(
             this, &MetaMapViewController::OnBuildingLevelIncremented);
+        // Leaving the building mode is the home layout; the UI may be wired after this view wakes.
+        hideBuildingMode_ = model->onHideBuildingMode.Subscribe([this] {
+            if (MetaMapUIController* ui = UIcontroller.get()) ui->ShowHome(false);
+        });
         dataLoaded_ = model->onMetaMapDataLoaded.Subscribe([this] {
             // Placed once: a later load (the game's last batch done) leaves the map as it is.
             if (placed_) return;
@@ -78,6 +83,7 @@ void MetaMapViewController::Awake() {
 void MetaMapViewController::OnDestroy() {
     if (instance_.get() == this) instance_ = nullptr;
     levelIncremented_.Release();
+    hideBuildingMode_.Release();
     dataLoaded_.Release();
     transitionEnded_.Release();
     hideCharacterOnTransition_.Release();

@@ -36,6 +36,7 @@ class MetaMapCharacter;
 class MetaMapCharacterPooler;
 class MetaMapController;
 class MetaMapSlot;
+class MetaMapUIController;
 class SFXProxy;
 class VibrationsProxy;
 
@@ -64,6 +65,7 @@ public:
     engine::Ref<GameplayConfigurableSettings> settings;
     engine::Ref<MetaMapController> controller;
     engine::Ref<CanvasControllerProxy> canvasController;
+    engine::Ref<MetaMapUIController> UIcontroller;
     engine::Ref<engine::Transform> mapSegmentsParent;
     engine::Template mapSeparator;
     engine::Template buildingPrefab;       // holds a MetaMapBuilding
@@ -185,6 +187,7 @@ private:
     engine::RoutineHandle motion_;
     engine::Subscription dataLoaded_;
     engine::Subscription levelIncremented_;
+    engine::Subscription hideBuildingMode_;
     engine::Subscription transitionEnded_;
     engine::Subscription hideCharacterOnTransition_;
     engine::ListenerToken toMetaClicked_;

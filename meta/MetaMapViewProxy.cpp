@@ -1,5 +1,6 @@
 #include "meta/MetaMapViewProxy.h"
 
+#include "meta/MetaMapUIController.h"
 #include "meta/MetaMapViewController.h"
 
 namespace tolvanne {
@@ -33,6 +34,27 @@ void MetaMapViewProxy::SetDefaultCurrentProgressBuildingSprite(std::int32_t mapI
                                                                std::int32_t buildingId) const {
     if (MetaMapViewController* view = MetaMapViewController::instance())
         view->SetDefaultCurrentBuildingSprite(mapId, buildingId);
+}
+
+namespace {
+
+MetaMapUIController* LiveUI() {
+    const MetaMapViewController* view = MetaMapViewController::instance();
+    return view ? view->UIcontroller.get() : nullptr;
+}
+
+}  // namespace
+
+void MetaMapViewProxy::ToggleMetaScreen() const {
+    if (MetaMapUIController* ui = LiveUI()) ui->ToggleMetaScreen();
+}
+
+void MetaMapViewProxy::ShowQuests(bool isShowedForced) const {
+    if (MetaMapUIController* ui = LiveUI()) ui->ShowQuests(isShowedForced);
+}
+
+void MetaMapViewProxy::ShowHome(bool isShowedForced) const {
+    if (MetaMapUIController* ui = LiveUI()) ui->ShowHome(isShowedForced);
 }
 
 }  // namespace tolvanne

@@ -18,6 +18,10 @@ public:
     void ZoomOutOfBuilding(bool questCompleted, std::int32_t experienceReward) const;
     void SetBuildingStyle(std::int32_t map, std::int32_t buildingId, std::int32_t buildingStyle) const;
     void SetDefaultCurrentProgressBuildingSprite(std::int32_t mapId, std::int32_t buildingId) const;
+    // The live view's home/quest layout switch.
+    void ToggleMetaScreen() const;
+    void ShowQuests(bool isShowedForced) const;
+    void ShowHome(bool isShowedForced) const;
     std::string typeName() const override { return "MetaMapViewProxy"; }
 };
 

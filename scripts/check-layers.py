@@ -27,7 +27,10 @@ TOP = {
     # The orders pay into item discovery (meta) and the piggy bank (shop); the main canvas closes
     # the leaderboard and reads merge fever's points (events).
     "shell": ["board", "meta", "shop", "events", "framework", "services", "engine"],
-    "meta": ["board", "shell", "framework", "services", "engine"],
+    # The meta map's quest mode hides the home badges of the piggy bank (shop), the lucky wheel and
+    # the leaderboard (events), and the map calls the shop's, live events' and pets' proxies: like
+    # every sibling, only through their declared public headers.
+    "meta": ["board", "shell", "shop", "events", "pets", "framework", "services", "engine"],
     "pets": ["board", "shell", "meta", "framework", "services", "engine"],
     "events": ["board", "shell", "meta", "framework", "services", "engine"],
     "shop": ["board", "shell", "meta", "framework", "services", "engine"],

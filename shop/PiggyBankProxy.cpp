@@ -4,4 +4,14 @@ namespace tolvanne {
 
 void PiggyBankProxy::AddCoin(std::int32_t /*amount*/) {}
 
+void PiggyBankProxy::HideBadge() {
+    badgeHidden = true;
+    ++hideBadgeCalls;
+}
+
+void PiggyBankProxy::ShowBadge() {
+    badgeHidden = false;
+    ++showBadgeCalls;
+}
+
 }  // namespace tolvanne

@@ -15,6 +15,13 @@ public:
     virtual bool IsCooldown() const { return false; }
     virtual bool IsActiveReachedLevel() const { return false; }
     virtual bool IsOnInConfig() const { return false; }
+    // The home-screen badge: hidden in the meta map's quest mode. Until the badge exists the
+    // calls are only recorded, for the badge dump.
+    virtual void HideBadge();
+    virtual void ShowBadge();
+    static inline bool badgeHidden = false;
+    static inline int hideBadgeCalls = 0;
+    static inline int showBadgeCalls = 0;
 };
 
 }  // namespace tolvanne

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "app/dumps/BadgesDump.h"
 #include "app/dumps/MetaDump.h"
 #include "app/script/ScriptHost.h"
 #include "app/script/ScriptRegistry.h"
@@ -127,6 +128,9 @@ void RegisterMetaCommands(ScriptRegistry& registry) {
     registry.AddDump(
         "dump meta", "meta", [](ScriptHost&) { return DumpMeta(); },
         {R"md(| `dump meta` | `{"meta":{"model":{"map","batch","chains":[building index],"maps","buildings":[{"globalId","map","index","level","maxLevel","style","adStyleBought","gemStyleBought"}],"questsDone":[{"map","done","total"}],"totalQuestsDone","sumOfBuildingsLevels","allMapsCompleted","playerLevel"},"view":{"camera":{"position":[x,y,z],"size"},"placed","furthestMap","visibleMap","scrolling","scrollingUnlocked","zoomedIn","zoomedBuilding":[map,building],"moving","BuildModeLock","buildings":[{"id","map","index","position","sprite","nextSprite","order"}],"tutorialCharacter":{"position","active","bubbleScale","text"}\|null}\|null}}`, null before the game scene: the meta map's progress: the current map, its current quest batch and the active chains (building indexes of the current map, in order), every building of every map by global id with its raw level, its quest count, its style and the bought ad and gem styles, the quests done and offered per map, and the player level (the levels' sum + 1); `view` (null while the game has no map view) is the map's view: its camera (world units; `size` half the view's height), whether the maps are placed, the furthest map and the one shown, whether a drag runs (`scrolling`) and may start (`scrollingUnlocked`), the zoom and its building, whether a camera motion runs, the scroll lock; per building in global id order its map, index, world position, picture (`nextSprite` the level-up's picture still waiting its delay) and drawing order; the tutorial character while spawned |)md"});
+    registry.AddDump(
+        "dump badges", "badges", [](ScriptHost&) { return DumpBadges(); },
+        {R"md(| `dump badges` | `{"badges":{"indicators":[{"type","object","iconShown","animationRunning"}],"piggyBank":{"hidden","hides","shows"},"luckyWheel":{"hidden","hides","shows"},"leaderboard":{"questEnabled","enables","disables"}\|null}}`: every live badge in creation order (the canvas re-checks them in this order) with its icon and looping animation, and the home-screen badge calls the meta map's quest mode makes (hidden in quest mode, shown again in home mode): the piggy bank's and the lucky wheel's recorded `HideBadge`/`ShowBadge` calls and the leaderboard badge's `QuestEnableBadge` (null without one) |)md"});
 }
 
 }  // namespace tolvanne::host

@@ -4,17 +4,37 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "framework/presentation/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationRoutine.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace tolvanne {
 
-// The base of every badge, until the badges exist: the live badges in creation order, each asked
-// to re-check by the main canvas. No badge exists yet, so the list stays empty in the game.
+class AnimationProxy;
+
+// The base of every badge: an icon with a looping animation. The live badges are kept in creation
+// order; the main canvas asks each to re-check and each decides from its own source.
 class WarningIndicator : public engine::Component {
 public:
     static const std::vector<WarningIndicator*>& All() { return all_; }
 
-    // Shows or hides the badge from its own source.
+    engine::Ref<engine::GameObject> icon;
+    engine::Ref<AnimationProxy> animationProxy;
+    AnimationData indicatorAnimation;
+    AnimationRoutinePtr animationRoutine;
+
+    // Shows or hides the badge from its own source: calls exactly one of the two below.
     virtual void CheckIndicatorStatus() = 0;
+
+    // Shows the icon; starts the loop unless one is still playing.
+    void SetIndicatorAnimationOn();
+    void SetIndicatorAnimationOff();
+    bool AnimationRunning() const { return animationRoutine && animationRoutine->isPlaying; }
+    bool IconShown() const;
 
     void Awake() override { all_.push_back(this); }
     void OnDestroy() override { std::erase(all_, this); }

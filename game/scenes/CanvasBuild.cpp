@@ -33,7 +33,6 @@
 #include "game/scenes/SceneBuild.h"
 #include "meta/ItemDiscoveryProxy.h"
 #include "meta/MetaMapProxy.h"
-#include "meta/MetaMapUIController.h"
 #include "shell/CanvasController.h"
 #include "shell/screens/CanvasControllerProxy.h"
 #include "shell/screens/TransitionView.h"
@@ -360,7 +359,6 @@ void CanvasBuild::GameCanvas(engine::GameObject* canvas) {
     // Its own forwarding component: a lookup by name can find the loading scene's controller,
     // which goes with that scene.
     controller->animationProxy = services->AddComponent<AnimationProxy>();
-    controller->metaMapUIController = services->AddComponent<MetaMapUIController>();
     controller->itemDiscoveryProxy = services->AddComponent<ItemDiscoveryProxy>();
     controller->economyProxy = SceneBuild::FindIn<EconomyProxy>("EconomyController");
     controller->leaderboardControllerProxy = services->AddComponent<LeaderboardControllerProxy>();

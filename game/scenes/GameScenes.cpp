@@ -69,6 +69,7 @@
 #include "game/scenes/FloatingTextBuild.h"
 #include "game/scenes/LanguageBuild.h"
 #include "game/scenes/MetaMapBuild.h"
+#include "game/scenes/MetaMapUIBuild.h"
 #include "game/scenes/PopupsBuild.h"
 #include "game/scenes/PresentationBuild.h"
 #include "game/scenes/SceneBuild.h"
@@ -471,6 +472,7 @@ void GameScenes::BuildGameScene() {
     TapParticlesBuild::HomeScreen();
     auto* canvasController = canvas->GetComponent<CanvasController>();
     CanvasBuild::AttachTopPanel(canvasController, SceneBuild::FindObject("TopPanel"));
+    MetaMapUIBuild::HomeScreen(canvasController);
     FloatingTextBuild::GameScene();
     PopupsBuild::GameScene();
     // Merge fever's points fly from the board to the Home tab when the player leaves the board.

@@ -146,4 +146,9 @@ void CanvasControllerProxy::BottomPanelUnlock(bool isUnlock) const {
     if (CanvasController* canvas = Canvas()) canvas->setBottomPanelBlocked(!isUnlock);
 }
 
+bool CanvasControllerProxy::BottomPanelBlocked() const {
+    const CanvasController* canvas = Canvas();
+    return canvas && canvas->BottomPanelBlocked();
+}
+
 }  // namespace tolvanne

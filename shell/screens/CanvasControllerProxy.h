@@ -58,6 +58,8 @@ public:
     void ChangeLockStatusOfBottomPanel(bool isLocked) const;
     void BlockPanelsWhileGettingExp(bool val) const;
     void BottomPanelUnlock(bool isUnlock) const;
+    // False without a canvas.
+    bool BottomPanelBlocked() const;
 
     std::string typeName() const override { return "CanvasControllerProxy"; }
 

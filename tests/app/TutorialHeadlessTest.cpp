@@ -206,6 +206,7 @@ TEST(TutorialHeadlessDeathTest, TheScenesComponentsRegisterExactlyTheirNames) {
                 "OnTimedChestRemovedFromInventory", "OnTimedChestCollected", "OnEnoughSpaceForTimedChest"}));
     EXPECT_EQ(procedures["4"].get<Names>(), sorted({"EnableInventoryItems", "DisableInventoryItems"}));
     EXPECT_EQ(procedures["8"].get<Names>(), sorted({"LockBackCommand", "UnlockBackCommand"}));
+    EXPECT_EQ(procedures["16"].get<Names>(), sorted({"HideMetaUI", "ShowMetaUI"}));
     EXPECT_FALSE(events.contains("4"));
     EXPECT_FALSE(events.contains("8"));
     EXPECT_EQ(LogOf(dir).find("is registered already"), std::string::npos);
