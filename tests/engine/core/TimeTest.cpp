@@ -1,4 +1,5 @@
 // Frame time, time scale, real time, and the device's UTC clock and time zone, all from one clock.
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -141,9 +142,16 @@ TEST_F(TimeTest, ExplicitZoneLeavesTheProcessZoneAlone) {
 // Two readings a frame apart fall into different seconds only at the frame that crosses one,
 // whenever the run started: the hand-driven device clock starts on the system's whole second.
 TEST(ManualClockTest, StartsOnTheWholeSecondOfTheSystemClock) {
-    const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+    // Read as the clock reads it: time() runs on the coarse clock, a tick behind, so near a second's
+    // turn the clock could read the next second while time() still read the last.
+    const auto systemSeconds = [] {
+        return static_cast<std::int64_t>(std::chrono::duration_cast<std::chrono::seconds>(
+                                             std::chrono::system_clock::now().time_since_epoch())
+                                             .count());
+    };
+    const std::int64_t before = systemSeconds();
     Clock c(Clock::Mode::Manual);
-    const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+    const std::int64_t after = systemSeconds();
     EXPECT_EQ(c.utcNowMillis() % 1000, 0);
     EXPECT_GE(c.utcNowSeconds(), before);
     EXPECT_LE(c.utcNowSeconds(), after);
