@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 #include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "engine/diag/Debug.h"
 #include "engine/io/DamagedFile.h"
 #include "engine/io/PrivateFiles.h"
+#include "engine/platform/SecureRandom.h"
 
 namespace engine::backend {
 
@@ -420,7 +420,7 @@ void BackendServer::Configure(httplib::Server& server) {
 
 std::string BackendServer::RandomHex(std::size_t bytes) {
     std::vector<unsigned char> raw(bytes);
-    if (RAND_bytes(raw.data(), static_cast<int>(raw.size())) != 1) {
+    if (!SecureRandomBytes(raw.data(), raw.size())) {
         std::lock_guard lock(stateMutex_);
         for (auto& b : raw) b = static_cast<unsigned char>(random_());
     }

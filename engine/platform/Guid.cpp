@@ -1,15 +1,15 @@
 #include "engine/platform/Guid.h"
 
-#include <openssl/rand.h>
-
 #include <array>
 #include <random>
+
+#include "engine/platform/SecureRandom.h"
 
 namespace engine {
 
 std::string NewGuid() {
     std::array<unsigned char, 16> b{};
-    if (RAND_bytes(b.data(), static_cast<int>(b.size())) != 1) {
+    if (!SecureRandomBytes(b.data(), b.size())) {
         std::random_device device;
         for (auto& x : b) x = static_cast<unsigned char>(device());
     }

@@ -46,7 +46,7 @@ void ReadSideFile(const std::string& path, Vector2& pivot, float& ppu, std::arra
 SpritePtr LoadFile(const std::string& name) {
     const std::string base = ContentDir() + "/Sprites/" + name;
     std::string error;
-    auto tex = LoadTexture(base + ".png", &error);
+    auto tex = LoadTextureDeferred(base + ".png", &error);
     if (!tex) return nullptr;
     Vector2 pivot{0.5f, 0.5f};
     float ppu = 100;

@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+#include "engine/diag/Debug.h"
+
 namespace engine {
 namespace {
 void SetError(std::string* error, std::string text) {
@@ -94,6 +96,31 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path, std::string* error
         return nullptr;
     }
     return tex;
+}
+
+std::shared_ptr<Texture> LoadTextureDeferred(const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        SetError(error, "no image file " + path);
+        return nullptr;
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    const bool readable = png_image_begin_read_from_file(&image, path.c_str()) != 0;
+    if (!readable) SetError(error, "cannot read image " + path + ": " + image.message);
+    png_image_free(&image);
+    if (!readable) return nullptr;
+    const auto name = std::filesystem::path(path).stem().string();
+    return Texture::Deferred(name, static_cast<int>(image.width), static_cast<int>(image.height),
+                             [path]() -> std::vector<Color32> {
+                                 std::string why;
+                                 const auto decoded = LoadTexture(path, &why);
+                                 if (!decoded) {
+                                     Debug::LogWarning("[Textures] " + why + "; the texture stays clear");
+                                     return {};
+                                 }
+                                 return std::move(decoded->pixels());
+                             });
 }
 
 bool SaveTexturePng(const Texture& texture, const std::string& path, std::string* error) {

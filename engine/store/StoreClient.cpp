@@ -4,7 +4,6 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <openssl/rand.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +20,7 @@
 #include "engine/io/FileReplace.h"
 #include "engine/io/Resources.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/SecureRandom.h"
 
 namespace engine {
 
@@ -155,7 +155,7 @@ std::string LoadOrMakeFolderKey() {
         MoveAside(path, "is not a receipt key");
     }
     unsigned char bytes[kKeyBytes];
-    if (RAND_bytes(bytes, sizeof bytes) != 1) {
+    if (!SecureRandomBytes(bytes, sizeof bytes)) {
         Debug::LogError("[Store] No random source for a receipt key");
         return {};
     }

@@ -1,7 +1,10 @@
 #include "engine/world/WorldRenderer.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Ref.h"
 #include "engine/render/RenderPipeline.h"
@@ -14,21 +17,50 @@ struct Registered {
     const WorldDrawable* drawable;
     std::uint64_t seq;
 };
+// In no particular order (the draw order comes from the sort, enable order last), so a renderer
+// leaves in constant time: scenes enable and disable hundreds of them at once.
 std::vector<Registered>& All() {
     static std::vector<Registered> all;
     return all;
 }
+std::unordered_map<const WorldDrawable*, std::size_t>& Slots() {
+    static std::unordered_map<const WorldDrawable*, std::size_t> slots;
+    return slots;
+}
 std::uint64_t g_seq = 0;
+
+void RemoveAt(std::size_t at) {
+    auto& all = All();
+    auto& slots = Slots();
+    slots.erase(all[at].drawable);
+    if (at + 1 != all.size()) {
+        all[at] = std::move(all.back());
+        slots[all[at].drawable] = at;
+    }
+    all.pop_back();
+}
+
+// Entries whose owner is gone without a disable; a later renderer may reuse their address.
+void DropDeadOwners() {
+    auto& all = All();
+    for (std::size_t i = all.size(); i-- > 0;)
+        if (!all[i].owner) RemoveAt(i);
+}
 }  // namespace
 
 void WorldRenderer::Register(Component* owner, const WorldDrawable* drawable) {
-    Unregister(drawable);
-    All().push_back({owner, drawable, ++g_seq});
+    // Enabled again: it draws as the newest.
+    if (const auto it = Slots().find(drawable); it != Slots().end()) {
+        All()[it->second] = {owner, drawable, ++g_seq};
+    } else {
+        Slots().emplace(drawable, All().size());
+        All().push_back({owner, drawable, ++g_seq});
+    }
     EnsureSource();
 }
 
 void WorldRenderer::Unregister(const WorldDrawable* drawable) {
-    std::erase_if(All(), [&](const Registered& r) { return r.drawable == drawable || !r.owner; });
+    if (const auto it = Slots().find(drawable); it != Slots().end()) RemoveAt(it->second);
 }
 
 void WorldRenderer::EnsureSource() {
@@ -51,6 +83,7 @@ void WorldRenderer::Emit(DrawList& list) {
         WorldDrawItem item;
         std::uint64_t seq;
     };
+    DropDeadOwners();
     std::vector<Keyed> items;
     std::vector<WorldDrawItem> scratch;
     for (const auto& r : All()) {

@@ -55,6 +55,21 @@ bool Contains(const std::vector<std::string>& v, const std::string& s) {
     return std::find(v.begin(), v.end(), s) != v.end();
 }
 
+// The file's bytes in one read; a stream copied byte by byte costs more than the bundle's parse.
+void ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0 || !in.seekg(0)) {
+        in.clear();
+        in.seekg(0);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+        return;
+    }
+    bytes.resize(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+}
 }  // namespace
 
 // A download in flight; shared with the HTTP callback so a destroyed component is never touched.
@@ -209,8 +224,7 @@ engine::Routine AssetBundleController::LoadingRoutine() {
             // Taken by an earlier run of this process: its content is in the lists already.
             currentlyLoadedAB_.push_back(name);
         } else if (fs::is_regular_file(path, ec)) {
-            std::ifstream in(path, std::ios::binary);
-            bytes.assign(std::istreambuf_iterator<char>(in), {});
+            ReadWholeFile(path, bytes);
             if (!LoadBundle(name, bytes)) {
                 DeleteFile(name);
                 Fail(ConnectionError::AssetBundleLoading);
@@ -265,9 +279,7 @@ engine::Routine AssetBundleController::LoadingRoutine() {
             if (download->status == 200) {
                 engine::Debug::Log("[AssetBundleController] Raw Download completed! Response code: 200");
                 download.reset();
-                std::ifstream in(path, std::ios::binary);
-                bytes.assign(std::istreambuf_iterator<char>(in), {});
-                in.close();
+                ReadWholeFile(path, bytes);
                 if (!LoadBundle(name, bytes)) {
                     DeleteFile(name);
                     Fail(ConnectionError::AssetBundleLoading);

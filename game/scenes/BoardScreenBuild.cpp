@@ -59,7 +59,7 @@ constexpr int kAreaPoolSize = 3;
 constexpr int kAreaTextMin = 18;
 constexpr int kAreaTextMax = 56;
 constexpr int kTilePoolSize = 16;
-constexpr int kItemPoolSize = 40;
+constexpr int kItemPoolSize = 0;  // item views are made as items come onto the board
 constexpr int kInventoryCards = 3;
 constexpr float kInventorySize = 150;
 

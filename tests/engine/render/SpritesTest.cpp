@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "engine/MediaTestSupport.h"
 #include "engine/diag/Debug.h"
@@ -76,6 +77,46 @@ TEST(Sprites, ImageFileWinsOverThePlaceholder) {
     const SpritePtr mine = Sprites::Create(SolidTexture(4, 4, kGreen), {0, 0, 4, 4});
     Sprites::Register("custom", mine);
     EXPECT_EQ(Sprites::Get("custom"), mine);
+}
+
+// An image is sized from its header when asked for and decoded when first read. A broken header
+// is no image (the plain tile stands in); data broken past a sound header reads clear, with a
+// warning, instead of failing the read.
+TEST(Sprites, BrokenImageFilesFallBackWithAWarning) {
+    struct Case {
+        const char* what;
+        bool breakHeader;
+    };
+    for (const Case c : {Case{"header", true}, Case{"data", false}}) {
+        SCOPED_TRACE(c.what);
+        ScopedContentDir content;
+        const std::string path = content.path("Sprites/Items/gem.png");
+        ASSERT_TRUE(SaveTexturePng(*SolidTexture(20, 10, kBlue), path));
+        std::string bytes;
+        {
+            std::ifstream in(path, std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(in), {});
+        }
+        const std::size_t at = c.breakHeader ? 1 : bytes.find("IDAT") + 6;
+        ASSERT_LT(at, bytes.size());
+        bytes[at] = static_cast<char>(bytes[at] ^ 0x5a);
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+
+        LogCapture log;
+        const SpritePtr gem = Sprites::Get("Items/gem");
+        ASSERT_TRUE(gem);
+        EXPECT_EQ(gem->placeholder, c.breakHeader);
+        if (c.breakHeader) {
+            EXPECT_TRUE(log.contains("'Items/gem'"));
+            continue;
+        }
+        EXPECT_EQ(log.count(LogType::Warning), 0u);  // nothing decoded yet
+        EXPECT_EQ(gem->size(), (Vector2{20, 10}));
+        EXPECT_EQ(gem->texture->GetPixel(3, 3), (Color32{0, 0, 0, 0}));
+        EXPECT_EQ(gem->texture->pixels().size(), 200u);
+        EXPECT_EQ(log.count(LogType::Warning), 1u);
+        EXPECT_TRUE(log.contains("gem.png"));
+    }
 }
 
 TEST(SpriteAtlas, CutsNamedRectsWithBottomLeftOrigin) {

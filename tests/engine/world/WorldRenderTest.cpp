@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <vector>
+
 #include "engine/MediaTestSupport.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderPipeline.h"
@@ -79,6 +82,37 @@ TEST_F(WorldRenderTest, SortingOrderBeatsCreationOrderAndFlipMirrors) {
     RenderPipeline::Render(200, 400);
     EXPECT_EQ(RenderPipeline::ReadPixel(90, 320), kGreen);
     EXPECT_EQ(RenderPipeline::ReadPixel(110, 320), kRed);
+}
+
+// Renderers tied on layer, order and distance draw in the order they were last enabled, however
+// many come and go in between: the newest enabled is on top.
+TEST_F(WorldRenderTest, TiesDrawInTheOrderRenderersWereLastEnabled) {
+    const Color32 colours[] = {kRed, kGreen, kBlue, kWhite, kBlack};
+    std::vector<SpriteRenderer*> sprites;
+    for (const Color32 c : colours) sprites.push_back(MakeSprite({0, 0, 0}, c, c));
+    const auto top = [] {
+        RenderPipeline::Render(200, 400);
+        return RenderPipeline::ReadPixel(100, 200);
+    };
+    EXPECT_EQ(top(), kBlack);
+    struct Step {
+        int sprite;
+        bool enable;
+        Color32 top;
+    };
+    const Step steps[] = {
+        {0, false, kBlack}, {0, true, kRed},   {4, false, kRed},  {1, false, kRed},
+        {0, false, kWhite}, {3, false, kBlue}, {1, true, kGreen}, {2, false, kGreen},
+        {2, true, kBlue},   {1, false, kBlue}, {0, true, kRed},   {4, true, kBlack},
+    };
+    for (std::size_t i = 0; i < std::size(steps); ++i) {
+        SCOPED_TRACE(i);
+        sprites[static_cast<std::size_t>(steps[i].sprite)]->setEnabled(steps[i].enable);
+        EXPECT_EQ(top(), steps[i].top);
+    }
+    // A destroyed renderer leaves the one below it on top.
+    Object::DestroyImmediate(sprites[4]->gameObject());
+    EXPECT_EQ(top(), kRed);
 }
 
 TEST_F(WorldRenderTest, SourcesDrawInOrderAndCanBeRemoved) {
