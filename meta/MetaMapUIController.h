@@ -13,6 +13,8 @@ public:
     bool homeVisible = true;
 
     bool IsHomeVisible() const override { return homeVisible; }
+    // The quest panels take over (a tap on a bubble in home mode).
+    void ShowQuests(bool /*isShowedForced*/) { homeVisible = false; }
     std::string typeName() const override { return "MetaMapUIController"; }
 };
 
