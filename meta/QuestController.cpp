@@ -59,7 +59,10 @@ void QuestController::Awake() {
     if (MetaMapViewController* view = metaMapViewController.get())
         mapsInitialized_ = view->onMetaMapsInitialized.Subscribe([this] { OnMetaMapsInitialized(); });
     if (CanvasControllerProxy* canvas = canvasController.get()) {
-        transitionEnded_ = canvas->AddOnTransitionBtweenMetaAndBoardEnded([this] { ShowQuestViews(); });
+        transitionEnded_ = canvas->AddOnTransitionBtweenMetaAndBoardEnded([this] {
+            ShowQuestViews();
+            RefreshQuestViewPositions();
+        });
         homeOpened_ = canvas->AddOnHomeScreenOpenedListener([this] { OnHomeScreenOpened(); });
     }
     if (EconomyProxy* economy = economyProxy.get())
@@ -69,6 +72,18 @@ void QuestController::Awake() {
             });
     subscribed_ = true;
     if (gameObject()->activeInHierarchy()) StartRoutine(CheckWarningsLater());
+}
+
+void QuestController::LateUpdate() {
+    const engine::Camera* camera = mainCamera.get();
+    if (!camera) return;
+    const engine::Vector3 at = camera->transform()->position();
+    if (at.x == lastCamera_.x && at.y == lastCamera_.y && at.z == lastCamera_.z &&
+        camera->orthographicSize == lastCameraSize_)
+        return;
+    lastCamera_ = at;
+    lastCameraSize_ = camera->orthographicSize;
+    RefreshQuestViewPositions();
 }
 
 void QuestController::OnDestroy() {

@@ -117,6 +117,8 @@ public:
     void GetEventDeregistrationProcedures(ITutorialTrigger::Procedures& table) override;
 
     void Awake() override;
+    // Keeps the bubbles on their buildings through every frame the camera moves or zooms.
+    void LateUpdate() override;
     void OnDestroy() override;
     std::string typeName() const override { return "QuestController"; }
 
@@ -159,6 +161,8 @@ private:
         engine::Subscription subscription;
     };
     std::vector<Joined> joined_;
+    engine::Vector3 lastCamera_{0, 0, 0};
+    float lastCameraSize_ = -1;
 
     static inline engine::Ref<QuestController> instance_;
 };

@@ -71,6 +71,7 @@
 #include "game/scenes/MetaMapBuild.h"
 #include "game/scenes/PopupsBuild.h"
 #include "game/scenes/PresentationBuild.h"
+#include "game/scenes/QuestsBuild.h"
 #include "game/scenes/SceneBuild.h"
 #include "game/scenes/SettingsBuild.h"
 #include "game/scenes/StoragePopupBuild.h"
@@ -467,7 +468,7 @@ void GameScenes::BuildGameScene() {
     BoardScreenBuild::BoardScreen(canvas);
     TreePreviewBuild::BoardPreview();
     CanvasBuild::GameCanvas(canvas);
-    MetaMapBuild::View(metaMap);
+    QuestsBuild::GameScene(metaMap, MetaMapBuild::View(metaMap));
     TapParticlesBuild::HomeScreen();
     auto* canvasController = canvas->GetComponent<CanvasController>();
     CanvasBuild::AttachTopPanel(canvasController, SceneBuild::FindObject("TopPanel"));
