@@ -3,6 +3,7 @@
 // bubbles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -16,11 +17,13 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
+#include "framework/ui/WarningIndicator.h"
 #include "meta/BuildingCustomizationConfig.h"
 #include "meta/MetaMapUIController.h"
 #include "meta/QuestController.h"
 #include "meta/QuestProxy.h"
 #include "meta/QuestView.h"
+#include "meta/QuestWarningIndicator.h"
 #include "shell/orders/TasksControllerProxy.h"
 
 namespace {
@@ -365,6 +368,47 @@ TEST_F(QuestControllerTest, LastQuestOfAStyledBuildingGetsItsRedesignBubble) {
         engine::Object::Destroy(quests->gameObject());
         e.RunFrame(kDt);
     }
+}
+
+TEST_F(QuestControllerTest, QuestBadgeFollowsTheCoinsAndTheCurrentCosts) {
+    MakeMap();
+    Quests(0);
+    e.BeginLifecycleBatch();
+    auto* go = engine::GameObject::Create("Badge");
+    auto* icon = engine::GameObject::Create("Icon", go->transform());
+    auto* badge = go->AddComponent<tolvanne::QuestWarningIndicator>();
+    badge->economyProxy = economy;
+    badge->questProxy = go->AddComponent<tolvanne::QuestProxy>();
+    badge->icon = icon;
+    e.EndLifecycleBatch();
+    const auto& all = tolvanne::WarningIndicator::All();
+    EXPECT_NE(std::find(all.begin(), all.end(), badge), all.end());
+    badge->CheckIndicatorStatus();
+    EXPECT_FALSE(badge->setActive);  // no quest set up yet
+    quests->SpawnQuestBatch();       // costs 10, 30, 40: counted while still pending
+    badge->CheckIndicatorStatus();
+    EXPECT_FALSE(badge->setActive);
+    struct Step {
+        int add;
+        bool lit;
+    };
+    for (const Step& s : {Step{9, false}, Step{1, true}, Step{50, true}, Step{-55, false}}) {
+        if (s.add > 0)
+            EconomyController::AddCurrency(CurrencyType::Coins, s.add, "test", false);
+        else
+            EconomyController::SubtractCurrency(CurrencyType::Coins, -s.add, "test", false);
+        EXPECT_EQ(badge->setActive, s.lit) << Coins();
+        EXPECT_EQ(icon->activeSelf(), s.lit) << Coins();
+    }
+    // A free quest alone never lights it.
+    for (auto& b : mapConfig->buildingData)
+        for (auto& q : b.buildingQuests) q.currencyAmount = 0;
+    quests->SpawnQuestBatch();
+    EconomyController::AddCurrency(CurrencyType::Coins, 100, "test", false);
+    EXPECT_FALSE(badge->setActive);
+    engine::Object::Destroy(go);
+    e.RunFrame(kDt);
+    EXPECT_EQ(std::find(all.begin(), all.end(), badge), all.end());
 }
 
 }  // namespace
