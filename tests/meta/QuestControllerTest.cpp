@@ -17,6 +17,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
+#include "framework/analytics/DTDSendAnalytics.h"
 #include "framework/ui/WarningIndicator.h"
 #include "meta/BuildingCustomizationConfig.h"
 #include "meta/MetaMapUIController.h"
@@ -409,6 +410,50 @@ TEST_F(QuestControllerTest, QuestBadgeFollowsTheCoinsAndTheCurrentCosts) {
     engine::Object::Destroy(go);
     e.RunFrame(kDt);
     EXPECT_EQ(std::find(all.begin(), all.end(), badge), all.end());
+}
+
+// The lines the custom-event client took whose text holds all the given pieces.
+int Reported(std::initializer_list<std::string> pieces) {
+    int n = 0;
+    for (const auto& r : engine::DTDAnalytics::Snapshot().recent) {
+        const std::string line = engine::DTDAnalytics::LineOf(*r);
+        bool all = true;
+        for (const auto& p : pieces) all = all && line.find(p) != std::string::npos;
+        n += all ? 1 : 0;
+    }
+    return n;
+}
+
+TEST_F(QuestControllerTest, PaymentReportsFollowTheSwitchesAndTheLevelBefore) {
+    struct Case {
+        bool switches;
+        int price;
+        int paymentReports, eventReports;
+    };
+    for (const Case& c : {Case{true, 10, 1, 2}, Case{true, 0, 0, 2}, Case{false, 10, 0, 0}}) {
+        engine::DTDAnalytics::Reset();
+        tolvanne::DTDSendAnalytics::Reset();
+        MakeMap();
+        mapConfig->buildingData[1].buildingQuests[1].currencyAmount = c.price;
+        Quests(100);
+        auto& data = analytics->configData;
+        data.custom = data.currency_balance = data.currency_spent = data.virtualCurrencyPayment = c.switches;
+        analytics->configDataDefault = data;
+        tolvanne::DTDSendAnalytics::SetAnalytics(analytics);
+        model->IncrementBuildingLevel(0, 1);  // the second quest raises it from 1 to 2
+        quests->SpawnQuestBatch();
+        Run(0.6);
+        ASSERT_TRUE(quests->OnQuestConfirmClicked(0, 1)) << c.price;
+        EXPECT_EQ(Coins(), 100 - c.price);
+        EXPECT_EQ(Reported({"building_level_up", "building_1_1"}), c.paymentReports) << c.price;
+        EXPECT_EQ(
+            Reported({"currency_balance", "building_1_1"}) + Reported({"currency_spent", "building_1_1"}),
+            c.eventReports)
+            << c.price;
+        engine::Object::Destroy(quests->gameObject());
+        e.RunFrame(kDt);
+    }
+    tolvanne::DTDSendAnalytics::Reset();
 }
 
 }  // namespace
