@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -14,6 +17,9 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/Text.h"
+#include "framework/services/LocalizationAsset.h"
+#include "framework/services/LocalizationController.h"
+#include "framework/services/LocalizationProxy.h"
 #include "meta/QuestView.h"
 
 namespace {
@@ -30,7 +36,7 @@ protected:
     }
     ~QuestViewTest() override { engine::Debug::SetEchoToStderr(true); }
 
-    QuestView* Make(bool redesign = false, float cloudWidth = 100) {
+    QuestView* Make(bool redesign = false, float cloudWidth = 100, bool translated = false) {
         auto* go = engine::GameObject::Create("Bubble");
         auto* body = engine::GameObject::Create("Body", go->transform());
         auto* cloud = engine::GameObject::Create("Cloud", body->transform());
@@ -55,6 +61,7 @@ protected:
         view->minimizedState = minimized;
         view->maximizedState = maximized;
         view->isRedesign = redesign;
+        if (translated) view->localizationProxy = go->AddComponent<tolvanne::LocalizationProxy>();
         view->questScaleAnimationTime = 0.5f;
         view->questbounceAnimationTime = 0.5f;
         view->yMovementRangeQuest = 20;
@@ -270,6 +277,34 @@ TEST_F(QuestViewTest, RedesignBubbleShowsTheChangeWordNotAPrice) {
     EXPECT_EQ(view->currencyAmountLabel->text(), "Change");
     view->Initialize(0, 1, {540, 500}, "", 900, nullptr);
     EXPECT_EQ(view->currencyAmountLabel->text(), "Change");
+}
+
+TEST_F(QuestViewTest, RedesignLabelFollowsTheLanguageAndAQuestBubbleKeepsItsPrice) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / "tolvanne_quest_view_terms";
+    fs::create_directories(dir);
+    std::ofstream(dir / "en.json") << R"({"name": "English", "terms": {"Settings/CHANGE": "Restyle"}})";
+    std::ofstream(dir / "de.json") << R"({"name": "German", "terms": {"Settings/CHANGE": "Ändern"}})";
+    std::ofstream(dir / "fr.json") << R"({"name": "French", "terms": {}})";
+    auto& terms = tolvanne::LocalizationAsset::Main();
+    terms.SetSourceFolder(dir.string());
+    terms.SetCurrentLanguage("English");
+
+    auto* redesign = Make(true, 100, true);  // started: the redesign bubble applied the current language
+    auto* quest = Make(false, 100, true);
+    EXPECT_EQ(redesign->currencyAmountLabel->text(), "Restyle");
+    ASSERT_TRUE(tolvanne::LocalizationController::TrySetLanguage("German"));
+    EXPECT_EQ(redesign->currencyAmountLabel->text(), "Ändern");
+    EXPECT_EQ(quest->currencyAmountLabel->text(), "125");
+    ASSERT_TRUE(tolvanne::LocalizationController::TrySetLanguage("French"));
+    EXPECT_EQ(redesign->currencyAmountLabel->text(), "Change");  // no translation: the fallback
+    engine::Object::Destroy(redesign->gameObject());
+    e.RunFrame(kDt);
+    ASSERT_TRUE(tolvanne::LocalizationController::TrySetLanguage("English"));  // no listener left behind
+
+    terms.SetSourceFolder({});
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 }  // namespace
