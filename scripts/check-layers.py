@@ -74,6 +74,7 @@ PUBLIC = {
     "meta": {
         "meta/ItemDiscoveryState.h",
         "meta/MapConfig.h",
+        "meta/QuestProxy.h",
     },
     "pets": {
         "pets/TamagotchiResourceType.h",

@@ -17,6 +17,7 @@
 #include "app/script/MetaCommands.h"
 #include "app/script/OrdersCommands.h"
 #include "app/script/PointerCommands.h"
+#include "app/script/QuestCommands.h"
 #include "app/script/ScriptHost.h"
 #include "app/script/ServerCommands.h"
 #include "app/script/StorageCommands.h"
@@ -42,6 +43,7 @@ const ScriptRegistry& ScriptRegistry::Instance() {
         RegisterCanvasCommands(r);
         RegisterInventoryCommands(r);
         RegisterMetaCommands(r);
+        RegisterQuestCommands(r);
         RegisterOrdersCommands(r);
         RegisterStorageCommands(r);
         RegisterTutorialCommands(r);

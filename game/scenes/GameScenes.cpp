@@ -72,6 +72,7 @@
 #include "game/scenes/MetaMapUIBuild.h"
 #include "game/scenes/PopupsBuild.h"
 #include "game/scenes/PresentationBuild.h"
+#include "game/scenes/QuestsBuild.h"
 #include "game/scenes/SceneBuild.h"
 #include "game/scenes/SettingsBuild.h"
 #include "game/scenes/StoragePopupBuild.h"
@@ -468,11 +469,12 @@ void GameScenes::BuildGameScene() {
     BoardScreenBuild::BoardScreen(canvas);
     TreePreviewBuild::BoardPreview();
     CanvasBuild::GameCanvas(canvas);
-    MetaMapBuild::View(metaMap);
+    MetaMapViewController* mapView = MetaMapBuild::View(metaMap);
+    QuestController* quests = QuestsBuild::GameScene(metaMap, mapView);
     TapParticlesBuild::HomeScreen();
     auto* canvasController = canvas->GetComponent<CanvasController>();
     CanvasBuild::AttachTopPanel(canvasController, SceneBuild::FindObject("TopPanel"));
-    MetaMapUIBuild::HomeScreen(canvasController);
+    QuestsBuild::JoinHomeScreen(quests, MetaMapUIBuild::HomeScreen(canvasController), mapView);
     FloatingTextBuild::GameScene();
     PopupsBuild::GameScene();
     // Merge fever's points fly from the board to the Home tab when the player leaves the board.

@@ -82,6 +82,18 @@ void CanvasControllerProxy::RemoveOnHomeScreenOpenedListener(engine::ListenerTok
     if (CanvasController* canvas = Canvas()) canvas->onHomeScreenOpened.Remove(token);
 }
 
+engine::ListenerToken CanvasControllerProxy::AddOnScreenChangedAnimationFinishedListener(
+    engine::Event<>::Function listener) const {
+    CanvasController* canvas = Canvas();
+    return canvas ? canvas->OnScreenChangedAnimationFinished.Add(std::move(listener))
+                  : engine::ListenerToken{};
+}
+
+void CanvasControllerProxy::RemoveOnScreenChangedAnimationFinishedListener(
+    engine::ListenerToken token) const {
+    if (CanvasController* canvas = Canvas()) canvas->OnScreenChangedAnimationFinished.Remove(token);
+}
+
 void CanvasControllerProxy::CheckForWarningIndicators() const {
     if (CanvasController* canvas = Canvas()) canvas->CheckForWarningIndicators();
 }

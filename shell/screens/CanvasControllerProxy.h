@@ -40,6 +40,9 @@ public:
     void RemoveOnToMetaButtonClickedListener(engine::ListenerToken token) const;
     engine::ListenerToken AddOnHomeScreenOpenedListener(engine::Event<>::Function listener) const;
     void RemoveOnHomeScreenOpenedListener(engine::ListenerToken token) const;
+    engine::ListenerToken AddOnScreenChangedAnimationFinishedListener(
+        engine::Event<>::Function listener) const;
+    void RemoveOnScreenChangedAnimationFinishedListener(engine::ListenerToken token) const;
 
     void CheckForWarningIndicators() const;
     void OnClick(int metaScreenId) const;

@@ -105,8 +105,9 @@ TEST(AnalyticsHeadlessDeathTest,
     EXPECT_EQ(dumped["trees"]["universal"],
               (std::vector<std::string>{"id", "date", "no_of_quests_passed", "player_level", "play_days"}));
     // The wallet's, the orders', the tutorial's, the board analytics' five, the out-of-energy
-    // popup's own and the meta map's level-up tree; nobody holds the script's tree.
-    EXPECT_EQ(dumped["trees"]["liveTrees"], 10);
+    // popup's own, the meta map's level-up tree and the building quests' completion tree; nobody
+    // holds the script's tree.
+    EXPECT_EQ(dumped["trees"]["liveTrees"], 11);
 
     const std::string log = LogOf(dir);
     EXPECT_NE(log.find("<color=orange>[Analytics]: </color>{eventName :: task }"), std::string::npos);

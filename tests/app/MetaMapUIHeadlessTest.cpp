@@ -21,11 +21,11 @@ const std::string kToggle = "tap 121 351\nwait 1\n";
 
 TEST(MetaMapUIHeadlessDeathTest, TheToggleAndTheBackKeySwitchModesAndTheBackStackFollows) {
     DataDir dir("tolvanne-meta-ui");
-    const auto lines =
-        RunHeadlessGame(dir, "dump badges\n" + kOnHome + "dump back-stack\ndump tutorial\n" + kToggle +
-                                 "dump back-stack\nkey Escape\nwait 1\ndump back-stack\n" + kToggle +
-                                 kToggle + "dump back-stack\ndump badges\n" + kToggle + "dump back-stack\n" +
-                                 "meta scroll-next\nwait 2\ndump back-stack\n");
+    const auto lines = RunHeadlessGame(
+        dir, "dump badges\n" + kOnHome + "dump back-stack\ndump tutorial\n" + kToggle +
+                 "dump back-stack\nkey Escape\nwait 1\ndump back-stack\n" + kToggle + kToggle +
+                 "dump back-stack\ndump badges\n" + kToggle + "dump back-stack\ndump badges\n" +
+                 "meta scroll-next\nwait 2\ndump back-stack\n");
     const auto stacks = DumpsOf(lines, "backStack");
     ASSERT_EQ(stacks.size(), 6u);
     const nlohmann::json none = nlohmann::json::array();
@@ -42,12 +42,21 @@ TEST(MetaMapUIHeadlessDeathTest, TheToggleAndTheBackKeySwitchModesAndTheBackStac
     EXPECT_NE(std::find(procedures.begin(), procedures.end(), "HideMetaUI"), procedures.end());
     EXPECT_NE(std::find(procedures.begin(), procedures.end(), "ShowMetaUI"), procedures.end());
     const auto badges = DumpsOf(lines, "badges");
-    ASSERT_EQ(badges.size(), 2u);
+    ASSERT_EQ(badges.size(), 3u);
     for (const auto& b : badges) {
         EXPECT_TRUE(b["indicators"].is_array());
         EXPECT_TRUE(b["piggyBank"].contains("hides"));
         EXPECT_TRUE(b["luckyWheel"].contains("shows"));
     }
+    // Quest mode takes the home screen's badges away; home mode gives them back. The quest badge
+    // sits on the toggle.
+    EXPECT_EQ(badges[1]["piggyBank"]["hidden"], false);
+    EXPECT_EQ(badges[1]["luckyWheel"]["hidden"], false);
+    EXPECT_EQ(badges[2]["piggyBank"]["hidden"], true);
+    EXPECT_EQ(badges[2]["luckyWheel"]["hidden"], true);
+    EXPECT_GT(badges[2]["piggyBank"]["hides"].get<int>(), 0);
+    ASSERT_FALSE(badges[2]["indicators"].empty());
+    EXPECT_EQ(badges[2]["indicators"][0]["type"], "QuestWarningIndicator");
 }
 
 }  // namespace
