@@ -18,6 +18,8 @@
 #include "events/LuckyWheelProxy.h"
 #include "framework/analytics/AnalyticsProxy.h"
 #include "framework/analytics/DTDAnalyticsConfig.h"
+#include "framework/presentation/animation/AnimationData.h"
+#include "framework/presentation/animation/AnimationProxy.h"
 #include "framework/presentation/sound/SFXProxy.h"
 #include "framework/services/LocalizationProxy.h"
 #include "game/adapters/GameAssets.h"
@@ -43,6 +45,7 @@ constexpr engine::Color kClear{1, 1, 1, 0};
 constexpr engine::Color kInk{0.2f, 0.16f, 0.12f, 1};
 constexpr engine::Vector2 kMaximized{230, 110};
 constexpr engine::Vector2 kMinimized{170, 80};
+constexpr float kStatePopSeconds = 0.2f;
 
 engine::Image* Picture(engine::GameObject* parent, const char* name, const char* sprite,
                        engine::Vector2 anchor, engine::Vector2 size, engine::Vector2 offset) {
@@ -53,9 +56,29 @@ engine::Image* Picture(engine::GameObject* parent, const char* name, const char*
     return image;
 }
 
+// A state's cloud pops to its size as the state takes over (the animation's start shows it).
+AnimationData StatePop(engine::GameObject* state, float fromScale, QuestView* view, bool maximized) {
+    AnimationUnit pop;
+    pop.animationTarget = AnimationTarget::LocalScale;
+    pop.transformTarget = state->transform();
+    pop.duration = kStatePopSeconds;
+    pop.fromVector3 = {fromScale, fromScale, 1};
+    pop.toVector3 = engine::Vector3::one();
+    AnimationStage stage;
+    stage.loopDuration = kStatePopSeconds;
+    stage.units = {pop};
+    AnimationData data;
+    data.stages = {stage};
+    engine::Ref<QuestView> bubble(view);
+    data.onAnimationStarted.Add([bubble, maximized] {
+        if (QuestView* v = bubble.get()) maximized ? v->SetMaximizedState() : v->SetMinimizedState();
+    });
+    return data;
+}
+
 // The bubble: a cloud (large in quest mode, small in home mode) with the price or the redesign
 // word, an icon, a checkmark for the affordable look and a light sweeping over it.
-void Bubble(engine::GameObject& root, bool redesign) {
+void Bubble(engine::GameObject& root, bool redesign, const engine::Ref<AnimationProxy>& animations) {
     auto* rect = root.AddComponent<engine::RectTransform>();
     rect->setAnchorMin({0, 0});
     rect->setAnchorMax({0, 0});
@@ -107,6 +130,9 @@ void Bubble(engine::GameObject& root, bool redesign) {
     view->yMovementRangeQuest = 18;
     view->questBounceDelayTime = 0.2f;
     view->bounceStartDelay = 0.3f;
+    view->animationProxy = animations;
+    view->maximizeAnimationData = StatePop(maximized, kMinimized.x / kMaximized.x, view, true);
+    view->minimizeAnimationData = StatePop(minimized, kMaximized.x / kMinimized.x, view, false);
 }
 
 }  // namespace
@@ -127,8 +153,11 @@ QuestController* QuestsBuild::GameScene(MetaMapController* model, MetaMapViewCon
     quests->metaMapViewController = view;
     quests->metaMapController = model;
     quests->canvasController = SceneBuild::FindIn<CanvasControllerProxy>("GameCanvas");
-    quests->questViewPrefab = {"QuestView", [](engine::GameObject& g) { Bubble(g, false); }};
-    quests->questViewRedesignPrefab = {"QuestViewRedesign", [](engine::GameObject& g) { Bubble(g, true); }};
+    const engine::Ref<AnimationProxy> animations(SceneBuild::InScene<AnimationProxy>(true));
+    quests->questViewPrefab = {"QuestView",
+                               [animations](engine::GameObject& g) { Bubble(g, false, animations); }};
+    quests->questViewRedesignPrefab = {"QuestViewRedesign",
+                                       [animations](engine::GameObject& g) { Bubble(g, true, animations); }};
     quests->questViewParent = container->transform();
     quests->analyticsProxy = go->AddComponent<AnalyticsProxy>();
     quests->economyProxy = go->AddComponent<EconomyProxy>();

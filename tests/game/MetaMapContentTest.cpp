@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -178,6 +179,22 @@ TEST_F(MetaMapContentTest, BuildingsLieInsideTheirSegmentWithoutOverlapping) {
             boxes.push_back(box);
         }
     }
+}
+
+// Some buildings place their quest bubble themselves; each override is a finite offset that
+// keeps the bubble near its building.
+TEST_F(MetaMapContentTest, SomeBuildingsOverrideTheirQuestOffsetNearby) {
+    int overriding = 0;
+    for (const auto& map : Maps())
+        for (const BuildingData& building : map->buildingData) {
+            if (!building.overridenQuestLocalOffset.empty()) ++overriding;
+            for (const auto& offset : building.overridenQuestLocalOffset) {
+                EXPECT_TRUE(std::isfinite(offset.x) && std::isfinite(offset.y)) << map->name;
+                EXPECT_GT(offset.y, 0) << map->name;
+                EXPECT_LT(std::abs(offset.x) + std::abs(offset.y), 1.5f) << map->name;
+            }
+        }
+    EXPECT_GE(overriding, 2);
 }
 
 // The model offers every quest of every map exactly once, batch by batch, and ends on the last map
