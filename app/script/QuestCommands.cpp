@@ -1,7 +1,6 @@
 #include "app/script/QuestCommands.h"
 
 #include <cstdint>
-#include <limits>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -18,13 +17,7 @@ namespace {
 // Two-word verb followed by exactly `count` whole numbers of 32 bits.
 template <std::size_t count>
 bool Args(const ScriptLine& in, ScriptCommand& c) {
-    if (!in.ArgCount(count + 1) || !in.Integers(2, count, c.numbers)) return false;
-    for (long long v : c.numbers)
-        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
-            in.Fail("not a 32-bit whole number");
-            return false;
-        }
-    return true;
+    return in.ArgCount(count + 1) && in.Int32s(2, count, c.numbers);
 }
 
 }  // namespace

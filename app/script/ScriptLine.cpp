@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <sstream>
 
 namespace tolvanne::host {
@@ -41,6 +43,16 @@ bool ScriptLine::Integers(std::size_t first, std::size_t count, std::vector<long
         }
         out.push_back(v);
     }
+    return true;
+}
+
+bool ScriptLine::Int32s(std::size_t first, std::size_t count, std::vector<long long>& out) const {
+    if (!Integers(first, count, out)) return false;
+    for (long long v : out)
+        if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max()) {
+            Fail("not a 32-bit whole number");
+            return false;
+        }
     return true;
 }
 

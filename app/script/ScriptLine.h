@@ -25,6 +25,8 @@ public:
     bool Coords(std::size_t n, float* const dst[]) const;
     // words[first .. first + count) as whole numbers into out; fails on a word that is not one.
     bool Integers(std::size_t first, std::size_t count, std::vector<long long>& out) const;
+    // As Integers, each a whole number of 32 bits; fails with "not a 32-bit whole number".
+    bool Int32s(std::size_t first, std::size_t count, std::vector<long long>& out) const;
     // The words after the first `skip` words, as written (spaces inside kept, the ends trimmed).
     std::string Rest(std::size_t skip) const;
 
