@@ -384,10 +384,11 @@ TEST_F(MetaMapUIFixture, TutorialHidesAndShowsBothBars) {
 
 TEST_F(MetaMapUIFixture, SecondControllerGivesWayToTheFirst) {
     MetaMapUIController* ui = Controller();
-    auto* extra = engine::GameObject::Create("Extra")->AddComponent<MetaMapUIController>();
+    const engine::Ref<MetaMapUIController> extra(
+        engine::GameObject::Create("Extra")->AddComponent<MetaMapUIController>());
     e.RunFrames(1);
     EXPECT_EQ(MetaMapUIController::Instance(), ui);
-    EXPECT_FALSE(engine::IsAlive(extra));
+    EXPECT_FALSE(extra);  // the engine freed it: a weak handle, not a pointer, may say so
 }
 
 TEST_F(MetaMapUIFixture, TheViewForwardsToItsSwitchAndLeavingBuildModeShowsHome) {
