@@ -70,23 +70,30 @@ bool DeflateRows(const Texture& texture, std::vector<unsigned char>& out, std::s
     if (!ok) SetError(error, "cannot compress the PNG data");
     return ok;
 }
-}  // namespace
 
-std::shared_ptr<Texture> LoadTexture(const std::string& path, std::string* error) {
+// Reads the PNG file's header into image; false with the reason when it is no readable image.
+// libpng's simplified reader converts every PNG kind (palette, grey, 16 bit, interlaced) to RGBA8
+// and reports failures in the image instead of jumping.
+bool BeginPng(const std::string& path, png_image& image, std::string* error) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
         SetError(error, "no image file " + path);
-        return nullptr;
+        return false;
     }
-    // libpng's simplified reader converts every PNG kind (palette, grey, 16 bit, interlaced) to
-    // RGBA8 and reports failures in the image instead of jumping.
-    png_image image{};
+    image = png_image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
         SetError(error, "cannot read image " + path + ": " + image.message);
         png_image_free(&image);
-        return nullptr;
+        return false;
     }
+    return true;
+}
+}  // namespace
+
+std::shared_ptr<Texture> LoadTexture(const std::string& path, std::string* error) {
+    png_image image{};
+    if (!BeginPng(path, image, error)) return nullptr;
     image.format = PNG_FORMAT_RGBA;
     const auto name = std::filesystem::path(path).stem().string();
     auto tex = std::make_shared<Texture>(name, static_cast<int>(image.width), static_cast<int>(image.height));
@@ -99,17 +106,9 @@ std::shared_ptr<Texture> LoadTexture(const std::string& path, std::string* error
 }
 
 std::shared_ptr<Texture> LoadTextureDeferred(const std::string& path, std::string* error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        SetError(error, "no image file " + path);
-        return nullptr;
-    }
     png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    const bool readable = png_image_begin_read_from_file(&image, path.c_str()) != 0;
-    if (!readable) SetError(error, "cannot read image " + path + ": " + image.message);
-    png_image_free(&image);
-    if (!readable) return nullptr;
+    if (!BeginPng(path, image, error)) return nullptr;
+    png_image_free(&image);  // only its size is needed now
     const auto name = std::filesystem::path(path).stem().string();
     return Texture::Deferred(name, static_cast<int>(image.width), static_cast<int>(image.height),
                              [path]() -> std::vector<Color32> {
