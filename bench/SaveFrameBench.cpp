@@ -16,6 +16,7 @@
 
 #include "BenchSupport.h"
 #include "FullBoard.h"
+#include "RecordModule.h"
 #include "engine/io/PlayerPrefs.h"
 #include "framework/save/ISaveLoadingClientCloud.h"
 #include "framework/save/SaveLoadManager.h"
@@ -47,15 +48,9 @@ public:
     std::string GetSaveID() const override { return "BENCH"; }
 };
 
-// Another module's cloud record: about 1.5 KB of JSON.
-class RecordModule : public engine::Component, public tolvanne::ISaveLoadingClientCloud {
-public:
-    std::string record;
-    void CaptureCloudState(std::string& buffer) override { buffer += record; }
-    void RecreateCloudState(std::optional<std::string_view>) override {}
-    void RecreateDefaultStateCloud() override {}
-};
+using benchsupport::RecordModule;
 
+// Another module's cloud record: about 1.5 KB of JSON.
 std::string Record(int seed) {
     std::string r = "{\"version\":2,\"entries\":[";
     for (int i = 0; r.size() < 1500; ++i) {

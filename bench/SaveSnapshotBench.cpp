@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "RecordModule.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "framework/save/ISaveLoadingClientCloud.h"
@@ -16,13 +17,7 @@ namespace {
 
 using tolvanne::SaveLoadManager;
 
-class RecordModule : public engine::Component, public tolvanne::ISaveLoadingClientCloud {
-public:
-    std::string record;
-    void CaptureCloudState(std::string& buffer) override { buffer += record; }
-    void RecreateCloudState(std::optional<std::string_view>) override {}
-    void RecreateDefaultStateCloud() override {}
-};
+using benchsupport::RecordModule;
 
 // About 3 KB of a board-like record: cells with a few fields each.
 std::string Record(int seed) {
