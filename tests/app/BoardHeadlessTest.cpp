@@ -144,23 +144,8 @@ TEST(BoardHeadlessDeathTest, ANewWalletStartsFromTheSettingsAndARestartBringsItB
 }
 
 TEST(BoardHeadlessDeathTest, ACellOffTheBoardIsAScriptError) {
-    DataDir dir;
-    std::filesystem::create_directories(dir.path);
-    EXPECT_EXIT(
-        {
-            HostOptions options;
-            options.headless = true;
-            options.dataDir = dir.path.string();
-            std::ostringstream out;
-            GameHost game(options, engine::Clock::Mode::Manual);
-            int code = 3;
-            if (game.Boot(nullptr)) {
-                HeadlessHost host(game, out);
-                code = host.Run(ParseScript("wait 5\nboard-spawn 1 0 7 0\ndump board\n")) ? 0 : 1;
-            }
-            std::_Exit(code);
-        },
-        ::testing::ExitedWithCode(1), "line 2: the cell \\(7, 0\\) is not on the board");
+    hosttest::ExpectScriptStops(DataDir(), "wait 5\nboard-spawn 1 0 7 0\ndump board\n",
+                                "line 2: the cell \\(7, 0\\) is not on the board");
 }
 
 TEST(BoardScriptTest, BoardAndWalletCommandsParse) {

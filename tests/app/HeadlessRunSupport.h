@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,29 @@ inline std::vector<nlohmann::json> RunHeadlessGame(const DataDir& dir, const std
     std::ifstream in(dumps);
     for (std::string l; std::getline(in, l);) lines.push_back(nlohmann::json::parse(l));
     return lines;
+}
+
+// A run whose script must stop with this message (a regular expression of the death-test kind);
+// the run's data folder is dir.
+inline void ExpectScriptStops(const DataDir& dir, const std::string& text, const std::string& message) {
+    using namespace tolvanne::host;
+    std::filesystem::create_directories(dir.path);
+    EXPECT_EXIT(
+        {
+            HostOptions options;
+            options.headless = true;
+            options.dataDir = dir.path.string();
+            std::ostringstream out;
+            GameHost game(options, engine::Clock::Mode::Manual);
+            int code = 3;
+            if (game.Boot(nullptr)) {
+                HeadlessHost host(game, out);
+                code = host.Run(ParseScript(text)) ? 0 : 1;
+            }
+            std::_Exit(code);
+        },
+        ::testing::ExitedWithCode(1), message)
+        << text;
 }
 
 // A run that is killed (SIGKILL) as soon as its script has run and the save writer has stored what

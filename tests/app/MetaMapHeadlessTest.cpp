@@ -208,25 +208,7 @@ namespace {
 
 // A run whose script must stop at its last line with this message.
 void ExpectStopped(const std::string& text, const std::string& message) {
-    using namespace tolvanne::host;
-    DataDir dir("tolvanne-meta-stop");
-    std::filesystem::create_directories(dir.path);
-    EXPECT_EXIT(
-        {
-            HostOptions options;
-            options.headless = true;
-            options.dataDir = dir.path.string();
-            std::ostringstream out;
-            GameHost game(options, engine::Clock::Mode::Manual);
-            int code = 3;
-            if (game.Boot(nullptr)) {
-                HeadlessHost host(game, out);
-                code = host.Run(ParseScript(text)) ? 0 : 1;
-            }
-            std::_Exit(code);
-        },
-        ::testing::ExitedWithCode(1), message)
-        << text;
+    hosttest::ExpectScriptStops(DataDir("tolvanne-meta-stop"), text, message);
 }
 
 }  // namespace
